@@ -1,0 +1,44 @@
+# Warnings apply to our own targets only, so that generated and third-party code stays quiet.
+function(sowlan_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor)
+endfunction()
+
+# sowlan_library(NAME SOURCES ... DEPS ...): a static library with include root at the repository.
+function(sowlan_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  sowlan_warnings(${name})
+endfunction()
+
+# sowlan_test(NAME SOURCES ... DEPS ...): one GoogleTest binary registered with CTest.
+function(sowlan_test name)
+  if(NOT SOWLAN_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
+  target_compile_definitions(${name} PRIVATE
+    SOWLAN_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    SOWLAN_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  sowlan_warnings(${name})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+endfunction()
+
+# sowlan_benchmark(NAME SOURCES ... DEPS ...): built with the tree, run by hand, never by CTest.
+function(sowlan_benchmark name)
+  if(NOT SOWLAN_BUILD_BENCHMARKS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
+  target_compile_definitions(${name} PRIVATE
+    SOWLAN_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    SOWLAN_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  sowlan_warnings(${name})
+endfunction()
