@@ -1,0 +1,60 @@
+#include "protos/text_format.h"
+
+#include <google/protobuf/io/tokenizer.h>
+#include <google/protobuf/io/zero_copy_stream_impl_lite.h>
+#include <google/protobuf/message.h>
+#include <google/protobuf/text_format.h>
+
+#include <limits>
+
+#include "protos/library_logging.h"
+
+namespace hoana::protos {
+namespace {
+
+// Keeps the first error only; later ones usually follow from it.
+class FirstError : public google::protobuf::io::ErrorCollector {
+ public:
+  void AddError(int line, google::protobuf::io::ColumnNumber column,
+                const std::string& message) override {
+    if (text_.empty()) {
+      text_ = std::to_string(line + 1) + ":" + std::to_string(column + 1) + ": " + message;
+    }
+  }
+  const std::string& text() const { return text_; }
+
+ private:
+  std::string text_;
+};
+
+}  // namespace
+
+std::string to_text(const google::protobuf::Message& message, bool single_line) {
+  google::protobuf::TextFormat::Printer printer;
+  printer.SetSingleLineMode(single_line);
+  printer.SetUseUtf8StringEscaping(true);
+  printer.SetPrintMessageFieldsInIndexOrder(true);
+  std::string out;
+  printer.PrintToString(message, &out);
+  // Single-line mode ends every field with a blank, the last one included.
+  if (single_line && !out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+std::expected<void, std::string> parse_text(std::string_view text,
+                                            google::protobuf::Message* message) {
+  silence_library_logging();
+  // The stream below counts in int.
+  if (text.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
+    return std::unexpected(std::string("text too long"));
+  }
+  FirstError errors;
+  google::protobuf::TextFormat::Parser parser;
+  parser.RecordErrorsTo(&errors);
+  google::protobuf::io::ArrayInputStream input(text.data(), static_cast<int>(text.size()));
+  if (parser.Parse(&input, message)) return {};
+  if (errors.text().empty()) return std::unexpected(std::string("text could not be parsed"));
+  return std::unexpected(errors.text());
+}
+
+}  // namespace hoana::protos
