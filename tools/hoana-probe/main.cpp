@@ -1,0 +1,80 @@
+// hoana-probe: answers engine requests written in protobuf text format, one response each.
+//
+//   hoana-probe [--dict DIR] [--user-data DIR] 'REQUEST'   one request, multi-line answer
+//   hoana-probe [--dict DIR] [--user-data DIR] -           one request per input line,
+//                                                          one single-line answer per line
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <string_view>
+
+#include "protos/envelope.pb.h"
+#include "protos/library_logging.h"
+#include "protos/text_format.h"
+#include "tools/hoana-probe/router.h"
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "usage: hoana-probe [--dict DIR] [--user-data DIR] (REQUEST | -)\n";
+
+int usage_error(std::string_view message) {
+  std::cerr << "hoana-probe: " << message << '\n' << kUsage;
+  return 2;
+}
+
+// Parses one request; on failure prints the reason as one line on standard error.
+bool read_request(std::string_view text, hoana::engine::Request* request) {
+  auto parsed = hoana::protos::parse_text(text, request);
+  if (!parsed) {
+    std::cerr << "hoana-probe: cannot parse request: " << parsed.error() << '\n';
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  hoana::protos::silence_library_logging();
+  hoana::probe::Options options;
+  std::optional<std::string> request_text;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg == "--dict" || arg == "--user-data") {
+      if (i + 1 >= argc) return usage_error(std::string(arg) + " needs a directory");
+      (arg == "--dict" ? options.dict_dir : options.user_data_dir) = argv[++i];
+    } else if (arg == "--help" || arg == "-h") {
+      std::cout << kUsage;
+      return 0;
+    } else if (request_text) {
+      return usage_error("one request (or -) only");
+    } else {
+      request_text = std::string(arg);
+    }
+  }
+  if (!request_text) return usage_error("no request given");
+
+  if (*request_text != "-") {
+    hoana::engine::Request request;
+    if (!read_request(*request_text, &request)) return 2;
+    std::cout << hoana::protos::to_text(hoana::probe::answer(request), false);
+    return 0;
+  }
+
+  // Line mode: every input line gets exactly one output line, so that answers stay aligned with
+  // requests; a line that does not parse gets an empty answer and the exit status becomes 2.
+  int status = 0;
+  std::string line;
+  while (std::getline(std::cin, line)) {
+    hoana::engine::Request request;
+    if (read_request(line, &request)) {
+      std::cout << hoana::protos::to_text(hoana::probe::answer(request), true) << '\n';
+    } else {
+      std::cout << '\n';
+      status = 2;
+    }
+  }
+  std::cout.flush();
+  return status;
+}

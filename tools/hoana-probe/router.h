@@ -1,0 +1,22 @@
+// Routes one engine request to the service that serves its payload, for the developer probe.
+// The engine's single entry takes this over once it exists; until then the probe calls the
+// services directly and answers payloads that no service serves yet with an error code.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+#include "protos/envelope.pb.h"
+
+namespace hoana::probe {
+
+struct Options {
+  // Dictionaries directory to install before the first request, when set.
+  std::optional<std::filesystem::path> dict_dir;
+  // User-data directory to open before the first request, when set.
+  std::optional<std::filesystem::path> user_data_dir;
+};
+
+engine::Response answer(const engine::Request& request);
+
+}  // namespace hoana::probe
