@@ -47,12 +47,19 @@ std::string through_icu(std::string_view text, Transform&& transform) {
   return out;
 }
 
-const icu::Normalizer2* normalizer(bool compose) {
-  // ICU caches these instances process-wide and they are safe to share between threads.
+const icu::Normalizer2* load_normalizer(bool compose) {
   UErrorCode status = U_ZERO_ERROR;
-  const icu::Normalizer2* n =
-      compose ? icu::Normalizer2::getNFCInstance(status) : icu::Normalizer2::getNFDInstance(status);
+  const icu::Normalizer2* n = compose ? icu::Normalizer2::getNFCInstance(status)
+                                      : icu::Normalizer2::getNFDInstance(status);
   return U_SUCCESS(status) ? n : nullptr;
+}
+
+// ICU builds these once and shares them between threads; holding them in our own one-time
+// statics also makes that hand-over visible to the thread sanitizer.
+const icu::Normalizer2* normalizer(bool compose) {
+  static const icu::Normalizer2* const nfc = load_normalizer(true);
+  static const icu::Normalizer2* const nfd = load_normalizer(false);
+  return compose ? nfc : nfd;
 }
 
 std::string normalize(std::string_view text, bool compose) {
