@@ -49,8 +49,8 @@ std::string through_icu(std::string_view text, Transform&& transform) {
 
 const icu::Normalizer2* load_normalizer(bool compose) {
   UErrorCode status = U_ZERO_ERROR;
-  const icu::Normalizer2* n = compose ? icu::Normalizer2::getNFCInstance(status)
-                                      : icu::Normalizer2::getNFDInstance(status);
+  const icu::Normalizer2* n =
+      compose ? icu::Normalizer2::getNFCInstance(status) : icu::Normalizer2::getNFDInstance(status);
   return U_SUCCESS(status) ? n : nullptr;
 }
 

@@ -18,7 +18,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <functional>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -163,102 +162,75 @@ std::string typed_poj(std::string_view flat) {
   return out;
 }
 
-struct Difference {
-  std::size_t line;
+// What one check compares for a row: the text converted, our result and the word list's.
+struct Compared {
   std::string source;
   std::string ours;
   std::string theirs;
 };
 
-// Runs one conversion over every row and reports the rows that differ.
-std::size_t count_differences(
-    const std::string& name,
-    const std::function<void(const Row&, std::string& source, std::string& ours,
-                             std::string& theirs)>& convert) {
-  constexpr std::size_t kShown = 20;
-  std::vector<Difference> differences;
-  for (const Row& row : rows()) {
-    Difference d{row.line, {}, {}, {}};
-    convert(row, d.source, d.ours, d.theirs);
-    if (unicode::nfc(d.ours) != unicode::nfc(d.theirs)) differences.push_back(std::move(d));
-  }
-  std::ostringstream report;
-  report << name << ": " << differences.size() << " of " << rows().size() << " rows differ\n";
-  for (std::size_t i = 0; i < differences.size() && i < kShown; ++i) {
-    const Difference& d = differences[i];
-    report << "  line " << d.line << ": " << d.source << "\n    ours:   " << d.ours
-           << "\n    theirs: " << d.theirs << "\n";
-  }
-  std::cout << report.str();
-  return differences.size();
-}
-
-class ItaigiCrossCheckTest : public ::testing::Test {
- protected:
-  void SetUp() override { ASSERT_EQ(rows().size(), 19775u) << "data/itaigi/itaigi.csv unreadable"; }
+struct Check {
+  std::string name;
+  std::size_t explained;  // rows that differ for the reasons listed at the top
+  Compared (*compare)(const Row&);
 };
 
-TEST_F(ItaigiCrossCheckTest, TlMarksToDigits) {
-  const auto n = count_differences("Tâi-lô marks -> digits",
-                                   [](const Row& r, auto& src, auto& ours, auto& theirs) {
-                                     src = r.tl;
-                                     ours = without_implied_tones(api::to_tone_number(r.tl));
-                                     theirs = r.tl_input;
-                                   });
-  EXPECT_LE(n, 202u);
+void PrintTo(const Check& check, std::ostream* os) { *os << check.name; }
+
+const Check kChecks[] = {
+    {"TlMarksToDigits", 202,
+     [](const Row& r) {
+       return Compared{r.tl, without_implied_tones(api::to_tone_number(r.tl)), r.tl_input};
+     }},
+    {"PojMarksToDigits", 343,
+     [](const Row& r) {
+       // Flattened as the digit column writes o͘ and ⁿ; the capital O͘ too.
+       std::string ours =
+           syllable::normalize_to_poj(without_implied_tones(api::to_tone_number(r.poj)));
+       return Compared{r.poj, strings::replace_all(ours, "O\u0358", "Oo"), r.poj_input};
+     }},
+    {"TlDigitsToMarks", 106,
+     [](const Row& r) {
+       return Compared{r.tl_input, permissive_tone::apply(r.tl_input, false), r.tl};
+     }},
+    {"PojDigitsToMarks", 166,
+     [](const Row& r) {
+       return Compared{r.poj_input, permissive_tone::apply(typed_poj(r.poj_input), true), r.poj};
+     }},
+    {"TlToPoj", 218,
+     [](const Row& r) {
+       return Compared{r.tl, convert_text(r.tl, true), r.poj};
+     }},
+    {"PojToTl", 297,
+     [](const Row& r) {
+       return Compared{r.poj, convert_text(r.poj, false), r.tl};
+     }},
+};
+
+class ItaigiCrossCheckTest : public ::testing::TestWithParam<Check> {};
+
+TEST_P(ItaigiCrossCheckTest, DiffersOnlyWhereExplained) {
+  ASSERT_EQ(rows().size(), 19775u) << "data/itaigi/itaigi.csv unreadable";
+  constexpr std::size_t kShown = 20;
+  const Check& check = GetParam();
+  std::vector<std::pair<std::size_t, Compared>> differences;
+  for (const Row& row : rows()) {
+    Compared c = check.compare(row);
+    if (unicode::nfc(c.ours) != unicode::nfc(c.theirs)) differences.emplace_back(row.line, c);
+  }
+  std::ostringstream report;
+  report << check.name << ": " << differences.size() << " of " << rows().size() << " rows differ\n";
+  for (std::size_t i = 0; i < differences.size() && i < kShown; ++i) {
+    const auto& [line, c] = differences[i];
+    report << "  line " << line << ": " << c.source << "\n    ours:   " << c.ours
+           << "\n    theirs: " << c.theirs << "\n";
+  }
+  std::cout << report.str();
+  EXPECT_LE(differences.size(), check.explained);
 }
 
-TEST_F(ItaigiCrossCheckTest, PojMarksToDigits) {
-  const auto n = count_differences(
-      "Pe̍h-ōe-jī marks -> digits", [](const Row& r, auto& src, auto& ours, auto& theirs) {
-        src = r.poj;
-        // Flattened as the digit column writes o͘ and ⁿ; the capital O͘ too.
-        ours = syllable::normalize_to_poj(without_implied_tones(api::to_tone_number(r.poj)));
-        ours = strings::replace_all(ours, "O\u0358", "Oo");
-        theirs = r.poj_input;
-      });
-  EXPECT_LE(n, 343u);
-}
-
-TEST_F(ItaigiCrossCheckTest, TlDigitsToMarks) {
-  const auto n = count_differences("Tâi-lô digits -> marks",
-                                   [](const Row& r, auto& src, auto& ours, auto& theirs) {
-                                     src = r.tl_input;
-                                     ours = permissive_tone::apply(r.tl_input, false);
-                                     theirs = r.tl;
-                                   });
-  EXPECT_LE(n, 106u);
-}
-
-TEST_F(ItaigiCrossCheckTest, PojDigitsToMarks) {
-  const auto n = count_differences("Pe̍h-ōe-jī digits -> marks",
-                                   [](const Row& r, auto& src, auto& ours, auto& theirs) {
-                                     src = r.poj_input;
-                                     ours = permissive_tone::apply(typed_poj(r.poj_input), true);
-                                     theirs = r.poj;
-                                   });
-  EXPECT_LE(n, 166u);
-}
-
-TEST_F(ItaigiCrossCheckTest, TlToPoj) {
-  const auto n = count_differences("Tâi-lô -> Pe̍h-ōe-jī",
-                                   [](const Row& r, auto& src, auto& ours, auto& theirs) {
-                                     src = r.tl;
-                                     ours = convert_text(r.tl, true);
-                                     theirs = r.poj;
-                                   });
-  EXPECT_LE(n, 218u);
-}
-
-TEST_F(ItaigiCrossCheckTest, PojToTl) {
-  const auto n = count_differences("Pe̍h-ōe-jī -> Tâi-lô",
-                                   [](const Row& r, auto& src, auto& ours, auto& theirs) {
-                                     src = r.poj;
-                                     ours = convert_text(r.poj, false);
-                                     theirs = r.tl;
-                                   });
-  EXPECT_LE(n, 297u);
-}
+INSTANTIATE_TEST_SUITE_P(Itaigi, ItaigiCrossCheckTest, ::testing::ValuesIn(kChecks),
+                         [](const auto& param_info) { return param_info.param.name; });
 
 }  // namespace
 }  // namespace hoana::phonetics
