@@ -1,0 +1,53 @@
+// Byte-level substring edits shared by the romanisation rules. Patterns are whole UTF-8
+// sequences, so a match never splits a character.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace hoana::phonetics::strings {
+
+struct Replacement {
+  std::string_view from;
+  std::string_view to;
+};
+
+inline bool contains(std::string_view text, std::string_view pattern) {
+  return text.find(pattern) != std::string_view::npos;
+}
+
+// Every non-overlapping occurrence, left to right.
+inline std::string replace_all(std::string_view text, std::string_view from, std::string_view to) {
+  if (from.empty()) return std::string(text);
+  std::string out;
+  out.reserve(text.size());
+  std::size_t pos = 0;
+  for (std::size_t hit; (hit = text.find(from, pos)) != std::string_view::npos;) {
+    out.append(text.substr(pos, hit - pos)).append(to);
+    pos = hit + from.size();
+  }
+  out.append(text.substr(pos));
+  return out;
+}
+
+// Inserts `insert` after the first occurrence of `pattern`; unchanged when there is none.
+inline std::string insert_after_first(std::string_view text, std::string_view pattern,
+                                      std::string_view insert) {
+  const std::size_t hit = text.find(pattern);
+  std::string out(text);
+  if (hit != std::string_view::npos) out.insert(hit + pattern.size(), insert);
+  return out;
+}
+
+// The rules in order, each to every occurrence in the text the previous rules left.
+inline std::string replace_in_order(std::string_view text, std::span<const Replacement> rules) {
+  std::string out(text);
+  for (const Replacement& rule : rules) {
+    if (contains(out, rule.from)) out = replace_all(out, rule.from, rule.to);
+  }
+  return out;
+}
+
+}  // namespace hoana::phonetics::strings

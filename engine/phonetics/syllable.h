@@ -1,0 +1,69 @@
+// One syllable taken apart: base letters and tone, Pe̍h-ōe-jī letters rewritten to Tâi-lô,
+// initial and final, validity, and the neutral-tone flags of a reading.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/phonetics/strings.h"
+
+namespace hoana::phonetics::syllable {
+
+// A syllable's letters and its tone: one digit 1 to 9, or empty when none was written.
+struct BaseTone {
+  std::string base;
+  std::string tone;
+  bool operator==(const BaseTone&) const = default;
+};
+
+struct InitialFinal {
+  std::string initial;  // may be empty (zero initial)
+  std::string final;
+  bool operator==(const InitialFinal&) const = default;
+};
+
+// Pe̍h-ōe-jī letter groups to Tâi-lô, applied in order to lower-cased text. The order
+// matters: "ch" first turns "chh" into "tsh"; o͘ and ⁿ become "oonn" before the last rule.
+inline constexpr std::array<strings::Replacement, 10> POJ_TO_TL_REPLACEMENTS = {{
+    {"ch", "ts"},
+    {"ou", "oo"},
+    {"o\u0358", "oo"},
+    {"\u207F", "nn"},
+    {"\u1D3A", "nn"},
+    {"oa", "ua"},
+    {"oe", "ue"},
+    {"eng", "ing"},
+    {"ek", "ik"},
+    {"oonn", "onn"},
+}};
+
+// Splits off the tone: a trailing digit 1 to 9, or the first tone mark of the decomposed text.
+// The base comes back composed (NFC).
+BaseTone strip_tone_mark(std::string_view text);
+
+std::string normalize_to_tl(std::string_view text);
+// Flattens only the special Pe̍h-ōe-jī letters (o͘, ⁿ, ᴺ, ou) to ASCII.
+std::string normalize_to_poj(std::string_view text);
+
+// The shortest initial that leaves a known final; the text must be toneless and lower-case.
+std::optional<InitialFinal> split_initial_final(std::string_view text);
+
+// Any case, either romanisation, marked or numbered; none when not a syllable.
+std::optional<BaseTone> canonicalize_syllable(std::string_view text);
+// As canonicalize_syllable, but the base keeps the Pe̍h-ōe-jī letters (flattened to ASCII).
+std::optional<BaseTone> canonicalize_poj_syllable(std::string_view text);
+bool is_valid_syllable(std::string_view text);
+
+// True for a stop syllable (final h, p, t or k, nasalisation ignored): implied tone 4, else 1.
+bool is_stop_tone(std::string_view text);
+
+// The "oonn" spelling of a text that holds "onn", so typed "oonn" still meets readings with "onn".
+std::optional<std::string> nasal_oo_alias_spelling(std::string_view text);
+
+// One flag per syllable: true where two or more hyphens come before it (neutral tone).
+std::vector<bool> tl_syllable_khinsiann_flags(std::string_view text);
+
+}  // namespace hoana::phonetics::syllable

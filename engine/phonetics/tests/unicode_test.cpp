@@ -1,0 +1,76 @@
+#include "engine/phonetics/unicode.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/phonetics/api.h"
+#include "engine/phonetics/case_transform.h"
+#include "engine/phonetics/permissive_tone.h"
+#include "engine/phonetics/syllable.h"
+
+namespace hoana::phonetics {
+namespace {
+
+TEST(UnicodeTest, DecodesWithByteOffsets) {
+  const std::string text = "a\u00E2\u53F0\U00020000";
+  std::vector<std::pair<char32_t, std::size_t>> seen;
+  for (auto [cp, offset, length] : unicode::code_points(text)) seen.emplace_back(cp, offset);
+  const std::vector<std::pair<char32_t, std::size_t>> expected = {
+      {U'a', 0}, {U'\u00E2', 1}, {U'\u53F0', 3}, {U'\U00020000', 6}};
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(unicode::code_point_count(text), 4u);
+  EXPECT_EQ(unicode::to_utf8(unicode::to_code_points(text)), text);
+  EXPECT_EQ(unicode::last_code_point(text).code_point, U'\U00020000');
+}
+
+TEST(UnicodeTest, IllFormedBytesReadAsReplacementCharacters) {
+  const std::string bad[] = {
+      std::string("\xC3"),              // truncated
+      std::string("a\xC3("),            // bad continuation
+      std::string("\xC0\xAF"),          // overlong
+      std::string("\xED\xA0\x80"),      // surrogate
+      std::string("\xF4\x90\x80\x80"),  // above U+10FFFF
+      std::string("\xFF"),
+  };
+  for (const std::string& text : bad) {
+    SCOPED_TRACE(::testing::PrintToString(text));
+    for (auto item : unicode::code_points(text)) {
+      EXPECT_LE(item.length, 1u + (item.code_point < 0x80 ? 0u : 3u));
+    }
+    EXPECT_EQ(unicode::first_code_point(text).code_point == U'a' ||
+                  unicode::first_code_point(text).code_point == unicode::kReplacement,
+              true);
+    // Every operation accepts the text and answers well-formed UTF-8.
+    for (const std::string& out :
+         {unicode::nfc(text), unicode::nfd(text), unicode::to_lower(text), unicode::to_upper(text),
+          api::to_tone_number(text), permissive_tone::apply(text + "5", false),
+          syllable::strip_tone_mark(text).base,
+          case_transform::transform_input_case(text, 1, kInputModeTl)}) {
+      for (auto item : unicode::code_points(out)) {
+        EXPECT_FALSE(item.code_point == unicode::kReplacement && item.length == 1);
+      }
+    }
+  }
+}
+
+TEST(UnicodeTest, NormalisationAndProperties) {
+  EXPECT_EQ(unicode::nfd("\u00F3\u0358"), "o\u0301\u0358");
+  EXPECT_EQ(unicode::nfc("o\u0358\u0301"), "\u00F3\u0358");  // reordered by combining class
+  EXPECT_EQ(unicode::combining_class(U'\u0301'), 230);
+  EXPECT_EQ(unicode::combining_class(U'\u0358'), 232);
+  EXPECT_EQ(unicode::combining_class(U'a'), 0);
+  EXPECT_TRUE(unicode::is_alphabetic(U'\u207F'));
+  EXPECT_TRUE(unicode::is_alphabetic(U'\u53F0'));
+  EXPECT_FALSE(unicode::is_alphabetic(U'\u0358'));
+  EXPECT_TRUE(unicode::is_uppercase(U'\u00C1'));
+  EXPECT_FALSE(unicode::is_uppercase(U'\u1D3A'));
+  EXPECT_TRUE(unicode::is_white_space(U'\u3000'));
+  EXPECT_EQ(unicode::to_upper("\u00DF"), "SS");
+  EXPECT_EQ(unicode::to_lower("\u0130"), "i\u0307");  // root locale, full mapping
+  EXPECT_EQ(unicode::to_upper(U'\u1E3F'), "\u1E3E");
+}
+
+}  // namespace
+}  // namespace hoana::phonetics

@@ -1,0 +1,177 @@
+#include "engine/phonetics/unicode.h"
+
+#include <unicode/bytestream.h>
+#include <unicode/casemap.h>
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+
+namespace hoana::phonetics::unicode {
+namespace {
+
+// ICU passes ill-formed input through in places; normalising our own reading of the bytes
+// first keeps every result well-formed.
+std::string well_formed(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (auto [cp, offset, length] : code_points(text)) {
+    if (cp == kReplacement && length == 1) {
+      append_utf8(out, cp);
+    } else {
+      out.append(text.substr(offset, length));
+    }
+  }
+  return out;
+}
+
+bool is_well_formed(std::string_view text) {
+  for (auto [cp, offset, length] : code_points(text)) {
+    if (cp == kReplacement && length == 1) return false;
+  }
+  return true;
+}
+
+template <typename Transform>
+std::string through_icu(std::string_view text, Transform&& transform) {
+  std::string checked;
+  if (!is_well_formed(text)) {
+    checked = well_formed(text);
+    text = checked;
+  }
+  std::string out;
+  out.reserve(text.size() + 8);
+  icu::StringByteSink<std::string> sink(&out);
+  UErrorCode status = U_ZERO_ERROR;
+  transform(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())), sink, status);
+  // The transforms fail only on allocation; the text as read is the closest sound answer.
+  if (U_FAILURE(status)) return std::string(text);
+  return out;
+}
+
+const icu::Normalizer2* load_normalizer(bool compose) {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* n =
+      compose ? icu::Normalizer2::getNFCInstance(status) : icu::Normalizer2::getNFDInstance(status);
+  return U_SUCCESS(status) ? n : nullptr;
+}
+
+// ICU builds these once and shares them between threads; holding them in our own one-time
+// statics also makes that hand-over visible to the thread sanitizer.
+const icu::Normalizer2* normalizer(bool compose) {
+  static const icu::Normalizer2* const nfc = load_normalizer(true);
+  static const icu::Normalizer2* const nfd = load_normalizer(false);
+  return compose ? nfc : nfd;
+}
+
+std::string normalize(std::string_view text, bool compose) {
+  if (is_ascii(text)) return std::string(text);
+  const icu::Normalizer2* n = normalizer(compose);
+  if (n == nullptr) return well_formed(text);
+  return through_icu(text, [n](icu::StringPiece piece, icu::ByteSink& sink, UErrorCode& status) {
+    n->normalizeUTF8(0, piece, sink, nullptr, status);
+  });
+}
+
+}  // namespace
+
+void append_utf8(std::string& out, char32_t cp) {
+  if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = kReplacement;
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+std::string to_utf8(std::u32string_view cps) {
+  std::string out;
+  out.reserve(cps.size());
+  for (char32_t cp : cps) append_utf8(out, cp);
+  return out;
+}
+
+std::u32string to_code_points(std::string_view text) {
+  std::u32string out;
+  out.reserve(text.size());
+  for (auto item : code_points(text)) out.push_back(item.code_point);
+  return out;
+}
+
+std::size_t code_point_count(std::string_view text) {
+  std::size_t n = 0;
+  for (auto it = code_points(text).begin(), end = code_points(text).end(); it != end; ++it) ++n;
+  return n;
+}
+
+Decoded first_code_point(std::string_view text) {
+  if (text.empty()) return {0, 0};
+  return decode_at(text, 0);
+}
+
+Decoded last_code_point(std::string_view text) {
+  if (text.empty()) return {0, 0};
+  // Step back over at most three continuation bytes, then check the sequence really ends here.
+  std::size_t start = text.size() - 1;
+  for (int i = 0; i < 3 && start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80;
+       ++i) {
+    --start;
+  }
+  Decoded d = decode_at(text, start);
+  if (start + d.length == text.size()) return d;
+  return {kReplacement, 1};
+}
+
+std::string nfd(std::string_view text) { return normalize(text, false); }
+std::string nfc(std::string_view text) { return normalize(text, true); }
+
+std::uint8_t combining_class(char32_t c) {
+  return c < 0x300 ? 0 : u_getCombiningClass(static_cast<UChar32>(c));
+}
+bool is_alphabetic(char32_t c) { return u_isUAlphabetic(static_cast<UChar32>(c)); }
+bool is_uppercase(char32_t c) { return u_isUUppercase(static_cast<UChar32>(c)); }
+bool is_white_space(char32_t c) { return u_isUWhiteSpace(static_cast<UChar32>(c)); }
+
+namespace {
+
+std::string change_case(std::string_view text, bool upper) {
+  if (is_ascii(text)) {
+    const char from = upper ? 'a' : 'A';
+    const char to = upper ? 'A' : 'a';
+    std::string out(text);
+    for (char& c : out) {
+      if (c >= from && c <= from + 25) c = static_cast<char>(c - from + to);
+    }
+    return out;
+  }
+  return through_icu(text,
+                     [upper](icu::StringPiece piece, icu::ByteSink& sink, UErrorCode& status) {
+                       // The root locale ("") keeps results independent of the user's locale.
+                       if (upper) {
+                         icu::CaseMap::utf8ToUpper("", 0, piece, sink, nullptr, status);
+                       } else {
+                         icu::CaseMap::utf8ToLower("", 0, piece, sink, nullptr, status);
+                       }
+                     });
+}
+
+}  // namespace
+
+std::string to_lower(std::string_view text) { return change_case(text, false); }
+std::string to_upper(std::string_view text) { return change_case(text, true); }
+
+std::string to_upper(char32_t c) {
+  std::string one;
+  append_utf8(one, c);
+  return to_upper(one);
+}
+
+}  // namespace hoana::phonetics::unicode
