@@ -1,0 +1,40 @@
+// The dictionary build reads every source on each run: loading data/ must stay well under a
+// second, and matching corpus counts to the entries must not dominate it.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "tools/dictbuild/corpus_index.h"
+#include "tools/dictbuild/source_set.h"
+
+namespace {
+
+const std::filesystem::path kData = std::filesystem::path(SOWLAN_SOURCE_DIR) / "data";
+
+void BM_LoadSources(benchmark::State& state) {
+  for (auto _ : state) {
+    auto data = hoana::dictbuild::load_sources(kData);
+    if (!data) state.SkipWithError(data.error().describe().c_str());
+    benchmark::DoNotOptimize(data);
+  }
+}
+BENCHMARK(BM_LoadSources)->Unit(benchmark::kMillisecond);
+
+void BM_FrequenciesAndDevCandidates(benchmark::State& state) {
+  auto data = hoana::dictbuild::load_sources(kData);
+  if (!data) {
+    state.SkipWithError(data.error().describe().c_str());
+    return;
+  }
+  for (auto _ : state) {
+    hoana::dictbuild::FrequencyIndex index(data->corpus);
+    std::uint64_t total = 0;
+    for (const auto& e : data->entries) total += index.frequency(e.hanji, e.reading);
+    auto dev = hoana::dictbuild::dev_candidates(data->corpus, data->entries);
+    benchmark::DoNotOptimize(total);
+    benchmark::DoNotOptimize(dev);
+  }
+}
+BENCHMARK(BM_FrequenciesAndDevCandidates)->Unit(benchmark::kMillisecond);
+
+}  // namespace

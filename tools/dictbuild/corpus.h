@@ -1,0 +1,50 @@
+// The aligned iCorpus files: word i of a line of hanji.txt is word i of the same line of
+// tailo.txt (Tâi-lô with tone digits, syllables joined by "-"). Counted here: every distinct
+// (Han text, reading) word, and every pair of words next to each other. Punctuation is not a
+// word and breaks adjacency; a line whose two sides differ in word count is skipped whole.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <string>
+#include <vector>
+
+#include "tools/dictbuild/source_entry.h"
+#include "tools/dictbuild/source_error.h"
+
+namespace hoana::dictbuild {
+
+struct CorpusWord {
+  std::string hanji;
+  std::string reading;  // as the corpus writes it
+  std::uint32_t count = 0;
+};
+
+// Indices into Corpus::words().
+struct CorpusPair {
+  std::uint32_t first = 0;
+  std::uint32_t second = 0;
+  std::uint32_t count = 0;
+};
+
+class Corpus {
+ public:
+  // Fails when either text is not UTF-8 or the two differ in their number of lines.
+  static std::expected<Corpus, SourceError> parse(const NamedText& hanji, const NamedText& tailo,
+                                                  LoadLog& log);
+
+  // In order of first occurrence.
+  const std::vector<CorpusWord>& words() const { return words_; }
+  // Ascending by (first, second).
+  const std::vector<CorpusPair>& pairs() const { return pairs_; }
+  // Words counted, punctuation and skipped lines not included.
+  std::size_t token_count() const { return tokens_; }
+
+ private:
+  std::vector<CorpusWord> words_;
+  std::vector<CorpusPair> pairs_;
+  std::size_t tokens_ = 0;
+};
+
+}  // namespace hoana::dictbuild

@@ -1,0 +1,140 @@
+#include "tools/dictbuild/corpus_index.h"
+
+#include <unicode/bytestream.h>
+#include <unicode/normalizer2.h>
+
+#include <algorithm>
+#include <unordered_set>
+#include <utility>
+
+#include "tools/dictbuild/reading_text.h"
+
+namespace hoana::dictbuild {
+
+namespace {
+
+void append_letters(std::string_view text, std::string& out) {
+  for (char c : text) {
+    if (c >= 'a' && c <= 'z') {
+      out += c;
+    } else if (c >= 'A' && c <= 'Z') {
+      out += static_cast<char>(c - 'A' + 'a');
+    }
+  }
+}
+
+std::string joined_key(std::string_view hanji, std::string_view canonical) {
+  std::string key;
+  key.reserve(hanji.size() + 1 + canonical.size());
+  key.append(hanji);
+  key += '\x01';
+  key.append(canonical);
+  return key;
+}
+
+}  // namespace
+
+std::string toneless_letters(std::string_view reading) {
+  std::string out;
+  bool ascii =
+      std::ranges::all_of(reading, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii) {
+    append_letters(reading, out);
+    return out;
+  }
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
+  std::string decomposed;
+  icu::StringByteSink<std::string> sink(&decomposed);
+  if (U_SUCCESS(status)) {
+    nfd->normalizeUTF8(0, icu::StringPiece(reading.data(), static_cast<int32_t>(reading.size())),
+                       sink, nullptr, status);
+  }
+  append_letters(U_SUCCESS(status) ? std::string_view(decomposed) : reading, out);
+  return out;
+}
+
+FrequencyIndex::FrequencyIndex(const Corpus& corpus, ReadingNormaliser normalise)
+    : normalise_(std::move(normalise)) {
+  counts_.reserve(corpus.words().size());
+  for (const CorpusWord& word : corpus.words()) {
+    counts_[key(word.hanji, word.reading)] += word.count;
+  }
+}
+
+std::string FrequencyIndex::key(std::string_view hanji, std::string_view reading) const {
+  return joined_key(hanji, normalise_(reading));
+}
+
+std::uint32_t FrequencyIndex::frequency(std::string_view hanji, std::string_view reading) const {
+  auto found = counts_.find(key(hanji, reading));
+  return found == counts_.end() ? 0 : found->second;
+}
+
+bool is_well_formed_corpus_word(std::string_view hanji, std::string_view reading) {
+  std::size_t characters = reading_text::ideograph_count(hanji);
+  if (characters == 0) return false;
+  std::size_t syllables = 0;
+  std::size_t pos = 0;
+  while (pos < reading.size()) {
+    if (syllables > 0) {
+      // One or two hyphens between syllables.
+      if (reading[pos] != '-') return false;
+      ++pos;
+      if (pos < reading.size() && reading[pos] == '-') ++pos;
+    }
+    std::size_t letters = 0;
+    while (pos < reading.size() && reading[pos] >= 'a' && reading[pos] <= 'z') ++pos, ++letters;
+    if (letters == 0 || pos >= reading.size() || reading[pos] < '1' || reading[pos] > '9') {
+      return false;
+    }
+    ++pos;
+    ++syllables;
+  }
+  return syllables == characters;
+}
+
+std::vector<DevCandidate> dev_candidates(const Corpus& corpus,
+                                         std::span<const SourceEntry> dictionary,
+                                         const ReadingNormaliser& normalise,
+                                         std::uint32_t min_count) {
+  std::unordered_set<std::string> known;
+  known.reserve(dictionary.size());
+  for (const SourceEntry& entry : dictionary) {
+    known.insert(joined_key(entry.hanji, normalise(entry.reading)));
+  }
+
+  struct Group {
+    std::uint32_t total = 0;
+    std::uint32_t first = 0;  // corpus order of the group
+    std::uint32_t best = 0;   // its commonest spelling
+  };
+  std::unordered_map<std::string, Group> groups;
+  const auto& words = corpus.words();
+  for (std::uint32_t i = 0; i < words.size(); ++i) {
+    if (!is_well_formed_corpus_word(words[i].hanji, words[i].reading)) continue;
+    auto [it, inserted] =
+        groups.try_emplace(joined_key(words[i].hanji, normalise(words[i].reading)), Group{0, i, i});
+    Group& g = it->second;
+    g.total += words[i].count;
+    if (words[i].count > words[g.best].count) g.best = i;
+  }
+
+  std::vector<std::pair<std::string_view, const Group*>> kept;
+  for (const auto& [key, group] : groups) {
+    if (group.total >= min_count && !known.contains(key)) kept.emplace_back(key, &group);
+  }
+  std::ranges::sort(kept, [](const auto& a, const auto& b) {
+    if (a.second->total != b.second->total) return a.second->total > b.second->total;
+    return a.second->first < b.second->first;
+  });
+  std::vector<DevCandidate> out;
+  out.reserve(kept.size());
+  for (const auto& [key, group] : kept) {
+    const CorpusWord& word = words[group->best];
+    out.push_back(DevCandidate{word.hanji, word.reading, group->total});
+  }
+  return out;
+}
+
+}  // namespace hoana::dictbuild

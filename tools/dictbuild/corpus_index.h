@@ -1,0 +1,58 @@
+// Corpus counts matched to dictionary words. Corpus readings carry tone digits ("tua7-sing3"),
+// dictionary readings tone marks ("tuā-sìng"), so both go through one reading normaliser that
+// maps either form to the same canonical key.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "tools/dictbuild/corpus.h"
+#include "tools/dictbuild/source_entry.h"
+
+namespace hoana::dictbuild {
+
+using ReadingNormaliser = std::function<std::string(std::string_view)>;
+
+// Stand-in until the phonetics' canonical reading key takes over: the ASCII letters of the
+// decomposed reading, lower-cased, with tone marks, tone digits and separators dropped. It
+// therefore also merges readings that differ only in tone.
+std::string toneless_letters(std::string_view reading);
+
+class FrequencyIndex {
+ public:
+  explicit FrequencyIndex(const Corpus& corpus, ReadingNormaliser normalise = toneless_letters);
+
+  // Occurrences of this Han text with a reading of the same canonical key.
+  std::uint32_t frequency(std::string_view hanji, std::string_view reading) const;
+
+  // The Han text, U+0001, the canonical key of the reading.
+  std::string key(std::string_view hanji, std::string_view reading) const;
+
+ private:
+  ReadingNormaliser normalise_;
+  std::unordered_map<std::string, std::uint32_t> counts_;
+};
+
+// Han ideographs only, and a reading of one syllable per character, each ASCII small letters
+// and a tone digit 1 to 9, joined by "-" or "--".
+bool is_well_formed_corpus_word(std::string_view hanji, std::string_view reading);
+
+struct DevCandidate {
+  std::string hanji;
+  std::string reading;      // the corpus's commonest spelling of it, tone digits as written
+  std::uint32_t count = 0;  // all spellings with the same canonical key
+};
+
+// Well-formed corpus words with at least min_count occurrences whose Han text and canonical
+// reading no dictionary entry has; commonest first, then in corpus order.
+std::vector<DevCandidate> dev_candidates(const Corpus& corpus,
+                                         std::span<const SourceEntry> dictionary,
+                                         const ReadingNormaliser& normalise = toneless_letters,
+                                         std::uint32_t min_count = 3);
+
+}  // namespace hoana::dictbuild

@@ -1,0 +1,142 @@
+#include "tools/dictbuild/corpus.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "tools/dictbuild/corpus_index.h"
+#include "tools/dictbuild/tests/fixture_util.h"
+
+namespace hoana::dictbuild {
+namespace {
+
+using testing::Fixture;
+
+struct CorpusFixture {
+  Fixture hanji{"icorpus/hanji.txt"};
+  Fixture tailo{"icorpus/tailo.txt"};
+  LoadLog log;
+  Corpus corpus;
+
+  CorpusFixture() {
+    auto parsed = Corpus::parse(hanji.text, tailo.text, log);
+    EXPECT_TRUE(parsed) << parsed.error().describe();
+    if (parsed) corpus = std::move(*parsed);
+  }
+
+  std::uint32_t count(std::string_view h, std::string_view r) const {
+    for (const CorpusWord& w : corpus.words()) {
+      if (w.hanji == h && w.reading == r) return w.count;
+    }
+    return 0;
+  }
+  std::uint32_t pair(std::string_view a, std::string_view b) const {
+    for (const CorpusPair& p : corpus.pairs()) {
+      if (corpus.words()[p.first].hanji == a && corpus.words()[p.second].hanji == b) return p.count;
+    }
+    return 0;
+  }
+};
+
+SourceEntry entry(std::string hanji, std::string reading) {
+  SourceEntry e;
+  e.hanji = std::move(hanji);
+  e.reading = std::move(reading);
+  return e;
+}
+
+TEST(Corpus, CountsWordsAndAdjacentPairs) {
+  CorpusFixture f;
+  EXPECT_EQ(f.log.rows(SourceFile::CorpusHanji), 5u);
+  ASSERT_EQ(f.log.odd_rows.size(), 1u);  // line 4: three words against four
+  EXPECT_EQ(f.log.odd_rows[0].line, 4u);
+  EXPECT_EQ(f.log.odd_rows[0].kind, OddKind::MisalignedLine);
+
+  EXPECT_EQ(f.corpus.words().front().hanji, "Obama");  // first occurrence first
+  EXPECT_EQ(f.count("美國", "bi2-kok4"), 4u);
+  EXPECT_EQ(f.count("大勝", "tua7-sing3"), 4u);
+  EXPECT_EQ(f.count("，", "，"), 0u);        // punctuation is not a word
+  EXPECT_EQ(f.count("不但", "m1-na7"), 0u);  // the misaligned line is skipped
+  EXPECT_EQ(f.corpus.token_count(), 18u);
+
+  EXPECT_EQ(f.pair("大勝", "美國"), 2u);  // not 3: the "，" between them on line 3 breaks it
+  EXPECT_EQ(f.pair("美國", "大勝"), 2u);
+  EXPECT_EQ(f.pair("大勝", "大勝"), 0u);
+  EXPECT_EQ(f.pair("Obama", "大勝"), 1u);
+  EXPECT_TRUE(std::ranges::is_sorted(
+      f.corpus.pairs(), {}, [](const CorpusPair& p) { return std::pair(p.first, p.second); }));
+}
+
+TEST(Corpus, DifferentLineCountsFail) {
+  Fixture hanji("icorpus/hanji.txt");
+  Fixture tailo("malformed/tailo-short.txt");
+  LoadLog log;
+  auto parsed = Corpus::parse(hanji.text, tailo.text, log);
+  ASSERT_FALSE(parsed);
+  EXPECT_EQ(parsed.error().kind, SourceErrorKind::LineCountMismatch);
+  EXPECT_EQ(parsed.error().file, tailo.text.name);
+}
+
+TEST(FrequencyIndex, MatchesToneMarksToToneDigitsThroughTheNormaliser) {
+  CorpusFixture f;
+  FrequencyIndex placeholder(f.corpus);
+  EXPECT_EQ(placeholder.frequency("一月日", "tsi̍t gue̍h-ji̍t"), 1u);
+  EXPECT_EQ(placeholder.frequency("美國", "Bí-kok"), 4u);
+  EXPECT_EQ(placeholder.frequency("美國", "bí-kiok"), 0u);
+  EXPECT_EQ(placeholder.frequency("美国", "bí-kok"), 0u);  // the Han text must match exactly
+
+  // A normaliser that keeps readings as they are matches only identical spellings.
+  FrequencyIndex verbatim(f.corpus, [](std::string_view r) { return std::string(r); });
+  EXPECT_EQ(verbatim.frequency("一月日", "tsi̍t gue̍h-ji̍t"), 0u);
+  EXPECT_EQ(verbatim.frequency("一月日", "tsit8-gueh8-jit8"), 1u);
+}
+
+TEST(FrequencyIndex, PlaceholderKeepsOnlyLetters) {
+  EXPECT_EQ(toneless_letters("Tsi̍t lâng-á"), "tsitlanga");
+  EXPECT_EQ(toneless_letters("tsit8-lang5--a2"), "tsitlanga");
+  EXPECT_EQ(toneless_letters(""), "");
+}
+
+TEST(DevCandidates, WellFormedCorpusWordsMissingFromTheDictionary) {
+  struct Case {
+    const char* hanji;
+    const char* reading;
+    bool well_formed;
+  };
+  const Case cases[] = {
+      {"美國", "bi2-kok4", true},
+      {"一月日", "tsit8-gueh8--jit8", true},
+      {"美國", "bi2kok4", false},  // two characters, one syllable
+      {"頭一位", "thau5-tsit8", false},
+      {"矣", "0ah4", false},  // the corpus's neutral-tone prefix
+      {"美國", "Bi2-kok4", false},
+      {"美國", "bi2-kok", false},
+      {"美國", "bi2---kok4", false},
+      {"Obama", "Obama", false},
+      {"ガス", "1ga1-1suh4", false},
+      {"三c", "sam1-c1", false},
+      {"", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.hanji) + " " + c.reading);
+    EXPECT_EQ(is_well_formed_corpus_word(c.hanji, c.reading), c.well_formed);
+  }
+
+  CorpusFixture f;
+  std::vector<SourceEntry> dictionary = {entry("美國", "Bí-kok")};
+  auto dev = dev_candidates(f.corpus, dictionary);
+  ASSERT_EQ(dev.size(), 1u);
+  EXPECT_EQ(dev[0].hanji, "大勝");
+  EXPECT_EQ(dev[0].reading, "tua7-sing3");
+  EXPECT_EQ(dev[0].count, 4u);
+
+  // Both at the threshold, in corpus order; nothing once the threshold is above every count.
+  auto both = dev_candidates(f.corpus, {}, toneless_letters, 4);
+  ASSERT_EQ(both.size(), 2u);
+  EXPECT_EQ(both[0].hanji, "大勝");
+  EXPECT_EQ(both[1].hanji, "美國");
+  EXPECT_TRUE(dev_candidates(f.corpus, {}, toneless_letters, 5).empty());
+}
+
+}  // namespace
+}  // namespace hoana::dictbuild
