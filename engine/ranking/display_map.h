@@ -1,0 +1,42 @@
+// Maps from a displayed word to its readings, searched with string_views. The empty reading is
+// an ordinary key that stands for every reading of the word.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace hoana::ranking {
+
+// Lets the maps be searched without building a key string on the typing path.
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const {
+    return std::hash<std::string_view>{}(text);
+  }
+};
+
+template <typename V>
+using TextMap = std::unordered_map<std::string, V, TextHash, std::equal_to<>>;
+
+// Displayed word -> reading -> value.
+template <typename V>
+using ByDisplay = TextMap<TextMap<V>>;
+
+// The value for (display, reading); when that is absent and the reading is not empty, the value
+// stored for the word under the empty reading; otherwise nullptr.
+template <typename V>
+const V* find_for_reading(const ByDisplay<V>& map, std::string_view display,
+                          std::string_view reading) {
+  auto word = map.find(display);
+  if (word == map.end()) return nullptr;
+  const TextMap<V>& readings = word->second;
+  if (auto hit = readings.find(reading); hit != readings.end()) return &hit->second;
+  if (reading.empty()) return nullptr;
+  auto any = readings.find(std::string_view{});
+  return any == readings.end() ? nullptr : &any->second;
+}
+
+}  // namespace hoana::ranking
