@@ -114,14 +114,17 @@ class KeySetWriter::Impl {
 
     const ks::NodeArea area(out_, version_, out_.size());
     const std::size_t mask = slots_.size() - 1;
+    const std::uint64_t tag = h >> 32 << 32;
     std::size_t slot = h & mask;
     for (; slots_[slot] != 0; slot = (slot + 1) & mask) {
-      if (equal(area, slots_[slot], node)) return slots_[slot];
+      // The tag spares decoding a written node for nearly every slot that cannot match.
+      const Address a = slots_[slot] & 0xFFFFFFFFu;
+      if ((slots_[slot] & ~0xFFFFFFFFull) == tag && equal(area, a, node)) return a;
     }
     const Address a = write_node(node);
     // Addresses past 32 bits go unregistered: the set stays correct, only less shared.
     if (a <= std::numeric_limits<std::uint32_t>::max()) {
-      slots_[slot] = static_cast<std::uint32_t>(a);
+      slots_[slot] = tag | a;
       if (++used_ * 10 > slots_.size() * 7) grow();
     }
     return a;
@@ -148,15 +151,15 @@ class KeySetWriter::Impl {
   }
 
   void grow() {
-    std::vector<std::uint32_t> old(slots_.size() * 2, 0);
+    std::vector<std::uint64_t> old(slots_.size() * 2, 0);
     old.swap(slots_);
     const ks::NodeArea area(out_, version_, out_.size());
     const std::size_t mask = slots_.size() - 1;
-    for (const std::uint32_t a : old) {
-      if (a == 0) continue;
-      std::size_t slot = hash_written(area, a) & mask;
+    for (const std::uint64_t entry : old) {
+      if (entry == 0) continue;
+      std::size_t slot = hash_written(area, entry & 0xFFFFFFFFu) & mask;
       while (slots_[slot] != 0) slot = (slot + 1) & mask;
-      slots_[slot] = a;
+      slots_[slot] = entry;
     }
   }
 
@@ -212,7 +215,9 @@ class KeySetWriter::Impl {
   std::string prev_;
   std::uint64_t count_ = 0;
   Address last_ = kNoAddress;
-  std::vector<std::uint32_t> slots_;  // open-addressing register of written nodes, 0 = free
+  // Open-addressing register of written nodes: the high half of the node's hash over its
+  // 32-bit address; 0 = free.
+  std::vector<std::uint64_t> slots_;
   std::size_t used_ = 0;
 };
 
