@@ -56,7 +56,7 @@ bool KeySet::contains(std::string_view key) const {
     if (!i) return false;
     node = area_.node(area_.transition(node, *i).target);
   }
-  return node.final;
+  return node.is_final;
 }
 
 }  // namespace hoana::lexicon::key_set

@@ -51,7 +51,7 @@ enum class NodeKind : std::uint8_t { EmptyFinal, OneTransNext, OneTrans, AnyTran
 // as a dead end: no transitions, not final.
 struct Node {
   NodeKind kind = NodeKind::Malformed;
-  bool final = false;
+  bool is_final = false;
   std::uint32_t ntrans = 0;
   Address low = 0;  // offset of the node's lowest byte
   std::uint8_t address_width = 0;
@@ -186,10 +186,13 @@ class KeySet {
 
   bool contains(std::string_view key) const;
 
+  // The stream refers to the automaton, which must outlive it (hence no temporaries).
   template <Automaton A>
   Stream<A> stream(const A& automaton, Range range = {}) const {
     return Stream<A>(*this, automaton, std::move(range));
   }
+  template <Automaton A>
+  Stream<A> stream(const A&& automaton, Range range = {}) const = delete;
 
   std::uint64_t version() const { return version_; }
   std::uint64_t type() const { return type_; }
@@ -218,7 +221,7 @@ inline Node NodeArea::node(Address a) const {
   Node n;
   if (a == kEmptyFinal) {
     n.kind = NodeKind::EmptyFinal;
-    n.final = true;
+    n.is_final = true;
     return n;
   }
   if (a < kHeaderSize || a >= end_) return n;
@@ -267,14 +270,14 @@ inline Node NodeArea::node(Address a) const {
       const std::uint8_t tsize = sizes >> 4;
       const std::uint8_t osize = sizes & 0x0F;
       if (osize > 8 || tsize > 8 || (tsize == 0 && ntrans > 0)) return n;
-      const bool final = (state & 0x40) != 0;
+      const bool is_final = (state & 0x40) != 0;
       const std::uint64_t index_len = version_ >= 2 && ntrans > kIndexThreshold ? 256 : 0;
       const std::uint64_t below = count_len + 1 + index_len + ntrans +
                                   std::uint64_t{ntrans} * tsize + std::uint64_t{ntrans} * osize +
-                                  (final ? osize : 0);
+                                  (is_final ? osize : 0);
       if (!room(below)) return n;
       n.kind = NodeKind::AnyTrans;
-      n.final = final;
+      n.is_final = is_final;
       n.ntrans = ntrans;
       n.address_width = tsize;
       n.low = a - below;
@@ -338,7 +341,7 @@ void Stream<A>::push(const Node& node, typename A::State state, std::uint32_t de
   f.at_upper = at_upper;
   // Along the lower bound only the key equal to it counts, and only transitions not below it.
   const bool lower_done = !at_lower || depth == range_.lower.size();
-  f.emit = node.final && lower_done && automaton_.is_match(f.state);
+  f.emit = node.is_final && lower_done && automaton_.is_match(f.state);
   if (!lower_done) {
     const auto bound = static_cast<std::uint8_t>(range_.lower[depth]);
     const NodeArea& area = set_.area();

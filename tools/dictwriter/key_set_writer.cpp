@@ -27,7 +27,7 @@ struct PendingTransition {
 // A node of the key being built: its last transition's target is known only once the node
 // below it is frozen.
 struct PendingNode {
-  bool final = false;
+  bool is_final = false;
   std::vector<PendingTransition> trans;
 };
 
@@ -69,10 +69,10 @@ class KeySetWriter::Impl {
     if (stack_.size() < key.size() + 1) stack_.resize(key.size() + 1);
     for (std::size_t i = common; i < key.size(); ++i) {
       stack_[i].trans.push_back({static_cast<std::uint8_t>(key[i]), kNoAddress});
-      stack_[i + 1].final = false;
+      stack_[i + 1].is_final = false;
       stack_[i + 1].trans.clear();
     }
-    stack_[key.size()].final = true;
+    stack_[key.size()].is_final = true;
     active_ = key.size() + 1;
     prev_.assign(key);
     ++count_;
@@ -108,8 +108,8 @@ class KeySetWriter::Impl {
 
   // The address of a node equal to this one, written now unless one already was.
   Address compile(const PendingNode& node) {
-    if (node.final && node.trans.empty()) return ks::kEmptyFinal;
-    std::uint64_t h = mix(node.final ? 1 : 2, node.trans.size());
+    if (node.is_final && node.trans.empty()) return ks::kEmptyFinal;
+    std::uint64_t h = mix(node.is_final ? 1 : 2, node.trans.size());
     for (const PendingTransition& t : node.trans) h = mix(h, transition_word(t.input, t.target));
 
     const ks::NodeArea area(out_, version_, out_.size());
@@ -132,7 +132,7 @@ class KeySetWriter::Impl {
 
   static bool equal(const ks::NodeArea& area, Address a, const PendingNode& node) {
     const ks::Node n = area.node(a);
-    if (n.final != node.final || n.ntrans != node.trans.size()) return false;
+    if (n.is_final != node.is_final || n.ntrans != node.trans.size()) return false;
     for (std::uint32_t i = 0; i < n.ntrans; ++i) {
       const ks::Transition t = area.transition(n, i);
       if (t.input != node.trans[i].input || t.target != node.trans[i].target) return false;
@@ -142,7 +142,7 @@ class KeySetWriter::Impl {
 
   std::uint64_t hash_written(const ks::NodeArea& area, Address a) const {
     const ks::Node n = area.node(a);
-    std::uint64_t h = mix(n.final ? 1 : 2, n.ntrans);
+    std::uint64_t h = mix(n.is_final ? 1 : 2, n.ntrans);
     for (std::uint32_t i = 0; i < n.ntrans; ++i) {
       const ks::Transition t = area.transition(n, i);
       h = mix(h, transition_word(t.input, t.target));
@@ -166,7 +166,7 @@ class KeySetWriter::Impl {
   Address write_node(const PendingNode& node) {
     const Address low = out_.size();
     const auto delta = [&](Address target) { return target == ks::kEmptyFinal ? 0 : low - target; };
-    if (node.trans.size() == 1 && !node.final) {
+    if (node.trans.size() == 1 && !node.is_final) {
       const PendingTransition& t = node.trans[0];
       const std::uint8_t common = ks::common_input_index(t.input);
       if (t.target == last_) {
@@ -196,7 +196,7 @@ class KeySetWriter::Impl {
         out_.insert(out_.end(), index.begin(), index.end());
       }
       out_.push_back(static_cast<std::uint8_t>(width << 4));
-      std::uint8_t state = node.final ? 0x40 : 0x00;
+      std::uint8_t state = node.is_final ? 0x40 : 0x00;
       if (n >= 1 && n <= 63) {
         state |= static_cast<std::uint8_t>(n);
       } else {
