@@ -1,0 +1,93 @@
+#include "engine/lexicon/dictionary_reader.h"
+
+#include <string_view>
+
+#include "engine/lexicon/bytes.h"
+#include "engine/mmap_host/utf8.h"
+
+namespace hoana::lexicon::dictionary_reader {
+namespace {
+
+constexpr std::uint64_t kHeaderSize = 16;
+constexpr std::uint64_t kRecordHeadSize = 13;
+
+std::optional<std::string> version_complaint(std::uint32_t version) {
+  if (version >= 1 && version <= 3) {
+    return "unsupported version " + std::to_string(version) +
+           " (expected 4; v1/v2/v3\u2192v4 binary layouts are not compatible \u2014 rebuild "
+           "dictionary.bin with the dictionary build tool, then redeploy artifacts in lockstep)";
+  }
+  if (version != kDictionaryVersion) {
+    return "unsupported version " + std::to_string(version) + " (expected 4)";
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::expected<DictionaryReader, error::LexiconError> DictionaryReader::open(
+    const std::filesystem::path& path) {
+  auto file = mapped_file::MappedFile::open(path);
+  if (!file) return std::unexpected(file.error());
+  return parse(std::move(*file));
+}
+
+std::expected<DictionaryReader, error::LexiconError> DictionaryReader::from_bytes(
+    std::span<const std::uint8_t> bytes) {
+  return parse(mapped_file::MappedFile::borrow(bytes));
+}
+
+std::expected<DictionaryReader, error::LexiconError> DictionaryReader::parse(
+    mapped_file::MappedFile file) {
+  auto header = mapped_file::check_record_file_header(file.bytes, "dictionary.bin", "QXDB",
+                                                      kHeaderSize, version_complaint);
+  if (!header) return std::unexpected(header.error());
+  DictionaryReader reader(std::move(file));
+  reader.record_count_ = header->count;
+  reader.build_timestamp_ = bytes::load_u32(reader.file_.bytes.data() + 12);
+  return reader;
+}
+
+std::optional<DictionaryRecord> DictionaryReader::record(std::uint32_t id) const {
+  // id - 1 in 32 bits, so that id 0 wraps round and fails with the rest.
+  const std::uint32_t index = id - 1;
+  if (index >= record_count_) return std::nullopt;
+  const std::uint8_t* p = file_.bytes.data();
+  const std::uint64_t len = file_.bytes.size();
+  const std::uint64_t start = bytes::load_u32(p + kHeaderSize + 4 * std::uint64_t{index});
+  const std::uint64_t end = index + 1 < record_count_
+                                ? bytes::load_u32(p + kHeaderSize + 4 * (std::uint64_t{index} + 1))
+                                : len;
+  if (start >= end || end > len || start + kRecordHeadSize > end) return std::nullopt;
+
+  const std::uint8_t* r = p + start;
+  const std::uint8_t hanji_len = r[6];
+  const std::uint8_t roman_len = r[7];
+  if (start + kRecordHeadSize + hanji_len + roman_len > end) return std::nullopt;
+
+  const auto text = [&](std::uint64_t offset, std::uint8_t n) {
+    return std::string_view(reinterpret_cast<const char*>(r + offset), n);
+  };
+  const std::string_view hanji = text(kRecordHeadSize, hanji_len);
+  const std::string_view roman = text(kRecordHeadSize + hanji_len, roman_len);
+  if (!mmap_host::utf8::is_valid(hanji) || !mmap_host::utf8::is_valid(roman)) {
+    return std::nullopt;
+  }
+
+  DictionaryRecord rec;
+  rec.source_mask = bytes::load_u16(r);
+  rec.frequency = bytes::load_u32(r + 2);
+  rec.syllable_count = r[8];
+  rec.subcollection_mask = bytes::load_u16(r + 9) & 0x1FFF;
+  rec.order_key = bytes::load_u16(r + 11);
+  if (hanji_len > 0) rec.hanji = std::string(hanji);
+  rec.roman = std::string(roman);
+  return rec;
+}
+
+std::string DictionaryReader::debug_string() const {
+  return "DictionaryReader { record_count: " + std::to_string(record_count_) +
+         ", build_timestamp: " + std::to_string(build_timestamp_) + " }";
+}
+
+}  // namespace hoana::lexicon::dictionary_reader

@@ -1,0 +1,62 @@
+#include "engine/lexicon/key_set.h"
+
+namespace hoana::lexicon::key_set {
+
+std::optional<std::string> successor(std::string_view text) {
+  while (!text.empty() && static_cast<std::uint8_t>(text.back()) == 0xFF) text.remove_suffix(1);
+  if (text.empty()) return std::nullopt;
+  std::string out(text);
+  out.back() = static_cast<char>(static_cast<std::uint8_t>(out.back()) + 1);
+  return out;
+}
+
+std::expected<KeySet, error::LexiconError> KeySet::open(const std::filesystem::path& path) {
+  auto file = mapped_file::MappedFile::open(path);
+  if (!file) return std::unexpected(file.error());
+  return parse(std::move(*file));
+}
+
+std::expected<KeySet, error::LexiconError> KeySet::from_bytes(std::span<const std::uint8_t> bytes) {
+  return parse(mapped_file::MappedFile::borrow(bytes));
+}
+
+std::expected<KeySet, error::LexiconError> KeySet::parse(mapped_file::MappedFile file) {
+  const auto refuse = [&](const std::string& reason) {
+    return std::unexpected(
+        error::LexiconError::invalid_format("fst load `" + file.shown + "`: " + reason));
+  };
+  const std::span<const std::uint8_t> data = file.bytes;
+  const std::uint64_t len = data.size();
+  const std::string too_small = "file too small (" + std::to_string(len) + " bytes)";
+  if (len < kMinFileSize) return refuse(too_small);
+  const std::uint8_t* p = data.data();
+  const std::uint64_t version = bytes::load_u64(p);
+  if (version < 1 || version > 3) {
+    return refuse("unsupported version " + std::to_string(version) + " (expected 3)");
+  }
+  const std::uint64_t end = version == 3 ? len - kChecksumSize : len;
+  const Address root = bytes::load_u64(p + end - 8);
+  // Only a version-3 file of exactly the minimum size may have the empty final node as root.
+  if (root == kEmptyFinal && !(version == 3 && len == kMinFileSize)) return refuse(too_small);
+
+  KeySet set(std::move(file));
+  set.version_ = version;
+  set.type_ = bytes::load_u64(p + 8);
+  set.key_count_ = bytes::load_u64(p + end - 16);
+  set.root_ = root;
+  if (version == 3) set.checksum_ = bytes::load_u32(p + end);
+  set.area_ = NodeArea(data, version, end - kFooterSize);
+  return set;
+}
+
+bool KeySet::contains(std::string_view key) const {
+  Node node = root();
+  for (const char c : key) {
+    const auto i = area_.find(node, static_cast<std::uint8_t>(c));
+    if (!i) return false;
+    node = area_.node(area_.transition(node, *i).target);
+  }
+  return node.is_final;
+}
+
+}  // namespace hoana::lexicon::key_set

@@ -1,0 +1,81 @@
+// Reader of "dictionary.fst": keys of the form namespace ":" face 0xFF id (4 bytes, little
+// endian), mapping a namespaced reading to record ids of "dictionary.bin".
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "engine/lexicon/error.h"
+#include "engine/lexicon/key_set.h"
+
+namespace hoana::lexicon::prefix_index {
+
+// Length filter of the shortest-first lookups: keys whose length is in (min_len, max_len] and
+// which end exactly four bytes after their first 0xFF.
+struct EntryLenBand {
+  struct State {
+    std::uint32_t len = 0;
+    std::optional<std::uint32_t> separator;  // position of the first 0xFF
+  };
+
+  std::size_t min_len = 0;
+  std::optional<std::size_t> max_len;
+
+  State start() const { return {}; }
+  State accept(const State& s, std::uint8_t byte) const {
+    State next = s;
+    if (!next.separator && byte == 0xFF) next.separator = s.len;
+    ++next.len;
+    return next;
+  }
+  bool is_match(const State& s) const {
+    return s.separator && s.len == *s.separator + 5 && min_len < s.len && within_max(s.len);
+  }
+  bool can_match(const State& s) const {
+    if (s.separator) {
+      const std::size_t full = *s.separator + 5;
+      return s.len <= full && min_len < full && within_max(full);
+    }
+    return within_max(std::size_t{s.len} + 5);
+  }
+
+ private:
+  bool within_max(std::size_t n) const { return !max_len || n <= *max_len; }
+};
+
+class PrefixIndex {
+ public:
+  static std::expected<PrefixIndex, error::LexiconError> open(const std::filesystem::path& path);
+  // Reads bytes that the caller keeps alive for the index's life (tests and fuzzing).
+  static std::expected<PrefixIndex, error::LexiconError> from_bytes(
+      std::span<const std::uint8_t> bytes);
+
+  // Ids of the keys key, 0xFF, id, in key order (little-endian byte order of the ids).
+  std::vector<std::uint32_t> lookup_exact(std::string_view key) const;
+  // Ids of every key that begins with prefix, in key order.
+  std::vector<std::uint32_t> lookup_prefix(std::string_view prefix) const;
+  // Ids of the keys that begin with prefix, shorter key texts first, at most limit; walks the
+  // subtree in length bands so that a short prefix stops early.
+  std::vector<std::uint32_t> lookup_prefix_shortest_first(std::string_view prefix,
+                                                          std::size_t limit) const;
+
+  const key_set::KeySet& key_set() const { return set_; }
+  std::uint64_t version() const { return set_.version(); }
+  std::uint64_t type() const { return set_.type(); }
+  std::uint64_t key_count() const { return set_.key_count(); }
+  key_set::Address root_address() const { return set_.root_address(); }
+  std::optional<std::uint32_t> checksum() const { return set_.checksum(); }
+
+ private:
+  explicit PrefixIndex(key_set::KeySet set) : set_(std::move(set)) {}
+
+  key_set::KeySet set_;
+};
+
+}  // namespace hoana::lexicon::prefix_index

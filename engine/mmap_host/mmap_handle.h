@@ -1,0 +1,62 @@
+// Read-only memory maps of whole files: the only way the lexicon touches dictionary contents.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <span>
+#include <string>
+
+namespace hoana::mmap_host {
+
+class MmapError {
+ public:
+  enum class Kind { Open, Mmap };
+
+  MmapError(Kind kind, std::string path, int os_error)
+      : kind_(kind), path_(std::move(path)), os_error_(os_error) {}
+
+  Kind kind() const { return kind_; }
+  // The path as display text (invalid UTF-8 replaced).
+  const std::string& path() const { return path_; }
+  int os_error() const { return os_error_; }
+  // "open `path`: reason" or "mmap `path`: reason".
+  std::string describe() const;
+
+ private:
+  Kind kind_;
+  std::string path_;
+  int os_error_;
+};
+
+// The display text of a path in messages.
+std::string display_path(const std::filesystem::path& path);
+
+// Owns one read-only shared mapping of a whole file. Movable, not copyable; the mapped bytes
+// never move, so views into them stay valid when the handle moves. An empty file maps to an
+// empty handle, since the system refuses zero-length maps.
+class MmapHandle {
+ public:
+  static std::expected<MmapHandle, MmapError> open_readonly(const std::filesystem::path& path);
+
+  MmapHandle() = default;
+  MmapHandle(MmapHandle&& other) noexcept;
+  MmapHandle& operator=(MmapHandle&& other) noexcept;
+  MmapHandle(const MmapHandle&) = delete;
+  MmapHandle& operator=(const MmapHandle&) = delete;
+  ~MmapHandle();
+
+  const std::uint8_t* data() const { return data_; }
+  std::size_t size() const { return size_; }
+  std::span<const std::uint8_t> bytes() const { return {data_, size_}; }
+
+ private:
+  MmapHandle(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+  void release();
+
+  const std::uint8_t* data_ = nullptr;
+  std::size_t size_ = 0;
+};
+
+}  // namespace hoana::mmap_host
