@@ -32,6 +32,7 @@ TEST(NormalizeInputTest, Cases) {
       {"G\u00CDn-\u00C1", "gin2a2"},
       {"ㆣㄧㄣ\u02CB ㄚ\u02CB", "gin2a2"},  // phonetic symbols read as Tâi-lô
       {"ho\u0358", "hoo"},
+      {"\u53F0tsi\u00E2nn", "\u53F0tsiann5"},  // Han characters pass through
       // A mark on o͘ sorts before the dot when decomposed; the dot still spells oo.
       {"h\u00F3\u0358", "hoo2"},
       {"ho\u0358\u0301", "hoo2"},
@@ -148,6 +149,7 @@ TEST(CustomSearchTest, QueryKeys) {
       {"ㄗㄚ-ㆠㆦ", "tl", CustomSearchKey{"tps", "notone", "ㄗㄚㆠㆦ"}},
       {"   ", "tl", std::nullopt},
       {"--", "tl", std::nullopt},  // nothing left of the face
+      {"\u53F0 ab", "tl", CustomSearchKey{"tl", "notone", "\u53F0ab"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -81,6 +81,7 @@ TEST(TlToTpsTest, TextConversions) {
   EXPECT_EQ(api::tl_display_to_tps("tsa-b\u00F3o g\u00EDn-\u00E1", false),
             "ㄗㄚ ㆠㆦ\u02CB ㆣㄧㄣ\u02CB ㄚ\u02CB");
   EXPECT_EQ(api::tl_display_to_tps("", false), "");
+  EXPECT_EQ(api::tl_display_to_tps("\u53F0-tsi\u00E2nn", false), "\u53F0 ㄐㄧㆩ\u02CA");
   EXPECT_TRUE(api::contains_tps("abcㄅ"));
   EXPECT_TRUE(api::contains_tps("ㆠ"));
   EXPECT_FALSE(api::contains_tps("ab\u02CA"));
