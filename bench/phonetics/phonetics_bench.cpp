@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "engine/phonetics/api.h"
+#include "engine/phonetics/custom_search.h"
+#include "engine/phonetics/key_family.h"
+#include "engine/phonetics/normalization.h"
 #include "engine/phonetics/permissive_tone.h"
 #include "engine/phonetics/poj.h"
 #include "engine/phonetics/syllable.h"
@@ -110,5 +113,57 @@ void BM_PermissiveToneApply(benchmark::State& state) {
        [](const std::string& s) { return permissive_tone::apply(s, false); });
 }
 BENCHMARK(BM_PermissiveToneApply);
+
+// Typed input as it reaches the lookups: marked display text and tone-numbered keys.
+void BM_NormalizeInputMarked(benchmark::State& state) {
+  over(state, corpus().tl_readings,
+       [](const std::string& s) { return normalization::normalize_input(s); });
+}
+BENCHMARK(BM_NormalizeInputMarked);
+
+void BM_NormalizeInputNumbered(benchmark::State& state) {
+  over(state, corpus().tl_numbered,
+       [](const std::string& s) { return normalization::normalize_input(s); });
+}
+BENCHMARK(BM_NormalizeInputNumbered);
+
+void BM_SearchKeyTl(benchmark::State& state) {
+  over(state, corpus().tl_readings,
+       [](const std::string& s) { return key_family::search_key(key_family::KeyFamily::Tl, s); });
+}
+BENCHMARK(BM_SearchKeyTl);
+
+// Phonetic-symbol input read back as Tâi-lô for the key.
+void BM_SearchKeyPojFromSymbols(benchmark::State& state) {
+  static const std::vector<std::string> symbols = [] {
+    std::vector<std::string> out;
+    for (const std::string& r : corpus().tl_readings)
+      out.push_back(api::tl_display_to_tps(r, true));
+    return out;
+  }();
+  over(state, symbols,
+       [](const std::string& s) { return key_family::search_key(key_family::KeyFamily::Poj, s); });
+}
+BENCHMARK(BM_SearchKeyPojFromSymbols);
+
+// Every key of a user word, as the stores derive them when a word is saved.
+void BM_DeriveCustomSearchKeys(benchmark::State& state) {
+  over(state, corpus().tl_readings,
+       [](const std::string& s) { return custom_search::derive_custom_search_keys(s); });
+}
+BENCHMARK(BM_DeriveCustomSearchKeys);
+
+// The display of every candidate in Pe̍h-ōe-jī mode.
+void BM_RewriteDisplayToPoj(benchmark::State& state) {
+  over(state, corpus().tl_readings,
+       [](const std::string& s) { return api::tl_display_to_poj_display(s); });
+}
+BENCHMARK(BM_RewriteDisplayToPoj);
+
+void BM_TlDisplayToTps(benchmark::State& state) {
+  over(state, corpus().tl_readings,
+       [](const std::string& s) { return api::tl_display_to_tps(s, false); });
+}
+BENCHMARK(BM_TlDisplayToTps);
 
 }  // namespace

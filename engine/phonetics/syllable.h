@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,13 @@ struct BaseTone {
   std::string base;
   std::string tone;
   bool operator==(const BaseTone&) const = default;
+};
+
+// A reading's face with the byte offset at which each of its syllables ends, in order.
+struct FaceEnds {
+  std::string face;
+  std::vector<std::uint32_t> ends;
+  bool operator==(const FaceEnds&) const = default;
 };
 
 struct InitialFinal {
@@ -65,5 +73,25 @@ std::optional<std::string> nasal_oo_alias_spelling(std::string_view text);
 
 // One flag per syllable: true where two or more hyphens come before it (neutral tone).
 std::vector<bool> tl_syllable_khinsiann_flags(std::string_view text);
+
+// Each syllable's toneless letters and exactly one tone digit (1 or 4 when unmarked), without
+// separators. `poj` spells ⁿ and o͘ out first.
+FaceEnds num_face(std::string_view text, bool poj);
+FaceEnds tl_num_syllable_ends_from_tl(std::string_view reading);
+FaceEnds poj_num_syllable_ends_from_tl(std::string_view reading);
+
+// False when the prefix would end inside a character of the text.
+bool starts_with_ignore_ascii_case(std::string_view text, std::string_view prefix);
+
+struct SyllableWalk {
+  std::vector<std::size_t> ends;  // offsets in the typed text after each matched syllable
+  bool used_up = false;           // the typed text ends within or right after the matched part
+  bool operator==(const SyllableWalk&) const = default;
+};
+
+// How far typed text (Tâi-lô mode 0 or Pe̍h-ōe-jī mode 1) follows a Tâi-lô reading syllable by
+// syllable; none when it departs from it, and for the other modes.
+std::optional<SyllableWalk> typed_syllable_walk(std::string_view typed, std::uint8_t mode,
+                                                std::string_view reading);
 
 }  // namespace hoana::phonetics::syllable

@@ -12,6 +12,8 @@
 #include "engine/phonetics/poj.h"
 #include "engine/phonetics/syllable.h"
 #include "engine/phonetics/tone_variations.h"
+#include "engine/phonetics/tps.h"
+#include "engine/phonetics/tps_adjust.h"
 
 namespace hoana::phonetics {
 namespace {
@@ -29,7 +31,7 @@ TEST(FirstUseTest, EightThreadsAtOnce) {
       // Each thread reaches a different table first.
       bool ok = true;
       for (int round = 0; round < 50; ++round) {
-        switch ((t + round) % 4) {
+        switch ((t + round) % 6) {
           case 0:
             ok &= syllable::canonicalize_syllable("Chhi\u00E2\u207F") ==
                   syllable::BaseTone{"tshiann", "5"};
@@ -42,6 +44,13 @@ TEST(FirstUseTest, EightThreadsAtOnce) {
           case 2:
             ok &= permissive_tone::apply("tsiann5", false) == "tsi\u00E2nn";
             ok &= poj::to_poj("ts", "iann", "5") == "chi\u00E2\u207F";
+            break;
+          case 3:
+            ok &= tps::from_zhuyin("ㄐㄧㆩ ㄍㆦㆻ\u02D9") == "tsiann1-kok8";
+            break;
+          case 4:
+            ok &= tps_adjust::adjust("ㄅ", "ㄏㄚ ").adjusted == "ㄅ";
+            ok &= tps_adjust::adjust("\u02CA", "ㄫ").replace_last == "ㆭ";
             break;
           default:
             ok &= api::to_tone_number("tsi\u00E2nn-tsiah") == "tsiann5-tsiah4";

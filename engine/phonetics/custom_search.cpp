@@ -1,0 +1,106 @@
+#include "engine/phonetics/custom_search.h"
+
+#include "engine/phonetics/api.h"
+#include "engine/phonetics/derivation.h"
+#include "engine/phonetics/normalization.h"
+#include "engine/phonetics/strings.h"
+#include "engine/phonetics/tps.h"
+#include "engine/phonetics/unicode.h"
+
+namespace hoana::phonetics::custom_search {
+namespace {
+
+using key_family::KeyFamily;
+
+constexpr std::string_view kTps = "tps";
+
+bool is_blank(std::string_view text) {
+  for (auto item : unicode::code_points(text)) {
+    if (!unicode::is_white_space(item.code_point)) return false;
+  }
+  return true;
+}
+
+void push_nonempty(std::vector<CustomSearchKey>& list, std::string_view family,
+                   std::string_view form, std::string key) {
+  if (!key.empty()) list.push_back({family, form, std::move(key)});
+}
+
+}  // namespace
+
+std::string custom_search_reading(std::string_view roman) {
+  if (tps::is_zhuyin(roman)) return tps::from_zhuyin(roman);
+  return api::poj_display_to_tl_display(roman);
+}
+
+std::string fuse_latin_numeric(std::string_view text) {
+  const std::string base = normalization::hoana_unicode_base_form(unicode::to_lower(text));
+  std::string out;
+  out.reserve(base.size());
+  for (char c : base) {
+    if (c != ' ' && c != '-') out += c;
+  }
+  return out;
+}
+
+void push_latin_family(std::vector<CustomSearchKey>& list, KeyFamily family,
+                       std::string_view reading) {
+  const std::string_view name = key_family::family_name(family);
+  push_nonempty(list, name, kFormNum, fuse_latin_numeric(api::to_tone_number(reading)));
+  push_nonempty(list, name, kFormNotone, derivation::derive_notone(reading));
+  push_nonempty(list, name, kFormAbbrev, derivation::derive_abbrev(reading));
+}
+
+std::vector<CustomSearchKey> dedup_nonempty(std::vector<CustomSearchKey> keys) {
+  std::vector<CustomSearchKey> out;
+  out.reserve(keys.size());
+  for (CustomSearchKey& key : keys) {
+    if (key.key.empty()) continue;
+    bool seen = false;
+    for (const CustomSearchKey& kept : out) seen |= kept == key;
+    if (!seen) out.push_back(std::move(key));
+  }
+  return out;
+}
+
+std::vector<CustomSearchKey> derive_custom_search_keys(std::string_view roman) {
+  if (is_blank(roman)) return {};
+  const std::string tl = custom_search_reading(roman);
+  const std::string poj = api::tl_display_to_poj_display(tl);
+  std::vector<CustomSearchKey> keys;
+  keys.reserve(12);
+  push_latin_family(keys, KeyFamily::Tl, tl);
+  push_latin_family(keys, KeyFamily::Poj, poj);
+  const std::pair<std::string_view, std::string> faces[] = {
+      {kFormNum, tps::tps_num_from_tl(tl)},
+      {kFormNotone, tps::tps_notone_from_tl(tl)},
+      {kFormAbbrev, tps::tps_abbrev_from_tl(tl)},
+  };
+  for (const auto& [form, face] : faces) push_nonempty(keys, kTps, form, face);
+  // Typed ㄛ finds a word whose symbols write ㄜ.
+  for (const auto& [form, face] : faces)
+    push_nonempty(keys, kTps, form, tps::tps_notone_or_variant(face));
+  return dedup_nonempty(std::move(keys));
+}
+
+std::optional<CustomSearchKey> derive_custom_query_key(std::string_view text,
+                                                       std::string_view input_mode) {
+  if (is_blank(text)) return std::nullopt;
+  CustomSearchKey key;
+  if (tps::is_zhuyin(text)) {
+    bool marked = false;
+    for (auto item : unicode::code_points(text)) marked |= tps::is_tps_tone_mark(item.code_point);
+    key = {kTps, marked ? kFormNum : kFormNotone, tps::key_symbols(text, true)};
+  } else {
+    const KeyFamily family =
+        api::parse_input_mode(input_mode) == kInputModePoj ? KeyFamily::Poj : KeyFamily::Tl;
+    bool numbered = false;
+    for (char c : text) numbered |= unicode::is_ascii_digit(static_cast<unsigned char>(c));
+    key = {key_family::family_name(family), numbered ? kFormNum : kFormNotone,
+           numbered ? fuse_latin_numeric(text) : derivation::derive_notone(text)};
+  }
+  if (key.key.empty()) return std::nullopt;
+  return key;
+}
+
+}  // namespace hoana::phonetics::custom_search

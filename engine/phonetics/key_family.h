@@ -1,0 +1,32 @@
+// The key families of reading lookups, their namespaces and the faces keys are made of.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace hoana::phonetics::key_family {
+
+enum class KeyFamily : std::uint8_t { Tl = 0, Poj = 1, Tps = 2 };
+
+// "tl:", "poj:", "tps:"
+std::string_view namespace_prefix(KeyFamily family);
+// "tl", "poj", "tps"
+std::string_view family_name(KeyFamily family);
+
+// The whole argument must be one of the three namespace prefixes, colon included.
+std::optional<KeyFamily> from_prefix(std::string_view prefix);
+// The namespaced exact key of a typed reading (phonetic symbols for Tps).
+std::string search_key(KeyFamily family, std::string_view reading);
+// The toneless face of a stored Tâi-lô reading, without separators or prefix.
+std::string toneless_face(KeyFamily family, std::string_view reading);
+
+// tl:x → tl-abbrev:x; none without a colon or for a key that already is an abbreviation.
+std::optional<std::string> abbrev_family_key(std::string_view key);
+// tl-abbrev:x → (tl, x), views into the key; none for any other key.
+std::optional<std::pair<std::string_view, std::string_view>> split_abbrev_family_key(
+    std::string_view key);
+
+}  // namespace hoana::phonetics::key_family
