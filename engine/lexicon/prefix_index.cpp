@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <tuple>
 
 #include "engine/lexicon/bytes.h"
+#include "engine/lexicon/tps_pattern.h"
 #include "engine/mmap_host/utf8.h"
 
 namespace hoana::lexicon::prefix_index {
@@ -61,6 +63,15 @@ void scan_length_bands(const KeySet& set, const Range& range, std::size_t p, con
     if (filed >= limit || !len_band.max_len) break;
     min_len = *len_band.max_len;
   }
+}
+
+// The keys of key's namespace: from its text before the first ":" (all of it without one) and a
+// colon, up to the successor of that.
+Range namespace_range(std::string_view key) {
+  std::string ns(key.substr(0, key.find(':')));
+  ns.push_back(':');
+  auto upper = key_set::successor(ns);
+  return {std::move(ns), std::move(upper)};
 }
 
 }  // namespace
@@ -123,6 +134,55 @@ std::vector<std::uint32_t> PrefixIndex::lookup_prefix_shortest_first(std::string
   ids.reserve(std::min(limit, filed.size()));
   for (std::size_t i = 0; i < filed.size() && i < limit; ++i) ids.push_back(filed[i].id);
   return ids;
+}
+
+std::vector<TpsExactHit> PrefixIndex::lookup_exact_tps_readings(
+    std::string_view key, std::span<const std::size_t> restricted_offsets) const {
+  std::vector<TpsExactHit> hits;
+  if (!tps_pattern::has_ambiguous_symbol(key)) {
+    for (const std::uint32_t id : lookup_exact(key)) hits.push_back({std::string(key), id, 0});
+    return hits;
+  }
+  const tps_pattern::TpsKeyPattern pattern(key, tps_pattern::PatternMode::ExactWithId,
+                                           restricted_offsets);
+  auto stream = set_.stream(pattern, namespace_range(key));
+  while (auto k = stream.next()) {
+    if (k->size() < kIdSuffix) continue;
+    const std::string_view text = k->substr(0, k->size() - kIdSuffix);
+    if (!mmap_host::utf8::is_valid(text)) continue;
+    hits.push_back({std::string(text), id_of(*k), tps_pattern::substitution_count(key, text)});
+  }
+  std::stable_sort(hits.begin(), hits.end(), [](const TpsExactHit& a, const TpsExactHit& b) {
+    return a.substitutions < b.substitutions;
+  });
+  return hits;
+}
+
+std::vector<TpsPrefixHit> PrefixIndex::lookup_prefix_shortest_first_tps_readings(
+    std::string_view prefix, std::size_t limit) const {
+  struct Filed {
+    std::size_t text_len;
+    std::uint32_t substitutions;
+    TpsPrefixHit hit;
+  };
+  if (prefix.empty() || limit == 0) return {};
+  std::vector<Filed> filed;
+  const tps_pattern::TpsKeyPattern pattern(prefix, tps_pattern::PatternMode::Prefix);
+  scan_length_bands(
+      set_, namespace_range(prefix), prefix.size(), pattern, limit,
+      [&](std::string_view text, std::uint32_t id) {
+        filed.push_back(
+            {text.size(), tps_pattern::substitution_count(prefix, text), {std::string(text), id}});
+        return true;
+      });
+  std::stable_sort(filed.begin(), filed.end(), [](const Filed& a, const Filed& b) {
+    return std::tie(a.text_len, a.substitutions) < std::tie(b.text_len, b.substitutions);
+  });
+  std::vector<TpsPrefixHit> hits;
+  hits.reserve(std::min(limit, filed.size()));
+  for (std::size_t i = 0; i < filed.size() && i < limit; ++i)
+    hits.push_back(std::move(filed[i].hit));
+  return hits;
 }
 
 }  // namespace hoana::lexicon::prefix_index

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -49,6 +50,23 @@ struct EntryLenBand {
   bool within_max(std::size_t n) const { return !max_len || n <= *max_len; }
 };
 
+// A dictionary key matched by a phonetic-symbol lookup: its key text (namespace, ":", face),
+// its record id and, for exact lookups, how many symbols differ from the typed key.
+struct TpsExactHit {
+  std::string key_text;
+  std::uint32_t id = 0;
+  std::uint32_t substitutions = 0;
+
+  bool operator==(const TpsExactHit&) const = default;
+};
+
+struct TpsPrefixHit {
+  std::string key_text;
+  std::uint32_t id = 0;
+
+  bool operator==(const TpsPrefixHit&) const = default;
+};
+
 class PrefixIndex {
  public:
   static std::expected<PrefixIndex, error::LexiconError> open(const std::filesystem::path& path);
@@ -64,6 +82,17 @@ class PrefixIndex {
   // subtree in length bands so that a short prefix stops early.
   std::vector<std::uint32_t> lookup_prefix_shortest_first(std::string_view prefix,
                                                           std::size_t limit) const;
+
+  // The keys that spell key with its ambiguous phonetic symbols read as any member of their
+  // family (only syllable-final members at restricted_offsets, byte offsets into key, and
+  // before a tone mark), fewest substitutions first, then key order. A key without ambiguous
+  // symbols is looked up as it is.
+  std::vector<TpsExactHit> lookup_exact_tps_readings(
+      std::string_view key, std::span<const std::size_t> restricted_offsets = {}) const;
+  // The keys that begin with prefix read the same way, at most limit: shorter key texts first,
+  // then fewer substitutions, then key order.
+  std::vector<TpsPrefixHit> lookup_prefix_shortest_first_tps_readings(std::string_view prefix,
+                                                                      std::size_t limit) const;
 
   const key_set::KeySet& key_set() const { return set_; }
   std::uint64_t version() const { return set_.version(); }

@@ -1,0 +1,32 @@
+// Dictionary sources: their bits in the record-source bitmask, the test every dictionary record
+// passes before it is shown, and the bitmasks built from the user's source switches.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace hoana::lexicon::dictionary_filters {
+
+// Bits of the record-source bitmask. Bits 0-11 are the sources in the order of SOURCES.
+inline constexpr std::uint32_t kKautianBit = 0x1;
+inline constexpr std::uint32_t kKhiinBit = 0x200;
+inline constexpr std::uint32_t kSourceBits = 0xFFF;
+inline constexpr std::uint32_t kVariantBit = 1u << 12;
+// Set while kautian subcollection filtering is on, always together with kMainCollectionBit.
+inline constexpr std::uint32_t kSubcollectionFilterBit = 1u << 13;
+// Bit 14 pairs with bit 0 of a record's subcollection_mask, 15-26 with its bits 1-12.
+inline constexpr std::uint32_t kMainCollectionBit = 1u << 14;
+inline constexpr int kSubcollectionShift = 14;
+inline constexpr std::uint32_t kSubcollectionMask = 0x1FFF;
+// Every source, without any filtering.
+inline constexpr std::uint32_t kAllSources = 0xFFFFFFFF;
+
+// The test applied to a dictionary record (its source_mask and subcollection_mask) under the
+// record-source bitmask enabled_bitmask: nullopt when the record is hidden, otherwise the
+// record's source mask as shown, without the kautian bit when the record is kautian's but none
+// of its subcollections is enabled.
+std::optional<std::uint32_t> record_source_test(std::uint32_t enabled_bitmask,
+                                                std::uint32_t source_mask,
+                                                std::uint32_t subcollection_mask);
+
+}  // namespace hoana::lexicon::dictionary_filters
