@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/lexicon/continuous/fetch_ctx.h"
@@ -87,10 +88,20 @@ void dedupe_by_readings(std::vector<RawCandidate>& candidates,
 template <typename ReadingOf>
 void dedupe_by_reading(std::vector<RawCandidate>& candidates, const ReadingOf& reading_of) {
   if (candidates.size() < 2) return;
+  using Reading = std::invoke_result_t<const ReadingOf&, const RawCandidate&>;
   std::vector<std::string_view> readings;
   readings.reserve(candidates.size());
-  for (const RawCandidate& c : candidates) readings.push_back(std::string_view(reading_of(c)));
-  detail::dedupe_by_readings(candidates, readings);
+  if constexpr (std::is_lvalue_reference_v<Reading>) {
+    for (const RawCandidate& c : candidates) readings.emplace_back(reading_of(c));
+    detail::dedupe_by_readings(candidates, readings);
+  } else {
+    // Readings made on the fly are kept until the comparison is done.
+    std::vector<std::string> owned;
+    owned.reserve(candidates.size());
+    for (const RawCandidate& c : candidates) owned.emplace_back(reading_of(c));
+    for (const std::string& r : owned) readings.emplace_back(r);
+    detail::dedupe_by_readings(candidates, readings);
+  }
 }
 
 // By roman; then, when a custom entry is left, by canonical reading too.

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/lexicon/continuous/tone_pin.h"
+#include "engine/lexicon/dictionary_filters.h"
 #include "engine/phonetics/input_mode.h"
 
 namespace hoana::ranking::score {
@@ -44,9 +45,6 @@ struct LearnedEntry {
 std::ostream& operator<<(std::ostream& out, const CustomEntry& entry);
 std::ostream& operator<<(std::ostream& out, const LearnedEntry& entry);
 
-// Every source, no filtering.
-inline constexpr std::uint32_t kAllSources = 0xFFFFFFFF;
-
 // Owns the query key and the pin; borrows the rest, which must outlive the lookups.
 struct ContinuousFetchCtx {
   // Key of the whole input that custom entries are matched against: family ":" reading.
@@ -61,7 +59,8 @@ struct ContinuousFetchCtx {
   const dictionary_reader::DictionaryReader& dictionary;
   // Same clock as FrequencyData::last_used_ms.
   std::int64_t now_ms = 0;
-  std::uint32_t enabled_sources_bitmask = kAllSources;
+  // Record-source bitmask of the source switches.
+  std::uint32_t enabled_sources_bitmask = dictionary_filters::kAllSources;
   phonetics::InputMode input_mode = phonetics::kInputModeTl;
 };
 

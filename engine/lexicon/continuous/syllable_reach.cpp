@@ -28,9 +28,7 @@ std::optional<SyllableReach::Ends> SyllableReach::syllable_ends(std::string_view
     const phonetics::syllable::FaceEnds fe =
         has_tps_tone_mark(typed) ? phonetics::tps::tps_num_syllable_ends_from_tl(reading)
                                  : phonetics::tps::tps_notone_syllable_ends_from_tl(reading);
-    if (std::string_view(fe.face).starts_with(typed)) return fe.ends;
-    const std::string variant = phonetics::tps::tps_notone_or_variant(fe.face);
-    if (!variant.empty() && std::string_view(variant).starts_with(typed)) return fe.ends;
+    if (text::tps_face_begins_with(fe.face, typed)) return fe.ends;
     return std::nullopt;
   }
   const phonetics::syllable::FaceEnds fe =

@@ -13,20 +13,9 @@ namespace hoana::lexicon::continuous::toneless_match {
 using phonetics::key_family::KeyFamily;
 
 bool matches_continuous_toneless_key(std::string_view key, std::string_view reading) {
-  KeyFamily family;
-  std::string_view typed;
-  if (key.starts_with("poj:")) {
-    family = KeyFamily::Poj;
-    typed = key.substr(4);
-  } else if (key.starts_with("tps:")) {
-    family = KeyFamily::Tps;
-    typed = key.substr(4);
-  } else if (key.starts_with("tl:")) {
-    family = KeyFamily::Tl;
-    typed = key.substr(3);
-  } else {
-    return true;
-  }
+  const auto parsed = text::reading_key(key);
+  if (!parsed) return true;
+  const auto [family, typed] = *parsed;
   if (family == KeyFamily::Tps) {
     if (text::has_tps_tone_mark(typed)) return true;
     const std::string face = phonetics::key_family::toneless_face(family, reading);
