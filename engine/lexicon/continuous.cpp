@@ -1,6 +1,8 @@
 #include "engine/lexicon/continuous.h"
 
 #include <algorithm>
+#include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "engine/lexicon/continuous/syllable_reach.h"
@@ -43,6 +45,25 @@ RawCandidate to_candidate(DictionaryRecord record, std::uint16_t source_flags, s
                                         ctx.frequencies, ctx.now_ms, ctx.context_ranks, kind);
 }
 
+// The verdict of the typed-reading tests on each (key text, reading) within one lookup: the tests
+// are pure, and one reading usually comes with several Hanji.
+class Verdicts {
+ public:
+  template <typename Test>
+  bool get(std::string_view key_text, std::string_view roman, const Test& test) {
+    key_.assign(key_text);
+    key_.push_back('\xFF');  // never part of UTF-8 text
+    key_.append(roman);
+    auto [at, inserted] = seen_.try_emplace(key_, false);
+    if (inserted) at->second = test();
+    return at->second;
+  }
+
+ private:
+  std::string key_;
+  std::unordered_map<std::string, bool> seen_;
+};
+
 // The exact candidates of one key appended to out. Returns the smallest order key among them,
 // 0xFFFF when there is none.
 std::uint16_t exact_candidates_for_key(std::string_view key, RestrictedOffsets restricted_offsets,
@@ -50,13 +71,17 @@ std::uint16_t exact_candidates_for_key(std::string_view key, RestrictedOffsets r
                                        std::uint32_t span_end, const ContinuousFetchCtx& ctx,
                                        std::vector<RawCandidate>& out) {
   std::uint16_t best_order_key = candidate::kUserOrderKey;
+  Verdicts verdicts;
   // key_text is the dictionary key the id was found under.
   const auto consider = [&](std::string_view key_text, std::uint32_t id) {
     auto found = filtered_record(ctx, id);
     if (!found) return;
     const std::string& roman = found->first.roman;
-    if (!toneless_match::matches_continuous_toneless_key(key_text, roman)) return;
-    if (!pin.admits(key_text, roman)) return;
+    const bool fits = verdicts.get(key_text, roman, [&] {
+      return toneless_match::matches_continuous_toneless_key(key_text, roman) &&
+             pin.admits(key_text, roman);
+    });
+    if (!fits) return;
     best_order_key = std::min(best_order_key, found->first.order_key);
     out.push_back(to_candidate(std::move(found->first), found->second, span_start, span_end, ctx,
                                kKindExact));
@@ -204,18 +229,24 @@ std::vector<RawCandidate> fetch_partial_prefix_candidates_unbounded(const SpanKe
   const std::size_t typed_len =
       colon == std::string_view::npos ? key.size() : key.size() - colon - 1;
 
+  // The reading goes on for at least one more whole syllable after the typed text.
+  const auto runs_past = [&](std::string_view key_text, std::string_view roman) {
+    if (family_prefix.empty() || !key_text.starts_with(family_prefix)) return false;
+    const auto ends =
+        SyllableReach::syllable_ends(family_prefix, key_text.substr(family_prefix.size()), roman);
+    return ends && ends->size() >= 2 && (*ends)[ends->size() - 2] >= typed_len;
+  };
+  Verdicts verdicts;
   const auto consider = [&](std::string_view key_text, std::uint32_t id) {
     auto found = filtered_record(ctx, id);
     if (!found) return;
     const std::string& roman = found->first.roman;
-    if (!passes_toneless_prefix(key_text, roman)) return;
-    if (!ctx.tone_pin.admits(key_text, roman)) return;
-    if (!family_prefix.empty() && key_text.starts_with(family_prefix)) {
-      const auto ends =
-          SyllableReach::syllable_ends(family_prefix, key_text.substr(family_prefix.size()), roman);
-      // The reading goes on for at least one more whole syllable after the typed text.
-      if (ends && ends->size() >= 2 && (*ends)[ends->size() - 2] >= typed_len) return;
-    }
+    // Most readings of a short prefix run past it: that test goes first.
+    const bool fits = verdicts.get(key_text, roman, [&] {
+      return !runs_past(key_text, roman) && passes_toneless_prefix(key_text, roman) &&
+             ctx.tone_pin.admits(key_text, roman);
+    });
+    if (!fits) return;
     candidates.push_back(to_candidate(std::move(found->first), found->second, span_key.span_start,
                                       span_key.span_end, ctx, kKindPartialPrefix));
   };
