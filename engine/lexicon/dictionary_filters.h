@@ -2,8 +2,15 @@
 // passes before it is shown, and the bitmasks built from the user's source switches.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
+
+namespace hoana::engine {
+class DictionarySourceToggles;
+enum DictionarySourceCode : int;
+}  // namespace hoana::engine
 
 namespace hoana::lexicon::dictionary_filters {
 
@@ -28,5 +35,27 @@ inline constexpr std::uint32_t kAllSources = 0xFFFFFFFF;
 std::optional<std::uint32_t> record_source_test(std::uint32_t enabled_bitmask,
                                                 std::uint32_t source_mask,
                                                 std::uint32_t subcollection_mask);
+
+// One dictionary source: its protocol code, its bit in the record-source bitmask and its switch
+// in the user's toggles.
+struct Source {
+  engine::DictionarySourceCode code;
+  std::uint32_t bit;
+  bool (engine::DictionarySourceToggles::*is_on)() const;
+};
+
+// Every dictionary source, in the order in which sources are listed.
+extern const std::array<Source, 12> SOURCES;
+
+// The record-source bitmask of the toggles: the enabled sources, variant spellings, and when
+// kautian is on with subcollection toggles present, the subcollection filter and its switches.
+std::uint32_t dictionary_filter_bitmask(const engine::DictionarySourceToggles& toggles);
+
+// The bitmask of the nine sources that "association.bin" tells apart (bits 0-8), or
+// kAllSources when all nine are on.
+std::uint32_t association_bitmask(const engine::DictionarySourceToggles& toggles);
+
+// The codes of the sources set in source_bits, in SOURCES order (variant spellings have none).
+std::vector<engine::DictionarySourceCode> source_codes(std::uint32_t source_bits);
 
 }  // namespace hoana::lexicon::dictionary_filters

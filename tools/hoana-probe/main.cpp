@@ -4,7 +4,9 @@
 //   hoana-probe [--dict DIR] [--user-data DIR] -           one request per input line,
 //                                                          one single-line answer per line
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +16,8 @@
 #include "tools/hoana-probe/router.h"
 
 namespace {
+
+constexpr std::string_view kBuildDictionaries = SOWLAN_BUILD_DICTIONARIES_DIR;
 
 constexpr std::string_view kUsage =
     "usage: hoana-probe [--dict DIR] [--user-data DIR] (REQUEST | -)\n";
@@ -54,6 +58,18 @@ int main(int argc, char** argv) {
     }
   }
   if (!request_text) return usage_error("no request given");
+
+  // Without --dict, the dictionaries the build wrote, when there are any.
+  std::error_code ignored;
+  if (!options.dict_dir && std::filesystem::is_directory(kBuildDictionaries, ignored)) {
+    options.dict_dir = kBuildDictionaries;
+  }
+  if (options.dict_dir) {
+    if (auto installed = hoana::probe::install_dictionaries(*options.dict_dir); !installed) {
+      std::cerr << "hoana-probe: " << installed.error() << '\n';
+      return 2;
+    }
+  }
 
   if (*request_text != "-") {
     hoana::engine::Request request;

@@ -1,5 +1,9 @@
 #include "tools/hoana-probe/router.h"
 
+#include <memory>
+#include <mutex>
+
+#include "engine/lexicon/requests.h"
 #include "engine/log/log.h"
 #include "engine/phonetics/api.h"
 #include "engine/phonetics/case_transform.h"
@@ -70,7 +74,63 @@ engine::Response answer_case(const engine::Request& request, const engine::AppCo
   return response;
 }
 
+engine::Response answer_lexicon(const engine::Request& request) {
+  if (request.lexicon().method_case() == engine::LexiconRequest::METHOD_NOT_SET) {
+    log::warn("dispatch", "lexicon request missing method", "id", request.id());
+    return failure(request, engine::ERROR_CODE_FAIL_INVARIANT);
+  }
+  auto result = lexicon::requests::handle(request.lexicon());
+  if (!result) {
+    log::warn("dispatch", "lexicon dispatch failed", "id", request.id(), "error",
+              result.error().describe());
+    return failure(request, lexicon::requests::error_code(result.error()));
+  }
+  engine::Response response = success(request);
+  *response.mutable_lexicon() = std::move(*result);
+  return response;
+}
+
+// Keeps the error text of the last failed lexicon request, which the answer itself does not
+// carry.
+class LexiconFailure : public log::Sink {
+ public:
+  void write(const log::Record& record) override {
+    if (record.event != "lexicon dispatch failed") return;
+    const std::lock_guard lock(mutex_);
+    if (const std::string* error = record.field("error")) text_ = *error;
+  }
+  log::Level max_level() const override { return log::Level::Warn; }
+  std::string text() const {
+    const std::lock_guard lock(mutex_);
+    return text_;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::string text_;
+};
+
 }  // namespace
+
+std::expected<void, std::string> install_dictionaries(const std::filesystem::path& dir) {
+  std::error_code ignored;
+  const std::filesystem::path base = std::filesystem::absolute(dir, ignored);
+  engine::Request request;
+  engine::InstallRequest& install = *request.mutable_lexicon()->mutable_install();
+  install.set_trie_path(base / "dictionary.fst");
+  install.set_dictionary_bin_path(base / "dictionary.bin");
+  install.set_association_bin_path(base / "association.bin");
+  if (std::filesystem::exists(base / "syllables.fst", ignored)) {
+    install.set_syllable_inventory_path(base / "syllables.fst");
+  }
+  const auto sink = std::make_shared<LexiconFailure>();
+  log::set_sink(sink);
+  const engine::Response response = answer(request);
+  log::set_sink(nullptr);
+  if (response.error() == engine::ERROR_CODE_OK) return {};
+  return std::unexpected("cannot install the dictionaries in " + base.string() + ": " +
+                         sink->text());
+}
 
 engine::Response answer(const engine::Request& request) {
   // An absent snapshot reads as the default settings (protobuf's default instance).
@@ -83,6 +143,8 @@ engine::Response answer(const engine::Request& request) {
       return answer_phonetics(request);
     case engine::Request::kCaseTransform:
       return answer_case(request, config);
+    case engine::Request::kLexicon:
+      return answer_lexicon(request);
     default:
       // No service serves this payload yet.
       log::warn("dispatch", "probe.service_missing", "id", request.id(), "payload",

@@ -3,8 +3,10 @@
 // services directly and answers payloads that no service serves yet with an error code.
 #pragma once
 
+#include <expected>
 #include <filesystem>
 #include <optional>
+#include <string>
 
 #include "protos/envelope.pb.h"
 
@@ -18,5 +20,10 @@ struct Options {
 };
 
 engine::Response answer(const engine::Request& request);
+
+// Installs the dictionary set in dir ("dictionary.fst", "dictionary.bin", "association.bin",
+// and "syllables.fst" when it is there) through a lexicon Install request, as the desktop core
+// does on the first key; the error is one line naming the directory and the reason.
+std::expected<void, std::string> install_dictionaries(const std::filesystem::path& dir);
 
 }  // namespace hoana::probe

@@ -1,0 +1,114 @@
+// The lexicon's one piece of process-wide state: the installed dictionary set behind a
+// reader/writer lock. Install opens every file outside the lock and takes the write lock only
+// to swap the readers in; every query holds the read lock for its whole run.
+#pragma once
+
+#include <pthread.h>
+
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+#include "engine/lexicon/association_reader.h"
+#include "engine/lexicon/dictionary_reader.h"
+#include "engine/lexicon/error.h"
+#include "engine/lexicon/paths.h"
+#include "engine/lexicon/prefix_index.h"
+#include "engine/lexicon/syllable_inventory.h"
+
+namespace hoana::lexicon::handle {
+
+// The opened readers of one dictionary set. Immutable once installed.
+struct EngineState {
+  prefix_index::PrefixIndex prefix_index;                          // "dictionary.fst"
+  dictionary_reader::DictionaryReader dictionary;                  // "dictionary.bin"
+  association_reader::AssociationReader associations;              // "association.bin"
+  std::optional<syllable_inventory::SyllableInventory> syllables;  // "syllables.fst", optional
+  std::uint32_t dictionary_version = 0;
+};
+
+// The process-wide installed set: absent until the first successful install, replaced as a
+// whole by every later one. Its reader/writer lock lets a waiting writer in before new readers,
+// so that an install is not starved by a steady stream of queries; it is therefore not
+// recursive, and a reader must not take it a second time.
+class SharedState {
+ public:
+  SharedState() = default;
+  ~SharedState();
+  SharedState(const SharedState&) = delete;
+  SharedState& operator=(const SharedState&) = delete;
+
+  // Holds the read lock while alive; locked() is false when the lock could not be taken.
+  class ReadAccess {
+   public:
+    explicit ReadAccess(SharedState& shared);
+    ~ReadAccess();
+    ReadAccess(const ReadAccess&) = delete;
+    ReadAccess& operator=(const ReadAccess&) = delete;
+
+    bool locked() const { return locked_; }
+    const std::optional<EngineState>& state() const { return shared_.state_; }
+
+   private:
+    SharedState& shared_;
+    bool locked_;
+  };
+
+  // Puts next in place under the write lock and hands back the previous set, so that its files
+  // are unmapped after the lock is released. Internal "install: state lock poisoned" when the
+  // lock cannot be taken; next is then released.
+  std::expected<std::optional<EngineState>, error::LexiconError> replace(EngineState next);
+
+ private:
+  pthread_rwlock_t lock_ = PTHREAD_RWLOCK_WRITER_NONRECURSIVE_INITIALIZER_NP;
+  std::optional<EngineState> state_;
+};
+
+// The one state of the process, created on first use with nothing installed.
+SharedState& STATE();
+
+struct InstallCounts {
+  std::uint64_t record_count = 0;  // of "dictionary.bin"
+  std::uint64_t key_count = 0;     // of "dictionary.fst"
+};
+
+class EngineHandle {
+ public:
+  // Opens "dictionary.fst", "dictionary.bin", "association.bin" and, when given, the syllable
+  // inventory, in this order; the first failure is returned and the installed set stays as it
+  // was. Otherwise the new set replaces the old one.
+  static std::expected<InstallCounts, error::LexiconError> install(
+      const paths::LexiconPaths& paths);
+};
+
+namespace detail {
+template <typename T>
+struct IsLexiconResult : std::false_type {};
+template <typename T>
+struct IsLexiconResult<std::expected<T, error::LexiconError>> : std::true_type {};
+}  // namespace detail
+
+// Runs op(const EngineState&) under the read lock and returns its result, or NotInitialized
+// when nothing is installed. An op that itself returns std::expected<T, LexiconError> gives
+// that result unchanged. op must not call with_state again.
+template <typename F>
+auto with_state(F&& op) {
+  using R = std::invoke_result_t<F, const EngineState&>;
+  using Out = std::conditional_t<detail::IsLexiconResult<R>::value, R,
+                                 std::expected<R, error::LexiconError>>;
+  const SharedState::ReadAccess access(STATE());
+  if (!access.locked()) {
+    return Out(std::unexpect, error::LexiconError::internal("with_state: state lock poisoned"));
+  }
+  if (!access.state()) return Out(std::unexpect, error::LexiconError::not_initialized());
+  if constexpr (std::is_void_v<R>) {
+    std::forward<F>(op)(*access.state());
+    return Out();
+  } else {
+    return Out(std::forward<F>(op)(*access.state()));
+  }
+}
+
+}  // namespace hoana::lexicon::handle

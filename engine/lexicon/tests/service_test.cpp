@@ -1,0 +1,384 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/lexicon/api.h"
+#include "engine/lexicon/dictionary_filters.h"
+#include "engine/lexicon/handle.h"
+#include "engine/lexicon/requests.h"
+#include "engine/lexicon/tests/service_fixture.h"
+#include "protos/common.pb.h"
+
+namespace hoana::lexicon {
+namespace {
+
+using error::LexiconError;
+using testing::ids_of;
+using testing::install_request;
+using testing::reading_search;
+using testing::set_dir;
+using Ids = std::vector<std::int64_t>;
+using Codes = std::vector<engine::DictionarySourceCode>;
+
+constexpr std::uint32_t kAll = 0xFFFFFFFF;
+constexpr std::uint32_t kThree = 0x7;  // kautian, hoanatv, ihoana; no subcollection filter
+// kautian and hoanatv, subcollection filtering on with no subcollection switch on.
+constexpr std::uint32_t kNoSubcollection = 0x1 | 0x2 | (1u << 13) | (1u << 14);
+
+Codes codes_of(const engine::HoanaWord& word) {
+  Codes codes;
+  for (const int c : word.sources()) codes.push_back(static_cast<engine::DictionarySourceCode>(c));
+  return codes;
+}
+
+TEST(LexiconBeforeInstall, QueriesFailButHanjiAndFiltersWork) {
+  if (!testing::nothing_installed()) GTEST_SKIP() << "a set is installed in this process";
+  // The state is checked before the limit.
+  const auto rows = api::search_with_sources(reading_search("tsiann", 0, kAll));
+  ASSERT_FALSE(rows.has_value());
+  EXPECT_EQ(rows.error().kind(), LexiconError::Kind::NotInitialized);
+  EXPECT_EQ(requests::error_code(rows.error()), engine::ERROR_CODE_FAIL_INVARIANT);
+  engine::SearchByHanjiRequest by_hanji;
+  by_hanji.set_query("正");
+  by_hanji.set_limit(5);
+  EXPECT_FALSE(api::search_by_hanji(by_hanji).has_value());
+  EXPECT_FALSE(api::lookup_associations("食", "tsia̍h", 5, kAll).has_value());
+
+  engine::LexiconRequest is_hanji;
+  is_hanji.mutable_is_hanji()->set_text("tsiann 正");
+  const auto answer = requests::handle(is_hanji);
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_TRUE(answer->is_hanji_result().is_hanji());
+  engine::LexiconRequest filters;
+  filters.mutable_dictionary_filters();
+  EXPECT_TRUE(requests::handle(filters).has_value());
+}
+
+TEST(LexiconInstall, CountsAndInventory) {
+  engine::LexiconRequest request;
+  *request.mutable_install() = install_request(set_dir("a"));
+  const auto answer = requests::handle(request);
+  ASSERT_TRUE(answer.has_value()) << answer.error().describe();
+  ASSERT_TRUE(answer->has_install_result());
+  EXPECT_EQ(answer->install_result().dictionary_record_count(), 9u);
+  EXPECT_EQ(answer->install_result().prefix_index_entry_count(), 22u);
+  auto has_inventory = handle::with_state([](const handle::EngineState& s) {
+    return s.syllables && s.syllables->contains_in(0, "tsiann") && s.dictionary_version == 1;
+  });
+  ASSERT_TRUE(has_inventory.has_value());
+  EXPECT_TRUE(*has_inventory);
+
+  // Set b has no inventory; installing it replaces set a as a whole.
+  *request.mutable_install() = install_request(set_dir("b"));
+  const auto b = requests::handle(request);
+  ASSERT_TRUE(b.has_value()) << b.error().describe();
+  EXPECT_EQ(b->install_result().dictionary_record_count(), 1u);
+  EXPECT_EQ(
+      handle::with_state([](const handle::EngineState& s) { return s.syllables.has_value(); }),
+      false);
+  EXPECT_EQ(ids_of(*api::search_with_sources(reading_search("tsiann", 10, kAll))), Ids{1});
+}
+
+TEST(LexiconInstall, RefusalsKeepTheOldSetAnswering) {
+  testing::install("a");
+  const Ids set_a_rows = ids_of(*api::search_with_sources(reading_search("tsiann", 10, kThree)));
+  ASSERT_EQ(set_a_rows.size(), 6u);
+
+  const testing::TempDir broken;
+  std::ofstream(broken / "short.fst") << "0123456789";
+  std::ofstream(broken / "bad.bin") << std::string("XXXX") + std::string(12, '\0');
+  const auto with = [&](auto change) {
+    engine::InstallRequest r = install_request(set_dir("a"));
+    r.set_dictionary_version(99);
+    change(r);
+    return r;
+  };
+  struct Case {
+    const char* what;
+    engine::InstallRequest request;
+    LexiconError::Kind kind;
+    engine::ErrorCode code;
+  };
+  const Case cases[] = {
+      {"association.bin missing",
+       with([&](auto& r) { r.set_association_bin_path(broken / "association.bin"); }),
+       LexiconError::Kind::Mmap, engine::ERROR_CODE_FAIL_IO},
+      {"syllables.fst missing",
+       with([&](auto& r) { r.set_syllable_inventory_path(broken / "syllables.fst"); }),
+       LexiconError::Kind::Mmap, engine::ERROR_CODE_FAIL_IO},
+      {"dictionary.fst too short", with([&](auto& r) { r.set_trie_path(broken / "short.fst"); }),
+       LexiconError::Kind::InvalidFormat, engine::ERROR_CODE_FAIL_PARSE},
+      {"dictionary.bin of the wrong magic",
+       with([&](auto& r) { r.set_dictionary_bin_path(broken / "bad.bin"); }),
+       LexiconError::Kind::InvalidFormat, engine::ERROR_CODE_FAIL_PARSE},
+      {"a syllable inventory that is no key set",
+       with([&](auto& r) { r.set_syllable_inventory_path(broken / "short.fst"); }),
+       LexiconError::Kind::InvalidFormat, engine::ERROR_CODE_FAIL_PARSE},
+      {"a relative path", with([](auto& r) { r.set_trie_path("dictionary.fst"); }),
+       LexiconError::Kind::NotAbsolute, engine::ERROR_CODE_FAIL_PARSE},
+      {"a NUL byte", with([](auto& r) { r.set_association_bin_path(std::string("/a\0b", 4)); }),
+       LexiconError::Kind::PathNul, engine::ERROR_CODE_FAIL_PARSE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto result = api::install(c.request);
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error().kind(), c.kind) << result.error().describe();
+    EXPECT_EQ(requests::error_code(result.error()), c.code);
+    EXPECT_EQ(ids_of(*api::search_with_sources(reading_search("tsiann", 10, kThree))), set_a_rows);
+    EXPECT_EQ(handle::with_state([](const handle::EngineState& s) { return s.dictionary_version; }),
+              1u);
+  }
+}
+
+TEST(LexiconSearch, ReadingsInOrderDedupedAndFiltered) {
+  testing::install("a");
+  const auto in_mode = [](std::string input, engine::LexiconInputMode mode) {
+    auto r = reading_search(std::move(input), 10, kThree);
+    r.set_input_mode(mode);
+    return r;
+  };
+  struct Case {
+    const char* what;
+    engine::SearchWithSourcesRequest request;
+    Ids ids;
+  };
+  const Case cases[] = {
+      // Order key, then frequency; equal in both (2, 4) keep lookup order; kautian rows first.
+      // Record 1 is found by the exact and the prefix lookup and comes once.
+      {"by order key and frequency, kautian first",
+       reading_search("tsiann", 10, kThree),
+       {2, 1, 9, 8, 3, 4}},
+      {"cut to the limit before kautian rows move up",
+       reading_search("tsiann", 3, kThree),
+       {2, 3, 4}},
+      // Record 9 (kautian only, outside the enabled subcollections) is hidden; record 2 stays
+      // through hoanatv and moves behind the kautian rows.
+      {"subcollection filter", reading_search("tsiann", 10, kNoSubcollection), {1, 8, 3, 2}},
+      {"every source, variant and khiin included",
+       reading_search("tsiann", 10, kAll),
+       {5, 2, 1, 9, 8, 6, 3, 4}},
+      {"abbreviation namespace too", reading_search("ts", 10, kThree), {7, 2, 1, 9, 8, 3, 4}},
+      {"empty input: the bare namespaces, cut to the limit", reading_search("", 2, kAll), {7, 5}},
+      {"limit 0", reading_search("tsiann", 0, kAll), {}},
+      {"input mode 7 reads as Tâi-lô",
+       in_mode("tsiann", static_cast<engine::LexiconInputMode>(7)),
+       {2, 1, 9, 8, 3, 4}},
+      {"Pe̍h-ōe-jī", in_mode("tsiann", engine::LEXICON_INPUT_MODE_POJ), {4}},
+      {"phonetic symbols", in_mode("ㄐㄧㆩ", engine::LEXICON_INPUT_MODE_TPS), {4}},
+      {"no record", reading_search("khi", 10, kAll), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto rows = api::search_with_sources(c.request);
+    ASSERT_TRUE(rows.has_value()) << rows.error().describe();
+    EXPECT_EQ(ids_of(*rows), c.ids);
+  }
+
+  const auto rows = [](std::uint32_t bitmask) {
+    return *api::search_with_sources(reading_search("tsiann", 10, bitmask));
+  };
+  EXPECT_EQ(codes_of(rows(kThree)[0]),
+            (Codes{engine::DICT_SOURCE_KAUTIAN, engine::DICT_SOURCE_HOANATV}));
+  EXPECT_EQ(codes_of(rows(kNoSubcollection)[3]), Codes{engine::DICT_SOURCE_HOANATV});
+  const auto all = rows(kAll);
+  EXPECT_EQ(codes_of(all[0]), Codes{engine::DICT_SOURCE_KAUTIAN});  // the variant bit has no code
+  EXPECT_EQ(all[0].hanji(), "贈");
+  EXPECT_EQ(all[5].id(), 6);
+  EXPECT_FALSE(all[5].has_hanji());
+  EXPECT_EQ(codes_of(all[5]), Codes{engine::DICT_SOURCE_KHIIN});
+  EXPECT_EQ(all[4].roman(), "tsiann-á");
+}
+
+TEST(LexiconSearch, ByHanji) {
+  testing::install("a");
+  const auto search = [](std::string query, std::uint32_t limit, std::uint32_t bitmask) {
+    engine::SearchByHanjiRequest r;
+    r.set_query(std::move(query));
+    r.set_limit(limit);
+    r.set_enabled_sources_bitmask(bitmask);
+    r.set_input_mode(engine::LEXICON_INPUT_MODE_TPS);  // not used
+    const auto rows = api::search_by_hanji(r);
+    EXPECT_TRUE(rows.has_value());
+    return ids_of(rows.value_or(std::vector<engine::HoanaWord>{}));
+  };
+  EXPECT_EQ(search("正", 10, kThree), (Ids{1, 3}));
+  EXPECT_EQ(search("晶", 10, kThree), (Ids{2, 8}));
+  EXPECT_EQ(search("正", 10, 0x2), Ids{3});
+  EXPECT_EQ(search("正", 1, kThree), Ids{3});
+  EXPECT_EQ(search("正", 0, kThree), Ids{});
+  EXPECT_EQ(search("", 10, kThree), Ids{});
+}
+
+TEST(LexiconAssociations, FullKeyThenLastCharacter) {
+  testing::install("a");
+  struct Case {
+    const char* what;
+    std::string word, reading;
+    std::uint32_t limit, bitmask;
+    std::vector<std::string> words;
+  };
+  const Case cases[] = {
+      {"full key, file order", "食", "tsia̍h", 10, kAll, {"飯", "茶", "水"}},
+      {"limit", "食", "tsia̍h", 1, kAll, {"飯"}},
+      {"one source", "食", "tsia̍h", 10, 0x1, {"飯"}},
+      {"two sources", "食", "tsia̍h", 10, 0x6, {"茶", "水"}},
+      {"empty reading: the character", "食", "", 10, kAll, {"物"}},
+      {"unknown reading: the last character", "食", "tsiah8", 10, kAll, {"物"}},
+      {"last character of a longer word", "好食", "hó-tsia̍h", 10, kAll, {"物"}},
+      {"filtered everywhere", "食", "tsia̍h", 10, 0x100, {}},
+      {"full key filtered out: the character's", "食", "tsia̍h", 10, 0x8 | 0x1, {"飯"}},
+      {"empty word", "", "tsia̍h", 10, kAll, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto hits = api::lookup_associations(c.word, c.reading, c.limit, c.bitmask);
+    ASSERT_TRUE(hits.has_value());
+    std::vector<std::string> words;
+    for (const auto& h : *hits) {
+      EXPECT_EQ(h.word, c.word);
+      words.push_back(h.associated_word);
+    }
+    EXPECT_EQ(words, c.words);
+  }
+  const auto hit = api::lookup_associations("食", "tsia̍h", 1, kAll)->at(0);
+  EXPECT_EQ(hit, (search::AssociationHit{"食", "飯", "pn̄g", 10}));
+}
+
+engine::DictionarySourceToggles toggles_of(std::initializer_list<const char*> names) {
+  engine::DictionarySourceToggles t;
+  const auto* descriptor = t.GetDescriptor();
+  for (const std::string name : names) {
+    if (name == "subcollections") {
+      t.mutable_kautian_subcollections();
+    } else if (const auto* field = descriptor->FindFieldByName(name)) {
+      t.GetReflection()->SetBool(&t, field, true);
+    } else {
+      const auto* sub = engine::KautianSubcollectionToggles::descriptor()->FindFieldByName(name);
+      EXPECT_NE(sub, nullptr) << name;
+      if (sub)
+        t.mutable_kautian_subcollections()->GetReflection()->SetBool(
+            t.mutable_kautian_subcollections(), sub, true);
+    }
+  }
+  return t;
+}
+
+const std::initializer_list<const char*> kNine = {
+    "kautian", "hoanatv", "ihoana", "sitbut", "taihoa", "taijit", "kungge", "stti", "khpoo"};
+
+TEST(DictionaryFilters, RecordSourceBitmask) {
+  struct Case {
+    const char* what;
+    engine::DictionarySourceToggles toggles;
+    std::uint32_t bitmask;
+  };
+  const Case cases[] = {
+      {"nothing on", toggles_of({}), 0},
+      {"kautian", toggles_of({"kautian"}), 0x1},
+      {"kautian with subcollections present", toggles_of({"kautian", "subcollections"}), 0x6001},
+      {"two subcollections", toggles_of({"kautian", "accent_lukang", "alt_reading"}),
+       0x6001 | (1u << 15) | (1u << 26)},
+      {"subcollections without kautian", toggles_of({"hoanatv", "accent_lukang"}), 0x2},
+      {"variant, khiin, dev, lkk", toggles_of({"variant", "khiin", "dev", "lkk"}),
+       0x1000 | 0x200 | 0x400 | 0x800},
+      {"everything",
+       toggles_of({"kautian",
+                   "hoanatv",
+                   "ihoana",
+                   "sitbut",
+                   "taihoa",
+                   "taijit",
+                   "kungge",
+                   "stti",
+                   "khpoo",
+                   "variant",
+                   "khiin",
+                   "lkk",
+                   "dev",
+                   "accent_lukang",
+                   "accent_sansia",
+                   "accent_taipak",
+                   "accent_gilan",
+                   "accent_tainan",
+                   "accent_kaohsiung",
+                   "accent_kinmen",
+                   "accent_makung",
+                   "accent_sintik",
+                   "accent_taichung",
+                   "name_appendix",
+                   "alt_reading"}),
+       0x07FFFFFF},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(dictionary_filters::dictionary_filter_bitmask(c.toggles), c.bitmask);
+  }
+}
+
+TEST(DictionaryFilters, AssociationBitmask) {
+  engine::DictionarySourceToggles nine = toggles_of(kNine);
+  EXPECT_EQ(dictionary_filters::association_bitmask(nine), 0xFFFFFFFFu);
+  nine.set_khiin(true);
+  nine.set_variant(true);
+  EXPECT_EQ(dictionary_filters::association_bitmask(nine), 0xFFFFFFFFu);
+  nine.set_taijit(false);
+  EXPECT_EQ(dictionary_filters::association_bitmask(nine), 0x1FFu & ~0x20u);
+  EXPECT_EQ(dictionary_filters::association_bitmask(toggles_of({"khiin", "lkk", "dev"})), 0u);
+  EXPECT_EQ(dictionary_filters::association_bitmask(toggles_of({})), 0u);
+}
+
+TEST(DictionaryFilters, CodesOfTheEnabledSources) {
+  const auto none = api::dictionary_filters(nullptr);
+  EXPECT_EQ(none.bitmask, 0u);
+  EXPECT_EQ(none.codes, Codes{engine::DICT_SOURCE_CUSTOM});
+
+  engine::DictionarySourceToggles all = toggles_of(kNine);
+  for (const auto* s : {"khiin", "lkk", "dev", "variant"}) {
+    all.GetReflection()->SetBool(&all, all.GetDescriptor()->FindFieldByName(s), true);
+  }
+  engine::LexiconRequest request;
+  *request.mutable_dictionary_filters()->mutable_toggles() = all;
+  const auto answer = requests::handle(request);
+  ASSERT_TRUE(answer.has_value());
+  const auto& result = answer->dictionary_filters_result();
+  EXPECT_EQ(result.dictionary_filter_bitmask(), 0x1FFFu);
+  std::vector<int> codes(result.enabled_source_codes().begin(),
+                         result.enabled_source_codes().end());
+  EXPECT_EQ(codes, (std::vector<int>{12, 13, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+
+  const auto two = toggles_of({"ihoana", "lkk"});
+  EXPECT_EQ(
+      api::dictionary_filters(&two).codes,
+      (Codes{engine::DICT_SOURCE_CUSTOM, engine::DICT_SOURCE_IHOANA, engine::DICT_SOURCE_LKK}));
+}
+
+TEST(LexiconRequests, MethodsAndErrorCodes) {
+  engine::LexiconRequest empty;
+  const auto refused = requests::handle(empty);
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_EQ(refused.error().kind(), LexiconError::Kind::Internal);
+
+  struct Case {
+    LexiconError error;
+    engine::ErrorCode code;
+  };
+  const Case cases[] = {
+      {LexiconError::path_nul("a"), engine::ERROR_CODE_FAIL_PARSE},
+      {LexiconError::not_absolute("a"), engine::ERROR_CODE_FAIL_PARSE},
+      {LexiconError::mmap(mmap_host::MmapError(mmap_host::MmapError::Kind::Open, "/a", 2), "/a"),
+       engine::ERROR_CODE_FAIL_IO},
+      {LexiconError::not_initialized(), engine::ERROR_CODE_FAIL_INVARIANT},
+      {LexiconError::invalid_format("x"), engine::ERROR_CODE_FAIL_PARSE},
+      {LexiconError::internal("x"), engine::ERROR_CODE_FAIL_INTERNAL},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error.describe());
+    EXPECT_EQ(requests::error_code(c.error), c.code);
+  }
+}
+
+}  // namespace
+}  // namespace hoana::lexicon
