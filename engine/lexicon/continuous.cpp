@@ -1,0 +1,307 @@
+#include "engine/lexicon/continuous.h"
+
+#include <algorithm>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include "engine/lexicon/continuous/syllable_reach.h"
+#include "engine/lexicon/continuous/text.h"
+#include "engine/lexicon/continuous/toneless_match.h"
+#include "engine/lexicon/dictionary_filters.h"
+#include "engine/lexicon/dictionary_reader.h"
+#include "engine/lexicon/prefix_index.h"
+#include "engine/phonetics/custom_search.h"
+#include "engine/phonetics/key_family.h"
+#include "engine/phonetics/tps.h"
+#include "engine/ranking/sort_key.h"
+
+namespace hoana::lexicon::continuous {
+namespace {
+
+using dictionary_reader::DictionaryRecord;
+using ranking::sort_key::CandidateSortKey;
+using ranking::sort_key::kKindAbbreviation;
+using ranking::sort_key::kKindExact;
+using ranking::sort_key::kKindPartialPrefix;
+
+constexpr std::string_view kTpsPrefix = "tps:";
+
+// The record of id when it exists and the source filter lets it through, with the source bits
+// it is shown with.
+std::optional<std::pair<DictionaryRecord, std::uint16_t>> filtered_record(
+    const ContinuousFetchCtx& ctx, std::uint32_t id) {
+  std::optional<DictionaryRecord> record = ctx.dictionary.record(id);
+  if (!record) return std::nullopt;
+  const std::optional<std::uint32_t> shown = dictionary_filters::record_source_test(
+      ctx.enabled_sources_bitmask, record->source_mask, record->subcollection_mask);
+  if (!shown) return std::nullopt;
+  return std::pair{std::move(*record), static_cast<std::uint16_t>(*shown)};
+}
+
+RawCandidate to_candidate(DictionaryRecord record, std::uint16_t source_flags, std::uint32_t start,
+                          std::uint32_t end, const ContinuousFetchCtx& ctx, std::uint8_t kind) {
+  return candidate::record_to_candidate(std::move(record), source_flags, start, end,
+                                        ctx.frequencies, ctx.now_ms, ctx.context_ranks, kind);
+}
+
+// The verdict of the typed-reading tests on each (key text, reading) within one lookup: the tests
+// are pure, and one reading usually comes with several Hanji.
+class Verdicts {
+ public:
+  template <typename Test>
+  bool get(std::string_view key_text, std::string_view roman, const Test& test) {
+    key_.assign(key_text);
+    key_.push_back('\xFF');  // never part of UTF-8 text
+    key_.append(roman);
+    auto [at, inserted] = seen_.try_emplace(key_, false);
+    if (inserted) at->second = test();
+    return at->second;
+  }
+
+ private:
+  std::string key_;
+  std::unordered_map<std::string, bool> seen_;
+};
+
+// The exact candidates of one key appended to out. Returns the smallest order key among them,
+// 0xFFFF when there is none.
+std::uint16_t exact_candidates_for_key(std::string_view key, RestrictedOffsets restricted_offsets,
+                                       const TonePin& pin, std::uint32_t span_start,
+                                       std::uint32_t span_end, const ContinuousFetchCtx& ctx,
+                                       std::vector<RawCandidate>& out) {
+  std::uint16_t best_order_key = candidate::kUserOrderKey;
+  Verdicts verdicts;
+  // key_text is the dictionary key the id was found under.
+  const auto consider = [&](std::string_view key_text, std::uint32_t id) {
+    auto found = filtered_record(ctx, id);
+    if (!found) return;
+    const std::string& roman = found->first.roman;
+    const bool fits = verdicts.get(key_text, roman, [&] {
+      return toneless_match::matches_continuous_toneless_key(key_text, roman) &&
+             pin.admits(key_text, roman);
+    });
+    if (!fits) return;
+    best_order_key = std::min(best_order_key, found->first.order_key);
+    out.push_back(to_candidate(std::move(found->first), found->second, span_start, span_end, ctx,
+                               kKindExact));
+  };
+  if (key.starts_with(kTpsPrefix)) {
+    for (const auto& hit : ctx.prefix_index.lookup_exact_tps_readings(key, restricted_offsets)) {
+      consider(hit.key_text, hit.id);
+    }
+  } else {
+    for (const std::uint32_t id : ctx.prefix_index.lookup_exact(key)) consider(key, id);
+  }
+  return best_order_key;
+}
+
+// The index of the candidate with the smallest key among those that `eligible` accepts.
+template <typename MakeKey, typename Eligible>
+std::size_t smallest(const std::vector<RawCandidate>& candidates, std::uint32_t target_end,
+                     const MakeKey& make_key, const Eligible& eligible) {
+  std::optional<std::size_t> best;
+  std::optional<CandidateSortKey> best_key;
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    if (!eligible(candidates[i])) continue;
+    const CandidateSortKey k =
+        make_key(candidates[i].rank_facts(), target_end, static_cast<std::uint32_t>(i));
+    if (!best_key || k < *best_key) {
+      best = i;
+      best_key = k;
+    }
+  }
+  return *best;
+}
+
+// The toneless prefix test of a partial-prefix match, by the family of the key it was found
+// under: toneless typed text must begin the reading's toneless face.
+bool passes_toneless_prefix(std::string_view key_text, std::string_view roman) {
+  using phonetics::key_family::KeyFamily;
+  using phonetics::key_family::toneless_face;
+  const auto parsed = text::reading_key(key_text);
+  if (!parsed) return true;
+  const auto [family, rest] = *parsed;
+  if (family == KeyFamily::Tps) {
+    return text::has_tps_tone_mark(rest) ||
+           text::tps_face_begins_with(toneless_face(family, roman), rest);
+  }
+  return text::has_ascii_digit(rest) ||
+         toneless_match::starts_with_face_or_nasal_oo_alias(toneless_face(family, roman), rest);
+}
+
+}  // namespace
+
+std::optional<BestCandidate> best_candidate_for_key_with_barriers(
+    std::string_view key, RestrictedOffsets restricted_offsets, const TonePin& pin,
+    std::uint32_t span_start, std::uint32_t span_end, std::span<const CustomEntry* const> custom,
+    std::span<const LearnedEntry* const> learned, const ContinuousFetchCtx& ctx) {
+  std::vector<RawCandidate> candidates;
+  const std::uint16_t best_order_key =
+      exact_candidates_for_key(key, restricted_offsets, pin, span_start, span_end, ctx, candidates);
+  for (const CustomEntry* entry : custom) {
+    candidates.push_back(candidate::custom_entry_to_candidate(
+        *entry, span_start, span_end, ctx.frequencies, ctx.now_ms, ctx.context_ranks, kKindExact,
+        ctx.input_mode));
+  }
+  for (const LearnedEntry* phrase : learned) {
+    candidates.push_back(candidate::learned_entry_to_candidate(
+        *phrase, span_start, span_end, ctx.frequencies, ctx.now_ms, ctx.context_ranks, kKindExact));
+  }
+  if (!custom.empty()) candidate::dedupe_by_roman_hanji_span(candidates);
+  if (candidates.empty()) return std::nullopt;
+
+  const auto every = [](const RawCandidate&) { return true; };
+  std::size_t best = smallest(candidates, span_end, &CandidateSortKey::without_context, every);
+  if (!ctx.context_ranks.by_display.empty()) {
+    // The context may reorder words of the edge's length, never change the length.
+    const std::uint8_t syllables = candidates[best].syllable_count;
+    best = smallest(
+        candidates, span_end,
+        [](const auto& facts, std::uint32_t end, std::uint32_t i) {
+          return CandidateSortKey(facts, end, i);
+        },
+        [&](const RawCandidate& c) { return c.syllable_count == syllables; });
+  }
+  return BestCandidate{std::move(candidates[best]), best_order_key};
+}
+
+std::vector<RawCandidate> fetch_candidates_for_keys_with_barriers(
+    std::span<const SpanKey> keys, std::span<const std::vector<std::size_t>> restricted_offsets,
+    std::span<const TonePin> pins, std::uint32_t target_end, const ContinuousFetchCtx& ctx) {
+  if (keys.empty() && ctx.custom_entries.empty()) return {};
+  const TonePin free_pin;
+  std::vector<RawCandidate> candidates;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const RestrictedOffsets offsets = i < restricted_offsets.size()
+                                          ? RestrictedOffsets(restricted_offsets[i])
+                                          : RestrictedOffsets();
+    const TonePin& pin = i < pins.size() ? pins[i] : free_pin;
+    exact_candidates_for_key(keys[i].key, offsets, pin, keys[i].span_start, keys[i].span_end, ctx,
+                             candidates);
+  }
+  const std::optional<std::string_view> query =
+      ctx.custom_query_key ? std::optional<std::string_view>(*ctx.custom_query_key) : std::nullopt;
+  return candidate::merge_custom_dedupe_sort(std::move(candidates), ctx, target_end, query,
+                                             kKindExact);
+}
+
+std::vector<RawCandidate> fetch_abbrev_candidates(std::string_view abbrev_key,
+                                                  std::uint32_t target_end,
+                                                  const ContinuousFetchCtx& ctx) {
+  std::vector<RawCandidate> candidates;
+  for (const std::uint32_t id : ctx.prefix_index.lookup_exact(abbrev_key)) {
+    auto found = filtered_record(ctx, id);
+    if (!found) continue;
+    candidates.push_back(to_candidate(std::move(found->first), found->second, 0, target_end, ctx,
+                                      kKindAbbreviation));
+  }
+  if (const auto split = phonetics::key_family::split_abbrev_family_key(abbrev_key)) {
+    const auto [family, initials] = *split;
+    for (const CustomEntry& entry : ctx.custom_entries) {
+      const auto keys = phonetics::custom_search::derive_custom_search_keys(entry.roman);
+      const bool has_initials = std::any_of(keys.begin(), keys.end(), [&](const auto& k) {
+        return k.family == family && k.form == phonetics::custom_search::kFormAbbrev &&
+               k.key == initials;
+      });
+      if (!has_initials || !ctx.tone_pin.admits_custom(entry.roman, ctx.input_mode)) continue;
+      candidates.push_back(candidate::custom_entry_to_candidate(
+          entry, 0, target_end, ctx.frequencies, ctx.now_ms, ctx.context_ranks, kKindAbbreviation,
+          ctx.input_mode));
+    }
+  }
+  candidate::dedupe_by_roman_hanji_span(candidates);
+  return ranking::sort_key::sort_by_candidate_key(std::move(candidates), &RawCandidate::rank_facts,
+                                                  target_end);
+}
+
+std::vector<RawCandidate> fetch_partial_prefix_candidates_unbounded(const SpanKey& span_key,
+                                                                    std::uint32_t target_end,
+                                                                    const ContinuousFetchCtx& ctx) {
+  const std::string_view key = span_key.key;
+  if (key.empty() && ctx.custom_entries.empty()) return {};
+  std::vector<RawCandidate> candidates;
+  candidates.reserve(kPartialPrefixKeyLimit + ctx.custom_entries.size());
+
+  const std::size_t colon = key.find(':');
+  const std::string_view family_prefix =
+      colon == std::string_view::npos ? std::string_view() : key.substr(0, colon + 1);
+  const std::size_t typed_len =
+      colon == std::string_view::npos ? key.size() : key.size() - colon - 1;
+
+  // The reading goes on for at least one more whole syllable after the typed text.
+  const auto runs_past = [&](std::string_view key_text, std::string_view roman) {
+    if (family_prefix.empty() || !key_text.starts_with(family_prefix)) return false;
+    const auto ends =
+        SyllableReach::syllable_ends(family_prefix, key_text.substr(family_prefix.size()), roman);
+    return ends && ends->size() >= 2 && (*ends)[ends->size() - 2] >= typed_len;
+  };
+  Verdicts verdicts;
+  const auto consider = [&](std::string_view key_text, std::uint32_t id) {
+    auto found = filtered_record(ctx, id);
+    if (!found) return;
+    const std::string& roman = found->first.roman;
+    // Most readings of a short prefix run past it: that test goes first.
+    const bool fits = verdicts.get(key_text, roman, [&] {
+      return !runs_past(key_text, roman) && passes_toneless_prefix(key_text, roman) &&
+             ctx.tone_pin.admits(key_text, roman);
+    });
+    if (!fits) return;
+    candidates.push_back(to_candidate(std::move(found->first), found->second, span_key.span_start,
+                                      span_key.span_end, ctx, kKindPartialPrefix));
+  };
+  if (key.starts_with(kTpsPrefix)) {
+    for (const auto& hit :
+         ctx.prefix_index.lookup_prefix_shortest_first_tps_readings(key, kPartialPrefixKeyLimit)) {
+      consider(hit.key_text, hit.id);
+    }
+  } else {
+    for (const std::uint32_t id :
+         ctx.prefix_index.lookup_prefix_shortest_first(key, kPartialPrefixKeyLimit)) {
+      consider(key, id);
+    }
+  }
+  const std::optional<std::string_view> query =
+      key.empty() ? std::nullopt : std::optional<std::string_view>(key);
+  return candidate::merge_custom_dedupe_sort(std::move(candidates), ctx, target_end, query,
+                                             kKindPartialPrefix);
+}
+
+std::vector<RawCandidate> fetch_partial_prefix_candidates(const SpanKey& span_key,
+                                                          std::uint32_t target_end,
+                                                          const ContinuousFetchCtx& ctx) {
+  std::vector<RawCandidate> candidates =
+      fetch_partial_prefix_candidates_unbounded(span_key, target_end, ctx);
+  if (candidates.size() > kPartialPrefixCandidateLimit) {
+    candidates.erase(candidates.begin() + kPartialPrefixCandidateLimit, candidates.end());
+  }
+  return candidates;
+}
+
+std::vector<std::string> homophone_words_for_key(std::string_view key,
+                                                 RestrictedOffsets restricted_offsets,
+                                                 const TonePin& pin, std::uint32_t span_start,
+                                                 std::uint32_t span_end,
+                                                 const ContinuousFetchCtx& ctx) {
+  std::vector<RawCandidate> candidates;
+  exact_candidates_for_key(key, restricted_offsets, pin, span_start, span_end, ctx, candidates);
+  std::vector<std::string> words;
+  words.reserve(candidates.size());
+  for (RawCandidate& c : candidates) words.push_back(std::move(c.display_text));
+  return words;
+}
+
+bool compound_hanji_exists(std::string_view hanji, std::uint8_t syllable_count,
+                           const prefix_index::PrefixIndex& prefix_index,
+                           const dictionary_reader::DictionaryReader& dictionary) {
+  if (syllable_count < 2) return false;
+  std::string key = "hanzi:";
+  key += hanji;
+  for (const std::uint32_t id : prefix_index.lookup_exact(key)) {
+    const std::optional<DictionaryRecord> record = dictionary.record(id);
+    if (record && record->syllable_count == syllable_count && record->hanji == hanji) return true;
+  }
+  return false;
+}
+
+}  // namespace hoana::lexicon::continuous

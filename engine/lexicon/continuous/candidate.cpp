@@ -1,0 +1,316 @@
+#include "engine/lexicon/continuous/candidate.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <ostream>
+
+#include "engine/lexicon/continuous/syllable_reach.h"
+#include "engine/phonetics/api.h"
+#include "engine/phonetics/custom_search.h"
+#include "engine/phonetics/unicode.h"
+#include "engine/ranking/debug_text.h"
+
+namespace hoana::lexicon::continuous {
+namespace {
+
+using dictionary_reader::DictionaryRecord;
+using ranking::context::ContextRanks;
+using ranking::score::FrequencyMap;
+
+// 30 days in milliseconds: the boost falls to 1/e of its base over this time.
+constexpr double kBoostDecayMs = 2'592'000'000.0;
+
+void write_optional(std::ostream& out, const std::optional<std::string>& text) {
+  if (!text) {
+    out << "None";
+    return;
+  }
+  out << "Some(";
+  ranking::debug_text::write_quoted(out, *text);
+  out << ')';
+}
+
+// The boost and the context rank, both read under (display_text, canonical_tl).
+void rank_by_user(RawCandidate& c, const FrequencyMap& frequencies, std::int64_t now_ms,
+                  const ContextRanks& context_ranks) {
+  c.frequency_boost =
+      candidate::frequency_boost(frequencies.get(c.display_text, c.canonical_tl), now_ms);
+  c.context_rank = context_ranks.rank(c.display_text, c.canonical_tl);
+}
+
+}  // namespace
+
+ranking::sort_key::RankFacts RawCandidate::rank_facts() const {
+  return {
+      .span_start = span_start,
+      .span_end = span_end,
+      .frequency_boost = frequency_boost,
+      .score = score,
+      .frequency = frequency,
+      .order_key = order_key,
+      .source_flags = source_flags,
+      .kind = kind,
+      .context_rank = context_rank,
+      .is_custom = is_custom,
+  };
+}
+
+std::ostream& operator<<(std::ostream& out, const CustomEntry& entry) {
+  out << "CustomEntry { roman: ";
+  ranking::debug_text::write_quoted(out, entry.roman);
+  out << ", hanji: ";
+  write_optional(out, entry.hanji);
+  return out << " }";
+}
+
+std::ostream& operator<<(std::ostream& out, const LearnedEntry& entry) {
+  out << "LearnedEntry { hanji: ";
+  ranking::debug_text::write_quoted(out, entry.hanji);
+  out << ", canonical_tl: ";
+  ranking::debug_text::write_quoted(out, entry.canonical_tl);
+  return out << " }";
+}
+
+std::ostream& operator<<(std::ostream& out, const RawCandidate& c) {
+  out << "RawCandidate { display_text: ";
+  ranking::debug_text::write_quoted(out, c.display_text);
+  out << ", roman: ";
+  ranking::debug_text::write_quoted(out, c.roman);
+  out << ", canonical_tl: ";
+  ranking::debug_text::write_quoted(out, c.canonical_tl);
+  out << ", hanji: ";
+  write_optional(out, c.hanji);
+  return out << ", span_start: " << c.span_start << ", span_end: " << c.span_end
+             << ", frequency_boost: " << c.frequency_boost << ", score: " << c.score
+             << ", frequency: " << c.frequency << ", order_key: " << c.order_key
+             << ", source_flags: " << c.source_flags << ", is_custom: " << c.is_custom
+             << ", syllable_count: " << int{c.syllable_count}
+             << ", context_rank: " << int{c.context_rank} << ", kind: " << int{c.kind} << " }";
+}
+
+namespace candidate {
+
+double frequency_boost(const ranking::score::FrequencyData& data, std::int64_t now_ms) {
+  if (!(now_ms >= data.last_used_ms && now_ms > 0 && data.last_used_ms > 0)) return 0.0;
+  double base = 0.0;
+  if (data.count >= 0) {
+    // Single precision up to the cap, as stored boosts were always computed.
+    const float capped = std::min(static_cast<float>(data.count) * 0.1F + 1.0F, 5.0F);
+    base = static_cast<double>(capped) - 1.0;
+  }
+  const double age_ms = static_cast<double>(now_ms - data.last_used_ms);
+  return base * std::exp(age_ms / -kBoostDecayMs);
+}
+
+float record_score(std::uint32_t frequency, std::uint8_t syllable_count) {
+  const float extra = syllable_count == 0 ? 0.0F : static_cast<float>(syllable_count - 1);
+  return static_cast<float>(frequency) * (extra * 0.1F + 1.0F);
+}
+
+std::uint8_t tl_syllable_count(std::string_view reading) {
+  std::size_t count = 0;
+  for (std::string_view piece : phonetics::api::tl_syllables(reading)) count += !piece.empty();
+  return static_cast<std::uint8_t>(std::clamp<std::size_t>(count, 1, 255));
+}
+
+RawCandidate record_to_candidate(DictionaryRecord record, std::uint16_t source_flags,
+                                 std::uint32_t span_start, std::uint32_t span_end,
+                                 const FrequencyMap& frequencies, std::int64_t now_ms,
+                                 const ContextRanks& context_ranks, std::uint8_t kind) {
+  RawCandidate c;
+  // An empty Hanji text is no Hanji: the word shows its roman text.
+  if (record.hanji && record.hanji->empty()) record.hanji.reset();
+  c.display_text = record.hanji ? *record.hanji : record.roman;
+  c.canonical_tl = record.roman;
+  c.roman = std::move(record.roman);
+  c.hanji = std::move(record.hanji);
+  c.span_start = span_start;
+  c.span_end = span_end;
+  c.score = record_score(record.frequency, record.syllable_count);
+  c.frequency = record.frequency;
+  c.order_key = record.order_key;
+  c.source_flags = source_flags;
+  c.is_custom = false;
+  c.syllable_count = record.syllable_count;
+  c.kind = kind;
+  rank_by_user(c, frequencies, now_ms, context_ranks);
+  return c;
+}
+
+RawCandidate custom_entry_to_candidate(const CustomEntry& entry, std::uint32_t span_start,
+                                       std::uint32_t span_end, const FrequencyMap& frequencies,
+                                       std::int64_t now_ms, const ContextRanks& context_ranks,
+                                       std::uint8_t kind, phonetics::InputMode input_mode) {
+  RawCandidate c;
+  c.canonical_tl = phonetics::api::canonical_tl_form(entry.roman, input_mode);
+  if (entry.hanji && !entry.hanji->empty()) c.hanji = entry.hanji;
+  c.display_text = c.hanji ? *c.hanji : c.canonical_tl;
+  c.roman = entry.roman;
+  c.span_start = span_start;
+  c.span_end = span_end;
+  c.score = 0.0F;
+  c.frequency = 0;
+  c.order_key = kUserOrderKey;
+  c.source_flags = 0;
+  c.is_custom = true;
+  c.syllable_count = tl_syllable_count(c.canonical_tl);
+  c.kind = kind;
+  rank_by_user(c, frequencies, now_ms, context_ranks);
+  return c;
+}
+
+RawCandidate learned_entry_to_candidate(const LearnedEntry& entry, std::uint32_t span_start,
+                                        std::uint32_t span_end, const FrequencyMap& frequencies,
+                                        std::int64_t now_ms, const ContextRanks& context_ranks,
+                                        std::uint8_t kind) {
+  DictionaryRecord record;
+  record.roman = entry.canonical_tl;
+  record.hanji = entry.hanji;
+  record.frequency = 0;
+  record.order_key = kUserOrderKey;
+  record.source_mask = 0;
+  record.subcollection_mask = 0;
+  record.syllable_count = tl_syllable_count(entry.canonical_tl);
+  return record_to_candidate(std::move(record), 0, span_start, span_end, frequencies, now_ms,
+                             context_ranks, kind);
+}
+
+namespace detail {
+
+void dedupe_by_readings(std::vector<RawCandidate>& candidates,
+                        std::span<const std::string_view> readings) {
+  const std::size_t n = candidates.size();
+  if (n < 2) return;
+  const auto hash_of = [&](std::size_t i) {
+    const RawCandidate& c = candidates[i];
+    std::size_t h = std::hash<std::string_view>{}(readings[i]);
+    const std::size_t hh = c.hanji ? std::hash<std::string_view>{}(*c.hanji) : 0x9E3779B9U;
+    h ^= hh + 0x9E3779B97F4A7C15ULL + (h << 6) + (h >> 2);
+    const std::uint64_t span = (std::uint64_t{c.span_start} << 32) | c.span_end;
+    h ^= static_cast<std::size_t>(span * 0xFF51AFD7ED558CCDULL);
+    return h ^ (h >> 29);
+  };
+  const auto same_key = [&](std::size_t a, std::size_t b) {
+    const RawCandidate& x = candidates[a];
+    const RawCandidate& y = candidates[b];
+    return x.span_start == y.span_start && x.span_end == y.span_end && readings[a] == readings[b] &&
+           x.hanji == y.hanji;
+  };
+  const auto class_of = [&](std::size_t i) {
+    return ranking::sort_key::source_class(candidates[i].is_custom, candidates[i].source_flags);
+  };
+
+  // Open addressing over candidate indexes; each slot holds the current winner of its key.
+  constexpr std::uint32_t kEmpty = std::numeric_limits<std::uint32_t>::max();
+  const std::size_t capacity = std::bit_ceil(2 * n);
+  std::vector<std::uint32_t> slots(capacity, kEmpty);
+  std::vector<bool> lost(n, false);
+  bool any_lost = false;
+  for (std::size_t i = 0; i < n; ++i) {
+    std::size_t at = hash_of(i) & (capacity - 1);
+    while (slots[at] != kEmpty && !same_key(slots[at], i)) at = (at + 1) & (capacity - 1);
+    if (slots[at] == kEmpty) {
+      slots[at] = static_cast<std::uint32_t>(i);
+      continue;
+    }
+    any_lost = true;
+    if (class_of(i) < class_of(slots[at])) {
+      lost[slots[at]] = true;
+      slots[at] = static_cast<std::uint32_t>(i);
+    } else {
+      lost[i] = true;
+    }
+  }
+  if (!any_lost) return;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (lost[i]) continue;
+    if (kept != i) candidates[kept] = std::move(candidates[i]);
+    ++kept;
+  }
+  candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(kept), candidates.end());
+}
+
+}  // namespace detail
+
+void dedupe_by_roman_hanji_span(std::vector<RawCandidate>& candidates) {
+  dedupe_by_reading(candidates,
+                    [](const RawCandidate& c) -> const std::string& { return c.roman; });
+  const bool has_custom = std::any_of(candidates.begin(), candidates.end(),
+                                      [](const RawCandidate& c) { return c.is_custom; });
+  if (has_custom) {
+    dedupe_by_reading(candidates,
+                      [](const RawCandidate& c) -> const std::string& { return c.canonical_tl; });
+  }
+}
+
+namespace {
+
+// The compact query key split at its first colon: "tl:" and the typed reading.
+struct QueryParts {
+  std::string prefix;
+  std::string typed;
+};
+
+std::optional<QueryParts> split_query(std::string_view key) {
+  std::string compact;
+  compact.reserve(key.size());
+  for (const char ch : key) {
+    if (ch != ' ' && ch != '-') compact += ch;
+  }
+  const std::size_t colon = compact.find(':');
+  if (colon == std::string::npos) return std::nullopt;
+  return QueryParts{compact.substr(0, colon + 1), compact.substr(colon + 1)};
+}
+
+// Exactly: the entry's syllables end where the typed reading ends. Partially: the typed reading
+// stops inside the entry's last syllable.
+enum class Reach : std::uint8_t { None, Exact, Partial };
+
+Reach custom_reach(const QueryParts& query, const CustomEntry& entry) {
+  const std::string reading =
+      phonetics::unicode::to_lower(phonetics::custom_search::custom_search_reading(entry.roman));
+  const auto ends = SyllableReach::syllable_ends(query.prefix, query.typed, reading);
+  if (!ends) return Reach::None;
+  const std::size_t n = query.typed.size();
+  if (!ends->empty() && ends->back() == n) return Reach::Exact;
+  // At least one whole syllable of the entry lies beyond the typed reading.
+  if (ends->size() >= 2 && (*ends)[ends->size() - 2] >= n) return Reach::None;
+  return Reach::Partial;
+}
+
+}  // namespace
+
+std::vector<RawCandidate> merge_custom_dedupe_sort(std::vector<RawCandidate> candidates,
+                                                   const ContinuousFetchCtx& ctx,
+                                                   std::uint32_t target_end,
+                                                   std::optional<std::string_view> custom_query_key,
+                                                   std::uint8_t kind) {
+  if (custom_query_key && !ctx.custom_entries.empty()) {
+    if (const std::optional<QueryParts> query = split_query(*custom_query_key)) {
+      for (const CustomEntry& entry : ctx.custom_entries) {
+        const Reach reach = custom_reach(*query, entry);
+        if (reach == Reach::None) continue;
+        if (reach == Reach::Partial && kind == ranking::sort_key::kKindExact) continue;
+        if (!ctx.tone_pin.admits_custom(entry.roman, ctx.input_mode)) continue;
+        candidates.push_back(custom_entry_to_candidate(entry, 0, target_end, ctx.frequencies,
+                                                       ctx.now_ms, ctx.context_ranks, kind,
+                                                       ctx.input_mode));
+      }
+    }
+  }
+  for (const LearnedEntry& phrase : ctx.learned_entries) {
+    if (!ctx.tone_pin.admits(std::nullopt, phrase.canonical_tl)) continue;
+    candidates.push_back(learned_entry_to_candidate(phrase, 0, target_end, ctx.frequencies,
+                                                    ctx.now_ms, ctx.context_ranks, kind));
+  }
+  dedupe_by_roman_hanji_span(candidates);
+  return ranking::sort_key::sort_by_candidate_key(std::move(candidates), &RawCandidate::rank_facts,
+                                                  target_end);
+}
+
+}  // namespace candidate
+}  // namespace hoana::lexicon::continuous

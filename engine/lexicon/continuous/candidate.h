@@ -1,0 +1,119 @@
+// One candidate type for dictionary records, custom entries and learned phrases; duplicate
+// removal and the merge of the user's words into a looked-up list.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "engine/lexicon/continuous/fetch_ctx.h"
+#include "engine/lexicon/dictionary_reader.h"
+#include "engine/phonetics/input_mode.h"
+#include "engine/ranking/context.h"
+#include "engine/ranking/score.h"
+#include "engine/ranking/sort_key.h"
+
+namespace hoana::lexicon::continuous {
+
+struct RawCandidate {
+  std::string display_text;  // the Hanji when there is one, else a roman form
+  std::string roman;
+  std::string canonical_tl;
+  std::optional<std::string> hanji;
+  std::uint32_t span_start = 0;
+  std::uint32_t span_end = 0;
+  double frequency_boost = 0.0;
+  float score = 0.0F;
+  std::uint32_t frequency = 0;
+  std::uint16_t order_key = 0;     // 0xFFFF for user words
+  std::uint16_t source_flags = 0;  // after the record source test; 0 for user words
+  bool is_custom = false;
+  std::uint8_t syllable_count = 1;
+  std::uint8_t context_rank = ranking::context::kNeutralRank;
+  std::uint8_t kind = ranking::sort_key::kKindExact;
+
+  ranking::sort_key::RankFacts rank_facts() const;
+  bool operator==(const RawCandidate&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const RawCandidate& candidate);
+
+namespace candidate {
+
+// The order key of user words.
+inline constexpr std::uint16_t kUserOrderKey = 0xFFFF;
+
+// The user-frequency boost: up to 4 for a word chosen often, fading over 30 days since its last
+// use; 0 when it was never used or the clock runs backwards.
+double frequency_boost(const ranking::score::FrequencyData& data, std::int64_t now_ms);
+// A dictionary record's score: its frequency, 10% more for every syllable beyond the first.
+float record_score(std::uint32_t frequency, std::uint8_t syllable_count);
+
+RawCandidate record_to_candidate(dictionary_reader::DictionaryRecord record,
+                                 std::uint16_t source_flags, std::uint32_t span_start,
+                                 std::uint32_t span_end,
+                                 const ranking::score::FrequencyMap& frequencies,
+                                 std::int64_t now_ms,
+                                 const ranking::context::ContextRanks& context_ranks,
+                                 std::uint8_t kind);
+RawCandidate custom_entry_to_candidate(const CustomEntry& entry, std::uint32_t span_start,
+                                       std::uint32_t span_end,
+                                       const ranking::score::FrequencyMap& frequencies,
+                                       std::int64_t now_ms,
+                                       const ranking::context::ContextRanks& context_ranks,
+                                       std::uint8_t kind, phonetics::InputMode input_mode);
+RawCandidate learned_entry_to_candidate(const LearnedEntry& entry, std::uint32_t span_start,
+                                        std::uint32_t span_end,
+                                        const ranking::score::FrequencyMap& frequencies,
+                                        std::int64_t now_ms,
+                                        const ranking::context::ContextRanks& context_ranks,
+                                        std::uint8_t kind);
+
+// Non-empty pieces between "-", " " and tab, clamped to 1..255.
+std::uint8_t tl_syllable_count(std::string_view reading);
+
+namespace detail {
+// readings[i] is the reading of candidates[i].
+void dedupe_by_readings(std::vector<RawCandidate>& candidates,
+                        std::span<const std::string_view> readings);
+}  // namespace detail
+
+// Of the candidates equal in (reading, Hanji, span) the one of the preferred source stays (the
+// earlier on a tie); the survivors keep their order.
+template <typename ReadingOf>
+void dedupe_by_reading(std::vector<RawCandidate>& candidates, const ReadingOf& reading_of) {
+  if (candidates.size() < 2) return;
+  using Reading = std::invoke_result_t<const ReadingOf&, const RawCandidate&>;
+  std::vector<std::string_view> readings;
+  readings.reserve(candidates.size());
+  if constexpr (std::is_lvalue_reference_v<Reading>) {
+    for (const RawCandidate& c : candidates) readings.emplace_back(reading_of(c));
+    detail::dedupe_by_readings(candidates, readings);
+  } else {
+    // Readings made on the fly are kept until the comparison is done.
+    std::vector<std::string> owned;
+    owned.reserve(candidates.size());
+    for (const RawCandidate& c : candidates) owned.emplace_back(reading_of(c));
+    for (const std::string& r : owned) readings.emplace_back(r);
+    detail::dedupe_by_readings(candidates, readings);
+  }
+}
+
+// By roman; then, when a custom entry is left, by canonical reading too.
+void dedupe_by_roman_hanji_span(std::vector<RawCandidate>& candidates);
+
+// Adds the custom entries that match custom_query_key (partially too unless kind is exact) and
+// the learned phrases that the context's pin admits, removes duplicates and sorts.
+std::vector<RawCandidate> merge_custom_dedupe_sort(std::vector<RawCandidate> candidates,
+                                                   const ContinuousFetchCtx& ctx,
+                                                   std::uint32_t target_end,
+                                                   std::optional<std::string_view> custom_query_key,
+                                                   std::uint8_t kind);
+
+}  // namespace candidate
+}  // namespace hoana::lexicon::continuous

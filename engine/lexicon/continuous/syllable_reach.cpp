@@ -1,0 +1,73 @@
+#include "engine/lexicon/continuous/syllable_reach.h"
+
+#include <string>
+
+#include "engine/lexicon/continuous/text.h"
+#include "engine/phonetics/key_family.h"
+#include "engine/phonetics/syllable.h"
+#include "engine/phonetics/tps.h"
+#include "engine/phonetics/unicode.h"
+
+namespace hoana::lexicon::continuous {
+namespace {
+
+namespace unicode = phonetics::unicode;
+using phonetics::key_family::KeyFamily;
+using text::has_ascii_digit;
+using text::has_tps_tone_mark;
+using text::is_char_boundary;
+
+}  // namespace
+
+std::optional<SyllableReach::Ends> SyllableReach::syllable_ends(std::string_view prefix,
+                                                                std::string_view typed,
+                                                                std::string_view reading) {
+  const std::optional<KeyFamily> family = phonetics::key_family::from_prefix(prefix);
+  if (!family) return std::nullopt;
+  if (*family == KeyFamily::Tps) {
+    const phonetics::syllable::FaceEnds fe =
+        has_tps_tone_mark(typed) ? phonetics::tps::tps_num_syllable_ends_from_tl(reading)
+                                 : phonetics::tps::tps_notone_syllable_ends_from_tl(reading);
+    if (text::tps_face_begins_with(fe.face, typed)) return fe.ends;
+    return std::nullopt;
+  }
+  const phonetics::syllable::FaceEnds fe =
+      *family == KeyFamily::Tl ? phonetics::syllable::tl_num_syllable_ends_from_tl(reading)
+                               : phonetics::syllable::poj_num_syllable_ends_from_tl(reading);
+  return covering(typed, fe.face, fe.ends, !has_ascii_digit(typed));
+}
+
+std::optional<SyllableReach::Ends> SyllableReach::covering(std::string_view typed,
+                                                           std::string_view face,
+                                                           std::span<const std::uint32_t> ends,
+                                                           bool toneless) {
+  if (!toneless) {
+    if (!face.starts_with(typed)) return std::nullopt;
+    return Ends(ends.begin(), ends.end());
+  }
+  std::string shortened;
+  shortened.reserve(face.size());
+  Ends moved;
+  moved.reserve(ends.size());
+  std::size_t pos = 0;  // in face, up to which digits have been removed
+  const auto take_until = [&](std::size_t stop) {
+    for (; pos < stop; ++pos) {
+      if (!unicode::is_ascii_digit(static_cast<unsigned char>(face[pos]))) shortened += face[pos];
+    }
+  };
+  std::uint32_t previous_end = 0;
+  for (const std::uint32_t end : ends) {
+    if (end < previous_end || end > face.size() || !is_char_boundary(face, end)) {
+      return std::nullopt;
+    }
+    previous_end = end;
+    take_until(end);
+    const auto at = static_cast<std::uint32_t>(shortened.size());
+    if (moved.empty() || moved.back() != at) moved.push_back(at);
+  }
+  take_until(face.size());
+  if (!std::string_view(shortened).starts_with(typed)) return std::nullopt;
+  return moved;
+}
+
+}  // namespace hoana::lexicon::continuous

@@ -1,0 +1,52 @@
+// Small tests on key and reading texts shared by the continuous lookups.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "engine/phonetics/key_family.h"
+#include "engine/phonetics/tps.h"
+#include "engine/phonetics/unicode.h"
+
+namespace hoana::lexicon::continuous::text {
+
+inline bool has_ascii_digit(std::string_view s) {
+  for (const char c : s) {
+    if (c >= '0' && c <= '9') return true;
+  }
+  return false;
+}
+
+inline bool has_tps_tone_mark(std::string_view s) {
+  for (auto item : phonetics::unicode::code_points(s)) {
+    if (phonetics::tps::is_tps_tone_mark(item.code_point)) return true;
+  }
+  return false;
+}
+
+// pos is the end of s or the first byte of a UTF-8 sequence in s.
+inline bool is_char_boundary(std::string_view s, std::size_t pos) {
+  return pos == s.size() || (pos < s.size() && (static_cast<unsigned char>(s[pos]) & 0xC0) != 0x80);
+}
+
+// The family of a "tl:", "poj:" or "tps:" key and the text after its prefix.
+inline std::optional<std::pair<phonetics::key_family::KeyFamily, std::string_view>> reading_key(
+    std::string_view key) {
+  using phonetics::key_family::KeyFamily;
+  if (key.starts_with("poj:")) return std::pair{KeyFamily::Poj, key.substr(4)};
+  if (key.starts_with("tps:")) return std::pair{KeyFamily::Tps, key.substr(4)};
+  if (key.starts_with("tl:")) return std::pair{KeyFamily::Tl, key.substr(3)};
+  return std::nullopt;
+}
+
+// A phonetic-symbol face, or its spelling with ㄛ for ㄜ, begins with typed.
+inline bool tps_face_begins_with(std::string_view face, std::string_view typed) {
+  if (face.starts_with(typed)) return true;
+  const std::string variant = phonetics::tps::tps_notone_or_variant(face);
+  return !variant.empty() && std::string_view(variant).starts_with(typed);
+}
+
+}  // namespace hoana::lexicon::continuous::text
