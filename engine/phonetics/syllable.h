@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/phonetics/input_mode.h"
 #include "engine/phonetics/strings.h"
 
 namespace hoana::phonetics::syllable {
@@ -91,7 +92,7 @@ struct SyllableWalk {
 
 // How far typed text (Tâi-lô mode 0 or Pe̍h-ōe-jī mode 1) follows a Tâi-lô reading syllable by
 // syllable; none when it departs from it, and for the other modes.
-std::optional<SyllableWalk> typed_syllable_walk(std::string_view typed, std::uint8_t mode,
+std::optional<SyllableWalk> typed_syllable_walk(std::string_view typed, InputMode mode,
                                                 std::string_view reading);
 
 }  // namespace hoana::phonetics::syllable

@@ -270,7 +270,7 @@ bool starts_with_ignore_ascii_case(std::string_view text, std::string_view prefi
   return true;
 }
 
-std::optional<SyllableWalk> typed_syllable_walk(std::string_view typed, std::uint8_t mode,
+std::optional<SyllableWalk> typed_syllable_walk(std::string_view typed, InputMode mode,
                                                 std::string_view reading) {
   if (mode != kInputModeTl && mode != kInputModePoj) return std::nullopt;
   const FaceEnds face = mode == kInputModePoj ? poj_num_syllable_ends_from_tl(reading)

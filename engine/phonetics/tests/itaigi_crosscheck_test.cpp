@@ -28,6 +28,7 @@
 #include "engine/phonetics/poj.h"
 #include "engine/phonetics/strings.h"
 #include "engine/phonetics/syllable.h"
+#include "engine/phonetics/tests/csv_fields.h"
 #include "engine/phonetics/tl.h"
 #include "engine/phonetics/unicode.h"
 
@@ -42,32 +43,6 @@ struct Row {
   std::string tl_input;   // KipInput
 };
 
-// One CSV record; quoted fields may hold commas and doubled quotes, never line breaks here.
-std::vector<std::string> split_csv(std::string_view line) {
-  std::vector<std::string> fields(1);
-  bool quoted = false;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    const char c = line[i];
-    if (quoted) {
-      if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-        fields.back() += '"';
-        ++i;
-      } else if (c == '"') {
-        quoted = false;
-      } else {
-        fields.back() += c;
-      }
-    } else if (c == '"') {
-      quoted = true;
-    } else if (c == ',') {
-      fields.emplace_back();
-    } else {
-      fields.back() += c;
-    }
-  }
-  return fields;
-}
-
 const std::vector<Row>& rows() {
   static const std::vector<Row> loaded = [] {
     std::vector<Row> out;
@@ -76,7 +51,7 @@ const std::vector<Row>& rows() {
     std::getline(in, line);  // header
     for (std::size_t n = 2; std::getline(in, line); ++n) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
-      auto f = split_csv(line);
+      auto f = test_data::split_csv(line);
       if (f.size() < 5) continue;
       out.push_back(Row{n, f[1], f[2], f[3], f[4]});
     }

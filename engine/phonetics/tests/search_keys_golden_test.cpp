@@ -17,6 +17,7 @@
 #include "engine/phonetics/api.h"
 #include "engine/phonetics/custom_search.h"
 #include "engine/phonetics/key_family.h"
+#include "engine/phonetics/tests/csv_fields.h"
 
 namespace hoana::phonetics {
 namespace {
@@ -96,43 +97,15 @@ std::string key_lines(const std::string& reading) {
   return out;
 }
 
-// The fields of one CSV record (quoted fields may hold commas and doubled quotes).
-std::vector<std::string> csv_fields(std::string_view line) {
-  std::vector<std::string> fields(1);
-  bool quoted = false;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    const char c = line[i];
-    if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-      fields.back() += '"';
-      ++i;
-    } else if (c == '"') {
-      quoted = !quoted;
-    } else if (c == ',' && !quoted) {
-      fields.emplace_back();
-    } else {
-      fields.back() += c;
-    }
-  }
-  return fields;
-}
-
-void append_alternatives(std::vector<std::string>& out, std::string_view readings) {
-  std::size_t start = 0;
-  for (std::size_t i = 0; i <= readings.size(); ++i) {
-    if (i < readings.size() && readings[i] != '/') continue;
-    if (i > start) out.emplace_back(readings.substr(start, i - start));
-    start = i + 1;
-  }
-}
-
 std::vector<std::string> readings_from_data() {
   std::vector<std::string> all;
   std::ifstream moe(SOWLAN_SOURCE_DIR "/data/moe-twblg/entries.csv");
   std::string line;
   std::getline(moe, line);
   while (std::getline(moe, line)) {
-    const auto fields = csv_fields(line);
-    if (fields.size() > 3) append_alternatives(all, fields[3]);
+    const auto fields = test_data::split_csv(line);
+    if (fields.size() < 4) continue;
+    for (std::string& r : test_data::alternatives(fields[3])) all.push_back(std::move(r));
   }
   std::vector<std::string> out;
   for (std::size_t i = 0; i < all.size(); i += 120) out.push_back(all[i]);
@@ -141,11 +114,9 @@ std::vector<std::string> readings_from_data() {
   std::getline(itaigi, line);
   std::vector<std::string> with_er;
   while (std::getline(itaigi, line) && with_er.size() < 24) {
-    const auto fields = csv_fields(line);
+    const auto fields = test_data::split_csv(line);
     if (fields.size() < 4) continue;
-    std::vector<std::string> alternatives;
-    append_alternatives(alternatives, fields[3]);
-    for (const std::string& r : alternatives) {
+    for (const std::string& r : test_data::alternatives(fields[3])) {
       const std::string flat = api::toneless_reading_key(r);
       if (flat.find("er") != std::string::npos || flat.find("or") != std::string::npos) {
         with_er.push_back(r);

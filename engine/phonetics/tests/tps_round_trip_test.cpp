@@ -12,45 +12,17 @@
 #include <vector>
 
 #include "engine/phonetics/api.h"
+#include "engine/phonetics/tests/csv_fields.h"
 #include "engine/phonetics/tps.h"
 #include "engine/phonetics/unicode.h"
 
 namespace hoana::phonetics {
 namespace {
 
-// The readings of one CSV record: the fourth field, "/"-separated alternatives.
+// The readings of one CSV record: the "/"-separated alternatives of its fourth field.
 std::vector<std::string> readings_of(std::string_view line) {
-  std::vector<std::string> fields(1);
-  bool quoted = false;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    const char c = line[i];
-    if (quoted) {
-      if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-        fields.back() += '"';
-        ++i;
-      } else if (c == '"') {
-        quoted = false;
-      } else {
-        fields.back() += c;
-      }
-    } else if (c == '"') {
-      quoted = true;
-    } else if (c == ',') {
-      fields.emplace_back();
-    } else {
-      fields.back() += c;
-    }
-  }
-  std::vector<std::string> out;
-  if (fields.size() < 4) return out;
-  std::size_t start = 0;
-  const std::string& r = fields[3];
-  for (std::size_t i = 0; i <= r.size(); ++i) {
-    if (i < r.size() && r[i] != '/') continue;
-    if (i > start) out.push_back(r.substr(start, i - start));
-    start = i + 1;
-  }
-  return out;
+  const auto fields = test_data::split_csv(line);
+  return fields.size() < 4 ? std::vector<std::string>{} : test_data::alternatives(fields[3]);
 }
 
 // The syllables of tone-numbered text, lower-cased: runs of ASCII letters and digits. A
