@@ -53,7 +53,7 @@ int run(std::span<const std::string_view> args, std::optional<std::string_view> 
   };
   auto timestamp = build_timestamp(epoch);
   if (!timestamp) return fail(timestamp.error());
-  auto set = build_dictionary_set(*data_dir, BuildOptions{*timestamp});
+  auto set = build_dictionary_set(*data_dir, BuildOptions{*timestamp, 0});
   if (!set) return fail(set.error());
   if (auto written = write_dictionary_set(*set, *out_dir); !written) return fail(written.error());
   if (dump) print_dump(*set, out);

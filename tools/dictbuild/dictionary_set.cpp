@@ -115,10 +115,14 @@ void index_records(std::span<const BuildRecord> records, std::uint32_t first_id,
 // Deriving faces is most of the build's work and every record is independent, so runs of
 // records are indexed on their own threads; the keys are sorted afterwards, which keeps the
 // output the same whatever the number of threads.
-RecordIndex index_all(std::span<const BuildRecord> records) {
+RecordIndex index_all(std::span<const BuildRecord> records, unsigned requested) {
   constexpr std::size_t kMinRun = 2048;
-  const std::size_t threads = std::clamp<std::size_t>(
-      std::min<std::size_t>(std::thread::hardware_concurrency(), records.size() / kMinRun), 1, 4);
+  const std::size_t threads =
+      requested != 0
+          ? std::clamp<std::size_t>(requested, 1, std::max<std::size_t>(records.size(), 1))
+          : std::clamp<std::size_t>(std::min<std::size_t>(std::thread::hardware_concurrency(),
+                                                          records.size() / kMinRun),
+                                    1, 4);
   std::vector<RecordIndex> parts(threads);
   {
     std::vector<std::jthread> workers;
@@ -180,7 +184,7 @@ std::expected<DictionarySet, BuildError> build_dictionary_set(const SourceData& 
   if (!bin) return std::unexpected(write_error(bin.error()));
   set.dictionary_bin = std::move(*bin);
 
-  RecordIndex index = index_all(set.records);
+  RecordIndex index = index_all(set.records, options.threads);
   set.keys_per_namespace = index.per_namespace;
   KeyArena& keys = index.keys;
   keys.sort();

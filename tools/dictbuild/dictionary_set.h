@@ -33,6 +33,7 @@ struct BuildError {
 
 struct BuildOptions {
   std::uint32_t build_timestamp = 0;  // seconds since 1970, stored in the header of dictionary.bin
+  unsigned threads = 0;               // for deriving the keys; 0 picks by the machine and the input
 };
 
 // The key namespaces of "dictionary.fst", in the order the summary lists them.
