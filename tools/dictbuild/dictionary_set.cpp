@@ -41,7 +41,6 @@ class KeyArena {
         {static_cast<std::uint32_t>(bytes_.size()), static_cast<std::uint32_t>(key.size())});
     bytes_.append(key);
   }
-  std::size_t size() const { return spans_.size(); }
   void append(const KeyArena& other) {
     const auto shift = static_cast<std::uint32_t>(bytes_.size());
     bytes_.append(other.bytes_);
