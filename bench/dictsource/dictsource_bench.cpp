@@ -1,10 +1,12 @@
 // The dictionary build reads every source on each run: loading data/ must stay well under a
-// second, and matching corpus counts to the entries must not dominate it.
+// second, matching corpus counts to the entries must not dominate it, and the whole build
+// must take seconds.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 
 #include "tools/dictbuild/corpus_index.h"
+#include "tools/dictbuild/dictionary_set.h"
 #include "tools/dictbuild/source_set.h"
 
 namespace {
@@ -36,5 +38,22 @@ void BM_FrequenciesAndDevCandidates(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FrequenciesAndDevCandidates)->Unit(benchmark::kMillisecond);
+
+// The whole dictionary build from loaded sources, the four files in memory; the argument is
+// the number of threads deriving keys (0: the tool's own choice).
+void BM_BuildDictionarySet(benchmark::State& state) {
+  auto data = hoana::dictbuild::load_sources(kData);
+  if (!data) {
+    state.SkipWithError(data.error().describe().c_str());
+    return;
+  }
+  const hoana::dictbuild::BuildOptions options{0, static_cast<unsigned>(state.range(0))};
+  for (auto _ : state) {
+    auto set = hoana::dictbuild::build_dictionary_set(*data, kData, options);
+    if (!set) state.SkipWithError(set.error().describe().c_str());
+    benchmark::DoNotOptimize(set);
+  }
+}
+BENCHMARK(BM_BuildDictionarySet)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -1,27 +1,16 @@
 #include "tools/dictbuild/corpus_index.h"
 
-#include <unicode/bytestream.h>
-#include <unicode/normalizer2.h>
-
 #include <algorithm>
 #include <unordered_set>
 #include <utility>
 
+#include "engine/phonetics/key_family.h"
+#include "engine/phonetics/syllable.h"
 #include "tools/dictbuild/reading_text.h"
 
 namespace hoana::dictbuild {
 
 namespace {
-
-void append_letters(std::string_view text, std::string& out) {
-  for (char c : text) {
-    if (c >= 'a' && c <= 'z') {
-      out += c;
-    } else if (c >= 'A' && c <= 'Z') {
-      out += static_cast<char>(c - 'A' + 'a');
-    }
-  }
-}
 
 std::string joined_key(std::string_view hanji, std::string_view canonical) {
   std::string key;
@@ -34,24 +23,43 @@ std::string joined_key(std::string_view hanji, std::string_view canonical) {
 
 }  // namespace
 
-std::string toneless_letters(std::string_view reading) {
-  std::string out;
-  bool ascii =
-      std::ranges::all_of(reading, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  if (ascii) {
-    append_letters(reading, out);
-    return out;
+std::string canonical_reading(std::string_view reading) {
+  // The corpus writes a neutral-tone syllable with a leading 0 ("loo7-0li2"), the
+  // dictionaries with "--" before it ("lōo--lí").
+  std::string text;
+  text.reserve(reading.size() + 4);
+  for (std::size_t i = 0; i < reading.size(); ++i) {
+    const bool starts_syllable = i == 0 || reading[i - 1] == '-' || reading[i - 1] == ' ';
+    const bool letter_follows =
+        i + 1 < reading.size() && ((reading[i + 1] >= 'a' && reading[i + 1] <= 'z') ||
+                                   (reading[i + 1] >= 'A' && reading[i + 1] <= 'Z'));
+    if (reading[i] == '0' && starts_syllable && letter_follows) {
+      text += "--";
+      continue;
+    }
+    text += reading[i];
   }
-  UErrorCode status = U_ZERO_ERROR;
-  const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
-  std::string decomposed;
-  icu::StringByteSink<std::string> sink(&decomposed);
-  if (U_SUCCESS(status)) {
-    nfd->normalizeUTF8(0, icu::StringPiece(reading.data(), static_cast<int32_t>(reading.size())),
-                       sink, nullptr, status);
+  const phonetics::syllable::FaceEnds face =
+      phonetics::syllable::tl_num_syllable_ends_from_tl(text);
+  const std::vector<bool> neutral = phonetics::syllable::tl_syllable_khinsiann_flags(text);
+  std::string key;
+  key.reserve(face.face.size() + 4);
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < face.ends.size(); ++i) {
+    if (i < neutral.size() && neutral[i]) key += '0';
+    key.append(face.face, start, face.ends[i] - start);
+    start = face.ends[i];
   }
-  append_letters(U_SUCCESS(status) ? std::string_view(decomposed) : reading, out);
-  return out;
+  // Every syllable ends in a tone digit, so the search key only lower-cases the text.
+  if (std::ranges::all_of(key, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    for (char& c : key) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return key;
+  }
+  constexpr auto kTl = phonetics::key_family::KeyFamily::Tl;
+  return phonetics::key_family::search_key(kTl, key).substr(
+      phonetics::key_family::namespace_prefix(kTl).size());
 }
 
 FrequencyIndex::FrequencyIndex(const Corpus& corpus, ReadingNormaliser normalise)

@@ -18,14 +18,15 @@ namespace hoana::dictbuild {
 
 using ReadingNormaliser = std::function<std::string(std::string_view)>;
 
-// Stand-in until the phonetics' canonical reading key takes over: the ASCII letters of the
-// decomposed reading, lower-cased, with tone marks, tone digits and separators dropped. It
-// therefore also merges readings that differ only in tone.
-std::string toneless_letters(std::string_view reading);
+// The canonical key of a reading: its numbered Tâi-lô face (lower case, every syllable with its
+// tone digit, 1 or 4 when unmarked, no separators), so that "tuā-sìng" and "tua7-sing3" meet,
+// with "0" before each neutral-tone syllable: the dictionaries' "lōo--lí" and the corpus's
+// "loo7-0li2" both give "loo70li2", and "--ê" differs from "ê".
+std::string canonical_reading(std::string_view reading);
 
 class FrequencyIndex {
  public:
-  explicit FrequencyIndex(const Corpus& corpus, ReadingNormaliser normalise = toneless_letters);
+  explicit FrequencyIndex(const Corpus& corpus, ReadingNormaliser normalise = canonical_reading);
 
   // Occurrences of this Han text with a reading of the same canonical key.
   std::uint32_t frequency(std::string_view hanji, std::string_view reading) const;
@@ -52,7 +53,7 @@ struct DevCandidate {
 // reading no dictionary entry has; commonest first, then in corpus order.
 std::vector<DevCandidate> dev_candidates(const Corpus& corpus,
                                          std::span<const SourceEntry> dictionary,
-                                         const ReadingNormaliser& normalise = toneless_letters,
+                                         const ReadingNormaliser& normalise = canonical_reading,
                                          std::uint32_t min_count = 3);
 
 }  // namespace hoana::dictbuild

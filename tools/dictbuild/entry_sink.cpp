@@ -33,7 +33,7 @@ void EntrySink::add(std::string_view hanji, std::string reading, std::uint16_t s
                     EntryType type) {
   entries_.push_back(SourceEntry{std::string(hanji), std::move(reading), source_,
                                  source_ == SourceCode::kautian ? subcollections : std::uint16_t{0},
-                                 type, file_, row_id_});
+                                 type, file_, row_id_, static_cast<std::uint32_t>(line_)});
 }
 
 }  // namespace hoana::dictbuild

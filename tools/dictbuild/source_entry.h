@@ -84,6 +84,7 @@ struct SourceEntry {
   EntryType type = EntryType::Word;
   SourceFile file = SourceFile::MoeEntries;
   std::uint32_t row_id = 0;  // the row's own id in that file (主編碼, 序號, DictWordID)
+  std::uint32_t line = 0;    // the line on which that row starts (1-based)
 };
 
 // Rows the readers took, changed or skipped for a reason worth a look.

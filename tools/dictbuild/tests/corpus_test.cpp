@@ -79,11 +79,12 @@ TEST(Corpus, DifferentLineCountsFail) {
 
 TEST(FrequencyIndex, MatchesToneMarksToToneDigitsThroughTheNormaliser) {
   CorpusFixture f;
-  FrequencyIndex placeholder(f.corpus);
-  EXPECT_EQ(placeholder.frequency("一月日", "tsi̍t gue̍h-ji̍t"), 1u);
-  EXPECT_EQ(placeholder.frequency("美國", "Bí-kok"), 4u);
-  EXPECT_EQ(placeholder.frequency("美國", "bí-kiok"), 0u);
-  EXPECT_EQ(placeholder.frequency("美国", "bí-kok"), 0u);  // the Han text must match exactly
+  FrequencyIndex canonical(f.corpus);
+  EXPECT_EQ(canonical.frequency("一月日", "tsi̍t gue̍h-ji̍t"), 1u);
+  EXPECT_EQ(canonical.frequency("美國", "Bí-kok"), 4u);
+  EXPECT_EQ(canonical.frequency("美國", "bí-kiok"), 0u);
+  EXPECT_EQ(canonical.frequency("美國", "bî-kok"), 0u);  // another tone is another reading
+  EXPECT_EQ(canonical.frequency("美国", "bí-kok"), 0u);  // the Han text must match exactly
 
   // A normaliser that keeps readings as they are matches only identical spellings.
   FrequencyIndex verbatim(f.corpus, [](std::string_view r) { return std::string(r); });
@@ -91,10 +92,26 @@ TEST(FrequencyIndex, MatchesToneMarksToToneDigitsThroughTheNormaliser) {
   EXPECT_EQ(verbatim.frequency("一月日", "tsit8-gueh8-jit8"), 1u);
 }
 
-TEST(FrequencyIndex, PlaceholderKeepsOnlyLetters) {
-  EXPECT_EQ(toneless_letters("Tsi̍t lâng-á"), "tsitlanga");
-  EXPECT_EQ(toneless_letters("tsit8-lang5--a2"), "tsitlanga");
-  EXPECT_EQ(toneless_letters(""), "");
+TEST(FrequencyIndex, CanonicalReadingIsTheNumberedFace) {
+  struct Case {
+    const char* reading;
+    const char* key;
+  };
+  const Case cases[] = {
+      {"Tsi̍t lâng-á", "tsit8lang5a2"},
+      {"tsit8-lang5--a2", "tsit8lang50a2"},
+      {"tsiah", "tsiah4"},  // unmarked syllables: tone 4 after a stop, else 1
+      {"sann", "sann1"},
+      {"lōo--lí", "loo70li2"},    // the dictionaries' neutral tone
+      {"loo7-0li2", "loo70li2"},  // the corpus's
+      {"0ah4", "0ah4"},
+      {"--ê", "0e5"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reading);
+    EXPECT_EQ(canonical_reading(c.reading), c.key);
+  }
 }
 
 TEST(DevCandidates, WellFormedCorpusWordsMissingFromTheDictionary) {
@@ -131,11 +148,11 @@ TEST(DevCandidates, WellFormedCorpusWordsMissingFromTheDictionary) {
   EXPECT_EQ(dev[0].count, 4u);
 
   // Both at the threshold, in corpus order; nothing once the threshold is above every count.
-  auto both = dev_candidates(f.corpus, {}, toneless_letters, 4);
+  auto both = dev_candidates(f.corpus, {}, canonical_reading, 4);
   ASSERT_EQ(both.size(), 2u);
   EXPECT_EQ(both[0].hanji, "大勝");
   EXPECT_EQ(both[1].hanji, "美國");
-  EXPECT_TRUE(dev_candidates(f.corpus, {}, toneless_letters, 5).empty());
+  EXPECT_TRUE(dev_candidates(f.corpus, {}, canonical_reading, 5).empty());
 }
 
 }  // namespace

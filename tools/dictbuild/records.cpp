@@ -1,0 +1,164 @@
+#include "tools/dictbuild/records.h"
+
+#include <algorithm>
+#include <bit>
+#include <unordered_map>
+
+#include "engine/phonetics/api.h"
+#include "engine/phonetics/syllable.h"
+#include "tools/dictbuild/faces.h"
+
+namespace hoana::dictbuild {
+
+namespace {
+
+// log2(n) in 32.32 fixed point, bit by bit: squaring the mantissa doubles its logarithm, so
+// each squaring that passes 2 yields the next binary digit.
+std::uint64_t log2_q32(std::uint64_t n) {
+  const int whole = 63 - std::countl_zero(n);
+  std::uint64_t x = whole <= 31 ? n << (31 - whole) : n >> (whole - 31);  // [1, 2) in Q31
+  std::uint64_t fraction = 0;
+  for (int bit = 31; bit >= 0; --bit) {
+    x = (x * x) >> 31;
+    if (x >= (std::uint64_t{1} << 32)) {
+      x >>= 1;
+      fraction |= std::uint64_t{1} << bit;
+    }
+  }
+  return (static_cast<std::uint64_t>(whole) << 32) | fraction;
+}
+
+// Sources differ in whether a space or a hyphen joins the syllables of one word
+// ("tsia̍h pn̄g", "tsia̍h-pn̄g"); either way it is the same reading.
+std::string merge_key(std::string_view hanji, std::string_view roman) {
+  std::string key;
+  key.reserve(hanji.size() + 1 + roman.size());
+  key.append(hanji);
+  key += '\x01';
+  for (char c : roman) key += c == ' ' ? '-' : c;
+  return key;
+}
+
+bool all_syllables_valid(std::string_view reading) {
+  bool any = false;
+  for (std::string_view piece : phonetics::api::tl_syllables(reading)) {
+    if (piece.empty()) continue;
+    if (!phonetics::syllable::is_valid_syllable(piece)) return false;
+    any = true;
+  }
+  return any;
+}
+
+}  // namespace
+
+std::uint16_t entry_penalty(const SourceEntry& entry) {
+  std::uint16_t penalty = 0;
+  switch (entry.type) {
+    case EntryType::Word:
+    case EntryType::SharedWithMandarin:
+      penalty = entry.source == SourceCode::kautian ? 0 : 700;
+      break;
+    case EntryType::Synonym:
+    case EntryType::SolarTerm:
+    case EntryType::Loanword:
+      penalty = 300;
+      break;
+    case EntryType::BoundCharacter:
+    case EntryType::CorpusWord:
+      penalty = 700;
+      break;
+    case EntryType::PlaceName:
+    case EntryType::Surname:
+      penalty = 1200;
+      break;
+    case EntryType::PlantName:
+      penalty = 1500;
+      break;
+    case EntryType::Proverb:
+      penalty = 2000;
+      break;
+    case EntryType::AccentReading:
+      penalty = 2500;
+      break;
+  }
+  // Another reading of an entry comes after the readings the entry itself gives.
+  if (entry.file == SourceFile::MoeAlternativeReadings) penalty += 2000;
+  return penalty;
+}
+
+std::uint32_t milli_nats(std::uint64_t n, std::uint64_t d) {
+  if (d == 0 || n <= d) return 0;
+  // (log2 n − log2 d) in Q20 times 1000 × ln 2 in units of 10⁻⁶; the product stays below 2⁶³
+  // for every n below 2⁴⁰.
+  constexpr std::uint64_t kLn2Micro = 693147181;  // 1000 × ln 2 × 10⁶
+  constexpr std::uint64_t kDivisor = (std::uint64_t{1} << 20) * 1000000;
+  const std::uint64_t diff = (log2_q32(n) - log2_q32(d)) >> 12;
+  return static_cast<std::uint32_t>((diff * kLn2Micro + kDivisor / 2) / kDivisor);
+}
+
+std::uint16_t order_key(std::uint32_t frequency, std::uint16_t penalty, std::uint64_t tokens,
+                        std::uint64_t records) {
+  const std::uint64_t cost =
+      std::uint64_t{milli_nats(tokens + records, std::uint64_t{frequency} + 1)} + penalty;
+  return static_cast<std::uint16_t>(std::min<std::uint64_t>(cost, 0xFFFE));
+}
+
+std::vector<BuildRecord> merge_entries(std::span<const SourceEntry> entries) {
+  std::vector<BuildRecord> records;
+  std::unordered_map<std::string, std::size_t> index;
+  index.reserve(entries.size());
+  for (const SourceEntry& e : entries) {
+    const std::uint16_t penalty = entry_penalty(e);
+    auto [it, inserted] = index.try_emplace(merge_key(e.hanji, e.reading), records.size());
+    if (inserted) {
+      BuildRecord r;
+      r.hanji = e.hanji;
+      r.roman = e.reading;
+      r.type = e.type;
+      r.penalty = penalty;
+      r.file = e.file;
+      r.line = e.line;
+      records.push_back(std::move(r));
+    }
+    BuildRecord& r = records[it->second];
+    r.source_mask |= static_cast<std::uint16_t>(e.source);
+    r.subcollection_mask |= e.subcollections;
+    if (penalty < r.penalty) {
+      r.penalty = penalty;
+      r.type = e.type;
+    }
+  }
+  return records;
+}
+
+std::vector<BuildRecord> dev_records(const Corpus& corpus, std::span<const SourceEntry> entries,
+                                     std::uint32_t min_count) {
+  std::vector<BuildRecord> out;
+  for (const DevCandidate& c : dev_candidates(corpus, entries, canonical_reading, min_count)) {
+    if (!all_syllables_valid(c.reading)) continue;
+    BuildRecord r;
+    r.hanji = c.hanji;
+    r.roman = phonetics::api::tone_digits_to_marks(c.reading);
+    r.source_mask = static_cast<std::uint16_t>(SourceCode::dev);
+    r.type = EntryType::CorpusWord;
+    SourceEntry as_entry;
+    as_entry.source = SourceCode::dev;
+    as_entry.type = EntryType::CorpusWord;
+    as_entry.file = SourceFile::CorpusHanji;
+    r.penalty = entry_penalty(as_entry);
+    r.file = SourceFile::CorpusHanji;
+    out.push_back(std::move(r));
+  }
+  return out;
+}
+
+void assign_ranks(std::vector<BuildRecord>& records, const FrequencyIndex& index,
+                  std::uint64_t tokens) {
+  for (BuildRecord& r : records) {
+    r.frequency = index.frequency(r.hanji, r.roman);
+    r.syllable_count = static_cast<std::uint8_t>(faces::syllable_count(r.roman));
+    r.order_key = order_key(r.frequency, r.penalty, tokens, records.size());
+  }
+}
+
+}  // namespace hoana::dictbuild

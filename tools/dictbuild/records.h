@@ -1,0 +1,64 @@
+// Dictionary records as the build writes them: source entries with the same Han text and
+// reading merged into one, the dev supplement added, each given its corpus frequency and its
+// order key.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/dictbuild/corpus.h"
+#include "tools/dictbuild/corpus_index.h"
+#include "tools/dictbuild/source_entry.h"
+
+namespace hoana::dictbuild {
+
+struct BuildRecord {
+  std::string hanji;  // empty when the word has none
+  std::string roman;  // the Tâi-lô reading, as the source writes it
+  std::uint16_t source_mask = 0;
+  std::uint16_t subcollection_mask = 0;
+  EntryType type = EntryType::Word;  // of the entry with the smallest penalty
+  std::uint16_t penalty = 0;         // that entry's penalty, in thousandths of a nat
+  std::uint32_t frequency = 0;
+  std::uint16_t order_key = 0;
+  std::uint8_t syllable_count = 1;
+  // Where the record first came from, for messages and the dump.
+  SourceFile file = SourceFile::MoeEntries;
+  std::uint32_t line = 0;
+};
+
+// How much less likely than an ordinary MOE word an entry is taken to be, in thousandths of a
+// nat (1000 ≈ a factor of 2.7 in corpus frequency).
+std::uint16_t entry_penalty(const SourceEntry& entry);
+
+// 1000 × ln(n / d), rounded, for 1 ≤ d ≤ n, in integer arithmetic so that every build gives
+// the same keys.
+std::uint32_t milli_nats(std::uint64_t n, std::uint64_t d);
+
+// The order key of a record: the cost of the word in thousandths of a nat, the smoothed
+// unigram cost ln((tokens + records) / (frequency + 1)) plus the penalty of its entry type,
+// at most 0xFFFE (0xFFFF is the user's own words).
+std::uint16_t order_key(std::uint32_t frequency, std::uint16_t penalty, std::uint64_t tokens,
+                        std::uint64_t records);
+
+// Entries with the same Han text and reading become one record with the OR of their source and
+// subcollection bits, in the order of their first entry, whose texts it keeps. Readings are the
+// same when they are equal byte for byte once every space is read as a hyphen (case, tone
+// marks and the neutral-tone "--" all count). Frequencies, syllable counts and order keys are
+// left for assign_ranks.
+std::vector<BuildRecord> merge_entries(std::span<const SourceEntry> entries);
+
+// The dev supplement: frequent, well-formed corpus words that no entry has (same Han text and
+// canonical reading), every syllable a valid one, read with tone marks. Commonest first.
+std::vector<BuildRecord> dev_records(const Corpus& corpus, std::span<const SourceEntry> entries,
+                                     std::uint32_t min_count = 3);
+
+// Fills frequency, syllable count and order key of every record; tokens is the number of words
+// in the corpus the index counts.
+void assign_ranks(std::vector<BuildRecord>& records, const FrequencyIndex& index,
+                  std::uint64_t tokens);
+
+}  // namespace hoana::dictbuild

@@ -1,0 +1,301 @@
+// The build's own decisions on small inputs: merging, order keys, the dev supplement, faces,
+// syllables, associations, and the program's output and errors.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/lexicon/dictionary_reader.h"
+#include "engine/lexicon/tests/test_files.h"
+#include "tools/dictbuild/associations.h"
+#include "tools/dictbuild/command_line.h"
+#include "tools/dictbuild/dictionary_set.h"
+#include "tools/dictbuild/faces.h"
+#include "tools/dictbuild/records.h"
+#include "tools/dictbuild/tests/fixture_util.h"
+
+namespace hoana::dictbuild {
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::Not;
+
+namespace fs = std::filesystem;
+
+SourceEntry entry(std::string hanji, std::string reading, SourceCode source,
+                  std::uint16_t subcollections = 0, EntryType type = EntryType::Word,
+                  SourceFile file = SourceFile::MoeEntries) {
+  SourceEntry e;
+  e.hanji = std::move(hanji);
+  e.reading = std::move(reading);
+  e.source = source;
+  e.subcollections = subcollections;
+  e.type = type;
+  e.file = file;
+  return e;
+}
+
+Corpus corpus_of(std::string_view hanji, std::string_view tailo) {
+  LoadLog log;
+  auto corpus = Corpus::parse({hanji, "hanji.txt"}, {tailo, "tailo.txt"}, log);
+  EXPECT_TRUE(corpus) << corpus.error().describe();
+  return corpus ? std::move(*corpus) : Corpus{};
+}
+
+TEST(Records, MergeSameHanTextAndReadingAcrossSources) {
+  const std::vector<SourceEntry> entries = {
+      entry("食飯", "tsia̍h-pn̄g", SourceCode::ihoana),
+      entry("食飯", "tsia̍h pn̄g", SourceCode::kautian, subcollection::kMain),
+      entry("食飯", "tsia̍h-pn̄g", SourceCode::kautian, subcollection::kAltReading, EntryType::Word,
+            SourceFile::MoeAlternativeReadings),
+      entry("食飯", "Tsia̍h-pn̄g", SourceCode::sitbut),   // capitals make another spelling
+      entry("食飯", "tsia̍h--pn̄g", SourceCode::sitbut),  // and the neutral tone another reading
+      entry("蔣", "Tsiúnn", SourceCode::kautian, subcollection::kNameAppendix, EntryType::Surname),
+      entry("蔣", "Tsiúnn", SourceCode::kautian, subcollection::kAccentTainan,
+            EntryType::AccentReading, SourceFile::MoeAccentReadings),
+  };
+  const std::vector<BuildRecord> records = merge_entries(entries);
+  ASSERT_EQ(records.size(), 4u);
+
+  // The first entry's texts, every source and subcollection, the type of the smallest penalty.
+  EXPECT_EQ(records[0].roman, "tsia̍h-pn̄g");
+  EXPECT_EQ(records[0].source_mask, 0x1 | 0x4);
+  EXPECT_EQ(records[0].subcollection_mask, subcollection::kMain | subcollection::kAltReading);
+  EXPECT_EQ(records[0].penalty, 0);
+  EXPECT_EQ(records[1].roman, "Tsia̍h-pn̄g");
+  EXPECT_EQ(records[2].roman, "tsia̍h--pn̄g");
+  EXPECT_EQ(records[3].subcollection_mask,
+            subcollection::kNameAppendix | subcollection::kAccentTainan);
+  EXPECT_EQ(records[3].type, EntryType::Surname);
+}
+
+TEST(Records, OrderKeyIsTheCostOfTheWordInMilliNats) {
+  struct Case {
+    std::uint64_t n, d;
+    std::uint32_t milli;
+  };
+  const Case cases[] = {
+      {1, 1, 0},       {2, 1, 693},        {3, 1, 1099},       {10, 1, 2303},
+      {1000, 1, 6908}, {350000, 1, 12766}, {350000, 97, 8191}, {5, 7, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.n) + "/" + std::to_string(c.d));
+    EXPECT_EQ(milli_nats(c.n, c.d), c.milli);
+  }
+
+  // Commoner words come first, a penalty puts a word behind; the key never reaches 0xFFFF.
+  EXPECT_LT(order_key(96, 0, 270000, 80000), order_key(95, 0, 270000, 80000));
+  EXPECT_EQ(order_key(0, 700, 270000, 80000), order_key(0, 0, 270000, 80000) + 700);
+  EXPECT_LT(order_key(100, 1200, 270000, 80000), order_key(10, 0, 270000, 80000));
+  EXPECT_EQ(order_key(0, 0xFFFF, 270000, 80000), 0xFFFE);
+
+  // Ordinary words, then secondary entries, then other readings of an entry.
+  EXPECT_LT(entry_penalty(entry("x", "a", SourceCode::kautian)),
+            entry_penalty(entry("x", "a", SourceCode::ihoana)));
+  EXPECT_LT(entry_penalty(entry("x", "a", SourceCode::ihoana)),
+            entry_penalty(entry("x", "a", SourceCode::kautian, 0, EntryType::PlaceName)));
+  EXPECT_LT(entry_penalty(entry("x", "a", SourceCode::kautian, 0, EntryType::Proverb)),
+            entry_penalty(entry("x", "a", SourceCode::kautian, 0, EntryType::AccentReading)));
+  EXPECT_EQ(entry_penalty(entry("x", "a", SourceCode::kautian, 0, EntryType::Word,
+                                SourceFile::MoeAlternativeReadings)),
+            entry_penalty(entry("x", "a", SourceCode::kautian)) + 2000);
+}
+
+TEST(Records, DevSupplementAndFrequencies) {
+  const Corpus corpus = corpus_of("大勝 美國\n美國 大勝\n大勝 美國 頭一位\n大勝 美國 美國\n",
+                                  "tua7-sing3 bi2-kok4\nbi2-kok4 tua7-sing3\n"
+                                  "tua7-sing3 bi2-kok4 thau5-tsit8-ui7\n"
+                                  "tua7-sing3 bi2-kok4 bi2-kok4\n");
+  const std::vector<SourceEntry> entries = {entry("美國", "Bí-kok", SourceCode::kautian)};
+
+  // 大勝 is frequent and no dictionary's; 美國 is in one; 頭一位 is too rare.
+  std::vector<BuildRecord> dev = dev_records(corpus, entries);
+  ASSERT_EQ(dev.size(), 1u);
+  EXPECT_EQ(dev[0].hanji, "大勝");
+  EXPECT_EQ(dev[0].roman, "tuā-sìng");
+  EXPECT_EQ(dev[0].source_mask, static_cast<std::uint16_t>(SourceCode::dev));
+
+  std::vector<BuildRecord> records = merge_entries(entries);
+  records.push_back(dev[0]);
+  assign_ranks(records, FrequencyIndex(corpus), corpus.token_count());
+  EXPECT_EQ(records[0].frequency, 5u);  // Bí-kok meets bi2-kok4
+  EXPECT_EQ(records[1].frequency, 4u);
+  EXPECT_EQ(records[0].syllable_count, 2);
+  EXPECT_LT(records[0].order_key, records[1].order_key);
+}
+
+TEST(Faces, EveryNamespaceOfARecord) {
+  struct Case {
+    const char* hanji;
+    const char* roman;
+    std::vector<std::string> keys;
+  };
+  const Case cases[] = {
+      {"食",
+       "tsia̍h",
+       {"hanzi:食", "poj:chiah", "poj:chiah8", "tl:tsiah", "tl:tsiah8", "tps:ㄐㄧㄚㆷ",
+        "tps:ㄐㄧㄚㆷ̇"}},
+      // Unmarked syllables get their tone 1 or 4 in the numbered face; abbreviations from two
+      // syllables on; no hanzi: key without Han text.
+      {"",
+       "tsa-bóo",
+       {"poj-abbrev:chb", "poj:cha1boo2", "poj:chaboo", "tl-abbrev:tsb", "tl:tsa1boo2", "tl:tsaboo",
+        "tps-abbrev:ㄗㆠ", "tps:ㄗㄚㆠㆦ", "tps:ㄗㄚㆠㆦˋ"}},
+      // Typed "hoonn" meets "honn".
+      {"好",
+       "honn",
+       {"hanzi:好", "poj:honn", "poj:honn1", "poj:hoonn", "poj:hoonn1", "tl:honn", "tl:honn1",
+        "tl:hoonn", "tl:hoonn1", "tps:ㄏㆧ"}},
+      // ㄜ is also found as ㄛ.
+      {"蚵",
+       "ôr",
+       {"hanzi:蚵", "poj:or", "poj:or5", "tl:or", "tl:or5", "tps:ㄛ", "tps:ㄛˊ", "tps:ㄜ",
+        "tps:ㄜˊ"}},
+      {"人",
+       "Lâng",
+       {"hanzi:人", "poj:lang", "poj:lang5", "tl:lang", "tl:lang5", "tps:ㄌㄤ", "tps:ㄌㄤˊ"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.roman);
+    EXPECT_EQ(faces::record_key_texts(c.hanji, c.roman), c.keys);
+  }
+  // A reading the symbols cannot write gets no tps: face.
+  for (const std::string& key : faces::record_key_texts("", "ū tsún bô.")) {
+    EXPECT_FALSE(key.starts_with("tps:")) << key;
+  }
+}
+
+TEST(Faces, SyllablesInTheFormsTheSyllabifierAsksFor) {
+  faces::SyllableSet set;
+  set.add_reading("Tsia̍h-pn̄g");
+  set.add_reading("honn");
+  set.add_reading("chha");  // a syllable spelt the Pe̍h-ōe-jī way
+  const std::vector<std::string> keys = set.keys();
+  EXPECT_TRUE(std::ranges::is_sorted(keys));
+  for (const char* key :
+       {"tl:tsiah", "tl:tsiah8", "tl:tsiah4", "tl:png", "tl:png7", "tl:hoonn", "tl:hoonn2",
+        "poj:chiah", "poj:chiah8", "poj:png7", "poj:chha3", "tps:ㄐㄧㄚㆷ", "tps:ㄐㄧㄚㆷ̇",
+        "tps:ㄅㆭ", "tps:ㄅㆭ˫", "tps:ㄏㆧ", "tps:ㄏㆧˋ"}) {
+    EXPECT_THAT(keys, Contains(key));
+  }
+  for (const char* key : {"tl:chha", "tl:Tsiah", "tl:tsiah0", "tps:chha1", "tl:tsia"}) {
+    EXPECT_THAT(keys, Not(Contains(key)));
+  }
+}
+
+TEST(Associations, AdjacentWordsThatADictionaryHolds) {
+  const Corpus corpus = corpus_of("好食 飯 。 好食 飯\n食 飯\n食 大勝\n",
+                                  "ho2-tsiah8 png7 。 ho2-tsiah8 png7\ntsiah8 png7\n"
+                                  "tsiah8 tua7-sing3\n");
+  const std::vector<SourceEntry> entries = {
+      entry("食", "tsia̍h", SourceCode::kautian),
+      entry("食", "tsia̍h", SourceCode::ihoana),
+      entry("飯", "pn̄g", SourceCode::kautian),
+      entry("飯", "pn̄g", SourceCode::ihoana),
+      entry("好食", "hó-tsia̍h", SourceCode::ihoana),
+      entry("大勝", "tuā-sìng", SourceCode::sitbut),  // shares no dictionary with 食
+  };
+  std::vector<BuildRecord> records = merge_entries(entries);
+  const FrequencyIndex index(corpus);
+  assign_ranks(records, index, corpus.token_count());
+  const Associations a = build_associations(corpus, index, records);
+
+  using Entry = lexicon::association_reader::AssociationEntry;
+  std::vector<std::pair<std::string, std::vector<Entry>>> got;
+  for (const AssociationKey& k : a.keys) got.emplace_back(k.key, k.entries);
+  EXPECT_THAT(
+      got,
+      ElementsAre(
+          std::pair{std::string("好食\x01hó-tsia̍h"), std::vector<Entry>{{"飯", "pn̄g", 2, 0x4}}},
+          // The short key gathers every word that ends in 食.
+          std::pair{std::string("食"), std::vector<Entry>{{"飯", "pn̄g", 3, 0x5}}},
+          std::pair{std::string("食\x01tsia̍h"), std::vector<Entry>{{"飯", "pn̄g", 1, 0x5}}}));
+  EXPECT_EQ(a.pairs_without_source, 1u);
+}
+
+TEST(DictionarySet, SameSourcesGiveTheSameBytes) {
+  // However many threads derive the keys.
+  auto first = build_dictionary_set(testing::fixture_dir(), BuildOptions{1700000000, 1});
+  auto second = build_dictionary_set(testing::fixture_dir(), BuildOptions{1700000000, 3});
+  ASSERT_TRUE(first) << first.error().describe();
+  ASSERT_TRUE(second) << second.error().describe();
+  EXPECT_EQ(first->dictionary_fst, second->dictionary_fst);
+  EXPECT_EQ(first->dictionary_bin, second->dictionary_bin);
+  EXPECT_EQ(first->association_bin, second->association_bin);
+  EXPECT_EQ(first->syllables_fst, second->syllables_fst);
+
+  auto reader = lexicon::dictionary_reader::DictionaryReader::from_bytes(first->dictionary_bin);
+  ASSERT_TRUE(reader);
+  EXPECT_EQ(reader->build_timestamp(), 1700000000u);
+  EXPECT_EQ(reader->record_count(), first->records.size());
+}
+
+// Runs the program with a data directory and returns (status, stdout, stderr).
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+Outcome run_program(std::vector<std::string_view> args,
+                    std::optional<std::string_view> epoch = {}) {
+  std::ostringstream out, err;
+  const int status = run(args, epoch, out, err);
+  return {status, out.str(), err.str()};
+}
+
+TEST(CommandLine, BuildsTheFourFilesAndSummarises) {
+  lexicon::testing::TempDir dir;
+  const std::string out = (dir / "set").string();
+  const std::string data = testing::fixture_dir().string();
+  Outcome r = run_program({"--data", data, "--out", out, "--dump"}, "1700000000");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  for (std::string_view name : {kDictionaryFst, kDictionaryBin, kAssociationBin, kSyllablesFst}) {
+    EXPECT_GT(fs::file_size(fs::path(out) / name), 0u) << name;
+  }
+  EXPECT_THAT(r.out, ::testing::HasSubstr("record 1\t一\ttsi̍t\tsources=kautian"));
+  EXPECT_THAT(r.out, ::testing::HasSubstr("\n  key tl:tsit8\n"));
+  EXPECT_THAT(r.out, ::testing::HasSubstr("\nsyllable tps:ㄐㄧㆵ̇\n"));
+  EXPECT_THAT(r.out, ::testing::HasSubstr("\nrecords: "));
+  EXPECT_THAT(r.out, ::testing::HasSubstr("\nkeys: "));
+  EXPECT_THAT(r.out,
+              ::testing::HasSubstr("dictionary.fst " +
+                                   std::to_string(fs::file_size(fs::path(out) / "dictionary.fst")) +
+                                   " bytes"));
+  auto reader = lexicon::dictionary_reader::DictionaryReader::open(fs::path(out) / kDictionaryBin);
+  ASSERT_TRUE(reader);
+  EXPECT_EQ(reader->build_timestamp(), 1700000000u);
+}
+
+TEST(CommandLine, RefusesWithTheFileAndLineAtFault) {
+  lexicon::testing::TempDir dir;
+  fs::copy(testing::fixture_dir(), dir / "data", fs::copy_options::recursive);
+  const fs::path itaigi = dir / "data/itaigi/itaigi.csv";
+  {
+    std::ofstream file(itaigi, std::ios::app);
+    file << "9999,a,b,c\n";  // the header has eight columns
+  }
+  const std::string data = (dir / "data").string();
+  const std::string out = (dir / "out").string();
+
+  Outcome malformed = run_program({"--data", data, "--out", out});
+  EXPECT_EQ(malformed.status, 1);
+  EXPECT_THAT(malformed.err, ::testing::StartsWith("dictbuild: " + itaigi.string() + ":12: "));
+  EXPECT_FALSE(fs::exists(out));
+
+  Outcome epoch = run_program({"--data", data, "--out", out}, "yesterday");
+  EXPECT_EQ(epoch.status, 1);
+  EXPECT_THAT(epoch.err, ::testing::HasSubstr("SOURCE_DATE_EPOCH `yesterday`"));
+
+  for (const auto& args : std::vector<std::vector<std::string_view>>{
+           {}, {"--data", data}, {"--data", data, "--out"}, {"--data", data, "--out", out, "-x"}}) {
+    Outcome usage = run_program(args);
+    EXPECT_EQ(usage.status, 2);
+    EXPECT_THAT(usage.err, ::testing::HasSubstr("usage: dictbuild --data DIR --out DIR [--dump]"));
+  }
+}
+
+}  // namespace
+}  // namespace hoana::dictbuild
