@@ -13,6 +13,7 @@
 #include "engine/lexicon/prefix_index.h"
 #include "engine/phonetics/custom_search.h"
 #include "engine/phonetics/key_family.h"
+#include "engine/phonetics/syllable.h"
 #include "engine/phonetics/tps.h"
 #include "engine/ranking/sort_key.h"
 
@@ -62,6 +63,26 @@ class Verdicts {
  private:
   std::string key_;
   std::unordered_map<std::string, bool> seen_;
+};
+
+// The phonetic-symbol faces of each reading within one lookup, toned (numbered) and toneless,
+// with their syllable ends: a phonetic-symbol prefix matches a reading under several key texts,
+// and deriving a face is the costly part of testing one.
+class TpsFaces {
+ public:
+  const phonetics::syllable::FaceEnds& get(std::string_view roman, bool toned) {
+    auto& seen = toned ? toned_ : toneless_;
+    auto [at, inserted] = seen.try_emplace(std::string(roman));
+    if (inserted) {
+      at->second = toned ? phonetics::tps::tps_num_syllable_ends_from_tl(roman)
+                         : phonetics::tps::tps_notone_syllable_ends_from_tl(roman);
+    }
+    return at->second;
+  }
+
+ private:
+  std::unordered_map<std::string, phonetics::syllable::FaceEnds> toned_;
+  std::unordered_map<std::string, phonetics::syllable::FaceEnds> toneless_;
 };
 
 // The exact candidates of one key appended to out. Returns the smallest order key among them,
@@ -116,7 +137,7 @@ std::size_t smallest(const std::vector<RawCandidate>& candidates, std::uint32_t 
 
 // The toneless prefix test of a partial-prefix match, by the family of the key it was found
 // under: toneless typed text must begin the reading's toneless face.
-bool passes_toneless_prefix(std::string_view key_text, std::string_view roman) {
+bool passes_toneless_prefix(std::string_view key_text, std::string_view roman, TpsFaces& faces) {
   using phonetics::key_family::KeyFamily;
   using phonetics::key_family::toneless_face;
   const auto parsed = text::reading_key(key_text);
@@ -124,7 +145,7 @@ bool passes_toneless_prefix(std::string_view key_text, std::string_view roman) {
   const auto [family, rest] = *parsed;
   if (family == KeyFamily::Tps) {
     return text::has_tps_tone_mark(rest) ||
-           text::tps_face_begins_with(toneless_face(family, roman), rest);
+           text::tps_face_begins_with(faces.get(roman, false).face, rest);
   }
   return text::has_ascii_digit(rest) ||
          toneless_match::starts_with_face_or_nasal_oo_alias(toneless_face(family, roman), rest);
@@ -229,12 +250,21 @@ std::vector<RawCandidate> fetch_partial_prefix_candidates_unbounded(const SpanKe
   const std::size_t typed_len =
       colon == std::string_view::npos ? key.size() : key.size() - colon - 1;
 
+  TpsFaces tps_faces;
   // The reading goes on for at least one more whole syllable after the typed text.
   const auto runs_past = [&](std::string_view key_text, std::string_view roman) {
     if (family_prefix.empty() || !key_text.starts_with(family_prefix)) return false;
-    const auto ends =
-        SyllableReach::syllable_ends(family_prefix, key_text.substr(family_prefix.size()), roman);
-    return ends && ends->size() >= 2 && (*ends)[ends->size() - 2] >= typed_len;
+    const std::string_view typed = key_text.substr(family_prefix.size());
+    const auto past = [&](const std::vector<std::uint32_t>& ends) {
+      return ends.size() >= 2 && ends[ends.size() - 2] >= typed_len;
+    };
+    if (family_prefix == kTpsPrefix) {
+      // As SyllableReach::syllable_ends, with each face derived once.
+      const auto& fe = tps_faces.get(roman, text::has_tps_tone_mark(typed));
+      return text::tps_face_begins_with(fe.face, typed) && past(fe.ends);
+    }
+    const auto ends = SyllableReach::syllable_ends(family_prefix, typed, roman);
+    return ends && past(*ends);
   };
   Verdicts verdicts;
   const auto consider = [&](std::string_view key_text, std::uint32_t id) {
@@ -243,7 +273,7 @@ std::vector<RawCandidate> fetch_partial_prefix_candidates_unbounded(const SpanKe
     const std::string& roman = found->first.roman;
     // Most readings of a short prefix run past it: that test goes first.
     const bool fits = verdicts.get(key_text, roman, [&] {
-      return !runs_past(key_text, roman) && passes_toneless_prefix(key_text, roman) &&
+      return !runs_past(key_text, roman) && passes_toneless_prefix(key_text, roman, tps_faces) &&
              ctx.tone_pin.admits(key_text, roman);
     });
     if (!fits) return;

@@ -1,7 +1,6 @@
 #include "engine/lexicon/prefix_index.h"
 
 #include <algorithm>
-#include <array>
 #include <string>
 #include <tuple>
 
@@ -14,13 +13,11 @@ namespace {
 
 using key_set::AlwaysMatch;
 using key_set::Automaton;
-using key_set::Intersection;
 using key_set::KeySet;
 using key_set::Range;
 
 // Separator and record id that end every key.
 constexpr std::size_t kIdSuffix = 5;
-constexpr std::array<std::size_t, 5> kBandWidths = {2, 4, 8, 16, 32};
 
 std::uint32_t id_of(std::string_view key) {
   return bytes::load_u32(reinterpret_cast<const std::uint8_t*>(key.data() + key.size() - 4));
@@ -31,37 +28,116 @@ bool all_ff(std::string_view text) {
                      [](char c) { return static_cast<std::uint8_t>(c) == 0xFF; });
 }
 
-// Scans lower..upper with automaton in the length bands of the shortest-first lookups, for a
-// prefix of p bytes. on_entry(key_text, id) is called for each key whose key text is UTF-8 and
-// returns whether it filed an entry; the scan stops after the first band that brings the
-// number filed to limit. A key text that is not UTF-8 is skipped with all its ids.
+// Visits the keys that begin with start and that automaton accepts, shortest key text first
+// and in key order within one length, for key texts of at least min_text_len bytes; stops
+// after the first length that brings the number filed to limit. This is the order of a scan in
+// length bands that stops after the band reaching limit, cut at limit, without walking the
+// longer keys of the subtree: the walk goes level by level over the key texts, and at each
+// level only the separator 0xFF and the four id bytes below it are read for the ids.
+// on_entry(key_text, id) is called for each key whose key text is UTF-8 and returns whether it
+// filed an entry; a key text that is not UTF-8 is skipped with all its ids.
 template <Automaton A, typename OnEntry>
-void scan_length_bands(const KeySet& set, const Range& range, std::size_t p, const A& automaton,
-                       std::size_t limit, OnEntry&& on_entry) {
+void scan_shortest_first(const KeySet& set, std::string_view start, std::size_t min_text_len,
+                         const A& automaton, std::size_t limit, OnEntry&& on_entry) {
+  using State = typename A::State;
+  struct Entry {
+    key_set::Address address;
+    State state;
+  };
+  const key_set::NodeArea& area = set.area();
+  State state = automaton.start();
+  if (!automaton.can_match(state)) return;
+  key_set::Address address = set.root_address();
+  for (const char c : start) {
+    const key_set::Node node = area.node(address);
+    const auto byte = static_cast<std::uint8_t>(c);
+    // A key text never holds the separator.
+    if (byte == 0xFF) return;
+    const auto i = area.find(node, byte);
+    if (!i) return;
+    state = automaton.accept(state, byte);
+    if (!automaton.can_match(state)) return;
+    address = area.transition(node, *i).target;
+  }
+
+  // Entries of one level and their key texts, all of the same width, back to back.
+  std::vector<Entry> level{{address, std::move(state)}};
+  std::string texts(start);
+  std::size_t width = start.size();
+  std::vector<Entry> next_level;
+  std::string next_texts;
   std::size_t filed = 0;
-  std::size_t min_len = p + 4;
-  for (std::size_t band = 0; band <= kBandWidths.size(); ++band) {
-    EntryLenBand len_band{min_len, std::nullopt};
-    if (band < kBandWidths.size()) len_band.max_len = p + kIdSuffix + kBandWidths[band];
-    const Intersection both(automaton, len_band);
-    Range band_range = range;
-    for (bool restart = true; restart;) {
-      restart = false;
-      auto stream = set.stream(both, band_range);
-      while (auto key = stream.next()) {
-        const std::string_view text = key->substr(0, key->size() - kIdSuffix);
-        if (!mmap_host::utf8::is_valid(text)) {
-          auto resume = key_set::successor(text);
-          if (!resume) break;
-          band_range.lower = std::move(*resume);
-          restart = true;
-          break;
+  std::uint64_t keys_seen = 0;
+  std::string id_bytes(4, '\0');
+
+  // The keys below the separator of one key text: four id bytes, then a final node.
+  const auto visit_ids = [&](std::string_view text, const key_set::Node& below, const State& after,
+                             auto& self, std::size_t depth) -> void {
+    if (depth == 4) {
+      if (below.is_final && automaton.is_match(after) && ++keys_seen <= set.key_count()) {
+        if (on_entry(text, bytes::load_u32(reinterpret_cast<const std::uint8_t*>(id_bytes.data()))))
+          ++filed;
+      }
+      return;
+    }
+    int prev_input = -1;
+    for (std::uint32_t t = 0; t < below.ntrans; ++t) {
+      const key_set::Transition tr = area.transition(below, t);
+      // Inputs ascend in a sound node; a damaged one is read only up to where they stop.
+      if (tr.input <= prev_input) break;
+      prev_input = tr.input;
+      State s = automaton.accept(after, tr.input);
+      if (!automaton.can_match(s)) continue;
+      id_bytes[depth] = static_cast<char>(tr.input);
+      self(text, area.node(tr.target), s, self, depth + 1);
+    }
+  };
+
+  while (!level.empty()) {
+    if (width >= min_text_len) {
+      for (std::size_t e = 0; e < level.size(); ++e) {
+        const Entry& entry = level[e];
+        const key_set::Node node = area.node(entry.address);
+        // The separator sorts last among a node's inputs.
+        if (node.ntrans == 0) continue;
+        const key_set::Transition last = area.transition(node, node.ntrans - 1);
+        if (last.input != 0xFF) continue;
+        bool ascending = true;
+        for (std::uint32_t t = 1; t < node.ntrans && ascending; ++t) {
+          ascending = area.transition(node, t - 1).input < area.transition(node, t).input;
         }
-        if (on_entry(text, id_of(*key))) ++filed;
+        if (!ascending) continue;
+        const std::string_view text(texts.data() + e * width, width);
+        if (!mmap_host::utf8::is_valid(text)) continue;
+        State after = automaton.accept(entry.state, 0xFF);
+        if (!automaton.can_match(after)) continue;
+        visit_ids(text, area.node(last.target), after, visit_ids, 0);
       }
     }
-    if (filed >= limit || !len_band.max_len) break;
-    min_len = *len_band.max_len;
+    if (filed >= limit) return;
+
+    next_level.clear();
+    next_texts.clear();
+    for (std::size_t e = 0; e < level.size(); ++e) {
+      const Entry& entry = level[e];
+      const key_set::Node node = area.node(entry.address);
+      int prev_input = -1;
+      for (std::uint32_t t = 0; t < node.ntrans; ++t) {
+        const key_set::Transition tr = area.transition(node, t);
+        if (tr.input <= prev_input || tr.input == 0xFF) break;
+        prev_input = tr.input;
+        State s = automaton.accept(entry.state, tr.input);
+        if (!automaton.can_match(s)) continue;
+        next_level.push_back({tr.target, std::move(s)});
+        next_texts.append(texts, e * width, width);
+        next_texts.push_back(static_cast<char>(tr.input));
+      }
+    }
+    // A sound set has no more key texts of one length than keys.
+    if (next_level.size() > set.key_count()) return;
+    level.swap(next_level);
+    texts.swap(next_texts);
+    ++width;
   }
 }
 
@@ -122,12 +198,11 @@ std::vector<std::uint32_t> PrefixIndex::lookup_prefix_shortest_first(std::string
   };
   std::vector<Filed> filed;
   if (prefix.empty() || limit == 0) return {};
-  const Range range{std::string(prefix), key_set::successor(prefix)};
-  scan_length_bands(set_, range, prefix.size(), AlwaysMatch{}, limit,
-                    [&](std::string_view text, std::uint32_t id) {
-                      filed.push_back({text.size(), id});
-                      return true;
-                    });
+  scan_shortest_first(set_, prefix, prefix.size(), AlwaysMatch{}, limit,
+                      [&](std::string_view text, std::uint32_t id) {
+                        filed.push_back({text.size(), id});
+                        return true;
+                      });
   std::stable_sort(filed.begin(), filed.end(),
                    [](const Filed& a, const Filed& b) { return a.text_len < b.text_len; });
   std::vector<std::uint32_t> ids;
@@ -168,9 +243,10 @@ std::vector<TpsPrefixHit> PrefixIndex::lookup_prefix_shortest_first_tps_readings
   if (prefix.empty() || limit == 0) return {};
   std::vector<Filed> filed;
   const tps_pattern::TpsKeyPattern pattern(prefix, tps_pattern::PatternMode::Prefix);
-  scan_length_bands(
-      set_, namespace_range(prefix), prefix.size(), pattern, limit,
-      [&](std::string_view text, std::uint32_t id) {
+  const std::string_view ns = prefix.substr(0, prefix.find(':'));
+  const std::string start = std::string(ns) + ':';
+  scan_shortest_first(
+      set_, start, prefix.size(), pattern, limit, [&](std::string_view text, std::uint32_t id) {
         filed.push_back(
             {text.size(), tps_pattern::substitution_count(prefix, text), {std::string(text), id}});
         return true;

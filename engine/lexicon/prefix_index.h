@@ -79,7 +79,7 @@ class PrefixIndex {
   // Ids of every key that begins with prefix, in key order.
   std::vector<std::uint32_t> lookup_prefix(std::string_view prefix) const;
   // Ids of the keys that begin with prefix, shorter key texts first, at most limit; walks the
-  // subtree in length bands so that a short prefix stops early.
+  // subtree one key-text length at a time so that a short prefix stops early.
   std::vector<std::uint32_t> lookup_prefix_shortest_first(std::string_view prefix,
                                                           std::size_t limit) const;
 

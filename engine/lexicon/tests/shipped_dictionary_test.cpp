@@ -1,0 +1,213 @@
+// Lookups of everyday words on the dictionary set the build ships, so that the readers, the
+// keys and the lookups are checked against real data as well as the small fixtures.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/lexicon/continuous.h"
+#include "engine/lexicon/dictionary_reader.h"
+#include "engine/lexicon/key_set.h"
+#include "engine/lexicon/prefix_index.h"
+#include "engine/lexicon/tps_pattern.h"
+#include "engine/mmap_host/utf8.h"
+#include "engine/ranking/context.h"
+#include "engine/ranking/score.h"
+
+namespace {
+
+namespace continuous = hoana::lexicon::continuous;
+namespace key_set = hoana::lexicon::key_set;
+namespace tps_pattern = hoana::lexicon::tps_pattern;
+using continuous::RawCandidate;
+using continuous::SpanKey;
+using continuous::TonePin;
+using hoana::lexicon::dictionary_reader::DictionaryReader;
+using hoana::lexicon::prefix_index::EntryLenBand;
+using hoana::lexicon::prefix_index::PrefixIndex;
+using hoana::lexicon::prefix_index::TpsPrefixHit;
+using Words = std::vector<std::string>;
+
+constexpr const char* kDir = SOWLAN_BINARY_DIR "/dictionaries";
+
+Words displayed(const std::vector<RawCandidate>& list, std::size_t n = 100) {
+  Words words;
+  for (std::size_t i = 0; i < list.size() && i < n; ++i) words.push_back(list[i].display_text);
+  return words;
+}
+
+bool has(const Words& words, const std::string& word) {
+  return std::find(words.begin(), words.end(), word) != words.end();
+}
+
+class ShippedDictionary : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    auto index = PrefixIndex::open(std::string(kDir) + "/dictionary.fst");
+    auto dictionary = DictionaryReader::open(std::string(kDir) + "/dictionary.bin");
+    ASSERT_TRUE(index.has_value()) << index.error().describe();
+    ASSERT_TRUE(dictionary.has_value()) << dictionary.error().describe();
+    index_ = std::make_unique<PrefixIndex>(std::move(*index));
+    dictionary_ = std::make_unique<DictionaryReader>(std::move(*dictionary));
+  }
+  static void TearDownTestSuite() {
+    index_.reset();
+    dictionary_.reset();
+  }
+
+  continuous::ContinuousFetchCtx ctx() const {
+    return {
+        .custom_query_key = std::nullopt,
+        .tone_pin = {},
+        .frequencies = frequencies_,
+        .context_ranks = ranks_,
+        .custom_entries = {},
+        .learned_entries = {},
+        .prefix_index = *index_,
+        .dictionary = *dictionary_,
+        .now_ms = 1'700'000'000'000,
+    };
+  }
+
+  static std::unique_ptr<PrefixIndex> index_;
+  static std::unique_ptr<DictionaryReader> dictionary_;
+  hoana::ranking::score::FrequencyMap frequencies_;
+  hoana::ranking::context::ContextRanks ranks_;
+};
+std::unique_ptr<PrefixIndex> ShippedDictionary::index_;
+std::unique_ptr<DictionaryReader> ShippedDictionary::dictionary_;
+
+TEST_F(ShippedDictionary, EverydayWordsAtTheCaret) {
+  struct Case {
+    std::string key;
+    std::uint32_t end;
+    std::string word;
+    std::size_t within;  // the word is among this many first candidates
+  };
+  const Case cases[] = {
+      {"tl:tsiah", 5, "食", 3},  // toneless Tâi-lô
+      {"tl:tsiah8", 6, "食", 1},         {"tl:tsiah8png7", 10, "食飯", 1},
+      {"tl:tai5uan5", 8, "臺灣", 1},     {"poj:chiah", 5, "食", 3},
+      {"poj:chiah8png7", 10, "食飯", 1}, {"tps:ㄐㄧㄚㆷ", 12, "食", 3},
+      {"tps:ㄐㄧㄚㄏ", 12, "食", 3},  // ㄏ also stands for the final ㆷ
+      {"tps:ㄒㄧㄣ", 9, "新", 3},     // ㄣ also stands for ㄥ
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    const SpanKey keys[] = {{c.key, 0, c.end}};
+    const auto list =
+        continuous::fetch_candidates_for_keys_with_barriers(keys, {}, {}, c.end, ctx());
+    EXPECT_TRUE(has(displayed(list, c.within), c.word))
+        << ::testing::PrintToString(displayed(list, 12));
+    for (const RawCandidate& candidate : list) EXPECT_EQ(candidate.span_end, c.end);
+  }
+}
+
+TEST_F(ShippedDictionary, BestWordHomophonesAndCompounds) {
+  const auto best = continuous::best_candidate_for_key_with_barriers("tl:tsiahpng", {}, TonePin(),
+                                                                     0, 8, {}, {}, ctx());
+  ASSERT_TRUE(best.has_value());
+  EXPECT_EQ(best->candidate.display_text, "食飯");
+  // Every homophone of "tsiah" is a one-syllable word, with 食 among them.
+  const Words homophones =
+      continuous::homophone_words_for_key("tl:tsiah", {}, TonePin(), 0, 5, ctx());
+  EXPECT_TRUE(has(homophones, "食"));
+  EXPECT_TRUE(continuous::compound_hanji_exists("食飯", 2, *index_, *dictionary_));
+  EXPECT_FALSE(continuous::compound_hanji_exists("食飯", 3, *index_, *dictionary_));
+  EXPECT_FALSE(continuous::compound_hanji_exists("食", 1, *index_, *dictionary_));
+}
+
+TEST_F(ShippedDictionary, Abbreviations) {
+  const Words tl = displayed(continuous::fetch_abbrev_candidates("tl-abbrev:tsp", 3, ctx()));
+  EXPECT_TRUE(has(tl, "食飯"));
+  EXPECT_TRUE(has(tl, "準備"));
+  const Words tps = displayed(continuous::fetch_abbrev_candidates("tps-abbrev:ㄐㄅ", 6, ctx()));
+  EXPECT_TRUE(has(tps, "食飯"));
+}
+
+TEST_F(ShippedDictionary, PartialPrefixes) {
+  const auto tsiahp =
+      displayed(continuous::fetch_partial_prefix_candidates({"tl:tsiahp", 0, 6}, 6, ctx()));
+  ASSERT_FALSE(tsiahp.empty());
+  EXPECT_EQ(tsiahp.front(), "食飯");
+  // One letter: a full, deterministic list.
+  for (const char* key : {"tl:t", "tl:a", "poj:c", "tps:ㄐ", "tps:ㄍ"}) {
+    SCOPED_TRACE(key);
+    const SpanKey span{key, 0, 1};
+    const auto first = continuous::fetch_partial_prefix_candidates(span, 1, ctx());
+    EXPECT_EQ(first.size(), continuous::kPartialPrefixCandidateLimit);
+    EXPECT_EQ(first, continuous::fetch_partial_prefix_candidates(span, 1, ctx()));
+  }
+  EXPECT_TRUE(has(
+      displayed(continuous::fetch_partial_prefix_candidates({"tps:ㄐ", 0, 3}, 3, ctx())), "食"));
+}
+
+// The shortest-first lookups as a scan in length bands over the whole subtree gives them, to
+// check the index's walk on real data: bands of 2, 4, 8, 16 and 32 more bytes, then the rest.
+template <typename A>
+std::vector<std::tuple<std::size_t, std::uint32_t, std::string, std::uint32_t>> by_bands(
+    const PrefixIndex& index, const A& automaton, key_set::Range range, std::string_view prefix,
+    std::size_t limit) {
+  std::vector<std::tuple<std::size_t, std::uint32_t, std::string, std::uint32_t>> filed;
+  const std::size_t p = prefix.size();
+  std::size_t min_len = p + 4;
+  for (const std::size_t width : {2, 4, 8, 16, 32, 0}) {
+    EntryLenBand band{min_len, std::nullopt};
+    if (width != 0) band.max_len = p + 5 + width;
+    const key_set::Intersection both(automaton, band);
+    auto stream = index.key_set().stream(both, range);
+    while (auto key = stream.next()) {
+      const std::string text(key->substr(0, key->size() - 5));
+      if (!hoana::mmap_host::utf8::is_valid(text)) continue;
+      std::uint32_t id = 0;
+      for (int i = 3; i >= 0; --i)
+        id = id << 8 | static_cast<std::uint8_t>((*key)[key->size() - 4 + i]);
+      filed.emplace_back(text.size(), tps_pattern::substitution_count(prefix, text), text, id);
+    }
+    if (filed.size() >= limit || !band.max_len) break;
+    min_len = *band.max_len;
+  }
+  std::stable_sort(filed.begin(), filed.end(), [](const auto& a, const auto& b) {
+    return std::tie(std::get<0>(a), std::get<1>(a)) < std::tie(std::get<0>(b), std::get<1>(b));
+  });
+  if (filed.size() > limit) filed.resize(limit);
+  return filed;
+}
+
+TEST_F(ShippedDictionary, ShortestFirstLookupsGiveTheOrderOfTheBandScan) {
+  std::vector<std::string> prefixes;
+  for (const std::string ns : {"tl:", "poj:"}) {
+    for (char a = 'a'; a <= 'z'; ++a) {
+      prefixes.push_back(ns + a);
+      for (const char b : {'a', 'h', 'i', 'n', 's', 'u'}) prefixes.push_back(ns + a + b);
+    }
+  }
+  prefixes.push_back("tl:tsiahp");
+  prefixes.push_back("tl:tsiah8p");
+  const key_set::AlwaysMatch all;
+  for (const std::string& prefix : prefixes) {
+    SCOPED_TRACE(prefix);
+    std::vector<std::uint32_t> want;
+    for (const auto& entry :
+         by_bands(*index_, all, {prefix, key_set::successor(prefix)}, prefix, 500)) {
+      want.push_back(std::get<3>(entry));
+    }
+    EXPECT_EQ(index_->lookup_prefix_shortest_first(prefix, 500), want);
+  }
+  for (const std::string prefix : {"tps:ㄐ", "tps:ㄅ", "tps:ㄍ", "tps:ㄒ", "tps:ㄏ", "tps:ㄇ",
+                                   "tps:ㄐㄧ", "tps:ㄒㄧㄣ", "tps:ㄐㄧㄚㆷㄅ", "tps:ㄐㄧㄚㄏ"}) {
+    SCOPED_TRACE(prefix);
+    const tps_pattern::TpsKeyPattern pattern(prefix, tps_pattern::PatternMode::Prefix);
+    std::vector<TpsPrefixHit> want;
+    for (const auto& entry :
+         by_bands(*index_, pattern, {"tps:", std::string("tps;")}, prefix, 500)) {
+      want.push_back({std::get<2>(entry), std::get<3>(entry)});
+    }
+    EXPECT_EQ(index_->lookup_prefix_shortest_first_tps_readings(prefix, 500), want);
+  }
+}
+
+}  // namespace
