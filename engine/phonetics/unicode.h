@@ -107,6 +107,11 @@ inline bool is_ascii_digit(char32_t c) { return c >= '0' && c <= '9'; }
 // Canonical decomposition (NFD) and canonical composition (NFC).
 std::string nfd(std::string_view text);
 std::string nfc(std::string_view text);
+namespace detail {
+// ICU's own results, which nfd and nfc must match.
+std::string nfd_by_icu(std::string_view text);
+std::string nfc_by_icu(std::string_view text);
+}  // namespace detail
 
 std::uint8_t combining_class(char32_t c);
 bool is_alphabetic(char32_t c);

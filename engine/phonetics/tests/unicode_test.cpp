@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "engine/phonetics/case_transform.h"
 #include "engine/phonetics/permissive_tone.h"
 #include "engine/phonetics/syllable.h"
+#include "engine/phonetics/tests/csv_fields.h"
 
 namespace hoana::phonetics {
 namespace {
@@ -53,6 +55,52 @@ TEST(UnicodeTest, IllFormedBytesReadAsReplacementCharacters) {
       }
     }
   }
+}
+
+// nfd and nfc take a path of their own for Latin text: it must give ICU's results exactly.
+void expect_normalised_as_icu(const std::string& text) {
+  EXPECT_EQ(unicode::nfd(text), unicode::detail::nfd_by_icu(text)) << text;
+  EXPECT_EQ(unicode::nfc(text), unicode::detail::nfc_by_icu(text)) << text;
+}
+
+TEST(UnicodeTest, NormalisesEveryWordListFieldAsIcuDoes) {
+  const char* const files[] = {"/data/moe-twblg/entries.csv", "/data/itaigi/itaigi.csv",
+                               "/data/plants/plants.csv"};
+  for (const char* file : files) {
+    SCOPED_TRACE(file);
+    std::ifstream in(std::string(SOWLAN_SOURCE_DIR) + file);
+    ASSERT_TRUE(in) << "unreadable";
+    std::string line;
+    std::size_t fields = 0;
+    while (std::getline(in, line)) {
+      for (const std::string& field : test_data::split_csv(line)) {
+        expect_normalised_as_icu(field);
+        expect_normalised_as_icu(unicode::detail::nfd_by_icu(field));
+        expect_normalised_as_icu(unicode::to_upper(field));
+        ++fields;
+      }
+    }
+    EXPECT_GT(fields, 1000u);
+  }
+}
+
+TEST(UnicodeTest, NormalisesMarkSequencesAsIcuDoes) {
+  const std::string cases[] = {
+      "o\u0358\u0301",                   // marks out of canonical order
+      "\u00F3\u0358",                    // precomposed letter, then a mark of a higher class
+      "\u0301a",                         // text opening with a mark
+      "a\u0301\u0301",                   // the second mark is blocked
+      "a\u0323\u0302",                   // below, then above: both compose
+      "a\u0302\u0323",                   // above, then below: reordered
+      "\u0340\u0341\u0344",              // marks that decompose to other marks
+      "a\u034F\u0301",                   // the grapheme joiner blocks composition
+      "e\u030D-n\u0304g",                // no precomposed letter exists
+      "\u1E3F\u01F9\u1E73",              // letters outside Latin-1
+      "\u00E1\xC3",                      // ill-formed byte
+      "\u00E1\u53F0",                    // another script
+      std::string(300, 'a') + "\u00E1",  // longer than the Latin path holds
+  };
+  for (const std::string& text : cases) expect_normalised_as_icu(text);
 }
 
 TEST(UnicodeTest, NormalisationAndProperties) {
