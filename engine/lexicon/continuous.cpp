@@ -67,15 +67,25 @@ class Verdicts {
 
 // The phonetic-symbol faces of each reading within one lookup, toned (numbered) and toneless,
 // with their syllable ends: a phonetic-symbol prefix matches a reading under several key texts,
-// and deriving a face is the costly part of testing one.
+// and deriving a face is the costly part of testing one. The readings of one prefix share most
+// of their syllables, so each syllable's face is derived once too.
 class TpsFaces {
  public:
   const phonetics::syllable::FaceEnds& get(std::string_view roman, bool toned) {
     auto& seen = toned ? toned_ : toneless_;
     auto [at, inserted] = seen.try_emplace(std::string(roman));
     if (inserted) {
-      at->second = toned ? phonetics::tps::tps_num_syllable_ends_from_tl(roman)
-                         : phonetics::tps::tps_notone_syllable_ends_from_tl(roman);
+      auto& tokens = toned ? toned_tokens_ : toneless_tokens_;
+      phonetics::syllable::FaceEnds& fe = at->second;
+      phonetics::tps::collect_token_faces(
+          roman, fe.face, &fe.ends, [&](std::string_view token) -> const std::string& {
+            auto [face, new_token] = tokens.try_emplace(std::string(token));
+            if (new_token) {
+              face->second = toned ? phonetics::tps::tps_num_face_of_token(token)
+                                   : phonetics::tps::tps_notone_face_of_token(token);
+            }
+            return face->second;
+          });
     }
     return at->second;
   }
@@ -83,6 +93,8 @@ class TpsFaces {
  private:
   std::unordered_map<std::string, phonetics::syllable::FaceEnds> toned_;
   std::unordered_map<std::string, phonetics::syllable::FaceEnds> toneless_;
+  std::unordered_map<std::string, std::string> toned_tokens_;
+  std::unordered_map<std::string, std::string> toneless_tokens_;
 };
 
 // The exact candidates of one key appended to out. Returns the smallest order key among them,

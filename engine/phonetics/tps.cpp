@@ -92,24 +92,10 @@ std::string without_separators(std::string_view text, bool drop_tone_marks) {
   return out;
 }
 
-std::string num_face_of_token(std::string_view token) {
-  return without_separators(to_zhuyin(api::to_tone_number(token), false, true), false);
-}
-
-std::string notone_face_of_token(std::string_view token) {
-  return tps_notone_from_numeric_token(api::to_tone_number(token));
-}
-
 template <typename Face>
 std::string collect(std::string_view reading, std::vector<std::uint32_t>* ends, Face&& face) {
   std::string out;
-  for (std::string_view token : tl_syllable_tokens(reading)) {
-    if (token.empty()) continue;
-    const std::size_t before = out.size();
-    out += face(token);
-    if (ends != nullptr && out.size() > before)
-      ends->push_back(static_cast<std::uint32_t>(out.size()));
-  }
+  collect_token_faces(reading, out, ends, face);
   return out;
 }
 
@@ -313,12 +299,20 @@ std::vector<std::string_view> tl_syllable_tokens(std::string_view text) {
   return api::tl_syllables(text);
 }
 
+std::string tps_num_face_of_token(std::string_view token) {
+  return without_separators(to_zhuyin(api::to_tone_number(token), false, true), false);
+}
+
+std::string tps_notone_face_of_token(std::string_view token) {
+  return tps_notone_from_numeric_token(api::to_tone_number(token));
+}
+
 std::string tps_num_collecting(std::string_view reading, std::vector<std::uint32_t>* ends) {
-  return collect(reading, ends, num_face_of_token);
+  return collect(reading, ends, tps_num_face_of_token);
 }
 
 std::string tps_notone_collecting(std::string_view reading, std::vector<std::uint32_t>* ends) {
-  return collect(reading, ends, notone_face_of_token);
+  return collect(reading, ends, tps_notone_face_of_token);
 }
 
 std::string tps_num_from_tl(std::string_view reading) {

@@ -138,6 +138,22 @@ std::string tps_num_collecting(std::string_view reading, std::vector<std::uint32
 std::string tps_notone_collecting(std::string_view reading, std::vector<std::uint32_t>* ends);
 syllable::FaceEnds tps_num_syllable_ends_from_tl(std::string_view reading);
 syllable::FaceEnds tps_notone_syllable_ends_from_tl(std::string_view reading);
+// The faces of one syllable token of a reading, of which the faces above are made.
+std::string tps_num_face_of_token(std::string_view token);
+std::string tps_notone_face_of_token(std::string_view token);
+// A reading's face and syllable ends made of the faces that face_of(token) gives, as the
+// functions above make them.
+template <typename FaceOf>
+void collect_token_faces(std::string_view reading, std::string& face,
+                         std::vector<std::uint32_t>* ends, FaceOf&& face_of) {
+  for (std::string_view token : tl_syllable_tokens(reading)) {
+    if (token.empty()) continue;
+    const std::size_t before = face.size();
+    face += face_of(token);
+    if (ends != nullptr && face.size() > before)
+      ends->push_back(static_cast<std::uint32_t>(face.size()));
+  }
+}
 // One numbered Tâi-lô syllable as toneless symbols.
 std::string tps_notone_from_numeric_token(std::string_view token);
 // The key with every ㄜ as ㄛ; empty when it holds no ㄜ.
