@@ -11,6 +11,7 @@
 #include "engine/lexicon/dictionary_filters.h"
 #include "engine/lexicon/dictionary_reader.h"
 #include "engine/lexicon/prefix_index.h"
+#include "engine/phonetics/api.h"
 #include "engine/phonetics/custom_search.h"
 #include "engine/phonetics/key_family.h"
 #include "engine/phonetics/syllable.h"
@@ -27,6 +28,7 @@ using ranking::sort_key::kKindExact;
 using ranking::sort_key::kKindPartialPrefix;
 
 constexpr std::string_view kTpsPrefix = "tps:";
+constexpr std::string_view kPojPrefix = "poj:";
 
 // The record of id when it exists and the source filter lets it through, with the source bits
 // it is shown with.
@@ -147,9 +149,29 @@ std::size_t smallest(const std::vector<RawCandidate>& candidates, std::uint32_t 
   return *best;
 }
 
+// The Pe̍h-ōe-jī display form of the reading last asked for: both tests of a Poj partial-prefix
+// match start from it.
+class PojDisplay {
+ public:
+  const std::string& get(std::string_view roman) {
+    if (!known_ || roman != roman_) {
+      roman_.assign(roman);
+      display_ = phonetics::api::tl_display_to_poj_display(roman);
+      known_ = true;
+    }
+    return display_;
+  }
+
+ private:
+  bool known_ = false;
+  std::string roman_;
+  std::string display_;
+};
+
 // The toneless prefix test of a partial-prefix match, by the family of the key it was found
 // under: toneless typed text must begin the reading's toneless face.
-bool passes_toneless_prefix(std::string_view key_text, std::string_view roman, TpsFaces& faces) {
+bool passes_toneless_prefix(std::string_view key_text, std::string_view roman, TpsFaces& faces,
+                            PojDisplay& poj) {
   using phonetics::key_family::KeyFamily;
   using phonetics::key_family::toneless_face;
   const auto parsed = text::reading_key(key_text);
@@ -159,8 +181,11 @@ bool passes_toneless_prefix(std::string_view key_text, std::string_view roman, T
     return text::has_tps_tone_mark(rest) ||
            text::tps_face_begins_with(faces.get(roman, false).face, rest);
   }
-  return text::has_ascii_digit(rest) ||
-         toneless_match::starts_with_face_or_nasal_oo_alias(toneless_face(family, roman), rest);
+  if (text::has_ascii_digit(rest)) return true;
+  const std::string face = family == KeyFamily::Poj
+                               ? phonetics::key_family::poj_toneless_face_of_display(poj.get(roman))
+                               : toneless_face(family, roman);
+  return toneless_match::starts_with_face_or_nasal_oo_alias(face, rest);
 }
 
 }  // namespace
@@ -263,6 +288,7 @@ std::vector<RawCandidate> fetch_partial_prefix_candidates_unbounded(const SpanKe
       colon == std::string_view::npos ? key.size() : key.size() - colon - 1;
 
   TpsFaces tps_faces;
+  PojDisplay poj_display;
   // The reading goes on for at least one more whole syllable after the typed text.
   const auto runs_past = [&](std::string_view key_text, std::string_view roman) {
     if (family_prefix.empty() || !key_text.starts_with(family_prefix)) return false;
@@ -275,6 +301,13 @@ std::vector<RawCandidate> fetch_partial_prefix_candidates_unbounded(const SpanKe
       const auto& fe = tps_faces.get(roman, text::has_tps_tone_mark(typed));
       return text::tps_face_begins_with(fe.face, typed) && past(fe.ends);
     }
+    if (family_prefix == kPojPrefix) {
+      // As SyllableReach::syllable_ends, with the display form shared with the toneless test.
+      const auto fe = phonetics::syllable::num_face(poj_display.get(roman), true);
+      const auto ends =
+          SyllableReach::covering(typed, fe.face, fe.ends, !text::has_ascii_digit(typed));
+      return ends && past(*ends);
+    }
     const auto ends = SyllableReach::syllable_ends(family_prefix, typed, roman);
     return ends && past(*ends);
   };
@@ -285,7 +318,8 @@ std::vector<RawCandidate> fetch_partial_prefix_candidates_unbounded(const SpanKe
     const std::string& roman = found->first.roman;
     // Most readings of a short prefix run past it: that test goes first.
     const bool fits = verdicts.get(key_text, roman, [&] {
-      return !runs_past(key_text, roman) && passes_toneless_prefix(key_text, roman, tps_faces) &&
+      return !runs_past(key_text, roman) &&
+             passes_toneless_prefix(key_text, roman, tps_faces, poj_display) &&
              ctx.tone_pin.admits(key_text, roman);
     });
     if (!fits) return;

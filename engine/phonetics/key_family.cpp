@@ -21,8 +21,9 @@ std::string without_ascii_digits(std::string_view text) {
   return out;
 }
 
-std::string poj_toneless_face(std::string_view reading) {
-  const std::string poj = api::tl_display_to_poj_display(reading);
+}  // namespace
+
+std::string poj_toneless_face_of_display(std::string_view poj) {
   std::string out;
   std::size_t start = 0;
   for (std::size_t i = 0; i <= poj.size(); ++i) {
@@ -38,6 +39,12 @@ std::string poj_toneless_face(std::string_view reading) {
     start = i + 1;
   }
   return out;
+}
+
+namespace {
+
+std::string poj_toneless_face(std::string_view reading) {
+  return poj_toneless_face_of_display(api::tl_display_to_poj_display(reading));
 }
 
 }  // namespace

@@ -22,6 +22,8 @@ std::optional<KeyFamily> from_prefix(std::string_view prefix);
 std::string search_key(KeyFamily family, std::string_view reading);
 // The toneless face of a stored Tâi-lô reading, without separators or prefix.
 std::string toneless_face(KeyFamily family, std::string_view reading);
+// The Poj toneless face from the reading's Pe̍h-ōe-jī display form.
+std::string poj_toneless_face_of_display(std::string_view poj_display);
 
 // tl:x → tl-abbrev:x; none without a colon or for a key that already is an abbreviation.
 std::optional<std::string> abbrev_family_key(std::string_view key);
