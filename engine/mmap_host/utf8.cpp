@@ -4,9 +4,7 @@
 #include <cstdint>
 
 namespace hoana::mmap_host::utf8 {
-namespace {
 
-// Length of the valid sequence starting at i, or 0 when the bytes there are not one.
 std::size_t sequence_length(std::string_view s, std::size_t i) {
   const auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(s[k]); };
   const std::uint8_t b0 = byte(i);
@@ -33,8 +31,6 @@ std::size_t sequence_length(std::string_view s, std::size_t i) {
   }
   return len;
 }
-
-}  // namespace
 
 bool is_valid(std::string_view bytes) {
   for (std::size_t i = 0; i < bytes.size();) {
