@@ -21,7 +21,7 @@
 namespace hoana::lexicon::continuous {
 namespace {
 
-using dictionary_reader::DictionaryRecord;
+using dictionary_reader::RecordView;
 using ranking::sort_key::CandidateSortKey;
 using ranking::sort_key::kKindAbbreviation;
 using ranking::sort_key::kKindExact;
@@ -31,40 +31,46 @@ constexpr std::string_view kTpsPrefix = "tps:";
 constexpr std::string_view kPojPrefix = "poj:";
 
 // The record of id when it exists and the source filter lets it through, with the source bits
-// it is shown with.
-std::optional<std::pair<DictionaryRecord, std::uint16_t>> filtered_record(
-    const ContinuousFetchCtx& ctx, std::uint32_t id) {
-  std::optional<DictionaryRecord> record = ctx.dictionary.record(id);
+// it is shown with. Its texts point into the dictionary file.
+std::optional<std::pair<RecordView, std::uint16_t>> filtered_record(const ContinuousFetchCtx& ctx,
+                                                                    std::uint32_t id) {
+  const std::optional<RecordView> record = ctx.dictionary.view(id);
   if (!record) return std::nullopt;
   const std::optional<std::uint32_t> shown = dictionary_filters::record_source_test(
       ctx.enabled_sources_bitmask, record->source_mask, record->subcollection_mask);
   if (!shown) return std::nullopt;
-  return std::pair{std::move(*record), static_cast<std::uint16_t>(*shown)};
+  return std::pair{*record, static_cast<std::uint16_t>(*shown)};
 }
 
-RawCandidate to_candidate(DictionaryRecord record, std::uint16_t source_flags, std::uint32_t start,
-                          std::uint32_t end, const ContinuousFetchCtx& ctx, std::uint8_t kind) {
-  return candidate::record_to_candidate(std::move(record), source_flags, start, end,
-                                        ctx.frequencies, ctx.now_ms, ctx.context_ranks, kind);
+RawCandidate to_candidate(const RecordView& record, std::uint16_t source_flags,
+                          std::uint32_t start, std::uint32_t end, const ContinuousFetchCtx& ctx,
+                          std::uint8_t kind) {
+  return candidate::record_to_candidate(record, source_flags, start, end, ctx.frequencies,
+                                        ctx.now_ms, ctx.context_ranks, kind);
 }
 
 // The verdict of the typed-reading tests on each (key text, reading) within one lookup: the tests
-// are pure, and one reading usually comes with several Hanji.
+// are pure, and one reading usually comes with several Hanji. Both texts must outlive the
+// lookup: key texts are the lookup's own, readings lie in the dictionary file.
 class Verdicts {
  public:
   template <typename Test>
   bool get(std::string_view key_text, std::string_view roman, const Test& test) {
-    key_.assign(key_text);
-    key_.push_back('\xFF');  // never part of UTF-8 text
-    key_.append(roman);
-    auto [at, inserted] = seen_.try_emplace(key_, false);
+    auto [at, inserted] = seen_.try_emplace(Key{key_text, roman}, false);
     if (inserted) at->second = test();
     return at->second;
   }
 
  private:
-  std::string key_;
-  std::unordered_map<std::string, bool> seen_;
+  using Key = std::pair<std::string_view, std::string_view>;
+  struct KeyHash {
+    std::size_t operator()(const Key& k) const {
+      const std::size_t a = std::hash<std::string_view>{}(k.first);
+      const std::size_t b = std::hash<std::string_view>{}(k.second);
+      return a ^ (b + 0x9E3779B97F4A7C15ULL + (a << 6) + (a >> 2));
+    }
+  };
+  std::unordered_map<Key, bool, KeyHash> seen_;
 };
 
 // The phonetic-symbol faces of each reading within one lookup, toned (numbered) and toneless,
@@ -111,15 +117,15 @@ std::uint16_t exact_candidates_for_key(std::string_view key, RestrictedOffsets r
   const auto consider = [&](std::string_view key_text, std::uint32_t id) {
     auto found = filtered_record(ctx, id);
     if (!found) return;
-    const std::string& roman = found->first.roman;
+    const std::string_view roman = found->first.roman;
     const bool fits = verdicts.get(key_text, roman, [&] {
       return toneless_match::matches_continuous_toneless_key(key_text, roman) &&
              pin.admits(key_text, roman);
     });
     if (!fits) return;
     best_order_key = std::min(best_order_key, found->first.order_key);
-    out.push_back(to_candidate(std::move(found->first), found->second, span_start, span_end, ctx,
-                               kKindExact));
+    out.push_back(
+        to_candidate(found->first, found->second, span_start, span_end, ctx, kKindExact));
   };
   if (key.starts_with(kTpsPrefix)) {
     for (const auto& hit : ctx.prefix_index.lookup_exact_tps_readings(key, restricted_offsets)) {
@@ -251,8 +257,8 @@ std::vector<RawCandidate> fetch_abbrev_candidates(std::string_view abbrev_key,
   for (const std::uint32_t id : ctx.prefix_index.lookup_exact(abbrev_key)) {
     auto found = filtered_record(ctx, id);
     if (!found) continue;
-    candidates.push_back(to_candidate(std::move(found->first), found->second, 0, target_end, ctx,
-                                      kKindAbbreviation));
+    candidates.push_back(
+        to_candidate(found->first, found->second, 0, target_end, ctx, kKindAbbreviation));
   }
   if (const auto split = phonetics::key_family::split_abbrev_family_key(abbrev_key)) {
     const auto [family, initials] = *split;
@@ -279,7 +285,6 @@ std::vector<RawCandidate> fetch_partial_prefix_candidates_unbounded(const SpanKe
   const std::string_view key = span_key.key;
   if (key.empty() && ctx.custom_entries.empty()) return {};
   std::vector<RawCandidate> candidates;
-  candidates.reserve(kPartialPrefixKeyLimit + ctx.custom_entries.size());
 
   const std::size_t colon = key.find(':');
   const std::string_view family_prefix =
@@ -315,7 +320,7 @@ std::vector<RawCandidate> fetch_partial_prefix_candidates_unbounded(const SpanKe
   const auto consider = [&](std::string_view key_text, std::uint32_t id) {
     auto found = filtered_record(ctx, id);
     if (!found) return;
-    const std::string& roman = found->first.roman;
+    const std::string_view roman = found->first.roman;
     // Most readings of a short prefix run past it: that test goes first.
     const bool fits = verdicts.get(key_text, roman, [&] {
       return !runs_past(key_text, roman) &&
@@ -323,7 +328,7 @@ std::vector<RawCandidate> fetch_partial_prefix_candidates_unbounded(const SpanKe
              ctx.tone_pin.admits(key_text, roman);
     });
     if (!fits) return;
-    candidates.push_back(to_candidate(std::move(found->first), found->second, span_key.span_start,
+    candidates.push_back(to_candidate(found->first, found->second, span_key.span_start,
                                       span_key.span_end, ctx, kKindPartialPrefix));
   };
   if (key.starts_with(kTpsPrefix)) {
@@ -374,7 +379,7 @@ bool compound_hanji_exists(std::string_view hanji, std::uint8_t syllable_count,
   std::string key = "hanzi:";
   key += hanji;
   for (const std::uint32_t id : prefix_index.lookup_exact(key)) {
-    const std::optional<DictionaryRecord> record = dictionary.record(id);
+    const std::optional<RecordView> record = dictionary.view(id);
     if (record && record->syllable_count == syllable_count && record->hanji == hanji) return true;
   }
   return false;

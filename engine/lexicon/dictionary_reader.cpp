@@ -48,7 +48,25 @@ std::expected<DictionaryReader, error::LexiconError> DictionaryReader::parse(
   return reader;
 }
 
+DictionaryRecord RecordView::to_record() const {
+  DictionaryRecord rec;
+  rec.roman = std::string(roman);
+  if (!hanji.empty()) rec.hanji = std::string(hanji);
+  rec.frequency = frequency;
+  rec.source_mask = source_mask;
+  rec.subcollection_mask = subcollection_mask;
+  rec.order_key = order_key;
+  rec.syllable_count = syllable_count;
+  return rec;
+}
+
 std::optional<DictionaryRecord> DictionaryReader::record(std::uint32_t id) const {
+  const std::optional<RecordView> found = view(id);
+  if (!found) return std::nullopt;
+  return found->to_record();
+}
+
+std::optional<RecordView> DictionaryReader::view(std::uint32_t id) const {
   // id - 1 in 32 bits, so that id 0 wraps round and fails with the rest.
   const std::uint32_t index = id - 1;
   if (index >= record_count_) return std::nullopt;
@@ -74,14 +92,14 @@ std::optional<DictionaryRecord> DictionaryReader::record(std::uint32_t id) const
     return std::nullopt;
   }
 
-  DictionaryRecord rec;
+  RecordView rec;
+  rec.roman = roman;
+  rec.hanji = hanji;
   rec.source_mask = bytes::load_u16(r);
   rec.frequency = bytes::load_u32(r + 2);
   rec.syllable_count = r[8];
   rec.subcollection_mask = bytes::load_u16(r + 9) & 0x1FFF;
   rec.order_key = bytes::load_u16(r + 11);
-  if (hanji_len > 0) rec.hanji = std::string(hanji);
-  rec.roman = std::string(roman);
   return rec;
 }
 

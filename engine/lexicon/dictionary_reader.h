@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "engine/lexicon/error.h"
 #include "engine/lexicon/mapped_file.h"
@@ -26,6 +27,20 @@ struct DictionaryRecord {
   bool operator==(const DictionaryRecord&) const = default;
 };
 
+// A record's fields read in place: the texts point into the mapped file and live as long as
+// the reader. Lookups test many records and keep few, so they copy only the ones they keep.
+struct RecordView {
+  std::string_view roman;
+  std::string_view hanji;  // empty when the word has no Han-character text
+  std::uint32_t frequency = 0;
+  std::uint16_t source_mask = 0;
+  std::uint16_t subcollection_mask = 0;
+  std::uint16_t order_key = 0;
+  std::uint8_t syllable_count = 0;
+
+  DictionaryRecord to_record() const;
+};
+
 inline constexpr std::uint32_t kDictionaryVersion = 4;
 
 class DictionaryReader {
@@ -38,6 +53,7 @@ class DictionaryReader {
 
   // No record for an id outside 1..record_count or a malformed record.
   std::optional<DictionaryRecord> record(std::uint32_t id) const;
+  std::optional<RecordView> view(std::uint32_t id) const;
 
   std::uint32_t record_count() const { return record_count_; }
   std::uint32_t build_timestamp() const { return build_timestamp_; }

@@ -79,6 +79,8 @@ class NodeArea {
 
   inline Node node(Address address) const;
   inline Transition transition(const Node& node, std::uint32_t i) const;
+  // The input byte of transition i alone, without decoding its target.
+  inline std::uint8_t input(const Node& node, std::uint32_t i) const;
   // The number of the transition on input, or nullopt.
   inline std::optional<std::uint32_t> find(const Node& node, std::uint8_t input) const;
 
@@ -296,6 +298,11 @@ inline Transition NodeArea::transition(const Node& n, std::uint32_t i) const {
   const std::uint8_t input = data_[n.inputs_low + (n.ntrans - 1 - i)];
   const Address at = n.addresses_low + std::uint64_t{n.ntrans - 1 - i} * n.address_width;
   return {input, target_of(n.low, bytes::load_uint(data_ + at, n.address_width))};
+}
+
+inline std::uint8_t NodeArea::input(const Node& n, std::uint32_t i) const {
+  if (n.kind != NodeKind::AnyTrans) return n.input;
+  return data_[n.inputs_low + (n.ntrans - 1 - i)];
 }
 
 inline std::optional<std::uint32_t> NodeArea::find(const Node& n, std::uint8_t input) const {

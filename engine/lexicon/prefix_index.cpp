@@ -28,18 +28,26 @@ bool all_ff(std::string_view text) {
                      [](char c) { return static_cast<std::uint8_t>(c) == 0xFF; });
 }
 
+// Whether a scan may stop in the middle of the length that reaches its limit: it may when the
+// keys of one length are wanted in key order, which is the order they are visited in.
+enum class LastLength : std::uint8_t { Whole, CutAtLimit };
+
 // Visits the keys that begin with start and that automaton accepts, shortest key text first
 // and in key order within one length, for key texts of at least min_text_len bytes; stops
-// after the first length that brings the number filed to limit. This is the order of a scan in
-// length bands that stops after the band reaching limit, cut at limit, without walking the
-// longer keys of the subtree: the walk goes level by level over the key texts, and at each
-// level only the separator 0xFF and the four id bytes below it are read for the ids.
+// after the first length that brings the number filed to limit (or at limit itself, with
+// CutAtLimit). This is the order of a scan in length bands that stops after the band reaching
+// limit, cut at limit, without walking the longer keys of the subtree: the walk goes level by
+// level over the key texts, and at each level only the separator 0xFF and the four id bytes
+// below it are read for the ids.
 // on_entry(key_text, id) is called for each key whose key text is UTF-8 and returns whether it
 // filed an entry; a key text that is not UTF-8 is skipped with all its ids.
 template <Automaton A, typename OnEntry>
 void scan_shortest_first(const KeySet& set, std::string_view start, std::size_t min_text_len,
-                         const A& automaton, std::size_t limit, OnEntry&& on_entry) {
+                         const A& automaton, std::size_t limit, LastLength last_length,
+                         OnEntry&& on_entry) {
   using State = typename A::State;
+  // Addresses rather than decoded nodes: a level can hold a thousand entries, and small
+  // entries keep a lookup's memory in a few pages.
   struct Entry {
     key_set::Address address;
     State state;
@@ -69,6 +77,7 @@ void scan_shortest_first(const KeySet& set, std::string_view start, std::size_t 
   std::size_t filed = 0;
   std::uint64_t keys_seen = 0;
   std::string id_bytes(4, '\0');
+  const bool cut = last_length == LastLength::CutAtLimit;
 
   // The keys below the separator of one key text: four id bytes, then a final node.
   const auto visit_ids = [&](std::string_view text, const key_set::Node& below, const State& after,
@@ -82,6 +91,7 @@ void scan_shortest_first(const KeySet& set, std::string_view start, std::size_t 
     }
     int prev_input = -1;
     for (std::uint32_t t = 0; t < below.ntrans; ++t) {
+      if (cut && filed >= limit) return;
       const key_set::Transition tr = area.transition(below, t);
       // Inputs ascend in a sound node; a damaged one is read only up to where they stop.
       if (tr.input <= prev_input) break;
@@ -97,21 +107,21 @@ void scan_shortest_first(const KeySet& set, std::string_view start, std::size_t 
     if (width >= min_text_len) {
       for (std::size_t e = 0; e < level.size(); ++e) {
         const Entry& entry = level[e];
-        const key_set::Node node = area.node(entry.address);
+        const key_set::Node at = area.node(entry.address);
         // The separator sorts last among a node's inputs.
-        if (node.ntrans == 0) continue;
-        const key_set::Transition last = area.transition(node, node.ntrans - 1);
-        if (last.input != 0xFF) continue;
+        if (at.ntrans == 0 || area.input(at, at.ntrans - 1) != 0xFF) continue;
         bool ascending = true;
-        for (std::uint32_t t = 1; t < node.ntrans && ascending; ++t) {
-          ascending = area.transition(node, t - 1).input < area.transition(node, t).input;
+        for (std::uint32_t t = 1; t < at.ntrans && ascending; ++t) {
+          ascending = area.input(at, t - 1) < area.input(at, t);
         }
         if (!ascending) continue;
         const std::string_view text(texts.data() + e * width, width);
         if (!mmap_host::utf8::is_valid(text)) continue;
         State after = automaton.accept(entry.state, 0xFF);
         if (!automaton.can_match(after)) continue;
-        visit_ids(text, area.node(last.target), after, visit_ids, 0);
+        visit_ids(text, area.node(area.transition(at, at.ntrans - 1).target), after, visit_ids,
+                  0);
+        if (cut && filed >= limit) return;
       }
     }
     if (filed >= limit) return;
@@ -192,22 +202,14 @@ std::vector<std::uint32_t> PrefixIndex::lookup_prefix(std::string_view prefix) c
 
 std::vector<std::uint32_t> PrefixIndex::lookup_prefix_shortest_first(std::string_view prefix,
                                                                      std::size_t limit) const {
-  struct Filed {
-    std::size_t text_len;
-    std::uint32_t id;
-  };
-  std::vector<Filed> filed;
-  if (prefix.empty() || limit == 0) return {};
-  scan_shortest_first(set_, prefix, prefix.size(), AlwaysMatch{}, limit,
-                      [&](std::string_view text, std::uint32_t id) {
-                        filed.push_back({text.size(), id});
+  std::vector<std::uint32_t> ids;
+  if (prefix.empty() || limit == 0) return ids;
+  // Filed shortest first and in key order already: the order wanted.
+  scan_shortest_first(set_, prefix, prefix.size(), AlwaysMatch{}, limit, LastLength::CutAtLimit,
+                      [&](std::string_view, std::uint32_t id) {
+                        ids.push_back(id);
                         return true;
                       });
-  std::stable_sort(filed.begin(), filed.end(),
-                   [](const Filed& a, const Filed& b) { return a.text_len < b.text_len; });
-  std::vector<std::uint32_t> ids;
-  ids.reserve(std::min(limit, filed.size()));
-  for (std::size_t i = 0; i < filed.size() && i < limit; ++i) ids.push_back(filed[i].id);
   return ids;
 }
 
@@ -246,7 +248,7 @@ std::vector<TpsPrefixHit> PrefixIndex::lookup_prefix_shortest_first_tps_readings
   const std::string_view ns = prefix.substr(0, prefix.find(':'));
   const std::string start = std::string(ns) + ':';
   scan_shortest_first(
-      set_, start, prefix.size(), pattern, limit, [&](std::string_view text, std::uint32_t id) {
+      set_, start, prefix.size(), pattern, limit, LastLength::Whole, [&](std::string_view text, std::uint32_t id) {
         filed.push_back(
             {text.size(), tps_pattern::substitution_count(prefix, text), {std::string(text), id}});
         return true;

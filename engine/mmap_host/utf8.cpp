@@ -34,6 +34,11 @@ std::size_t sequence_length(std::string_view s, std::size_t i) {
 
 bool is_valid(std::string_view bytes) {
   for (std::size_t i = 0; i < bytes.size();) {
+    // Readings are mostly ASCII: step over it without decoding.
+    if (static_cast<std::uint8_t>(bytes[i]) < 0x80) {
+      ++i;
+      continue;
+    }
     const std::size_t len = sequence_length(bytes, i);
     if (len == 0) return false;
     i += len;

@@ -16,7 +16,6 @@
 namespace hoana::lexicon::continuous {
 namespace {
 
-using dictionary_reader::DictionaryRecord;
 using ranking::context::ContextRanks;
 using ranking::score::FrequencyMap;
 
@@ -116,17 +115,17 @@ std::uint8_t tl_syllable_count(std::string_view reading) {
   return static_cast<std::uint8_t>(std::clamp<std::size_t>(count, 1, 255));
 }
 
-RawCandidate record_to_candidate(DictionaryRecord record, std::uint16_t source_flags,
+RawCandidate record_to_candidate(const dictionary_reader::RecordView& record,
+                                 std::uint16_t source_flags,
                                  std::uint32_t span_start, std::uint32_t span_end,
                                  const FrequencyMap& frequencies, std::int64_t now_ms,
                                  const ContextRanks& context_ranks, std::uint8_t kind) {
   RawCandidate c;
   // An empty Hanji text is no Hanji: the word shows its roman text.
-  if (record.hanji && record.hanji->empty()) record.hanji.reset();
-  c.display_text = record.hanji ? *record.hanji : record.roman;
+  if (!record.hanji.empty()) c.hanji.emplace(record.hanji);
+  c.display_text = c.hanji ? *c.hanji : std::string(record.roman);
   c.canonical_tl = record.roman;
-  c.roman = std::move(record.roman);
-  c.hanji = std::move(record.hanji);
+  c.roman = record.roman;
   c.span_start = span_start;
   c.span_end = span_end;
   c.score = record_score(record.frequency, record.syllable_count);
@@ -166,7 +165,7 @@ RawCandidate learned_entry_to_candidate(const LearnedEntry& entry, std::uint32_t
                                         std::uint32_t span_end, const FrequencyMap& frequencies,
                                         std::int64_t now_ms, const ContextRanks& context_ranks,
                                         std::uint8_t kind) {
-  DictionaryRecord record;
+  dictionary_reader::RecordView record;
   record.roman = entry.canonical_tl;
   record.hanji = entry.hanji;
   record.frequency = 0;
@@ -174,8 +173,8 @@ RawCandidate learned_entry_to_candidate(const LearnedEntry& entry, std::uint32_t
   record.source_mask = 0;
   record.subcollection_mask = 0;
   record.syllable_count = tl_syllable_count(entry.canonical_tl);
-  return record_to_candidate(std::move(record), 0, span_start, span_end, frequencies, now_ms,
-                             context_ranks, kind);
+  return record_to_candidate(record, 0, span_start, span_end, frequencies, now_ms, context_ranks,
+                             kind);
 }
 
 namespace detail {

@@ -54,7 +54,7 @@ double frequency_boost(const ranking::score::FrequencyData& data, std::int64_t n
 // A dictionary record's score: its frequency, 10% more for every syllable beyond the first.
 float record_score(std::uint32_t frequency, std::uint8_t syllable_count);
 
-RawCandidate record_to_candidate(dictionary_reader::DictionaryRecord record,
+RawCandidate record_to_candidate(const dictionary_reader::RecordView& record,
                                  std::uint16_t source_flags, std::uint32_t span_start,
                                  std::uint32_t span_end,
                                  const ranking::score::FrequencyMap& frequencies,

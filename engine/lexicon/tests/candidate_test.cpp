@@ -13,7 +13,7 @@ using hoana::lexicon::continuous::CustomEntry;
 using hoana::lexicon::continuous::LearnedEntry;
 using hoana::lexicon::continuous::RawCandidate;
 using hoana::lexicon::continuous::TonePin;
-using hoana::lexicon::dictionary_reader::DictionaryRecord;
+using hoana::lexicon::dictionary_reader::RecordView;
 using hoana::lexicon::testing::FetchCtxParts;
 using hoana::lexicon::testing::FixtureLexicon;
 using hoana::lexicon::testing::FixtureWord;
@@ -101,7 +101,7 @@ TEST(Candidate, RecordToCandidate) {
   frequencies.insert("食飯", kTsiahPng, {9, kNow});
   ContextRanks ranks;
   ranks.insert("食飯", kTsiahPng, 0);
-  DictionaryRecord record{kTsiahPng, "食飯", 800, 0x3, 0x1, 5, 2};
+  const RecordView record{kTsiahPng, "食飯", 800, 0x3, 0x1, 5, 2};
   const RawCandidate c =
       candidate::record_to_candidate(record, 0x2, 1, 9, frequencies, kNow, ranks, 1);
   EXPECT_EQ(c.display_text, "食飯");
@@ -123,7 +123,7 @@ TEST(Candidate, RecordToCandidate) {
   // No Hanji: the roman text is shown, and usage is looked up under it.
   frequencies.insert("hònn", "hònn", {40, kNow});
   const RawCandidate roman_only = candidate::record_to_candidate(
-      {"hònn", std::string(), 50, 0x2, 0, 60, 1}, 0x2, 0, 4, frequencies, kNow, ranks, 0);
+      {"hònn", "", 50, 0x2, 0, 60, 1}, 0x2, 0, 4, frequencies, kNow, ranks, 0);
   EXPECT_EQ(roman_only.display_text, "hònn");
   EXPECT_EQ(roman_only.canonical_tl, "hònn");
   EXPECT_EQ(roman_only.hanji, std::nullopt);
