@@ -49,6 +49,61 @@ RawCandidate to_candidate(const RecordView& record, std::uint16_t source_flags,
                                         ctx.now_ms, ctx.context_ranks, kind);
 }
 
+// A dictionary word that passed a lookup's tests, still read in place.
+struct Match {
+  RecordView record;
+  std::uint16_t source_flags = 0;
+};
+
+// Cuts matches (of one span and kind, in lookup order) to those that can still be among the
+// first `keep` candidates of the list, in lookup order: duplicates go as the list's dedupe
+// would drop them, then all but the `keep` best by sort key. A short list shows only its first
+// words, and copying and sorting hundreds of words to show thirty is most of such a lookup.
+void keep_best_matches(std::vector<Match>& matches, std::size_t keep, std::uint32_t span_start,
+                       std::uint32_t span_end, std::uint32_t target_end, std::uint8_t kind,
+                       const ContinuousFetchCtx& ctx) {
+  if (matches.size() <= keep) return;
+  const auto hanji_of = [&](std::size_t i) -> const std::string_view* {
+    const std::string_view& hanji = matches[i].record.hanji;
+    return hanji.empty() ? nullptr : &hanji;
+  };
+  const std::vector<bool> lost = candidate::detail::duplicate_losers(
+      matches.size(),
+      [&](std::size_t i) {
+        return candidate::detail::reading_hanji_span_hash(matches[i].record.roman, hanji_of(i),
+                                                          span_start, span_end);
+      },
+      [&](std::size_t a, std::size_t b) {
+        return matches[a].record.roman == matches[b].record.roman &&
+               matches[a].record.hanji == matches[b].record.hanji;
+      },
+      [&](std::size_t i) { return ranking::sort_key::source_class(false, matches[i].source_flags); });
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < matches.size(); ++i) {
+    if (!lost[i]) matches[kept++] = matches[i];
+  }
+  matches.resize(kept);
+  if (matches.size() <= keep) return;
+
+  std::vector<CandidateSortKey> keys;
+  keys.reserve(matches.size());
+  for (std::size_t i = 0; i < matches.size(); ++i) {
+    const auto facts = candidate::record_rank_facts(matches[i].record, matches[i].source_flags,
+                                                    span_start, span_end, ctx.frequencies,
+                                                    ctx.now_ms, ctx.context_ranks, kind);
+    keys.emplace_back(facts, target_end, static_cast<std::uint32_t>(i));
+  }
+  ranking::sort_key::detail::sort_first_keys(keys, keep);
+  std::vector<std::uint32_t> best;
+  best.reserve(keep);
+  for (std::size_t i = 0; i < keep; ++i) best.push_back(keys[i].position);
+  std::sort(best.begin(), best.end());
+  std::vector<Match> out;
+  out.reserve(keep);
+  for (const std::uint32_t i : best) out.push_back(matches[i]);
+  matches.swap(out);
+}
+
 // The verdict of the typed-reading tests on each (key text, reading) within one lookup: the tests
 // are pure, and one reading usually comes with several Hanji. Both texts must outlive the
 // lookup: key texts are the lookup's own, readings lie in the dictionary file.
@@ -253,8 +308,10 @@ std::vector<RawCandidate> fetch_candidates_for_keys_with_barriers(
 std::vector<RawCandidate> fetch_abbrev_candidates(std::string_view abbrev_key,
                                                   std::uint32_t target_end,
                                                   const ContinuousFetchCtx& ctx) {
+  const std::vector<std::uint32_t> ids = ctx.prefix_index.lookup_exact(abbrev_key);
   std::vector<RawCandidate> candidates;
-  for (const std::uint32_t id : ctx.prefix_index.lookup_exact(abbrev_key)) {
+  candidates.reserve(ids.size());
+  for (const std::uint32_t id : ids) {
     auto found = filtered_record(ctx, id);
     if (!found) continue;
     candidates.push_back(
@@ -279,12 +336,16 @@ std::vector<RawCandidate> fetch_abbrev_candidates(std::string_view abbrev_key,
                                                   target_end);
 }
 
-std::vector<RawCandidate> fetch_partial_prefix_candidates_unbounded(const SpanKey& span_key,
-                                                                    std::uint32_t target_end,
-                                                                    const ContinuousFetchCtx& ctx) {
+namespace {
+
+// The partial-prefix list, all of it or its first `limit`.
+std::vector<RawCandidate> partial_prefix_candidates(const SpanKey& span_key,
+                                                    std::uint32_t target_end,
+                                                    const ContinuousFetchCtx& ctx,
+                                                    std::optional<std::size_t> limit) {
   const std::string_view key = span_key.key;
   if (key.empty() && ctx.custom_entries.empty()) return {};
-  std::vector<RawCandidate> candidates;
+  std::vector<Match> matches;
 
   const std::size_t colon = key.find(':');
   const std::string_view family_prefix =
@@ -327,9 +388,7 @@ std::vector<RawCandidate> fetch_partial_prefix_candidates_unbounded(const SpanKe
              passes_toneless_prefix(key_text, roman, tps_faces, poj_display) &&
              ctx.tone_pin.admits(key_text, roman);
     });
-    if (!fits) return;
-    candidates.push_back(to_candidate(found->first, found->second, span_key.span_start,
-                                      span_key.span_end, ctx, kKindPartialPrefix));
+    if (fits) matches.push_back({found->first, found->second});
   };
   if (key.starts_with(kTpsPrefix)) {
     for (const auto& hit :
@@ -342,21 +401,40 @@ std::vector<RawCandidate> fetch_partial_prefix_candidates_unbounded(const SpanKe
       consider(key, id);
     }
   }
+  if (limit) {
+    // Each custom entry can put out at most two dictionary words as their duplicate: one by
+    // roman text and one by canonical reading. Learned phrases never win over a dictionary word.
+    keep_best_matches(matches, *limit + 2 * ctx.custom_entries.size(), span_key.span_start,
+                      span_key.span_end, target_end, kKindPartialPrefix, ctx);
+  }
+  std::vector<RawCandidate> candidates;
+  candidates.reserve(matches.size());
+  for (const Match& m : matches) {
+    candidates.push_back(to_candidate(m.record, m.source_flags, span_key.span_start,
+                                      span_key.span_end, ctx, kKindPartialPrefix));
+  }
   const std::optional<std::string_view> query =
       key.empty() ? std::nullopt : std::optional<std::string_view>(key);
-  return candidate::merge_custom_dedupe_sort(std::move(candidates), ctx, target_end, query,
-                                             kKindPartialPrefix);
+  candidates = candidate::merge_custom_dedupe_sort(std::move(candidates), ctx, target_end, query,
+                                                   kKindPartialPrefix);
+  if (limit && candidates.size() > *limit) {
+    candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(*limit), candidates.end());
+  }
+  return candidates;
+}
+
+}  // namespace
+
+std::vector<RawCandidate> fetch_partial_prefix_candidates_unbounded(const SpanKey& span_key,
+                                                                    std::uint32_t target_end,
+                                                                    const ContinuousFetchCtx& ctx) {
+  return partial_prefix_candidates(span_key, target_end, ctx, std::nullopt);
 }
 
 std::vector<RawCandidate> fetch_partial_prefix_candidates(const SpanKey& span_key,
                                                           std::uint32_t target_end,
                                                           const ContinuousFetchCtx& ctx) {
-  std::vector<RawCandidate> candidates =
-      fetch_partial_prefix_candidates_unbounded(span_key, target_end, ctx);
-  if (candidates.size() > kPartialPrefixCandidateLimit) {
-    candidates.erase(candidates.begin() + kPartialPrefixCandidateLimit, candidates.end());
-  }
-  return candidates;
+  return partial_prefix_candidates(span_key, target_end, ctx, kPartialPrefixCandidateLimit);
 }
 
 std::vector<std::string> homophone_words_for_key(std::string_view key,

@@ -1,6 +1,7 @@
 #include "engine/lexicon/prefix_index.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <tuple>
 
@@ -26,6 +27,35 @@ std::uint32_t id_of(std::string_view key) {
 bool all_ff(std::string_view text) {
   return std::all_of(text.begin(), text.end(),
                      [](char c) { return static_cast<std::uint8_t>(c) == 0xFF; });
+}
+
+// The keys below a key text's separator: four id bytes, then a final node. Calls on_id(id) for
+// each in key order while it returns true; budget counts down the keys a sound set could still
+// hold, so that a damaged one cannot make the walk run on. Returns false once on_id asked to
+// stop.
+template <Automaton A, typename OnId>
+bool visit_id_keys(const key_set::NodeArea& area, const key_set::Node& node, const A& automaton,
+                   const typename A::State& state, std::uint64_t& budget,
+                   std::array<std::uint8_t, 4>& id, std::size_t depth, OnId& on_id) {
+  if (depth == 4) {
+    if (!node.is_final || !automaton.is_match(state) || budget == 0) return true;
+    --budget;
+    return on_id(bytes::load_u32(id.data()));
+  }
+  int prev_input = -1;
+  for (std::uint32_t t = 0; t < node.ntrans; ++t) {
+    const key_set::Transition tr = area.transition(node, t);
+    // Inputs ascend in a sound node; a damaged one is read only up to where they stop.
+    if (tr.input <= prev_input) break;
+    prev_input = tr.input;
+    auto s = automaton.accept(state, tr.input);
+    if (!automaton.can_match(s)) continue;
+    id[depth] = tr.input;
+    if (!visit_id_keys(area, area.node(tr.target), automaton, s, budget, id, depth + 1, on_id)) {
+      return false;
+    }
+  }
+  return true;
 }
 
 // Whether a scan may stop in the middle of the length that reaches its limit: it may when the
@@ -75,32 +105,13 @@ void scan_shortest_first(const KeySet& set, std::string_view start, std::size_t 
   std::vector<Entry> next_level;
   std::string next_texts;
   std::size_t filed = 0;
-  std::uint64_t keys_seen = 0;
-  std::string id_bytes(4, '\0');
+  std::uint64_t budget = set.key_count();
+  std::array<std::uint8_t, 4> id_bytes{};
   const bool cut = last_length == LastLength::CutAtLimit;
-
-  // The keys below the separator of one key text: four id bytes, then a final node.
-  const auto visit_ids = [&](std::string_view text, const key_set::Node& below, const State& after,
-                             auto& self, std::size_t depth) -> void {
-    if (depth == 4) {
-      if (below.is_final && automaton.is_match(after) && ++keys_seen <= set.key_count()) {
-        if (on_entry(text, bytes::load_u32(reinterpret_cast<const std::uint8_t*>(id_bytes.data()))))
-          ++filed;
-      }
-      return;
-    }
-    int prev_input = -1;
-    for (std::uint32_t t = 0; t < below.ntrans; ++t) {
-      if (cut && filed >= limit) return;
-      const key_set::Transition tr = area.transition(below, t);
-      // Inputs ascend in a sound node; a damaged one is read only up to where they stop.
-      if (tr.input <= prev_input) break;
-      prev_input = tr.input;
-      State s = automaton.accept(after, tr.input);
-      if (!automaton.can_match(s)) continue;
-      id_bytes[depth] = static_cast<char>(tr.input);
-      self(text, area.node(tr.target), s, self, depth + 1);
-    }
+  std::string_view text;
+  auto file = [&](std::uint32_t id) {
+    if (on_entry(text, id)) ++filed;
+    return !(cut && filed >= limit);
   };
 
   while (!level.empty()) {
@@ -115,13 +126,12 @@ void scan_shortest_first(const KeySet& set, std::string_view start, std::size_t 
           ascending = area.input(at, t - 1) < area.input(at, t);
         }
         if (!ascending) continue;
-        const std::string_view text(texts.data() + e * width, width);
+        text = std::string_view(texts.data() + e * width, width);
         if (!mmap_host::utf8::is_valid(text)) continue;
         State after = automaton.accept(entry.state, 0xFF);
         if (!automaton.can_match(after)) continue;
-        visit_ids(text, area.node(area.transition(at, at.ntrans - 1).target), after, visit_ids,
-                  0);
-        if (cut && filed >= limit) return;
+        const key_set::Node ids = area.node(area.transition(at, at.ntrans - 1).target);
+        if (!visit_id_keys(area, ids, automaton, after, budget, id_bytes, 0, file)) return;
       }
     }
     if (filed >= limit) return;
@@ -179,12 +189,27 @@ std::expected<PrefixIndex, error::LexiconError> PrefixIndex::from_bytes(
 std::vector<std::uint32_t> PrefixIndex::lookup_exact(std::string_view key) const {
   std::vector<std::uint32_t> ids;
   if (key.empty() || all_ff(key)) return ids;
-  Range range{std::string(key) + '\xFF', key_set::successor(key)};
-  const AlwaysMatch all;
-  auto stream = set_.stream(all, std::move(range));
-  while (auto k = stream.next()) {
-    if (k->size() == key.size() + kIdSuffix) ids.push_back(id_of(*k));
+  // Straight down to the separator, then the four id bytes below it.
+  const key_set::NodeArea& area = set_.area();
+  key_set::Node node = set_.root();
+  const auto step = [&](std::uint8_t byte) {
+    const auto i = area.find(node, byte);
+    if (!i) return false;
+    node = area.node(area.transition(node, *i).target);
+    return true;
+  };
+  for (const char c : key) {
+    if (!step(static_cast<std::uint8_t>(c))) return ids;
   }
+  if (!step(0xFF)) return ids;
+  const AlwaysMatch all;
+  std::uint64_t budget = set_.key_count();
+  std::array<std::uint8_t, 4> id{};
+  auto keep = [&](std::uint32_t found) {
+    ids.push_back(found);
+    return true;
+  };
+  visit_id_keys(area, node, all, AlwaysMatch::State{}, budget, id, 0, keep);
   return ids;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <compare>
 #include <limits>
@@ -75,10 +76,67 @@ std::strong_ordering operator<=>(const CandidateSortKey& a, const CandidateSortK
 bool operator==(const CandidateSortKey& a, const CandidateSortKey& b) { return (a <=> b) == 0; }
 
 namespace detail {
+namespace {
+
+// A key as six words whose lexicographic order is the key's order, and its place in the list:
+// long lists compare keys many times, and words compare without branching on each field.
+struct PackedKey {
+  std::array<std::uint64_t, 6> words;
+  std::uint32_t index;
+
+  friend bool operator<(const PackedKey& a, const PackedKey& b) {
+    for (std::size_t i = 0; i < a.words.size(); ++i) {
+      if (a.words[i] != b.words[i]) return a.words[i] < b.words[i];
+    }
+    return a.index < b.index;
+  }
+};
+
+// Ascending in the IEEE 754 total order, as std::strong_order orders doubles.
+std::uint64_t total_order_bits(double value) {
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  constexpr std::uint64_t kSign = std::uint64_t{1} << 63;
+  return (bits & kSign) != 0 ? ~bits : bits | kSign;
+}
+
+PackedKey pack(const CandidateSortKey& k, std::uint32_t index) {
+  return {{
+              (std::uint64_t{k.span_end_mismatch} << 24) | (std::uint64_t{k.is_abbreviation} << 16) |
+                  (std::uint64_t{k.boost_tier} << 8) | k.kind,
+              ~total_order_bits(k.frequency_boost),
+              (std::uint64_t{k.context_rank} << 16) | k.order_key,
+              ~total_order_bits(k.score),
+              (std::uint64_t{~k.frequency} << 32) | ~k.span_len,
+              (std::uint64_t{k.source_class} << 32) | k.position,
+          },
+          index};
+}
+
+// Sorts the first `count` keys into place (all when count is at least their number); the
+// others follow in no set order.
+void sort_packed(std::vector<CandidateSortKey>& keys, std::size_t count) {
+  std::vector<PackedKey> packed;
+  packed.reserve(keys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    packed.push_back(pack(keys[i], static_cast<std::uint32_t>(i)));
+  }
+  if (count < packed.size()) {
+    std::partial_sort(packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(count),
+                      packed.end());
+  } else {
+    std::sort(packed.begin(), packed.end());
+  }
+  std::vector<CandidateSortKey> sorted;
+  sorted.reserve(keys.size());
+  for (const PackedKey& p : packed) sorted.push_back(keys[p.index]);
+  keys.swap(sorted);
+}
+
+}  // namespace
 
 void sort_keys(std::vector<CandidateSortKey>& keys) {
   if (keys.size() > kInsertionSortMax) {
-    std::stable_sort(keys.begin(), keys.end());
+    sort_packed(keys, keys.size());
     return;
   }
   for (std::size_t i = 1; i < keys.size(); ++i) {
@@ -87,6 +145,14 @@ void sort_keys(std::vector<CandidateSortKey>& keys) {
     for (; j > 0 && moving < keys[j - 1]; --j) keys[j] = keys[j - 1];
     keys[j] = moving;
   }
+}
+
+void sort_first_keys(std::vector<CandidateSortKey>& keys, std::size_t count) {
+  if (count >= keys.size()) {
+    sort_keys(keys);
+    return;
+  }
+  sort_packed(keys, count);
 }
 
 }  // namespace detail

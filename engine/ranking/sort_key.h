@@ -64,8 +64,11 @@ struct CandidateSortKey {
 };
 
 namespace detail {
-// Ascending: insertion sort up to 20 keys, stable merge sort above.
+// Ascending: insertion sort up to 20 keys, a sort of packed keys above; equal keys keep their
+// order.
 void sort_keys(std::vector<CandidateSortKey>& keys);
+// The `count` smallest keys ascending at the front, the others after them in no set order.
+void sort_first_keys(std::vector<CandidateSortKey>& keys, std::size_t count);
 }  // namespace detail
 
 // A callable that yields the RankFacts of one candidate; a member function pointer such as

@@ -115,6 +115,27 @@ std::uint8_t tl_syllable_count(std::string_view reading) {
   return static_cast<std::uint8_t>(std::clamp<std::size_t>(count, 1, 255));
 }
 
+ranking::sort_key::RankFacts record_rank_facts(const dictionary_reader::RecordView& record,
+                                               std::uint16_t source_flags, std::uint32_t span_start,
+                                               std::uint32_t span_end,
+                                               const FrequencyMap& frequencies, std::int64_t now_ms,
+                                               const ContextRanks& context_ranks,
+                                               std::uint8_t kind) {
+  const std::string_view display = record.hanji.empty() ? record.roman : record.hanji;
+  return {
+      .span_start = span_start,
+      .span_end = span_end,
+      .frequency_boost = frequency_boost(frequencies.get(display, record.roman), now_ms),
+      .score = record_score(record.frequency, record.syllable_count),
+      .frequency = record.frequency,
+      .order_key = record.order_key,
+      .source_flags = source_flags,
+      .kind = kind,
+      .context_rank = context_ranks.rank(display, record.roman),
+      .is_custom = false,
+  };
+}
+
 RawCandidate record_to_candidate(const dictionary_reader::RecordView& record,
                                  std::uint16_t source_flags,
                                  std::uint32_t span_start, std::uint32_t span_end,
@@ -179,18 +200,25 @@ RawCandidate learned_entry_to_candidate(const LearnedEntry& entry, std::uint32_t
 
 namespace detail {
 
+std::size_t reading_hanji_span_hash(std::string_view reading, const std::string_view* hanji,
+                                    std::uint32_t span_start, std::uint32_t span_end) {
+  std::size_t h = std::hash<std::string_view>{}(reading);
+  const std::size_t hh = hanji != nullptr ? std::hash<std::string_view>{}(*hanji) : 0x9E3779B9U;
+  h ^= hh + 0x9E3779B97F4A7C15ULL + (h << 6) + (h >> 2);
+  const std::uint64_t span = (std::uint64_t{span_start} << 32) | span_end;
+  h ^= static_cast<std::size_t>(span * 0xFF51AFD7ED558CCDULL);
+  return h ^ (h >> 29);
+}
+
 void dedupe_by_readings(std::vector<RawCandidate>& candidates,
                         std::span<const std::string_view> readings) {
   const std::size_t n = candidates.size();
   if (n < 2) return;
   const auto hash_of = [&](std::size_t i) {
     const RawCandidate& c = candidates[i];
-    std::size_t h = std::hash<std::string_view>{}(readings[i]);
-    const std::size_t hh = c.hanji ? std::hash<std::string_view>{}(*c.hanji) : 0x9E3779B9U;
-    h ^= hh + 0x9E3779B97F4A7C15ULL + (h << 6) + (h >> 2);
-    const std::uint64_t span = (std::uint64_t{c.span_start} << 32) | c.span_end;
-    h ^= static_cast<std::size_t>(span * 0xFF51AFD7ED558CCDULL);
-    return h ^ (h >> 29);
+    const std::string_view hanji = c.hanji ? std::string_view(*c.hanji) : std::string_view();
+    return reading_hanji_span_hash(readings[i], c.hanji ? &hanji : nullptr, c.span_start,
+                                   c.span_end);
   };
   const auto same_key = [&](std::size_t a, std::size_t b) {
     const RawCandidate& x = candidates[a];
@@ -201,29 +229,8 @@ void dedupe_by_readings(std::vector<RawCandidate>& candidates,
   const auto class_of = [&](std::size_t i) {
     return ranking::sort_key::source_class(candidates[i].is_custom, candidates[i].source_flags);
   };
-
-  // Open addressing over candidate indexes; each slot holds the current winner of its key.
-  constexpr std::uint32_t kEmpty = std::numeric_limits<std::uint32_t>::max();
-  const std::size_t capacity = std::bit_ceil(2 * n);
-  std::vector<std::uint32_t> slots(capacity, kEmpty);
-  std::vector<bool> lost(n, false);
-  bool any_lost = false;
-  for (std::size_t i = 0; i < n; ++i) {
-    std::size_t at = hash_of(i) & (capacity - 1);
-    while (slots[at] != kEmpty && !same_key(slots[at], i)) at = (at + 1) & (capacity - 1);
-    if (slots[at] == kEmpty) {
-      slots[at] = static_cast<std::uint32_t>(i);
-      continue;
-    }
-    any_lost = true;
-    if (class_of(i) < class_of(slots[at])) {
-      lost[slots[at]] = true;
-      slots[at] = static_cast<std::uint32_t>(i);
-    } else {
-      lost[i] = true;
-    }
-  }
-  if (!any_lost) return;
+  const std::vector<bool> lost = duplicate_losers(n, hash_of, same_key, class_of);
+  if (std::find(lost.begin(), lost.end(), true) == lost.end()) return;
   std::size_t kept = 0;
   for (std::size_t i = 0; i < n; ++i) {
     if (lost[i]) continue;

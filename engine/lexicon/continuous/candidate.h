@@ -54,6 +54,15 @@ double frequency_boost(const ranking::score::FrequencyData& data, std::int64_t n
 // A dictionary record's score: its frequency, 10% more for every syllable beyond the first.
 float record_score(std::uint32_t frequency, std::uint8_t syllable_count);
 
+// The rank facts of a dictionary record as record_to_candidate makes them, without copying its
+// texts.
+ranking::sort_key::RankFacts record_rank_facts(const dictionary_reader::RecordView& record,
+                                               std::uint16_t source_flags, std::uint32_t span_start,
+                                               std::uint32_t span_end,
+                                               const ranking::score::FrequencyMap& frequencies,
+                                               std::int64_t now_ms,
+                                               const ranking::context::ContextRanks& context_ranks,
+                                               std::uint8_t kind);
 RawCandidate record_to_candidate(const dictionary_reader::RecordView& record,
                                  std::uint16_t source_flags, std::uint32_t span_start,
                                  std::uint32_t span_end,
@@ -81,6 +90,37 @@ namespace detail {
 // readings[i] is the reading of candidates[i].
 void dedupe_by_readings(std::vector<RawCandidate>& candidates,
                         std::span<const std::string_view> readings);
+
+// Which of n items lose to an equal one: of the items that same_key(a, b) finds equal, the one
+// of the lowest class_of stays (the earlier on a tie). hash_of must agree with same_key.
+template <typename HashOf, typename SameKey, typename ClassOf>
+std::vector<bool> duplicate_losers(std::size_t n, const HashOf& hash_of, const SameKey& same_key,
+                                   const ClassOf& class_of) {
+  std::vector<bool> lost(n, false);
+  if (n < 2) return lost;
+  // Open addressing over item indexes; each slot holds the current winner of its key.
+  constexpr std::uint32_t kEmpty = 0xFFFFFFFF;
+  std::size_t capacity = 1;
+  while (capacity < 2 * n) capacity <<= 1;
+  std::vector<std::uint32_t> slots(capacity, kEmpty);
+  for (std::size_t i = 0; i < n; ++i) {
+    std::size_t at = hash_of(i) & (capacity - 1);
+    while (slots[at] != kEmpty && !same_key(slots[at], i)) at = (at + 1) & (capacity - 1);
+    if (slots[at] == kEmpty) {
+      slots[at] = static_cast<std::uint32_t>(i);
+    } else if (class_of(i) < class_of(slots[at])) {
+      lost[slots[at]] = true;
+      slots[at] = static_cast<std::uint32_t>(i);
+    } else {
+      lost[i] = true;
+    }
+  }
+  return lost;
+}
+
+// A hash of a reading, a Hanji text (none when absent) and a span.
+std::size_t reading_hanji_span_hash(std::string_view reading, const std::string_view* hanji,
+                                    std::uint32_t span_start, std::uint32_t span_end);
 }  // namespace detail
 
 // Of the candidates equal in (reading, Hanji, span) the one of the preferred source stays (the

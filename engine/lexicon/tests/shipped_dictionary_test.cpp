@@ -145,6 +145,55 @@ TEST_F(ShippedDictionary, PartialPrefixes) {
       displayed(continuous::fetch_partial_prefix_candidates({"tps:ㄐ", 0, 3}, 3, ctx())), "食"));
 }
 
+// The short list is cut from fewer words than the whole one: it must be the whole list's head,
+// also when the user's words put dictionary words out as duplicates or boost one from far down.
+TEST_F(ShippedDictionary, ShortPartialPrefixListIsTheHeadOfTheWholeOne) {
+  const auto head = [](std::vector<RawCandidate> list) {
+    if (list.size() > continuous::kPartialPrefixCandidateLimit) {
+      list.resize(continuous::kPartialPrefixCandidateLimit);
+    }
+    return list;
+  };
+  for (const char* key : {"tl:a", "tl:s", "tl:ts", "tl:kh", "poj:c", "poj:chi", "tps:ㄐ",
+                          "tps:ㄅ", "tps:ㄍㄨ", "tl:tsiahp"}) {
+    SCOPED_TRACE(key);
+    const SpanKey span{key, 0, 2};
+    const auto whole = continuous::fetch_partial_prefix_candidates_unbounded(span, 2, ctx());
+    ASSERT_FALSE(whole.empty());
+    EXPECT_EQ(continuous::fetch_partial_prefix_candidates(span, 2, ctx()), head(whole));
+
+    // Boosts pull words from the tail to the top. Custom twins of the first two words put
+    // them out; as equally boosted words of the dictionary go before custom entries, the
+    // twins sink below the next forty, and words from beyond the first thirty come up.
+    hoana::ranking::score::FrequencyMap boosted;
+    std::vector<std::size_t> pulled = {whole.size() / 2, whole.size() - 1};
+    for (std::size_t i = 0; i < 40 && i < whole.size(); ++i) pulled.push_back(i);
+    for (const std::size_t i : pulled) {
+      boosted.insert(whole[i].display_text, whole[i].canonical_tl, {3, 1'690'000'000'000});
+    }
+    std::vector<continuous::CustomEntry> custom;
+    for (std::size_t i = 0; i < 2 && i < whole.size(); ++i) {
+      custom.push_back({whole[i].roman, whole[i].hanji});
+    }
+    const std::vector<continuous::LearnedEntry> learned = {{"學", "o̍h"}};
+    continuous::ContinuousFetchCtx user = ctx();
+    continuous::ContinuousFetchCtx full = {
+        .custom_query_key = user.custom_query_key,
+        .tone_pin = user.tone_pin,
+        .frequencies = boosted,
+        .context_ranks = user.context_ranks,
+        .custom_entries = custom,
+        .learned_entries = learned,
+        .prefix_index = user.prefix_index,
+        .dictionary = user.dictionary,
+        .now_ms = user.now_ms,
+    };
+    const auto whole_with_user =
+        continuous::fetch_partial_prefix_candidates_unbounded(span, 2, full);
+    EXPECT_EQ(continuous::fetch_partial_prefix_candidates(span, 2, full), head(whole_with_user));
+  }
+}
+
 // The shortest-first lookups as a scan in length bands over the whole subtree gives them, to
 // check the index's walk on real data: bands of 2, 4, 8, 16 and 32 more bytes, then the rest.
 template <typename A>

@@ -258,5 +258,62 @@ TEST(SortByCandidateKeyTest, MixedListInOfferingOrder) {
   EXPECT_EQ(sorted_labels(items_of(tripled), 6), tripled_expected);
 }
 
+// Long lists take a faster path than the field-by-field comparison; on keys that tie in every
+// pattern of fields it must give the comparison's own order, whole or cut short.
+TEST(SortKeysTest, LongListsSortAsTheComparisonDoes) {
+  const std::vector<double> doubles = {kNan, -kNan, kInf, -kInf, kLowest, 0.0, -0.0, 0.5, 4.0};
+  std::uint32_t seed = 12345;
+  const auto next = [&](std::uint32_t n) {
+    seed = seed * 1664525U + 1013904223U;
+    return (seed >> 8) % n;
+  };
+  for (const std::size_t n : {21U, 64U, 300U}) {
+    SCOPED_TRACE(n);
+    std::vector<CandidateSortKey> keys;
+    for (std::size_t i = 0; i < n; ++i) {
+      RankFacts f;
+      f.span_start = next(3);
+      f.span_end = next(2) == 0 ? kTargetEnd : next(6);
+      f.kind = static_cast<std::uint8_t>(next(3));
+      f.is_custom = next(4) == 0;
+      f.frequency_boost = doubles[next(static_cast<std::uint32_t>(doubles.size()))];
+      f.score = static_cast<float>(doubles[next(static_cast<std::uint32_t>(doubles.size()))]);
+      f.frequency = next(2) == 0 ? 0 : 0xFFFFFFFF - next(2);
+      f.order_key = static_cast<std::uint16_t>(next(2) == 0 ? 0xFFFF : next(3));
+      f.context_rank = static_cast<std::uint8_t>(next(2) == 0 ? 255 : next(3));
+      f.source_flags = static_cast<std::uint16_t>(next(2) == 0 ? 0x1 : 0x80);
+      // Few positions, so that keys also tie on every field.
+      keys.emplace_back(f, kTargetEnd, static_cast<std::uint32_t>(next(8)));
+    }
+    std::vector<CandidateSortKey> want = keys;
+    std::stable_sort(want.begin(), want.end());
+    const auto fields = [](const std::vector<CandidateSortKey>& ks) {
+      std::vector<std::string> out;
+      for (const CandidateSortKey& k : ks) {
+        out.push_back(std::to_string(k.span_end_mismatch) + std::to_string(k.boost_tier) +
+                      std::to_string(k.kind) + "/" + std::to_string(k.frequency_boost) + "/" +
+                      std::to_string(k.context_rank) + "/" + std::to_string(k.order_key) + "/" +
+                      std::to_string(std::signbit(k.score)) + std::to_string(k.score) + "/" +
+                      std::to_string(k.frequency) + "/" + std::to_string(k.span_len) + "/" +
+                      std::to_string(k.source_class) + "/" + std::to_string(k.position) + "/" +
+                      std::to_string(std::signbit(k.frequency_boost)));
+      }
+      return out;
+    };
+    std::vector<CandidateSortKey> whole = keys;
+    detail::sort_keys(whole);
+    EXPECT_EQ(fields(whole), fields(want));
+    for (const std::size_t count : {std::size_t{1}, std::size_t{20}, n - 1}) {
+      std::vector<CandidateSortKey> first = keys;
+      detail::sort_first_keys(first, count);
+      ASSERT_EQ(first.size(), n);
+      EXPECT_EQ(fields(first).front(), fields(want).front());
+      first.erase(first.begin() + static_cast<std::ptrdiff_t>(count), first.end());
+      std::vector<CandidateSortKey> want_first(want.begin(), want.begin() + count);
+      EXPECT_EQ(fields(first), fields(want_first)) << "first " << count;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace hoana::ranking::sort_key
