@@ -130,34 +130,52 @@ class Verdicts {
 
 // The phonetic-symbol faces of each reading within one lookup, toned (numbered) and toneless,
 // with their syllable ends: a phonetic-symbol prefix matches a reading under several key texts,
-// and deriving a face is the costly part of testing one. The readings of one prefix share most
-// of their syllables, so each syllable's face is derived once too.
+// and deriving a face is the costly part of testing one. Each syllable's face is derived once
+// per thread: a one-letter prefix tests hundreds of readings, all spelt from the same few
+// thousand syllables.
 class TpsFaces {
  public:
   const phonetics::syllable::FaceEnds& get(std::string_view roman, bool toned) {
     auto& seen = toned ? toned_ : toneless_;
     auto [at, inserted] = seen.try_emplace(std::string(roman));
     if (inserted) {
-      auto& tokens = toned ? toned_tokens_ : toneless_tokens_;
+      TokenFaces& tokens = toned ? toned_tokens() : toneless_tokens();
       phonetics::syllable::FaceEnds& fe = at->second;
       phonetics::tps::collect_token_faces(
           roman, fe.face, &fe.ends, [&](std::string_view token) -> const std::string& {
-            auto [face, new_token] = tokens.try_emplace(std::string(token));
-            if (new_token) {
-              face->second = toned ? phonetics::tps::tps_num_face_of_token(token)
-                                   : phonetics::tps::tps_notone_face_of_token(token);
-            }
-            return face->second;
+            if (const auto known = tokens.find(token); known != tokens.end()) return known->second;
+            // Bounded by the syllables of the language; the cap only guards odd input.
+            if (tokens.size() >= kMaxTokens) tokens.clear();
+            return tokens
+                .emplace(std::string(token), toned ? phonetics::tps::tps_num_face_of_token(token)
+                                                   : phonetics::tps::tps_notone_face_of_token(token))
+                .first->second;
           });
     }
     return at->second;
   }
 
  private:
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const {
+      return std::hash<std::string_view>{}(text);
+    }
+  };
+  using TokenFaces = std::unordered_map<std::string, std::string, TextHash, std::equal_to<>>;
+  static constexpr std::size_t kMaxTokens = 1 << 14;
+
+  static TokenFaces& toned_tokens() {
+    thread_local TokenFaces faces;
+    return faces;
+  }
+  static TokenFaces& toneless_tokens() {
+    thread_local TokenFaces faces;
+    return faces;
+  }
+
   std::unordered_map<std::string, phonetics::syllable::FaceEnds> toned_;
   std::unordered_map<std::string, phonetics::syllable::FaceEnds> toneless_;
-  std::unordered_map<std::string, std::string> toned_tokens_;
-  std::unordered_map<std::string, std::string> toneless_tokens_;
 };
 
 // The exact candidates of one key appended to out. Returns the smallest order key among them,

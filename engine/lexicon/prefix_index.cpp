@@ -114,28 +114,10 @@ void scan_shortest_first(const KeySet& set, std::string_view start, std::size_t 
     return !(cut && filed >= limit);
   };
 
+  // One pass over each level: an entry's node is decoded once, for its children and for the
+  // separator below it, which sorts last among its inputs.
   while (!level.empty()) {
-    if (width >= min_text_len) {
-      for (std::size_t e = 0; e < level.size(); ++e) {
-        const Entry& entry = level[e];
-        const key_set::Node at = area.node(entry.address);
-        // The separator sorts last among a node's inputs.
-        if (at.ntrans == 0 || area.input(at, at.ntrans - 1) != 0xFF) continue;
-        bool ascending = true;
-        for (std::uint32_t t = 1; t < at.ntrans && ascending; ++t) {
-          ascending = area.input(at, t - 1) < area.input(at, t);
-        }
-        if (!ascending) continue;
-        text = std::string_view(texts.data() + e * width, width);
-        if (!mmap_host::utf8::is_valid(text)) continue;
-        State after = automaton.accept(entry.state, 0xFF);
-        if (!automaton.can_match(after)) continue;
-        const key_set::Node ids = area.node(area.transition(at, at.ntrans - 1).target);
-        if (!visit_id_keys(area, ids, automaton, after, budget, id_bytes, 0, file)) return;
-      }
-    }
-    if (filed >= limit) return;
-
+    const bool files = width >= min_text_len;
     next_level.clear();
     next_texts.clear();
     for (std::size_t e = 0; e < level.size(); ++e) {
@@ -144,8 +126,22 @@ void scan_shortest_first(const KeySet& set, std::string_view start, std::size_t 
       int prev_input = -1;
       for (std::uint32_t t = 0; t < node.ntrans; ++t) {
         const key_set::Transition tr = area.transition(node, t);
-        if (tr.input <= prev_input || tr.input == 0xFF) break;
+        // Inputs ascend in a sound node; a damaged one is read only up to where they stop, and
+        // its ids only when they ascend to the end.
+        if (tr.input <= prev_input) break;
         prev_input = tr.input;
+        if (tr.input == 0xFF) {
+          if (!files || t + 1 != node.ntrans) break;
+          text = std::string_view(texts.data() + e * width, width);
+          if (!mmap_host::utf8::is_valid(text)) break;
+          State after = automaton.accept(entry.state, 0xFF);
+          if (!automaton.can_match(after)) break;
+          if (!visit_id_keys(area, area.node(tr.target), automaton, after, budget, id_bytes, 0,
+                             file)) {
+            return;
+          }
+          break;
+        }
         State s = automaton.accept(entry.state, tr.input);
         if (!automaton.can_match(s)) continue;
         next_level.push_back({tr.target, std::move(s)});
@@ -153,6 +149,7 @@ void scan_shortest_first(const KeySet& set, std::string_view start, std::size_t 
         next_texts.push_back(static_cast<char>(tr.input));
       }
     }
+    if (filed >= limit) return;
     // A sound set has no more key texts of one length than keys.
     if (next_level.size() > set.key_count()) return;
     level.swap(next_level);
@@ -262,29 +259,42 @@ std::vector<TpsExactHit> PrefixIndex::lookup_exact_tps_readings(
 
 std::vector<TpsPrefixHit> PrefixIndex::lookup_prefix_shortest_first_tps_readings(
     std::string_view prefix, std::size_t limit) const {
-  struct Filed {
-    std::size_t text_len;
+  // A key text usually has several ids: its text and substitution count are kept once.
+  struct Text {
+    std::string text;
     std::uint32_t substitutions;
-    TpsPrefixHit hit;
+  };
+  struct Filed {
+    std::uint32_t text_len;
+    std::uint32_t substitutions;
+    std::uint32_t text;  // index into texts
+    std::uint32_t id;
   };
   if (prefix.empty() || limit == 0) return {};
+  std::vector<Text> texts;
   std::vector<Filed> filed;
   const tps_pattern::TpsKeyPattern pattern(prefix, tps_pattern::PatternMode::Prefix);
   const std::string_view ns = prefix.substr(0, prefix.find(':'));
   const std::string start = std::string(ns) + ':';
-  scan_shortest_first(
-      set_, start, prefix.size(), pattern, limit, LastLength::Whole, [&](std::string_view text, std::uint32_t id) {
-        filed.push_back(
-            {text.size(), tps_pattern::substitution_count(prefix, text), {std::string(text), id}});
-        return true;
-      });
+  scan_shortest_first(set_, start, prefix.size(), pattern, limit, LastLength::Whole,
+                      [&](std::string_view text, std::uint32_t id) {
+                        if (texts.empty() || texts.back().text != text) {
+                          texts.push_back(
+                              {std::string(text), tps_pattern::substitution_count(prefix, text)});
+                        }
+                        filed.push_back({static_cast<std::uint32_t>(text.size()),
+                                         texts.back().substitutions,
+                                         static_cast<std::uint32_t>(texts.size() - 1), id});
+                        return true;
+                      });
   std::stable_sort(filed.begin(), filed.end(), [](const Filed& a, const Filed& b) {
     return std::tie(a.text_len, a.substitutions) < std::tie(b.text_len, b.substitutions);
   });
   std::vector<TpsPrefixHit> hits;
   hits.reserve(std::min(limit, filed.size()));
-  for (std::size_t i = 0; i < filed.size() && i < limit; ++i)
-    hits.push_back(std::move(filed[i].hit));
+  for (std::size_t i = 0; i < filed.size() && i < limit; ++i) {
+    hits.push_back({texts[filed[i].text].text, filed[i].id});
+  }
   return hits;
 }
 

@@ -1,5 +1,9 @@
 // What the composing engine asks about the raw typed buffer on every key: its tone digits, how
 // far it follows a candidate's reading, and the joiners between syllables.
+#include <functional>
+#include <string>
+#include <unordered_map>
+
 #include "engine/phonetics/api.h"
 #include "engine/phonetics/case_transform.h"
 #include "engine/phonetics/normalization.h"
@@ -229,20 +233,50 @@ void push_syllable_joiner_run(std::string& out, std::size_t hyphens, std::string
 
 namespace syllable {
 
+namespace {
+
+// One syllable's numbered face: its base letters and its tone digit.
+std::string syllable_num_face(std::string_view piece, bool poj) {
+  const BaseTone parts =
+      strip_tone_mark(poj ? normalization::hoana_unicode_base_form(piece) : std::string(piece));
+  std::string face = parts.base;
+  if (!parts.tone.empty()) {
+    face += parts.tone;
+  } else {
+    const std::string flat = normalization::hoana_unicode_base_form(parts.base);
+    const char last = flat.empty() ? '\0' : flat.back();
+    face += (last == 'h' || last == 'k' || last == 'p' || last == 't') ? '4' : '1';
+  }
+  return face;
+}
+
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const {
+    return std::hash<std::string_view>{}(text);
+  }
+};
+using SyllableFaces = std::unordered_map<std::string, std::string, TextHash, std::equal_to<>>;
+
+// Lookups ask for the faces of hundreds of readings on one key, all spelt from a few thousand
+// syllables, and a face goes through normalisation: each syllable's is kept, per thread.
+const std::string& cached_syllable_num_face(std::string_view piece, bool poj) {
+  thread_local SyllableFaces tl_faces;
+  thread_local SyllableFaces poj_faces;
+  // Bounded by the syllables of the language; the cap only guards odd input.
+  constexpr std::size_t kMaxSyllables = 1 << 14;
+  SyllableFaces& faces = poj ? poj_faces : tl_faces;
+  if (const auto known = faces.find(piece); known != faces.end()) return known->second;
+  if (faces.size() >= kMaxSyllables) faces.clear();
+  return faces.emplace(std::string(piece), syllable_num_face(piece, poj)).first->second;
+}
+
+}  // namespace
+
 FaceEnds num_face(std::string_view text, bool poj) {
   FaceEnds out;
   for (const auto& [start, end] : segments_of(text)) {
-    const std::string_view piece = text.substr(start, end - start);
-    const BaseTone parts =
-        strip_tone_mark(poj ? normalization::hoana_unicode_base_form(piece) : std::string(piece));
-    out.face += parts.base;
-    if (!parts.tone.empty()) {
-      out.face += parts.tone;
-    } else {
-      const std::string flat = normalization::hoana_unicode_base_form(parts.base);
-      const char last = flat.empty() ? '\0' : flat.back();
-      out.face += (last == 'h' || last == 'k' || last == 'p' || last == 't') ? '4' : '1';
-    }
+    out.face += cached_syllable_num_face(text.substr(start, end - start), poj);
     out.ends.push_back(static_cast<std::uint32_t>(out.face.size()));
   }
   return out;
