@@ -15,6 +15,7 @@
 #include "engine/phonetics/custom_search.h"
 #include "engine/phonetics/key_family.h"
 #include "engine/phonetics/syllable.h"
+#include "engine/phonetics/text_memo.h"
 #include "engine/phonetics/tps.h"
 #include "engine/ranking/sort_key.h"
 
@@ -139,41 +140,20 @@ class TpsFaces {
     auto& seen = toned ? toned_ : toneless_;
     auto [at, inserted] = seen.try_emplace(std::string(roman));
     if (inserted) {
-      TokenFaces& tokens = toned ? toned_tokens() : toneless_tokens();
+      thread_local phonetics::TextMemo toned_tokens;
+      thread_local phonetics::TextMemo toneless_tokens;
+      phonetics::TextMemo& tokens = toned ? toned_tokens : toneless_tokens;
       phonetics::syllable::FaceEnds& fe = at->second;
       phonetics::tps::collect_token_faces(
           roman, fe.face, &fe.ends, [&](std::string_view token) -> const std::string& {
-            if (const auto known = tokens.find(token); known != tokens.end()) return known->second;
-            // Bounded by the syllables of the language; the cap only guards odd input.
-            if (tokens.size() >= kMaxTokens) tokens.clear();
-            return tokens
-                .emplace(std::string(token), toned ? phonetics::tps::tps_num_face_of_token(token)
-                                                   : phonetics::tps::tps_notone_face_of_token(token))
-                .first->second;
+            return tokens.get(token, toned ? phonetics::tps::tps_num_face_of_token
+                                           : phonetics::tps::tps_notone_face_of_token);
           });
     }
     return at->second;
   }
 
  private:
-  struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const {
-      return std::hash<std::string_view>{}(text);
-    }
-  };
-  using TokenFaces = std::unordered_map<std::string, std::string, TextHash, std::equal_to<>>;
-  static constexpr std::size_t kMaxTokens = 1 << 14;
-
-  static TokenFaces& toned_tokens() {
-    thread_local TokenFaces faces;
-    return faces;
-  }
-  static TokenFaces& toneless_tokens() {
-    thread_local TokenFaces faces;
-    return faces;
-  }
-
   std::unordered_map<std::string, phonetics::syllable::FaceEnds> toned_;
   std::unordered_map<std::string, phonetics::syllable::FaceEnds> toneless_;
 };

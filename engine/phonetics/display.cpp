@@ -6,6 +6,7 @@
 #include "engine/phonetics/permissive_tone.h"
 #include "engine/phonetics/poj.h"
 #include "engine/phonetics/syllable.h"
+#include "engine/phonetics/text_memo.h"
 #include "engine/phonetics/tl.h"
 #include "engine/phonetics/tps.h"
 #include "engine/phonetics/unicode.h"
@@ -89,8 +90,12 @@ std::string rewrite_token(std::string_view token, RewriteTarget target, bool kee
 }
 
 std::string rewrite_display(std::string_view text, RewriteTarget target, bool keep) {
-  return per_token(text,
-                   [&](std::string_view token) { return rewrite_token(token, target, keep); });
+  // Lookups rewrite hundreds of readings per key, all spelt from the same syllables.
+  thread_local TextMemo memos[2][2];
+  TextMemo& memo = memos[target == RewriteTarget::Poj][keep];
+  return per_token(text, [&](std::string_view token) {
+    return memo.get(token, [&](std::string_view t) { return rewrite_token(t, target, keep); });
+  });
 }
 
 std::string tl_display_to_poj_display(std::string_view text) {

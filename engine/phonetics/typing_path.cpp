@@ -1,14 +1,13 @@
 // What the composing engine asks about the raw typed buffer on every key: its tone digits, how
 // far it follows a candidate's reading, and the joiners between syllables.
-#include <functional>
 #include <string>
-#include <unordered_map>
 
 #include "engine/phonetics/api.h"
 #include "engine/phonetics/case_transform.h"
 #include "engine/phonetics/normalization.h"
 #include "engine/phonetics/permissive_tone.h"
 #include "engine/phonetics/syllable.h"
+#include "engine/phonetics/text_memo.h"
 #include "engine/phonetics/unicode.h"
 #include "protos/common.pb.h"
 
@@ -250,25 +249,14 @@ std::string syllable_num_face(std::string_view piece, bool poj) {
   return face;
 }
 
-struct TextHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view text) const {
-    return std::hash<std::string_view>{}(text);
-  }
-};
-using SyllableFaces = std::unordered_map<std::string, std::string, TextHash, std::equal_to<>>;
-
-// Lookups ask for the faces of hundreds of readings on one key, all spelt from a few thousand
-// syllables, and a face goes through normalisation: each syllable's is kept, per thread.
+// Lookups ask for the faces of hundreds of readings on one key, and a face goes through
+// normalisation: each syllable's is kept, per thread.
 const std::string& cached_syllable_num_face(std::string_view piece, bool poj) {
-  thread_local SyllableFaces tl_faces;
-  thread_local SyllableFaces poj_faces;
-  // Bounded by the syllables of the language; the cap only guards odd input.
-  constexpr std::size_t kMaxSyllables = 1 << 14;
-  SyllableFaces& faces = poj ? poj_faces : tl_faces;
-  if (const auto known = faces.find(piece); known != faces.end()) return known->second;
-  if (faces.size() >= kMaxSyllables) faces.clear();
-  return faces.emplace(std::string(piece), syllable_num_face(piece, poj)).first->second;
+  thread_local TextMemo tl_faces;
+  thread_local TextMemo poj_faces;
+  return (poj ? poj_faces : tl_faces).get(piece, [poj](std::string_view p) {
+    return syllable_num_face(p, poj);
+  });
 }
 
 }  // namespace

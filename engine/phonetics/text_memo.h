@@ -1,0 +1,40 @@
+// A memo of one pure function from short texts to texts, for the conversions that lookups run
+// on every syllable of hundreds of readings per key. Readings are spelt from a few thousand
+// syllables, so a memo held per thread stays small and is warm after the first keys; the cap
+// only guards against unusual input growing it without end.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
+namespace hoana::phonetics {
+
+class TextMemo {
+ public:
+  static constexpr std::size_t kMaxEntries = std::size_t{1} << 14;
+
+  // make(key) is called only for a key not seen before; the result lives until the memo
+  // reaches its cap and starts again.
+  template <typename Make>
+  const std::string& get(std::string_view key, Make&& make) {
+    if (const auto known = values_.find(key); known != values_.end()) return known->second;
+    if (values_.size() >= kMaxEntries) values_.clear();
+    std::string value = std::forward<Make>(make)(key);
+    return values_.emplace(std::string(key), std::move(value)).first->second;
+  }
+
+ private:
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const {
+      return std::hash<std::string_view>{}(text);
+    }
+  };
+  std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> values_;
+};
+
+}  // namespace hoana::phonetics
