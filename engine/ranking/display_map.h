@@ -30,6 +30,8 @@ using ByDisplay = TextMap<TextMap<V>>;
 template <typename V>
 const V* find_for_reading(const ByDisplay<V>& map, std::string_view display,
                           std::string_view reading) {
+  // Most lookups meet no user data: skip hashing the word then.
+  if (map.empty()) return nullptr;
   auto word = map.find(display);
   if (word == map.end()) return nullptr;
   const TextMap<V>& readings = word->second;
