@@ -30,6 +30,7 @@ using ranking::sort_key::kKindPartialPrefix;
 
 constexpr std::string_view kTpsPrefix = "tps:";
 constexpr std::string_view kPojPrefix = "poj:";
+constexpr std::string_view kTlPrefix = "tl:";
 
 // The record of id when it exists and the source filter lets it through, with the source bits
 // it is shown with. Its texts point into the dictionary file.
@@ -366,12 +367,10 @@ std::vector<RawCandidate> partial_prefix_candidates(const SpanKey& span_key,
       return text::tps_face_begins_with(fe.face, typed) && past(fe.ends);
     }
     if (family_prefix == kPojPrefix) {
-      // As SyllableReach::syllable_ends, with the display form shared with the toneless test.
-      const auto fe = phonetics::syllable::num_face(poj_display.get(roman), true);
-      const auto ends =
-          SyllableReach::covering(typed, fe.face, fe.ends, !text::has_ascii_digit(typed));
-      return ends && past(*ends);
+      // The display form is shared with the toneless test.
+      return SyllableReach::runs_past(typed, poj_display.get(roman), true);
     }
+    if (family_prefix == kTlPrefix) return SyllableReach::runs_past(typed, roman, false);
     const auto ends = SyllableReach::syllable_ends(family_prefix, typed, roman);
     return ends && past(*ends);
   };

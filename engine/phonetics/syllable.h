@@ -78,6 +78,8 @@ std::vector<bool> tl_syllable_khinsiann_flags(std::string_view text);
 // Each syllable's toneless letters and exactly one tone digit (1 or 4 when unmarked), without
 // separators. `poj` spells ⁿ and o͘ out first.
 FaceEnds num_face(std::string_view text, bool poj);
+// One syllable's part of num_face. Kept per thread: valid until this thread's next call.
+const std::string& syllable_num_face(std::string_view syllable, bool poj);
 FaceEnds tl_num_syllable_ends_from_tl(std::string_view reading);
 FaceEnds poj_num_syllable_ends_from_tl(std::string_view reading);
 

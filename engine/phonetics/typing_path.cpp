@@ -235,7 +235,7 @@ namespace syllable {
 namespace {
 
 // One syllable's numbered face: its base letters and its tone digit.
-std::string syllable_num_face(std::string_view piece, bool poj) {
+std::string make_syllable_num_face(std::string_view piece, bool poj) {
   const BaseTone parts =
       strip_tone_mark(poj ? normalization::hoana_unicode_base_form(piece) : std::string(piece));
   std::string face = parts.base;
@@ -249,22 +249,22 @@ std::string syllable_num_face(std::string_view piece, bool poj) {
   return face;
 }
 
+}  // namespace
+
 // Lookups ask for the faces of hundreds of readings on one key, and a face goes through
 // normalisation: each syllable's is kept, per thread.
-const std::string& cached_syllable_num_face(std::string_view piece, bool poj) {
+const std::string& syllable_num_face(std::string_view syllable, bool poj) {
   thread_local TextMemo tl_faces;
   thread_local TextMemo poj_faces;
-  return (poj ? poj_faces : tl_faces).get(piece, [poj](std::string_view p) {
-    return syllable_num_face(p, poj);
+  return (poj ? poj_faces : tl_faces).get(syllable, [poj](std::string_view p) {
+    return make_syllable_num_face(p, poj);
   });
 }
-
-}  // namespace
 
 FaceEnds num_face(std::string_view text, bool poj) {
   FaceEnds out;
   for (const auto& [start, end] : segments_of(text)) {
-    out.face += cached_syllable_num_face(text.substr(start, end - start), poj);
+    out.face += syllable_num_face(text.substr(start, end - start), poj);
     out.ends.push_back(static_cast<std::uint32_t>(out.face.size()));
   }
   return out;

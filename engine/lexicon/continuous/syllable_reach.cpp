@@ -70,4 +70,38 @@ std::optional<SyllableReach::Ends> SyllableReach::covering(std::string_view type
   return moved;
 }
 
+bool SyllableReach::runs_past(std::string_view typed, std::string_view display, bool poj) {
+  const bool toneless = !has_ascii_digit(typed);
+  std::size_t matched = 0;  // bytes of typed met so far
+  std::size_t length = 0;   // of the face so far, without digits when toneless
+  std::size_t ends = 0;     // syllable ends counted, equal neighbours once when toneless
+  std::size_t last_end = 0;
+  std::size_t second_last_end = 0;
+  const auto add_syllable = [&](std::string_view syllable) {
+    for (const char c : phonetics::syllable::syllable_num_face(syllable, poj)) {
+      if (toneless && unicode::is_ascii_digit(static_cast<unsigned char>(c))) continue;
+      if (matched < typed.size()) {
+        if (typed[matched] != c) return false;
+        ++matched;
+      }
+      ++length;
+    }
+    if (!toneless || ends == 0 || last_end != length) {
+      second_last_end = last_end;
+      last_end = length;
+      ++ends;
+    }
+    return true;
+  };
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= display.size(); ++i) {
+    if (i < display.size() && display[i] != '\t' && display[i] != ' ' && display[i] != '-') {
+      continue;
+    }
+    if (i > start && !add_syllable(display.substr(start, i - start))) return false;
+    start = i + 1;
+  }
+  return matched == typed.size() && ends >= 2 && second_last_end >= typed.size();
+}
+
 }  // namespace hoana::lexicon::continuous

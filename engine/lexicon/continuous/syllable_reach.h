@@ -24,6 +24,11 @@ struct SyllableReach {
   // the face (in that form) does not begin with typed or the ends do not fit the face.
   static std::optional<Ends> covering(std::string_view typed, std::string_view face,
                                       std::span<const std::uint32_t> ends, bool toneless);
+
+  // Whether typed begins the numbered face of a Tâi-lô or Pe̍h-ōe-jī display text (as
+  // covering() over num_face) and at least one whole syllable of it lies beyond typed. Asked
+  // of every reading a short prefix meets, so it builds neither the face nor its ends.
+  static bool runs_past(std::string_view typed, std::string_view display, bool poj);
 };
 
 }  // namespace hoana::lexicon::continuous

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "engine/phonetics/api.h"
+#include "engine/phonetics/syllable.h"
 
 #include "engine/lexicon/continuous/syllable_reach.h"
 #include "engine/lexicon/continuous/toneless_match.h"
@@ -163,6 +168,61 @@ TEST(TonePin, AdmitsCustomReadsTheRomanInItsInputMode) {
   const TonePin latin(TonePin::Latin{"tsiah8", {}, {}, 0});
   EXPECT_TRUE(latin.admits_custom("chia\u030Dh", 1));
   EXPECT_FALSE(latin.admits_custom("chiah", 1));  // tone 4 against the typed 8
+}
+
+// The partial-prefix test on every reading the prefix meets, without building the face: it must
+// agree with covering() over num_face, on the iTaigi word list in both romanisations and for
+// typed texts cut from each reading's own faces, toneless and numbered, plus one that strays.
+TEST(SyllableReach, RunsPastAgreesWithCoveringOverTheWordList) {
+  const auto reference = [](std::string_view typed, std::string_view display, bool poj) {
+    const auto fe = hoana::phonetics::syllable::num_face(display, poj);
+    const bool toneless = typed.find_first_of("0123456789") == std::string_view::npos;
+    const auto ends = SyllableReach::covering(typed, fe.face, fe.ends, toneless);
+    return ends && ends->size() >= 2 && (*ends)[ends->size() - 2] >= typed.size();
+  };
+  // Odd ones too: a syllable of digits alone has no letters left when toneless.
+  std::vector<std::string> readings = {"",    "a",        "a-",    "-a",  "khì--lâi",
+                                       "a  b", "tsia̍h-pn̄g", "a-5-b", "5-a", "ka-0"};
+  std::ifstream in(SOWLAN_SOURCE_DIR "/data/itaigi/itaigi.csv");
+  ASSERT_TRUE(in) << "the iTaigi word list";
+  std::string line;
+  std::getline(in, line);  // header
+  while (std::getline(in, line)) {
+    std::vector<std::string> fields;
+    std::stringstream row(line);
+    for (std::string field; std::getline(row, field, ',');) fields.push_back(field);
+    if (fields.size() < 4) continue;
+    readings.push_back(fields[3]);  // Tâi-lô
+  }
+  ASSERT_GT(readings.size(), 10'000u);
+  std::size_t past = 0;
+  std::size_t checked = 0;
+  for (const std::string& tl : readings) {
+    for (const bool poj : {false, true}) {
+      const std::string display = poj ? hoana::phonetics::api::tl_display_to_poj_display(tl) : tl;
+      const std::string numbered = hoana::phonetics::syllable::num_face(display, poj).face;
+      std::string toneless;
+      for (const char c : numbered) {
+        if (c < '0' || c > '9') toneless += c;
+      }
+      for (const std::string& face : {numbered, toneless}) {
+        for (const std::size_t n : {std::size_t{0}, std::size_t{1}, std::size_t{3},
+                                    face.size() / 2, face.size()}) {
+          if (n > face.size()) continue;
+          for (const std::string& typed : {face.substr(0, n), face.substr(0, n) + "x"}) {
+            SCOPED_TRACE(display + " / " + typed);
+            const bool want = reference(typed, display, poj);
+            ASSERT_EQ(SyllableReach::runs_past(typed, display, poj), want);
+            past += want;
+            ++checked;
+          }
+        }
+      }
+    }
+  }
+  // Both answers are well represented.
+  EXPECT_GT(past, checked / 5);
+  EXPECT_LT(past, checked - checked / 5);
 }
 
 TEST(SyllableReach, SyllableEnds) {
