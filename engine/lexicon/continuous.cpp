@@ -139,7 +139,7 @@ class TpsFaces {
  public:
   const phonetics::syllable::FaceEnds& get(std::string_view roman, bool toned) {
     auto& seen = toned ? toned_ : toneless_;
-    auto [at, inserted] = seen.try_emplace(std::string(roman));
+    auto [at, inserted] = seen.try_emplace(roman);
     if (inserted) {
       thread_local phonetics::TextMemo toned_tokens;
       thread_local phonetics::TextMemo toneless_tokens;
@@ -155,8 +155,9 @@ class TpsFaces {
   }
 
  private:
-  std::unordered_map<std::string, phonetics::syllable::FaceEnds> toned_;
-  std::unordered_map<std::string, phonetics::syllable::FaceEnds> toneless_;
+  // Keyed by readings in the dictionary file, which outlives the lookup.
+  std::unordered_map<std::string_view, phonetics::syllable::FaceEnds> toned_;
+  std::unordered_map<std::string_view, phonetics::syllable::FaceEnds> toneless_;
 };
 
 // The exact candidates of one key appended to out. Returns the smallest order key among them,
