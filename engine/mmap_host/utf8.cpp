@@ -34,9 +34,17 @@ std::size_t sequence_length(std::string_view s, std::size_t i) {
 
 bool is_valid(std::string_view bytes) {
   for (std::size_t i = 0; i < bytes.size();) {
-    // Readings are mostly ASCII: step over it without decoding.
-    if (static_cast<std::uint8_t>(bytes[i]) < 0x80) {
+    // Readings are mostly ASCII and Han text is three-byte sequences outside the lead bytes
+    // that need a narrower second byte (E0 and ED): step over both without the general check.
+    const auto b0 = static_cast<std::uint8_t>(bytes[i]);
+    if (b0 < 0x80) {
       ++i;
+      continue;
+    }
+    if (b0 > 0xE0 && b0 <= 0xEF && b0 != 0xED && bytes.size() - i >= 3 &&
+        (static_cast<std::uint8_t>(bytes[i + 1]) & 0xC0) == 0x80 &&
+        (static_cast<std::uint8_t>(bytes[i + 2]) & 0xC0) == 0x80) {
+      i += 3;
       continue;
     }
     const std::size_t len = sequence_length(bytes, i);

@@ -103,4 +103,26 @@ TEST(Utf8, StrictValidity) {
   }
 }
 
+// Three-byte sequences take a shortcut: every one of them, whole and cut short, must get the
+// answer of the general sequence check.
+TEST(Utf8, EveryThreeByteSequenceAsTheSequenceCheckSays) {
+  namespace utf8 = hoana::mmap_host::utf8;
+  std::string bytes(3, '\0');
+  for (int b0 = 0xE0; b0 <= 0xEF; ++b0) {
+    for (int b1 = 0; b1 < 256; ++b1) {
+      for (int b2 = 0; b2 < 256; ++b2) {
+        bytes[0] = static_cast<char>(b0);
+        bytes[1] = static_cast<char>(b1);
+        bytes[2] = static_cast<char>(b2);
+        const bool want = utf8::sequence_length(bytes, 0) == 3;
+        if (utf8::is_valid(bytes) != want) {
+          ADD_FAILURE() << std::hex << b0 << ' ' << b1 << ' ' << b2;
+          return;
+        }
+      }
+    }
+    EXPECT_FALSE(utf8::is_valid(bytes.substr(0, 2)));
+  }
+}
+
 }  // namespace
