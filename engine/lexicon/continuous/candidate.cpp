@@ -141,22 +141,26 @@ RawCandidate record_to_candidate(const dictionary_reader::RecordView& record,
                                  std::uint32_t span_start, std::uint32_t span_end,
                                  const FrequencyMap& frequencies, std::int64_t now_ms,
                                  const ContextRanks& context_ranks, std::uint8_t kind) {
+  // The facts come from one place, so that a list cut by them ranks as the candidates do.
+  const ranking::sort_key::RankFacts facts = record_rank_facts(
+      record, source_flags, span_start, span_end, frequencies, now_ms, context_ranks, kind);
   RawCandidate c;
   // An empty Hanji text is no Hanji: the word shows its roman text.
   if (!record.hanji.empty()) c.hanji.emplace(record.hanji);
   c.display_text = c.hanji ? *c.hanji : std::string(record.roman);
   c.canonical_tl = record.roman;
   c.roman = record.roman;
-  c.span_start = span_start;
-  c.span_end = span_end;
-  c.score = record_score(record.frequency, record.syllable_count);
-  c.frequency = record.frequency;
-  c.order_key = record.order_key;
-  c.source_flags = source_flags;
-  c.is_custom = false;
+  c.span_start = facts.span_start;
+  c.span_end = facts.span_end;
+  c.frequency_boost = facts.frequency_boost;
+  c.score = facts.score;
+  c.frequency = facts.frequency;
+  c.order_key = facts.order_key;
+  c.source_flags = facts.source_flags;
+  c.is_custom = facts.is_custom;
   c.syllable_count = record.syllable_count;
-  c.kind = kind;
-  rank_by_user(c, frequencies, now_ms, context_ranks);
+  c.context_rank = facts.context_rank;
+  c.kind = facts.kind;
   return c;
 }
 
