@@ -44,9 +44,8 @@ std::optional<std::pair<RecordView, std::uint16_t>> filtered_record(const Contin
   return std::pair{*record, static_cast<std::uint16_t>(*shown)};
 }
 
-RawCandidate to_candidate(const RecordView& record, std::uint16_t source_flags,
-                          std::uint32_t start, std::uint32_t end, const ContinuousFetchCtx& ctx,
-                          std::uint8_t kind) {
+RawCandidate to_candidate(const RecordView& record, std::uint16_t source_flags, std::uint32_t start,
+                          std::uint32_t end, const ContinuousFetchCtx& ctx, std::uint8_t kind) {
   return candidate::record_to_candidate(record, source_flags, start, end, ctx.frequencies,
                                         ctx.now_ms, ctx.context_ranks, kind);
 }
@@ -79,7 +78,9 @@ void keep_best_matches(std::vector<Match>& matches, std::size_t keep, std::uint3
         return matches[a].record.roman == matches[b].record.roman &&
                matches[a].record.hanji == matches[b].record.hanji;
       },
-      [&](std::size_t i) { return ranking::sort_key::source_class(false, matches[i].source_flags); });
+      [&](std::size_t i) {
+        return ranking::sort_key::source_class(false, matches[i].source_flags);
+      });
   std::size_t kept = 0;
   for (std::size_t i = 0; i < matches.size(); ++i) {
     if (!lost[i]) matches[kept++] = matches[i];
@@ -179,8 +180,7 @@ std::uint16_t exact_candidates_for_key(std::string_view key, RestrictedOffsets r
     });
     if (!fits) return;
     best_order_key = std::min(best_order_key, found->first.order_key);
-    out.push_back(
-        to_candidate(found->first, found->second, span_start, span_end, ctx, kKindExact));
+    out.push_back(to_candidate(found->first, found->second, span_start, span_end, ctx, kKindExact));
   };
   if (key.starts_with(kTpsPrefix)) {
     for (const auto& hit : ctx.prefix_index.lookup_exact_tps_readings(key, restricted_offsets)) {

@@ -276,17 +276,16 @@ std::vector<TpsPrefixHit> PrefixIndex::lookup_prefix_shortest_first_tps_readings
   const tps_pattern::TpsKeyPattern pattern(prefix, tps_pattern::PatternMode::Prefix);
   const std::string_view ns = prefix.substr(0, prefix.find(':'));
   const std::string start = std::string(ns) + ':';
-  scan_shortest_first(set_, start, prefix.size(), pattern, limit, LastLength::Whole,
-                      [&](std::string_view text, std::uint32_t id) {
-                        if (texts.empty() || texts.back().text != text) {
-                          texts.push_back(
-                              {std::string(text), tps_pattern::substitution_count(prefix, text)});
-                        }
-                        filed.push_back({static_cast<std::uint32_t>(text.size()),
-                                         texts.back().substitutions,
-                                         static_cast<std::uint32_t>(texts.size() - 1), id});
-                        return true;
-                      });
+  scan_shortest_first(
+      set_, start, prefix.size(), pattern, limit, LastLength::Whole,
+      [&](std::string_view text, std::uint32_t id) {
+        if (texts.empty() || texts.back().text != text) {
+          texts.push_back({std::string(text), tps_pattern::substitution_count(prefix, text)});
+        }
+        filed.push_back({static_cast<std::uint32_t>(text.size()), texts.back().substitutions,
+                         static_cast<std::uint32_t>(texts.size() - 1), id});
+        return true;
+      });
   std::stable_sort(filed.begin(), filed.end(), [](const Filed& a, const Filed& b) {
     return std::tie(a.text_len, a.substitutions) < std::tie(b.text_len, b.substitutions);
   });

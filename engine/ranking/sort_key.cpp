@@ -100,16 +100,17 @@ std::uint64_t total_order_bits(double value) {
 }
 
 PackedKey pack(const CandidateSortKey& k, std::uint32_t index) {
-  return {{
-              (std::uint64_t{k.span_end_mismatch} << 24) | (std::uint64_t{k.is_abbreviation} << 16) |
-                  (std::uint64_t{k.boost_tier} << 8) | k.kind,
-              ~total_order_bits(k.frequency_boost),
-              (std::uint64_t{k.context_rank} << 16) | k.order_key,
-              ~total_order_bits(k.score),
-              (std::uint64_t{~k.frequency} << 32) | ~k.span_len,
-              (std::uint64_t{k.source_class} << 32) | k.position,
-          },
-          index};
+  return {
+      {
+          (std::uint64_t{k.span_end_mismatch} << 24) | (std::uint64_t{k.is_abbreviation} << 16) |
+              (std::uint64_t{k.boost_tier} << 8) | k.kind,
+          ~total_order_bits(k.frequency_boost),
+          (std::uint64_t{k.context_rank} << 16) | k.order_key,
+          ~total_order_bits(k.score),
+          (std::uint64_t{~k.frequency} << 32) | ~k.span_len,
+          (std::uint64_t{k.source_class} << 32) | k.position,
+      },
+      index};
 }
 
 // Sorts the first `count` keys into place (all when count is at least their number); the

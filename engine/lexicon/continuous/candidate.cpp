@@ -137,10 +137,10 @@ ranking::sort_key::RankFacts record_rank_facts(const dictionary_reader::RecordVi
 }
 
 RawCandidate record_to_candidate(const dictionary_reader::RecordView& record,
-                                 std::uint16_t source_flags,
-                                 std::uint32_t span_start, std::uint32_t span_end,
-                                 const FrequencyMap& frequencies, std::int64_t now_ms,
-                                 const ContextRanks& context_ranks, std::uint8_t kind) {
+                                 std::uint16_t source_flags, std::uint32_t span_start,
+                                 std::uint32_t span_end, const FrequencyMap& frequencies,
+                                 std::int64_t now_ms, const ContextRanks& context_ranks,
+                                 std::uint8_t kind) {
   // The facts come from one place, so that a list cut by them ranks as the candidates do.
   const ranking::sort_key::RankFacts facts = record_rank_facts(
       record, source_flags, span_start, span_end, frequencies, now_ms, context_ranks, kind);

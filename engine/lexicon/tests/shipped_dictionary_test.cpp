@@ -154,8 +154,8 @@ TEST_F(ShippedDictionary, ShortPartialPrefixListIsTheHeadOfTheWholeOne) {
     }
     return list;
   };
-  for (const char* key : {"tl:a", "tl:s", "tl:ts", "tl:kh", "poj:c", "poj:chi", "tps:ㄐ",
-                          "tps:ㄅ", "tps:ㄍㄨ", "tl:tsiahp"}) {
+  for (const char* key : {"tl:a", "tl:s", "tl:ts", "tl:kh", "poj:c", "poj:chi", "tps:ㄐ", "tps:ㄅ",
+                          "tps:ㄍㄨ", "tl:tsiahp"}) {
     SCOPED_TRACE(key);
     const SpanKey span{key, 0, 2};
     const auto whole = continuous::fetch_partial_prefix_candidates_unbounded(span, 2, ctx());

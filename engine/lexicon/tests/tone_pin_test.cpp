@@ -8,11 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/phonetics/api.h"
-#include "engine/phonetics/syllable.h"
-
 #include "engine/lexicon/continuous/syllable_reach.h"
 #include "engine/lexicon/continuous/toneless_match.h"
+#include "engine/phonetics/api.h"
+#include "engine/phonetics/syllable.h"
 
 namespace {
 
@@ -181,7 +180,7 @@ TEST(SyllableReach, RunsPastAgreesWithCoveringOverTheWordList) {
     return ends && ends->size() >= 2 && (*ends)[ends->size() - 2] >= typed.size();
   };
   // Odd ones too: a syllable of digits alone has no letters left when toneless.
-  std::vector<std::string> readings = {"",    "a",        "a-",    "-a",  "khì--lâi",
+  std::vector<std::string> readings = {"",     "a",         "a-",    "-a",  "khì--lâi",
                                        "a  b", "tsia̍h-pn̄g", "a-5-b", "5-a", "ka-0"};
   std::ifstream in(SOWLAN_SOURCE_DIR "/data/itaigi/itaigi.csv");
   ASSERT_TRUE(in) << "the iTaigi word list";
@@ -206,8 +205,8 @@ TEST(SyllableReach, RunsPastAgreesWithCoveringOverTheWordList) {
         if (c < '0' || c > '9') toneless += c;
       }
       for (const std::string& face : {numbered, toneless}) {
-        for (const std::size_t n : {std::size_t{0}, std::size_t{1}, std::size_t{3},
-                                    face.size() / 2, face.size()}) {
+        for (const std::size_t n :
+             {std::size_t{0}, std::size_t{1}, std::size_t{3}, face.size() / 2, face.size()}) {
           if (n > face.size()) continue;
           for (const std::string& typed : {face.substr(0, n), face.substr(0, n) + "x"}) {
             SCOPED_TRACE(display + " / " + typed);
