@@ -56,14 +56,8 @@ struct Match {
   std::uint16_t source_flags = 0;
 };
 
-// Cuts matches (of one span and kind, in lookup order) to those that can still be among the
-// first `keep` candidates of the list, in lookup order: duplicates go as the list's dedupe
-// would drop them, then all but the `keep` best by sort key. A short list shows only its first
-// words, and copying and sorting hundreds of words to show thirty is most of such a lookup.
-void keep_best_matches(std::vector<Match>& matches, std::size_t keep, std::uint32_t span_start,
-                       std::uint32_t span_end, std::uint32_t target_end, std::uint8_t kind,
-                       const ContinuousFetchCtx& ctx) {
-  if (matches.size() <= keep) return;
+// Drops the matches (all of one span, in lookup order) that the list's dedupe would drop.
+void dedupe_matches(std::vector<Match>& matches, std::uint32_t span_start, std::uint32_t span_end) {
   const auto hanji_of = [&](std::size_t i) -> const std::string_view* {
     const std::string_view& hanji = matches[i].record.hanji;
     return hanji.empty() ? nullptr : &hanji;
@@ -86,8 +80,13 @@ void keep_best_matches(std::vector<Match>& matches, std::size_t keep, std::uint3
     if (!lost[i]) matches[kept++] = matches[i];
   }
   matches.resize(kept);
-  if (matches.size() <= keep) return;
+}
 
+// The sort keys of matches (of one span and kind), each at its place in the list.
+std::vector<CandidateSortKey> match_keys(const std::vector<Match>& matches,
+                                         std::uint32_t span_start, std::uint32_t span_end,
+                                         std::uint32_t target_end, std::uint8_t kind,
+                                         const ContinuousFetchCtx& ctx) {
   std::vector<CandidateSortKey> keys;
   keys.reserve(matches.size());
   for (std::size_t i = 0; i < matches.size(); ++i) {
@@ -96,6 +95,21 @@ void keep_best_matches(std::vector<Match>& matches, std::size_t keep, std::uint3
                                                     ctx.now_ms, ctx.context_ranks, kind);
     keys.emplace_back(facts, target_end, static_cast<std::uint32_t>(i));
   }
+  return keys;
+}
+
+// Cuts matches (of one span and kind, in lookup order) to those that can still be among the
+// first `keep` candidates of the list, in lookup order: duplicates go as the list's dedupe
+// would drop them, then all but the `keep` best by sort key. A short list shows only its first
+// words, and copying and sorting hundreds of words to show thirty is most of such a lookup.
+void keep_best_matches(std::vector<Match>& matches, std::size_t keep, std::uint32_t span_start,
+                       std::uint32_t span_end, std::uint32_t target_end, std::uint8_t kind,
+                       const ContinuousFetchCtx& ctx) {
+  if (matches.size() <= keep) return;
+  dedupe_matches(matches, span_start, span_end);
+  if (matches.size() <= keep) return;
+  std::vector<CandidateSortKey> keys =
+      match_keys(matches, span_start, span_end, target_end, kind, ctx);
   ranking::sort_key::detail::sort_first_keys(keys, keep);
   std::vector<std::uint32_t> best;
   best.reserve(keep);
@@ -309,14 +323,12 @@ std::vector<RawCandidate> fetch_abbrev_candidates(std::string_view abbrev_key,
                                                   std::uint32_t target_end,
                                                   const ContinuousFetchCtx& ctx) {
   const std::vector<std::uint32_t> ids = ctx.prefix_index.lookup_exact(abbrev_key);
-  std::vector<RawCandidate> candidates;
-  candidates.reserve(ids.size());
+  std::vector<Match> matches;
+  matches.reserve(ids.size());
   for (const std::uint32_t id : ids) {
-    auto found = filtered_record(ctx, id);
-    if (!found) continue;
-    candidates.push_back(
-        to_candidate(found->first, found->second, 0, target_end, ctx, kKindAbbreviation));
+    if (auto found = filtered_record(ctx, id)) matches.push_back({found->first, found->second});
   }
+  std::vector<RawCandidate> custom;
   if (const auto split = phonetics::key_family::split_abbrev_family_key(abbrev_key)) {
     const auto [family, initials] = *split;
     for (const CustomEntry& entry : ctx.custom_entries) {
@@ -326,11 +338,32 @@ std::vector<RawCandidate> fetch_abbrev_candidates(std::string_view abbrev_key,
                k.key == initials;
       });
       if (!has_initials || !ctx.tone_pin.admits_custom(entry.roman, ctx.input_mode)) continue;
-      candidates.push_back(candidate::custom_entry_to_candidate(
-          entry, 0, target_end, ctx.frequencies, ctx.now_ms, ctx.context_ranks, kKindAbbreviation,
-          ctx.input_mode));
+      custom.push_back(candidate::custom_entry_to_candidate(entry, 0, target_end, ctx.frequencies,
+                                                            ctx.now_ms, ctx.context_ranks,
+                                                            kKindAbbreviation, ctx.input_mode));
     }
   }
+  std::vector<RawCandidate> candidates;
+  candidates.reserve(matches.size() + custom.size());
+  if (custom.empty()) {
+    // Dictionary words alone: order them while they are still small, then build each
+    // candidate in its place. Short initials can bring hundreds of words.
+    dedupe_matches(matches, 0, target_end);
+    std::vector<CandidateSortKey> keys =
+        match_keys(matches, 0, target_end, target_end, kKindAbbreviation, ctx);
+    ranking::sort_key::detail::sort_keys(keys);
+    for (const CandidateSortKey& key : keys) {
+      const Match& m = matches[key.position];
+      candidates.push_back(
+          to_candidate(m.record, m.source_flags, 0, target_end, ctx, kKindAbbreviation));
+    }
+    return candidates;
+  }
+  for (const Match& m : matches) {
+    candidates.push_back(
+        to_candidate(m.record, m.source_flags, 0, target_end, ctx, kKindAbbreviation));
+  }
+  for (RawCandidate& c : custom) candidates.push_back(std::move(c));
   candidate::dedupe_by_roman_hanji_span(candidates);
   return ranking::sort_key::sort_by_candidate_key(std::move(candidates), &RawCandidate::rank_facts,
                                                   target_end);

@@ -215,6 +215,10 @@ TEST_F(Continuous, Abbreviations) {
             (Words{"食飯", "查埔", "食飽"}));
   EXPECT_EQ(displayed(continuous::fetch_abbrev_candidates("poj-abbrev:chp", 3, ctx())),
             (Words{"食飯", "查埔", "食飽"}));
+  // 食飯 of kautian and of hoanatv is one word, shown as kautian's.
+  const auto twice = continuous::fetch_abbrev_candidates("tl-abbrev:tsp", 3, ctx());
+  ASSERT_EQ(twice.size(), 3u);
+  EXPECT_EQ(twice.front().source_flags, kKautian);
   parts_.custom = {{"ts\u00ED-p\u00E2i", "紙牌"}, {"a-pa", "阿爸"}, {"tsí", "紙"}};
   ContinuousFetchCtx context = ctx();
   const auto list = continuous::fetch_abbrev_candidates("tl-abbrev:tsp", 3, context);

@@ -194,6 +194,34 @@ TEST_F(ShippedDictionary, ShortPartialPrefixListIsTheHeadOfTheWholeOne) {
   }
 }
 
+// Without custom entries the dictionary words are ordered before their candidates are built; a
+// custom entry sends the list the general way. Apart from that entry, the order must agree.
+TEST_F(ShippedDictionary, AbbreviationsOrderTheSameWithAndWithoutCustomEntries) {
+  for (const char* key : {"tl-abbrev:ts", "tl-abbrev:tsp", "poj-abbrev:chp", "tps-abbrev:ㄐㄅ"}) {
+    SCOPED_TRACE(key);
+    const auto plain = continuous::fetch_abbrev_candidates(key, 2, ctx());
+    ASSERT_GT(plain.size(), 20u);
+    // The same initials as a dictionary word, under a Hanji no word has.
+    const std::vector<continuous::CustomEntry> custom = {{plain[plain.size() / 2].roman, "𪜶𪜶𪜶"}};
+    const continuous::ContinuousFetchCtx base = ctx();
+    const continuous::ContinuousFetchCtx with_custom = {
+        .custom_query_key = base.custom_query_key,
+        .tone_pin = base.tone_pin,
+        .frequencies = base.frequencies,
+        .context_ranks = base.context_ranks,
+        .custom_entries = custom,
+        .learned_entries = base.learned_entries,
+        .prefix_index = base.prefix_index,
+        .dictionary = base.dictionary,
+        .now_ms = base.now_ms,
+    };
+    auto general = continuous::fetch_abbrev_candidates(key, 2, with_custom);
+    ASSERT_EQ(general.size(), plain.size() + 1);
+    std::erase_if(general, [](const RawCandidate& c) { return c.is_custom; });
+    EXPECT_EQ(general, plain);
+  }
+}
+
 // The shortest-first lookups as a scan in length bands over the whole subtree gives them, to
 // check the index's walk on real data: bands of 2, 4, 8, 16 and 32 more bytes, then the rest.
 template <typename A>
