@@ -23,6 +23,7 @@ namespace hoana::lexicon::continuous {
 namespace {
 
 using dictionary_reader::RecordView;
+using phonetics::key_family::KeyFamily;
 using ranking::sort_key::CandidateSortKey;
 using ranking::sort_key::kKindAbbreviation;
 using ranking::sort_key::kKindExact;
@@ -30,7 +31,6 @@ using ranking::sort_key::kKindPartialPrefix;
 
 constexpr std::string_view kTpsPrefix = "tps:";
 constexpr std::string_view kPojPrefix = "poj:";
-constexpr std::string_view kTlPrefix = "tl:";
 
 // The record of id when it exists and the source filter lets it through, with the source bits
 // it is shown with. Its texts point into the dictionary file.
@@ -82,18 +82,28 @@ void dedupe_matches(std::vector<Match>& matches, std::uint32_t span_start, std::
   matches.resize(kept);
 }
 
-// The sort keys of matches (of one span and kind), each at its place in the list.
-std::vector<CandidateSortKey> match_keys(const std::vector<Match>& matches,
-                                         std::uint32_t span_start, std::uint32_t span_end,
-                                         std::uint32_t target_end, std::uint8_t kind,
-                                         const ContinuousFetchCtx& ctx) {
+// The rank facts of matches (of one span and kind).
+std::vector<ranking::sort_key::RankFacts> match_facts(const std::vector<Match>& matches,
+                                                      std::uint32_t span_start,
+                                                      std::uint32_t span_end, std::uint8_t kind,
+                                                      const ContinuousFetchCtx& ctx) {
+  std::vector<ranking::sort_key::RankFacts> facts;
+  facts.reserve(matches.size());
+  for (const Match& m : matches) {
+    facts.push_back(candidate::record_rank_facts(m.record, m.source_flags, span_start, span_end,
+                                                 ctx.frequencies, ctx.now_ms, ctx.context_ranks,
+                                                 kind));
+  }
+  return facts;
+}
+
+// The sort keys of a list's facts, each at its place in the list.
+std::vector<CandidateSortKey> sort_keys_of(const std::vector<ranking::sort_key::RankFacts>& facts,
+                                           std::uint32_t target_end) {
   std::vector<CandidateSortKey> keys;
-  keys.reserve(matches.size());
-  for (std::size_t i = 0; i < matches.size(); ++i) {
-    const auto facts = candidate::record_rank_facts(matches[i].record, matches[i].source_flags,
-                                                    span_start, span_end, ctx.frequencies,
-                                                    ctx.now_ms, ctx.context_ranks, kind);
-    keys.emplace_back(facts, target_end, static_cast<std::uint32_t>(i));
+  keys.reserve(facts.size());
+  for (std::size_t i = 0; i < facts.size(); ++i) {
+    keys.emplace_back(facts[i], target_end, static_cast<std::uint32_t>(i));
   }
   return keys;
 }
@@ -109,7 +119,7 @@ void keep_best_matches(std::vector<Match>& matches, std::size_t keep, std::uint3
   dedupe_matches(matches, span_start, span_end);
   if (matches.size() <= keep) return;
   std::vector<CandidateSortKey> keys =
-      match_keys(matches, span_start, span_end, target_end, kind, ctx);
+      sort_keys_of(match_facts(matches, span_start, span_end, kind, ctx), target_end);
   ranking::sort_key::detail::sort_first_keys(keys, keep);
   std::vector<std::uint32_t> best;
   best.reserve(keep);
@@ -247,7 +257,6 @@ class PojDisplay {
 // under: toneless typed text must begin the reading's toneless face.
 bool passes_toneless_prefix(std::string_view key_text, std::string_view roman, TpsFaces& faces,
                             PojDisplay& poj) {
-  using phonetics::key_family::KeyFamily;
   using phonetics::key_family::toneless_face;
   const auto parsed = text::reading_key(key_text);
   if (!parsed) return true;
@@ -349,13 +358,12 @@ std::vector<RawCandidate> fetch_abbrev_candidates(std::string_view abbrev_key,
     // Dictionary words alone: order them while they are still small, then build each
     // candidate in its place. Short initials can bring hundreds of words.
     dedupe_matches(matches, 0, target_end);
-    std::vector<CandidateSortKey> keys =
-        match_keys(matches, 0, target_end, target_end, kKindAbbreviation, ctx);
+    const auto facts = match_facts(matches, 0, target_end, kKindAbbreviation, ctx);
+    std::vector<CandidateSortKey> keys = sort_keys_of(facts, target_end);
     ranking::sort_key::detail::sort_keys(keys);
     for (const CandidateSortKey& key : keys) {
-      const Match& m = matches[key.position];
       candidates.push_back(
-          to_candidate(m.record, m.source_flags, 0, target_end, ctx, kKindAbbreviation));
+          candidate::record_to_candidate(matches[key.position].record, facts[key.position]));
     }
     return candidates;
   }
@@ -388,25 +396,26 @@ std::vector<RawCandidate> partial_prefix_candidates(const SpanKey& span_key,
 
   TpsFaces tps_faces;
   PojDisplay poj_display;
-  // The reading goes on for at least one more whole syllable after the typed text.
+  // The reading goes on for at least one more whole syllable after the typed text. Readings of
+  // other namespaces never do.
+  const std::optional<KeyFamily> family = phonetics::key_family::from_prefix(family_prefix);
   const auto runs_past = [&](std::string_view key_text, std::string_view roman) {
-    if (family_prefix.empty() || !key_text.starts_with(family_prefix)) return false;
+    if (!family || !key_text.starts_with(family_prefix)) return false;
     const std::string_view typed = key_text.substr(family_prefix.size());
-    const auto past = [&](const std::vector<std::uint32_t>& ends) {
-      return ends.size() >= 2 && ends[ends.size() - 2] >= typed_len;
-    };
-    if (family_prefix == kTpsPrefix) {
-      // As SyllableReach::syllable_ends, with each face derived once.
-      const auto& fe = tps_faces.get(roman, text::has_tps_tone_mark(typed));
-      return text::tps_face_begins_with(fe.face, typed) && past(fe.ends);
+    switch (*family) {
+      case KeyFamily::Tps: {
+        // As SyllableReach::syllable_ends, with each face derived once.
+        const auto& fe = tps_faces.get(roman, text::has_tps_tone_mark(typed));
+        return text::tps_face_begins_with(fe.face, typed) && fe.ends.size() >= 2 &&
+               fe.ends[fe.ends.size() - 2] >= typed_len;
+      }
+      case KeyFamily::Poj:
+        // The display form is shared with the toneless test.
+        return SyllableReach::runs_past(typed, poj_display.get(roman), true);
+      case KeyFamily::Tl:
+        break;
     }
-    if (family_prefix == kPojPrefix) {
-      // The display form is shared with the toneless test.
-      return SyllableReach::runs_past(typed, poj_display.get(roman), true);
-    }
-    if (family_prefix == kTlPrefix) return SyllableReach::runs_past(typed, roman, false);
-    const auto ends = SyllableReach::syllable_ends(family_prefix, typed, roman);
-    return ends && past(*ends);
+    return SyllableReach::runs_past(typed, roman, false);
   };
   Verdicts verdicts;
   const auto consider = [&](std::string_view key_text, std::uint32_t id) {

@@ -31,14 +31,10 @@ void append_numbered(std::string& out, std::string_view word) {
 
 std::vector<std::string_view> tl_syllables(std::string_view text) {
   std::vector<std::string_view> pieces;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '-' || text[i] == ' ' || text[i] == '\t') {
-      pieces.push_back(text.substr(start, i - start));
-      start = i + 1;
-    }
-  }
-  pieces.push_back(text.substr(start));
+  for_each_tl_syllable(text, [&](std::string_view piece) {
+    pieces.push_back(piece);
+    return true;
+  });
   return pieces;
 }
 

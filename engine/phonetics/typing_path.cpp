@@ -263,10 +263,12 @@ const std::string& syllable_num_face(std::string_view syllable, bool poj) {
 
 FaceEnds num_face(std::string_view text, bool poj) {
   FaceEnds out;
-  for (const auto& [start, end] : segments_of(text)) {
-    out.face += syllable_num_face(text.substr(start, end - start), poj);
+  api::for_each_tl_syllable(text, [&](std::string_view piece) {
+    if (piece.empty()) return true;
+    out.face += syllable_num_face(piece, poj);
     out.ends.push_back(static_cast<std::uint32_t>(out.face.size()));
-  }
+    return true;
+  });
   return out;
 }
 

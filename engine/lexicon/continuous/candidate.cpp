@@ -141,9 +141,12 @@ RawCandidate record_to_candidate(const dictionary_reader::RecordView& record,
                                  std::uint32_t span_end, const FrequencyMap& frequencies,
                                  std::int64_t now_ms, const ContextRanks& context_ranks,
                                  std::uint8_t kind) {
-  // The facts come from one place, so that a list cut by them ranks as the candidates do.
-  const ranking::sort_key::RankFacts facts = record_rank_facts(
-      record, source_flags, span_start, span_end, frequencies, now_ms, context_ranks, kind);
+  return record_to_candidate(record, record_rank_facts(record, source_flags, span_start, span_end,
+                                                       frequencies, now_ms, context_ranks, kind));
+}
+
+RawCandidate record_to_candidate(const dictionary_reader::RecordView& record,
+                                 const ranking::sort_key::RankFacts& facts) {
   RawCandidate c;
   // An empty Hanji text is no Hanji: the word shows its roman text.
   if (!record.hanji.empty()) c.hanji.emplace(record.hanji);

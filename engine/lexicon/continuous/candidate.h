@@ -70,6 +70,10 @@ RawCandidate record_to_candidate(const dictionary_reader::RecordView& record,
                                  std::int64_t now_ms,
                                  const ranking::context::ContextRanks& context_ranks,
                                  std::uint8_t kind);
+// The same with the record's facts already made by record_rank_facts, so that a list ranked
+// by them ranks as its candidates do.
+RawCandidate record_to_candidate(const dictionary_reader::RecordView& record,
+                                 const ranking::sort_key::RankFacts& facts);
 RawCandidate custom_entry_to_candidate(const CustomEntry& entry, std::uint32_t span_start,
                                        std::uint32_t span_end,
                                        const ranking::score::FrequencyMap& frequencies,

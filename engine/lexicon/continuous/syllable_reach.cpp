@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/lexicon/continuous/text.h"
+#include "engine/phonetics/api.h"
 #include "engine/phonetics/key_family.h"
 #include "engine/phonetics/syllable.h"
 #include "engine/phonetics/tps.h"
@@ -93,13 +94,9 @@ bool SyllableReach::runs_past(std::string_view typed, std::string_view display, 
     }
     return true;
   };
-  std::size_t start = 0;
-  for (std::size_t i = 0; i <= display.size(); ++i) {
-    if (i < display.size() && display[i] != '\t' && display[i] != ' ' && display[i] != '-') {
-      continue;
-    }
-    if (i > start && !add_syllable(display.substr(start, i - start))) return false;
-    start = i + 1;
+  if (!phonetics::api::for_each_tl_syllable(
+          display, [&](std::string_view piece) { return piece.empty() || add_syllable(piece); })) {
+    return false;
   }
   return matched == typed.size() && ends >= 2 && second_last_end >= typed.size();
 }
