@@ -7,7 +7,6 @@
 
 #include <limits>
 
-#include "protos/library_logging.h"
 
 namespace hoana::protos {
 namespace {
@@ -43,7 +42,6 @@ std::string to_text(const google::protobuf::Message& message, bool single_line) 
 
 std::expected<void, std::string> parse_text(std::string_view text,
                                             google::protobuf::Message* message) {
-  silence_library_logging();
   // The stream below counts in int.
   if (text.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
     return std::unexpected(std::string("text too long"));

@@ -29,15 +29,6 @@ std::string to_text(double v) {
 }
 }  // namespace detail
 
-std::string_view level_name(Level level) {
-  switch (level) {
-    case Level::Error: return "error";
-    case Level::Warn: return "warn";
-    case Level::Info: return "info";
-    case Level::Debug: return "debug";
-  }
-  return "unknown";
-}
 
 void set_sink(std::shared_ptr<Sink> sink) {
   std::lock_guard lock(detail::g_sink_mutex);

@@ -17,8 +17,6 @@ namespace hoana::log {
 
 enum class Level : std::uint8_t { Error = 0, Warn = 1, Info = 2, Debug = 3 };
 
-std::string_view level_name(Level level);
-
 struct Record {
   Level level = Level::Info;
   std::string target;

@@ -5,6 +5,7 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "engine/phonetics/unicode.h"
 #include "tools/dictbuild/reading_text.h"
 
 namespace hoana::dictbuild {
@@ -24,12 +25,8 @@ std::string_view displayed(const BuildRecord& r) { return r.hanji.empty() ? r.ro
 
 // The last character of a text when it is a Han ideograph.
 std::string_view last_ideograph(std::string_view text) {
-  std::size_t start = text.size();
-  while (start > 0) {
-    --start;
-    if ((static_cast<unsigned char>(text[start]) & 0xC0) != 0x80) break;
-  }
-  const std::string_view last = text.substr(start);
+  const std::string_view last =
+      text.substr(text.size() - phonetics::unicode::last_code_point(text).length);
   return reading_text::ideograph_count(last) == 1 ? last : std::string_view();
 }
 

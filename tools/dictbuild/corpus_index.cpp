@@ -6,6 +6,7 @@
 
 #include "engine/phonetics/key_family.h"
 #include "engine/phonetics/syllable.h"
+#include "engine/phonetics/unicode.h"
 #include "tools/dictbuild/reading_text.h"
 
 namespace hoana::dictbuild {
@@ -51,7 +52,7 @@ std::string canonical_reading(std::string_view reading) {
     start = face.ends[i];
   }
   // Every syllable ends in a tone digit, so the search key only lower-cases the text.
-  if (std::ranges::all_of(key, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+  if (phonetics::unicode::is_ascii(key)) {
     for (char& c : key) {
       if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }

@@ -32,7 +32,6 @@ class CsvReader {
   std::size_t field_count() const { return fields_.size(); }
   // The line on which the current row starts (1-based).
   std::size_t line() const { return row_line_; }
-  const std::string& file() const { return file_; }
 
   // An error placed at the current row.
   SourceError error(SourceErrorKind kind, std::string detail) const;

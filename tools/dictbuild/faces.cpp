@@ -32,10 +32,6 @@ class KeyTexts {
     key.append(face);
     keys_.push_back(std::move(key));
   }
-  // A key as the phonetics formed it, namespace included.
-  void add_key(KeyFamily family, std::string key) {
-    add(namespace_prefix(family), std::string_view(key).substr(namespace_prefix(family).size()));
-  }
   std::vector<std::string> finish() && {
     std::ranges::sort(keys_);
     keys_.erase(std::ranges::unique(keys_).begin(), keys_.end());

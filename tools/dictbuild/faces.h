@@ -30,7 +30,6 @@ class SyllableSet {
   void merge(const SyllableSet& other);
   // Sorted keys: "poj:…", "tl:…", "tps:…".
   std::vector<std::string> keys() const;
-  std::size_t base_count() const { return tl_.size() + poj_.size(); }
 
  private:
   std::set<std::string> tl_;   // Tâi-lô syllables without tone

@@ -1,14 +1,11 @@
 #include "tools/dictbuild/reading_text.h"
 
-#include <unicode/bytestream.h>
-#include <unicode/locid.h>
-#include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
-#include <unicode/unistr.h>
 #include <unicode/uscript.h>
 
 #include <algorithm>
 
+#include "engine/phonetics/unicode.h"
 #include "tools/dictbuild/utf8_text.h"
 
 namespace hoana::dictbuild::reading_text {
@@ -20,10 +17,6 @@ constexpr std::string_view kIdeographicComma = "\xE3\x80\x81";  // 、
 bool is_trimmable(char32_t c) {
   return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE) || c == 0x200B ||
          c == 0xFEFF;
-}
-
-bool is_ascii(std::string_view text) {
-  return std::ranges::all_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 void note(Split& split, OddKind kind) {
@@ -151,35 +144,11 @@ std::size_t ideograph_count(std::string_view text) {
 }
 
 std::string compose(std::string_view text, bool& changed) {
-  changed = false;
-  if (is_ascii(text)) return std::string(text);
-  UErrorCode status = U_ZERO_ERROR;
-  const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
-  icu::StringPiece piece(text.data(), static_cast<int32_t>(text.size()));
-  if (U_FAILURE(status) || nfc->isNormalizedUTF8(piece, status) || U_FAILURE(status)) {
-    return std::string(text);
-  }
-  std::string out;
-  icu::StringByteSink<std::string> sink(&out);
-  nfc->normalizeUTF8(0, piece, sink, nullptr, status);
-  if (U_FAILURE(status)) return std::string(text);
+  std::string out = phonetics::unicode::nfc(text);
   changed = out != text;
   return out;
 }
 
-std::string fold_case(std::string_view text) {
-  if (is_ascii(text)) {
-    std::string out(text);
-    std::ranges::transform(out, out.begin(), [](char c) {
-      return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    });
-    return out;
-  }
-  icu::UnicodeString u = icu::UnicodeString::fromUTF8(
-      icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-  std::string out;
-  u.toLower(icu::Locale::getRoot()).toUTF8String(out);
-  return out;
-}
+std::string fold_case(std::string_view text) { return phonetics::unicode::to_lower(text); }
 
 }  // namespace hoana::dictbuild::reading_text

@@ -114,9 +114,4 @@ void LoadLog::note(SourceFile file, std::size_t line, OddKind kind, std::string_
   odd_rows.push_back(OddRow{file, line, kind, std::string(text)});
 }
 
-std::size_t LoadLog::count(OddKind kind) const {
-  return static_cast<std::size_t>(
-      std::ranges::count_if(odd_rows, [kind](const OddRow& row) { return row.kind == kind; }));
-}
-
 }  // namespace hoana::dictbuild

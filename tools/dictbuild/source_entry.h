@@ -119,7 +119,6 @@ struct LoadLog {
   std::array<std::size_t, kSourceFileCount> rows_read{};  // data rows (corpus: lines) per file
 
   void note(SourceFile file, std::size_t line, OddKind kind, std::string_view text);
-  std::size_t count(OddKind kind) const;
   std::size_t rows(SourceFile file) const { return rows_read[static_cast<std::size_t>(file)]; }
 };
 

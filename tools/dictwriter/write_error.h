@@ -18,7 +18,6 @@ class WriteError {
   WriteError(Kind kind, std::string message) : kind_(kind), message_(std::move(message)) {}
 
   Kind kind() const { return kind_; }
-  const std::string& message() const { return message_; }
   std::string describe() const { return message_; }
 
  private:

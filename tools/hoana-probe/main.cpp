@@ -11,7 +11,6 @@
 #include <string_view>
 
 #include "protos/envelope.pb.h"
-#include "protos/library_logging.h"
 #include "protos/text_format.h"
 #include "tools/hoana-probe/router.h"
 
@@ -40,7 +39,6 @@ bool read_request(std::string_view text, hoana::engine::Request* request) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  hoana::protos::silence_library_logging();
   hoana::probe::Options options;
   std::optional<std::string> request_text;
   for (int i = 1; i < argc; ++i) {

@@ -1,7 +1,5 @@
 #include "tools/hoana-probe/router.h"
 
-#include <memory>
-#include <mutex>
 
 #include "engine/lexicon/requests.h"
 #include "engine/log/log.h"
@@ -90,46 +88,22 @@ engine::Response answer_lexicon(const engine::Request& request) {
   return response;
 }
 
-// Keeps the error text of the last failed lexicon request, which the answer itself does not
-// carry.
-class LexiconFailure : public log::Sink {
- public:
-  void write(const log::Record& record) override {
-    if (record.event != "lexicon dispatch failed") return;
-    const std::lock_guard lock(mutex_);
-    if (const std::string* error = record.field("error")) text_ = *error;
-  }
-  log::Level max_level() const override { return log::Level::Warn; }
-  std::string text() const {
-    const std::lock_guard lock(mutex_);
-    return text_;
-  }
-
- private:
-  mutable std::mutex mutex_;
-  std::string text_;
-};
-
 }  // namespace
 
 std::expected<void, std::string> install_dictionaries(const std::filesystem::path& dir) {
   std::error_code ignored;
   const std::filesystem::path base = std::filesystem::absolute(dir, ignored);
-  engine::Request request;
-  engine::InstallRequest& install = *request.mutable_lexicon()->mutable_install();
+  engine::InstallRequest install;
   install.set_trie_path(base / "dictionary.fst");
   install.set_dictionary_bin_path(base / "dictionary.bin");
   install.set_association_bin_path(base / "association.bin");
   if (std::filesystem::exists(base / "syllables.fst", ignored)) {
     install.set_syllable_inventory_path(base / "syllables.fst");
   }
-  const auto sink = std::make_shared<LexiconFailure>();
-  log::set_sink(sink);
-  const engine::Response response = answer(request);
-  log::set_sink(nullptr);
-  if (response.error() == engine::ERROR_CODE_OK) return {};
+  const auto installed = lexicon::requests::handle_install(install);
+  if (installed) return {};
   return std::unexpected("cannot install the dictionaries in " + base.string() + ": " +
-                         sink->text());
+                         installed.error().describe());
 }
 
 engine::Response answer(const engine::Request& request) {
