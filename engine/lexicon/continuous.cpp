@@ -29,9 +29,6 @@ using ranking::sort_key::kKindAbbreviation;
 using ranking::sort_key::kKindExact;
 using ranking::sort_key::kKindPartialPrefix;
 
-constexpr std::string_view kTpsPrefix = "tps:";
-constexpr std::string_view kPojPrefix = "poj:";
-
 // The record of id when it exists and the source filter lets it through, with the source bits
 // it is shown with. Its texts point into the dictionary file.
 std::optional<std::pair<RecordView, std::uint16_t>> filtered_record(const ContinuousFetchCtx& ctx,
@@ -155,6 +152,30 @@ class Verdicts {
   std::unordered_map<Key, bool, KeyHash> seen_;
 };
 
+// The records that a lookup's ids lead to, kept when the source filter lets them through and
+// fits(key_text, roman) accepts them, in lookup order. A phonetic-symbol key's ids come from
+// tps_hits() with the key text each was found under; other keys' from ids(), under the key.
+template <typename TpsHits, typename Ids, typename Fits>
+std::vector<Match> matching_records(std::string_view key, const ContinuousFetchCtx& ctx,
+                                    const TpsHits& tps_hits, const Ids& ids, const Fits& fits) {
+  std::vector<Match> matches;
+  Verdicts verdicts;
+  const auto consider = [&](std::string_view key_text, std::uint32_t id) {
+    const auto found = filtered_record(ctx, id);
+    if (!found) return;
+    const std::string_view roman = found->first.roman;
+    if (verdicts.get(key_text, roman, [&] { return fits(key_text, roman); })) {
+      matches.push_back({found->first, found->second});
+    }
+  };
+  if (key.starts_with(phonetics::key_family::namespace_prefix(KeyFamily::Tps))) {
+    for (const auto& hit : tps_hits()) consider(hit.key_text, hit.id);
+  } else {
+    for (const std::uint32_t id : ids()) consider(key, id);
+  }
+  return matches;
+}
+
 // The phonetic-symbol faces of each reading within one lookup, toned (numbered) and toneless,
 // with their syllable ends: a phonetic-symbol prefix matches a reading under several key texts,
 // and deriving a face is the costly part of testing one. Each syllable's face is derived once
@@ -192,26 +213,17 @@ std::uint16_t exact_candidates_for_key(std::string_view key, RestrictedOffsets r
                                        std::uint32_t span_end, const ContinuousFetchCtx& ctx,
                                        std::vector<RawCandidate>& out) {
   std::uint16_t best_order_key = candidate::kUserOrderKey;
-  Verdicts verdicts;
-  // key_text is the dictionary key the id was found under.
-  const auto consider = [&](std::string_view key_text, std::uint32_t id) {
-    auto found = filtered_record(ctx, id);
-    if (!found) return;
-    const std::string_view roman = found->first.roman;
-    const bool fits = verdicts.get(key_text, roman, [&] {
-      return toneless_match::matches_continuous_toneless_key(key_text, roman) &&
-             pin.admits(key_text, roman);
-    });
-    if (!fits) return;
-    best_order_key = std::min(best_order_key, found->first.order_key);
-    out.push_back(to_candidate(found->first, found->second, span_start, span_end, ctx, kKindExact));
-  };
-  if (key.starts_with(kTpsPrefix)) {
-    for (const auto& hit : ctx.prefix_index.lookup_exact_tps_readings(key, restricted_offsets)) {
-      consider(hit.key_text, hit.id);
-    }
-  } else {
-    for (const std::uint32_t id : ctx.prefix_index.lookup_exact(key)) consider(key, id);
+  const std::vector<Match> matches = matching_records(
+      key, ctx, [&] { return ctx.prefix_index.lookup_exact_tps_readings(key, restricted_offsets); },
+      [&] { return ctx.prefix_index.lookup_exact(key); },
+      // key_text is the dictionary key the id was found under.
+      [&](std::string_view key_text, std::string_view roman) {
+        return toneless_match::matches_continuous_toneless_key(key_text, roman) &&
+               pin.admits(key_text, roman);
+      });
+  for (const Match& m : matches) {
+    best_order_key = std::min(best_order_key, m.record.order_key);
+    out.push_back(to_candidate(m.record, m.source_flags, span_start, span_end, ctx, kKindExact));
   }
   return best_order_key;
 }
@@ -386,7 +398,6 @@ std::vector<RawCandidate> partial_prefix_candidates(const SpanKey& span_key,
                                                     std::optional<std::size_t> limit) {
   const std::string_view key = span_key.key;
   if (key.empty() && ctx.custom_entries.empty()) return {};
-  std::vector<Match> matches;
 
   const std::size_t colon = key.find(':');
   const std::string_view family_prefix =
@@ -417,30 +428,19 @@ std::vector<RawCandidate> partial_prefix_candidates(const SpanKey& span_key,
     }
     return SyllableReach::runs_past(typed, roman, false);
   };
-  Verdicts verdicts;
-  const auto consider = [&](std::string_view key_text, std::uint32_t id) {
-    auto found = filtered_record(ctx, id);
-    if (!found) return;
-    const std::string_view roman = found->first.roman;
-    // Most readings of a short prefix run past it: that test goes first.
-    const bool fits = verdicts.get(key_text, roman, [&] {
-      return !runs_past(key_text, roman) &&
-             passes_toneless_prefix(key_text, roman, tps_faces, poj_display) &&
-             ctx.tone_pin.admits(key_text, roman);
-    });
-    if (fits) matches.push_back({found->first, found->second});
-  };
-  if (key.starts_with(kTpsPrefix)) {
-    for (const auto& hit :
-         ctx.prefix_index.lookup_prefix_shortest_first_tps_readings(key, kPartialPrefixKeyLimit)) {
-      consider(hit.key_text, hit.id);
-    }
-  } else {
-    for (const std::uint32_t id :
-         ctx.prefix_index.lookup_prefix_shortest_first(key, kPartialPrefixKeyLimit)) {
-      consider(key, id);
-    }
-  }
+  std::vector<Match> matches = matching_records(
+      key, ctx,
+      [&] {
+        return ctx.prefix_index.lookup_prefix_shortest_first_tps_readings(key,
+                                                                          kPartialPrefixKeyLimit);
+      },
+      [&] { return ctx.prefix_index.lookup_prefix_shortest_first(key, kPartialPrefixKeyLimit); },
+      // Most readings of a short prefix run past it: that test goes first.
+      [&](std::string_view key_text, std::string_view roman) {
+        return !runs_past(key_text, roman) &&
+               passes_toneless_prefix(key_text, roman, tps_faces, poj_display) &&
+               ctx.tone_pin.admits(key_text, roman);
+      });
   if (limit) {
     // Each custom entry can put out at most two dictionary words as their duplicate: one by
     // roman text and one by canonical reading. Learned phrases never win over a dictionary word.

@@ -352,7 +352,7 @@ void Stream<A>::push(const Node& node, typename A::State state, std::uint32_t de
   if (!lower_done) {
     const auto bound = static_cast<std::uint8_t>(range_.lower[depth]);
     const NodeArea& area = set_.area();
-    while (f.next < node.ntrans && area.transition(node, f.next).input < bound) ++f.next;
+    while (f.next < node.ntrans && area.input(node, f.next) < bound) ++f.next;
   }
   stack_.push_back(std::move(f));
 }

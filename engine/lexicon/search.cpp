@@ -27,15 +27,6 @@ class OrderedIds {
   std::unordered_set<std::uint32_t> seen_;
 };
 
-// The last character of a non-empty text: its UTF-8 bytes (one byte where they are not UTF-8).
-std::string_view last_character(std::string_view text) {
-  std::string_view last;
-  for (const auto item : phonetics::unicode::CodePoints(text)) {
-    last = text.substr(item.offset, item.length);
-  }
-  return last;
-}
-
 }  // namespace
 
 std::vector<SearchRow> search(const handle::EngineState& state, std::string_view input,
@@ -67,19 +58,20 @@ std::vector<SearchRow> collect_filtered_sorted(const dictionary_reader::Dictiona
                                                std::span<const std::uint32_t> ids,
                                                std::uint32_t enabled_sources_bitmask,
                                                std::size_t limit) {
+  // Records are read in place; only the rows kept are copied out.
   struct Kept {
-    dictionary_reader::DictionaryRecord record;
-    SearchRow row;
+    std::uint32_t id;
+    dictionary_reader::RecordView record;
+    std::uint32_t shown;
   };
   std::vector<Kept> kept;
   for (const std::uint32_t id : ids) {
-    auto record = reader.record(id);
+    const auto record = reader.view(id);
     if (!record) continue;
     const auto shown = dictionary_filters::record_source_test(
         enabled_sources_bitmask, record->source_mask, record->subcollection_mask);
     if (!shown) continue;
-    SearchRow row{id, record->roman, record->hanji, *shown};
-    kept.push_back({std::move(*record), std::move(row)});
+    kept.push_back({id, *record, *shown});
   }
   std::stable_sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) {
     if (a.record.order_key != b.record.order_key) return a.record.order_key < b.record.order_key;
@@ -88,7 +80,10 @@ std::vector<SearchRow> collect_filtered_sorted(const dictionary_reader::Dictiona
   if (kept.size() > limit) kept.resize(limit);
   std::vector<SearchRow> rows;
   rows.reserve(kept.size());
-  for (Kept& k : kept) rows.push_back(std::move(k.row));
+  for (const Kept& k : kept) {
+    dictionary_reader::DictionaryRecord record = k.record.to_record();
+    rows.push_back({k.id, std::move(record.roman), std::move(record.hanji), k.shown});
+  }
   std::stable_partition(rows.begin(), rows.end(),
                         [](const SearchRow& r) { return (r.sources & kKautianBit) != 0; });
   return rows;
@@ -104,7 +99,11 @@ std::vector<AssociationHit> lookup_associations(
   if (!reading.empty()) {
     entries = associations.lookup(association_reader::word_key(word, reading), limit, filter);
   }
-  if (entries.empty()) entries = associations.lookup(last_character(word), limit, filter);
+  if (entries.empty()) {
+    const std::string_view last =
+        word.substr(word.size() - phonetics::unicode::last_code_point(word).length);
+    entries = associations.lookup(last, limit, filter);
+  }
   std::vector<AssociationHit> hits;
   hits.reserve(entries.size());
   for (auto& entry : entries) {

@@ -35,11 +35,11 @@ inline bool is_char_boundary(std::string_view s, std::size_t pos) {
 // The family of a "tl:", "poj:" or "tps:" key and the text after its prefix.
 inline std::optional<std::pair<phonetics::key_family::KeyFamily, std::string_view>> reading_key(
     std::string_view key) {
-  using phonetics::key_family::KeyFamily;
-  if (key.starts_with("poj:")) return std::pair{KeyFamily::Poj, key.substr(4)};
-  if (key.starts_with("tps:")) return std::pair{KeyFamily::Tps, key.substr(4)};
-  if (key.starts_with("tl:")) return std::pair{KeyFamily::Tl, key.substr(3)};
-  return std::nullopt;
+  const std::size_t colon = key.find(':');
+  if (colon == std::string_view::npos) return std::nullopt;
+  const auto family = phonetics::key_family::from_prefix(key.substr(0, colon + 1));
+  if (!family) return std::nullopt;
+  return std::pair{*family, key.substr(colon + 1)};
 }
 
 // A phonetic-symbol face, or its spelling with ㄛ for ㄜ, begins with typed.
