@@ -16,8 +16,8 @@ bool continues_word(char32_t c) { return is_word_letter(c) || (c >= 0x300 && c <
 
 // A word that is not followed by a digit: its tone mark, or the implied tone of a syllable.
 void append_numbered(std::string& out, std::string_view word) {
-  auto [base, tone] = syllable::strip_tone_mark(unicode::nfc(word));
-  const std::string b = unicode::nfc(base);
+  // strip_tone_mark decomposes the word itself and hands the base back composed.
+  const auto [b, tone] = syllable::strip_tone_mark(word);
   out += b;
   if (!tone.empty()) {
     out += tone;

@@ -68,9 +68,8 @@ InputMode parse_input_mode(std::string_view s) {
 }
 
 InputMode composing_mode(const engine::AppConfig& config) {
-  const std::string& mode = config.input_mode();
-  if (mode == "tps" || mode == "TPS") return kInputModeTl;
-  return parse_input_mode(mode);
+  const InputMode mode = parse_input_mode(config.input_mode());
+  return mode == kInputModeTps ? kInputModeTl : mode;
 }
 
 std::string rewrite_token(std::string_view token, RewriteTarget target, bool keep) {

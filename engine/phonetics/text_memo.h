@@ -5,11 +5,11 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
+
+#include "engine/phonetics/strings.h"
 
 namespace hoana::phonetics {
 
@@ -28,13 +28,7 @@ class TextMemo {
   }
 
  private:
-  struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const {
-      return std::hash<std::string_view>{}(text);
-    }
-  };
-  std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> values_;
+  strings::TextMap<std::string> values_;
 };
 
 }  // namespace hoana::phonetics

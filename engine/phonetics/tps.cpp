@@ -295,10 +295,6 @@ std::string key_symbols(std::string_view text, bool all_white_space) {
   return out;
 }
 
-std::vector<std::string_view> tl_syllable_tokens(std::string_view text) {
-  return api::tl_syllables(text);
-}
-
 std::string tps_num_face_of_token(std::string_view token) {
   return without_separators(to_zhuyin(api::to_tone_number(token), false, true), false);
 }
@@ -341,7 +337,7 @@ std::string tps_notone_from_numeric_token(std::string_view token) {
 
 std::string tps_abbrev_from_tl(std::string_view reading) {
   std::vector<std::string_view> tokens;
-  for (std::string_view token : tl_syllable_tokens(reading)) {
+  for (std::string_view token : api::tl_syllables(reading)) {
     if (!token.empty()) tokens.push_back(token);
   }
   if (tokens.size() < 2) return {};
@@ -388,7 +384,7 @@ std::optional<char> tps_notone_prefix_boundary_tone(std::string_view reading,
                                                     std::string_view prefix) {
   if (prefix.empty()) return std::nullopt;
   std::string acc;
-  for (std::string_view token : tl_syllable_tokens(reading)) {
+  for (std::string_view token : api::tl_syllables(reading)) {
     if (token.empty()) continue;
     const std::string num = api::to_tone_number(token);
     if (num.empty() || !unicode::is_ascii_digit(static_cast<unsigned char>(num.back()))) {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/phonetics/api.h"
 #include "engine/phonetics/syllable.h"
 
 namespace hoana::phonetics::tps {
@@ -125,9 +126,6 @@ std::optional<char> tps_tone_mark_number(char32_t c);
 // tab and space (every white-space character with `all_white_space`).
 std::string key_symbols(std::string_view text, bool all_white_space);
 
-// The same pieces as api::tl_syllables.
-std::vector<std::string_view> tl_syllable_tokens(std::string_view text);
-
 // Key faces of a Tâi-lô reading: "num" keeps tone marks and stop symbols, "notone" drops the
 // marks, "abbrev" is one symbol per syllable (empty below two syllables).
 std::string tps_num_from_tl(std::string_view reading);
@@ -146,13 +144,14 @@ std::string tps_notone_face_of_token(std::string_view token);
 template <typename FaceOf>
 void collect_token_faces(std::string_view reading, std::string& face,
                          std::vector<std::uint32_t>* ends, FaceOf&& face_of) {
-  for (std::string_view token : tl_syllable_tokens(reading)) {
-    if (token.empty()) continue;
+  api::for_each_tl_syllable(reading, [&](std::string_view token) {
+    if (token.empty()) return true;
     const std::size_t before = face.size();
     face += face_of(token);
     if (ends != nullptr && face.size() > before)
       ends->push_back(static_cast<std::uint32_t>(face.size()));
-  }
+    return true;
+  });
 }
 // One numbered Tâi-lô syllable as toneless symbols.
 std::string tps_notone_from_numeric_token(std::string_view token);

@@ -51,7 +51,7 @@ std::vector<std::pair<std::size_t, std::size_t>> segments_of(std::string_view te
 }
 
 bool is_tps_mode(const engine::AppConfig& config) {
-  return config.input_mode() == "tps" || config.input_mode() == "TPS";
+  return api::parse_input_mode(config.input_mode()) == kInputModeTps;
 }
 
 std::string with_nasal_marker_case(std::string r, const engine::AppConfig& config) {
@@ -128,7 +128,7 @@ std::string literal_learning_text(std::string_view text, const engine::AppConfig
 std::vector<std::size_t> consumed_tone_digit_offsets(std::string_view raw,
                                                      const engine::AppConfig& config) {
   const InputMode mode = parse_input_mode(config.input_mode());
-  if (is_tps_mode(config) || mode == kInputModeTps || mode == kInputModeEnglish) return {};
+  if (mode == kInputModeTps || mode == kInputModeEnglish) return {};
   const std::u32string pre = unicode::to_code_points(preprocess(raw, mode, config));
 
   std::vector<bool> flags;

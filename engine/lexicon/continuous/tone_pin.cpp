@@ -42,7 +42,7 @@ bool admits_symbols(const TonePin::Symbols& pin, std::optional<std::string_view>
     k = unmarked;
   }
 
-  const std::vector<std::string_view> pieces = phonetics::tps::tl_syllable_tokens(reading);
+  const std::vector<std::string_view> pieces = phonetics::api::tl_syllables(reading);
   std::size_t next = 0;
   std::string accumulated;
   char tone = 0;  // of the last syllable appended to `accumulated`
