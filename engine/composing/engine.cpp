@@ -20,6 +20,15 @@ engine::ComposingResponse Engine::apply(const Intent& intent, const engine::AppC
   return transition::apply(*this, intent, config, nullptr).response;
 }
 
+transition::Outcome Engine::apply_ranked(const Intent& intent, const engine::AppConfig& config,
+                                         conversion::ConversionFrequency* frequency) {
+  return transition::apply(*this, intent, config, frequency);
+}
+
+transition::Outcome Engine::apply_learning(const Intent& intent, const engine::AppConfig& config) {
+  return transition::apply(*this, intent, config, nullptr);
+}
+
 engine::ComposingResponse Engine::snapshot(const engine::AppConfig& config) const {
   return transition::preedit_only(*this, config);
 }

@@ -18,6 +18,10 @@ class AppConfig;
 class ComposingResponse;
 }  // namespace hoana::engine
 
+namespace hoana::composing::transition {
+struct Outcome;
+}  // namespace hoana::composing::transition
+
 namespace hoana::composing::api {
 
 struct EngineState {
@@ -60,6 +64,10 @@ class Engine {
 
   // The transition with no frequency source; what it would learn is dropped.
   engine::ComposingResponse apply(const Intent& intent, const engine::AppConfig& config);
+  // The transition's whole outcome, with what a commit teaches.
+  transition::Outcome apply_ranked(const Intent& intent, const engine::AppConfig& config,
+                                   conversion::ConversionFrequency* frequency);
+  transition::Outcome apply_learning(const Intent& intent, const engine::AppConfig& config);
 
   // No effects, the preedit of the current state, no candidates, no commit.
   engine::ComposingResponse snapshot(const engine::AppConfig& config) const;
