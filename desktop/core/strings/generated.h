@@ -25,6 +25,8 @@ inline constexpr std::size_t kStringKeyCount = 0
 
 // The key's name, e.g. "i18n_common_cancel": the text of last resort.
 std::string_view as_str(StringKey key);
+// The key named `name`, or none.
+std::optional<StringKey> from_str(std::string_view name);
 
 // The key's text in the table of a concrete language; none for Automatic, which has no table.
 // Constant time, static text.

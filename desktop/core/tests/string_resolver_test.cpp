@@ -29,6 +29,7 @@ TEST(StringResolver, EveryKeyHasANameAndFiveTexts) {
     SCOPED_TRACE(name);
     EXPECT_TRUE(name.starts_with("i18n_"));
     EXPECT_TRUE(names.insert(name).second);
+    EXPECT_EQ(generated::from_str(name), key_at(i));
     EXPECT_EQ(lookup(DisplayLanguage::Automatic, key_at(i)), std::nullopt);
     for (const DisplayLanguage language : kConcrete) {
       const auto text = lookup(language, key_at(i));
@@ -38,6 +39,7 @@ TEST(StringResolver, EveryKeyHasANameAndFiveTexts) {
   }
   EXPECT_EQ(as_str(StringKey::i18n_common_cancel), "i18n_common_cancel");
   EXPECT_EQ(as_str(key_at(kStringKeyCount - 1)), "i18n_theme_editorResetAll");
+  EXPECT_EQ(generated::from_str("i18n_common"), std::nullopt);
 }
 
 TEST(StringResolver, AutomaticResolvesToTheHanjiText) {
