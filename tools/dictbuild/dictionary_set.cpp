@@ -219,7 +219,7 @@ std::expected<DictionarySet, BuildError> build_dictionary_set(const SourceData& 
 
 std::expected<DictionarySet, BuildError> build_dictionary_set(const std::filesystem::path& data_dir,
                                                               const BuildOptions& options) {
-  auto data = load_sources(data_dir);
+  auto data = load_sources(data_dir, options.corpus_part);
   if (!data) return std::unexpected(BuildError{BuildError::Kind::Source, data.error().describe()});
   return build_dictionary_set(*data, data_dir, options);
 }

@@ -20,6 +20,8 @@ struct SourceData {
 
 // Reads the files of SourceFile below data_dir (moe-twblg/entries.csv and so on). The first
 // malformed file ends the load with its error.
-std::expected<SourceData, SourceError> load_sources(const std::filesystem::path& data_dir);
+// Only the part of the corpus named is counted.
+std::expected<SourceData, SourceError> load_sources(const std::filesystem::path& data_dir,
+                                                    CorpusPart corpus_part = CorpusPart::Whole);
 
 }  // namespace hoana::dictbuild
