@@ -24,9 +24,7 @@ std::string joined_key(std::string_view hanji, std::string_view canonical) {
 
 }  // namespace
 
-std::string canonical_reading(std::string_view reading) {
-  // The corpus writes a neutral-tone syllable with a leading 0 ("loo7-0li2"), the
-  // dictionaries with "--" before it ("lōo--lí").
+std::string neutral_tone_as_hyphens(std::string_view reading) {
   std::string text;
   text.reserve(reading.size() + 4);
   for (std::size_t i = 0; i < reading.size(); ++i) {
@@ -35,11 +33,16 @@ std::string canonical_reading(std::string_view reading) {
         i + 1 < reading.size() && ((reading[i + 1] >= 'a' && reading[i + 1] <= 'z') ||
                                    (reading[i + 1] >= 'A' && reading[i + 1] <= 'Z'));
     if (reading[i] == '0' && starts_syllable && letter_follows) {
-      text += "--";
+      text += i > 0 && reading[i - 1] == '-' ? "-" : "--";
       continue;
     }
     text += reading[i];
   }
+  return text;
+}
+
+std::string canonical_reading(std::string_view reading) {
+  const std::string text = neutral_tone_as_hyphens(reading);
   const phonetics::syllable::FaceEnds face =
       phonetics::syllable::tl_num_syllable_ends_from_tl(text);
   const std::vector<bool> neutral = phonetics::syllable::tl_syllable_khinsiann_flags(text);

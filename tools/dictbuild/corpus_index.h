@@ -24,6 +24,10 @@ using ReadingNormaliser = std::function<std::string(std::string_view)>;
 // "loo7-0li2" both give "loo70li2", and "--ê" differs from "ê".
 std::string canonical_reading(std::string_view reading);
 
+// A corpus reading with each neutral-tone syllable written the dictionaries' way: the corpus's
+// "0" before it becomes "--" ("loo7-0li2" → "loo7--li2", "0ah4" → "--ah4").
+std::string neutral_tone_as_hyphens(std::string_view reading);
+
 class FrequencyIndex {
  public:
   explicit FrequencyIndex(const Corpus& corpus, ReadingNormaliser normalise = canonical_reading);
