@@ -95,6 +95,8 @@ bool is_well_formed_corpus_word(std::string_view hanji, std::string_view reading
       ++pos;
       if (pos < reading.size() && reading[pos] == '-') ++pos;
     }
+    // The corpus's neutral tone: "0" before the syllable.
+    if (pos + 1 < reading.size() && reading[pos] == '0') ++pos;
     std::size_t letters = 0;
     while (pos < reading.size() && reading[pos] >= 'a' && reading[pos] <= 'z') ++pos, ++letters;
     if (letters == 0 || pos >= reading.size() || reading[pos] < '1' || reading[pos] > '9') {

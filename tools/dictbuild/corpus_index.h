@@ -44,7 +44,8 @@ class FrequencyIndex {
 };
 
 // Han ideographs only, and a reading of one syllable per character, each ASCII small letters
-// and a tone digit 1 to 9, joined by "-" or "--".
+// and a tone digit 1 to 9, joined by "-" or "--"; a neutral-tone syllable may have the
+// corpus's "0" in front ("loo7-0li2", "0ah4").
 bool is_well_formed_corpus_word(std::string_view hanji, std::string_view reading);
 
 struct DevCandidate {

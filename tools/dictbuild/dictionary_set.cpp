@@ -155,9 +155,7 @@ std::expected<DictionarySet, BuildError> build_dictionary_set(const SourceData& 
   DictionarySet set;
   set.source_entries = data.entries.size();
   set.records = merge_entries(data.entries);
-  for (BuildRecord& dev : dev_records(data.corpus, data.entries)) {
-    set.records.push_back(std::move(dev));
-  }
+  add_dev_records(set.records, dev_records(data.corpus, data.entries));
   const FrequencyIndex frequencies(data.corpus);
   assign_ranks(set.records, frequencies, data.corpus.token_count());
 

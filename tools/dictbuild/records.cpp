@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <iterator>
 #include <unordered_map>
 
+#include "engine/lexicon/dictionary_filters.h"
 #include "engine/phonetics/api.h"
 #include "engine/phonetics/syllable.h"
 #include "tools/dictbuild/faces.h"
@@ -131,14 +133,25 @@ std::vector<BuildRecord> merge_entries(std::span<const SourceEntry> entries) {
   return records;
 }
 
+bool visible_by_default(const SourceEntry& entry) {
+  return lexicon::dictionary_filters::record_source_test(
+             lexicon::dictionary_filters::default_filter_bitmask(),
+             static_cast<std::uint32_t>(entry.source), entry.subcollections)
+      .has_value();
+}
+
 std::vector<BuildRecord> dev_records(const Corpus& corpus, std::span<const SourceEntry> entries,
                                      std::uint32_t min_count) {
+  std::vector<SourceEntry> visible;
+  visible.reserve(entries.size());
+  std::ranges::copy_if(entries, std::back_inserter(visible), visible_by_default);
   std::vector<BuildRecord> out;
-  for (const DevCandidate& c : dev_candidates(corpus, entries, canonical_reading, min_count)) {
-    if (!all_syllables_valid(c.reading)) continue;
+  for (const DevCandidate& c : dev_candidates(corpus, visible, canonical_reading, min_count)) {
+    const std::string reading = neutral_tone_as_hyphens(c.reading);
+    if (!all_syllables_valid(reading)) continue;
     BuildRecord r;
     r.hanji = c.hanji;
-    r.roman = phonetics::api::tone_digits_to_marks(c.reading);
+    r.roman = phonetics::api::tone_digits_to_marks(reading);
     r.source_mask = static_cast<std::uint16_t>(SourceCode::dev);
     r.type = EntryType::CorpusWord;
     SourceEntry as_entry;
@@ -150,6 +163,22 @@ std::vector<BuildRecord> dev_records(const Corpus& corpus, std::span<const Sourc
     out.push_back(std::move(r));
   }
   return out;
+}
+
+void add_dev_records(std::vector<BuildRecord>& records, std::vector<BuildRecord> dev) {
+  std::unordered_map<std::string, std::size_t> known;
+  known.reserve(records.size());
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    known.try_emplace(records[i].hanji + '\x01' + canonical_reading(records[i].roman), i);
+  }
+  for (BuildRecord& r : dev) {
+    auto found = known.find(r.hanji + '\x01' + canonical_reading(r.roman));
+    if (found != known.end()) {
+      records[found->second].source_mask |= r.source_mask;
+    } else {
+      records.push_back(std::move(r));
+    }
+  }
 }
 
 void assign_ranks(std::vector<BuildRecord>& records, const FrequencyIndex& index,

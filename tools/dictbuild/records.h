@@ -51,10 +51,20 @@ std::uint16_t order_key(std::uint32_t frequency, std::uint16_t penalty, std::uin
 // left for assign_ranks.
 std::vector<BuildRecord> merge_entries(std::span<const SourceEntry> entries);
 
-// The dev supplement: frequent, well-formed corpus words that no entry has (same Han text and
-// canonical reading), every syllable a valid one, read with tone marks. Commonest first.
+// Whether a new user sees the entry: its source's switch, and its subcollections' in kautian,
+// are on by default.
+bool visible_by_default(const SourceEntry& entry);
+
+// The dev supplement: frequent, well-formed corpus words that no entry visible by default has
+// (same Han text and canonical reading), every syllable a valid one, read with tone marks and
+// the neutral tone as "--". Commonest first.
 std::vector<BuildRecord> dev_records(const Corpus& corpus, std::span<const SourceEntry> entries,
                                      std::uint32_t min_count = 3);
+
+// Adds the dev records to the merged ones: a word that a record already has (one a source off
+// by default holds) gives that record the dev bit, so that a new user finds it; the rest are
+// appended in their order.
+void add_dev_records(std::vector<BuildRecord>& records, std::vector<BuildRecord> dev);
 
 // Fills frequency, syllable count and order key of every record; tokens is the number of words
 // in the corpus the index counts.

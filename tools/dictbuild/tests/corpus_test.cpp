@@ -149,18 +149,14 @@ TEST(DevCandidates, WellFormedCorpusWordsMissingFromTheDictionary) {
     bool well_formed;
   };
   const Case cases[] = {
-      {"美國", "bi2-kok4", true},
-      {"一月日", "tsit8-gueh8--jit8", true},
-      {"美國", "bi2kok4", false},  // two characters, one syllable
-      {"頭一位", "thau5-tsit8", false},
-      {"矣", "0ah4", false},  // the corpus's neutral-tone prefix
-      {"美國", "Bi2-kok4", false},
-      {"美國", "bi2-kok", false},
-      {"美國", "bi2---kok4", false},
-      {"Obama", "Obama", false},
-      {"ガス", "1ga1-1suh4", false},
-      {"三c", "sam1-c1", false},
-      {"", "", false},
+      {"美國", "bi2-kok4", true},       {"一月日", "tsit8-gueh8--jit8", true},
+      {"美國", "bi2kok4", false},                              // two characters, one syllable
+      {"頭一位", "thau5-tsit8", false}, {"矣", "0ah4", true},  // the corpus's neutral tone
+      {"路裡", "loo7-0li2", true},      {"路裡", "loo7-00li2", false},
+      {"路裡", "loo7-li20", false},     {"美國", "Bi2-kok4", false},
+      {"美國", "bi2-kok", false},       {"美國", "bi2---kok4", false},
+      {"Obama", "Obama", false},        {"ガス", "1ga1-1suh4", false},
+      {"三c", "sam1-c1", false},        {"", "", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.hanji) + " " + c.reading);

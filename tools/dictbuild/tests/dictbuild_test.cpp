@@ -108,7 +108,8 @@ TEST(Records, DevSupplementAndFrequencies) {
                                   "tua7-sing3 bi2-kok4\nbi2-kok4 tua7-sing3\n"
                                   "tua7-sing3 bi2-kok4 thau5-tsit8-ui7\n"
                                   "tua7-sing3 bi2-kok4 bi2-kok4\n");
-  const std::vector<SourceEntry> entries = {entry("美國", "Bí-kok", SourceCode::kautian)};
+  const std::vector<SourceEntry> entries = {
+      entry("美國", "Bí-kok", SourceCode::kautian, subcollection::kMain)};
 
   // 大勝 is frequent and no dictionary's; 美國 is in one; 頭一位 is too rare.
   std::vector<BuildRecord> dev = dev_records(corpus, entries);
@@ -124,6 +125,31 @@ TEST(Records, DevSupplementAndFrequencies) {
   EXPECT_EQ(records[1].frequency, 4u);
   EXPECT_EQ(records[0].syllable_count, 2);
   EXPECT_LT(records[0].order_key, records[1].order_key);
+}
+
+TEST(Records, DevSupplementHoldsWhatTheDefaultSwitchesHide) {
+  const Corpus corpus = corpus_of("臺灣 路裡 美國\n臺灣 路裡 美國\n臺灣 路裡 美國\n",
+                                  "tai5-uan5 loo7-0li2 bi2-kok4\ntai5-uan5 loo7-0li2 bi2-kok4\n"
+                                  "tai5-uan5 loo7-0li2 bi2-kok4\n");
+  // iTaigi is off by default, and so is a kautian word in no subcollection.
+  const std::vector<SourceEntry> entries = {
+      entry("臺灣", "Tâi-uân", SourceCode::ihoana),
+      entry("美國", "Bí-kok", SourceCode::kautian, subcollection::kAltReading),
+  };
+  std::vector<BuildRecord> records = merge_entries(entries);
+  std::vector<BuildRecord> dev = dev_records(corpus, entries);
+  ASSERT_EQ(dev.size(), 2u);
+  EXPECT_EQ(dev[0].roman, "tâi-uân");
+  // The corpus's neutral tone is written the dictionaries' way.
+  EXPECT_EQ(dev[1].roman, "lōo--lí");
+  add_dev_records(records, std::move(dev));
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ(records[0].roman, "Tâi-uân");  // the iTaigi record, now the supplement's too
+  EXPECT_EQ(records[0].source_mask, 0x4 | 0x400);
+  EXPECT_EQ(records[1].source_mask, 0x1);
+  EXPECT_EQ(records[2].hanji, "路裡");
+  EXPECT_EQ(records[2].roman, "lōo--lí");
+  EXPECT_EQ(records[2].source_mask, 0x400);
 }
 
 TEST(Faces, EveryNamespaceOfARecord) {
