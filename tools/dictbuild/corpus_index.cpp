@@ -68,10 +68,15 @@ std::string canonical_reading(std::string_view reading) {
 
 FrequencyIndex::FrequencyIndex(const Corpus& corpus, ReadingNormaliser normalise)
     : normalise_(std::move(normalise)) {
-  counts_.reserve(corpus.words().size());
+  add(corpus);
+}
+
+void FrequencyIndex::add(const Corpus& corpus) {
+  counts_.reserve(counts_.size() + corpus.words().size());
   for (const CorpusWord& word : corpus.words()) {
     counts_[key(word.hanji, word.reading)] += word.count;
   }
+  tokens_ += corpus.token_count();
 }
 
 std::string FrequencyIndex::key(std::string_view hanji, std::string_view reading) const {
@@ -106,6 +111,45 @@ bool is_well_formed_corpus_word(std::string_view hanji, std::string_view reading
     ++syllables;
   }
   return syllables == characters;
+}
+
+std::unordered_map<std::string, std::uint32_t> inside_counts(
+    const Corpus& corpus, const std::function<bool(const std::string& key)>& known) {
+  std::unordered_map<std::string, std::uint32_t> counts;
+  std::vector<std::string_view> characters;
+  std::vector<std::string> syllables;
+  std::string key;
+  for (const CorpusWord& word : corpus.words()) {
+    if (!is_well_formed_corpus_word(word.hanji, word.reading)) continue;
+    characters.clear();
+    for (auto [c, offset, length] : phonetics::unicode::code_points(word.hanji)) {
+      characters.push_back(std::string_view(word.hanji).substr(offset, length));
+    }
+    if (characters.size() < 2) continue;
+    // Well-formed readings are lower-case syllables with digits, so a run's canonical key is
+    // its syllables without the hyphens, a neutral-tone one ("--" before it) with a "0".
+    syllables.clear();
+    bool neutral = false;
+    for (std::size_t start = 0; start <= word.reading.size();) {
+      std::size_t end = word.reading.find('-', start);
+      if (end == std::string::npos) end = word.reading.size();
+      if (end == start) {
+        neutral = true;
+      } else {
+        syllables.push_back((neutral ? "0" : "") + word.reading.substr(start, end - start));
+        neutral = false;
+      }
+      start = end + 1;
+    }
+    for (std::size_t end = 1; end < characters.size(); ++end) {
+      key.clear();
+      for (std::size_t i = 0; i < end; ++i) key.append(characters[i]);
+      key += '\x01';
+      for (std::size_t i = 0; i < end; ++i) key.append(syllables[i]);
+      if (known(key)) counts[key] += word.count;
+    }
+  }
+  return counts;
 }
 
 std::vector<DevCandidate> dev_candidates(const Corpus& corpus,

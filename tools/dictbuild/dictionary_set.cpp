@@ -156,8 +156,9 @@ std::expected<DictionarySet, BuildError> build_dictionary_set(const SourceData& 
   set.source_entries = data.entries.size();
   set.records = merge_entries(data.entries);
   add_dev_records(set.records, dev_records(data.corpus, data.entries));
-  const FrequencyIndex frequencies(data.corpus);
-  assign_ranks(set.records, frequencies, data.corpus.token_count());
+  FrequencyIndex frequencies(data.corpus);
+  frequencies.add(data.examples);
+  assign_ranks(set.records, data.corpus, frequencies);
 
   dictwriter::DictionaryWriter dictionary(options.build_timestamp);
   for (const BuildRecord& r : set.records) {

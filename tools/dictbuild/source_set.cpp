@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "tools/dictbuild/example_source.h"
 #include "tools/dictbuild/moe_source.h"
 #include "tools/dictbuild/word_list_source.h"
 
@@ -40,6 +41,9 @@ std::expected<SourceData, SourceError> load_sources(const std::filesystem::path&
                               data.log, corpus_part);
   if (!corpus) return std::unexpected(std::move(corpus.error()));
   data.corpus = std::move(*corpus);
+  auto examples = read_examples(text(SourceFile::MoeExamples), data.log);
+  if (!examples) return std::unexpected(std::move(examples.error()));
+  data.examples = std::move(*examples);
   return data;
 }
 

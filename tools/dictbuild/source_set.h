@@ -1,5 +1,6 @@
 // Every source under a data directory, read in one go: the dictionary entries of kautian,
-// ihoana and sitbut (in that order, each in file order), the corpus counts and the load log.
+// ihoana and sitbut (in that order, each in file order), the corpus counts, the counts of the
+// MOE example sentences and the load log.
 #pragma once
 
 #include <expected>
@@ -15,6 +16,7 @@ namespace hoana::dictbuild {
 struct SourceData {
   std::vector<SourceEntry> entries;
   Corpus corpus;
+  Corpus examples;  // the MOE example sentences, for word counts only
   LoadLog log;
 };
 

@@ -86,10 +86,12 @@ TEST(Records, OrderKeyIsTheCostOfTheWordInMilliNats) {
   }
 
   // Commoner words come first, a penalty puts a word behind; the key never reaches 0xFFFF.
-  EXPECT_LT(order_key(96, 0, 270000, 80000), order_key(95, 0, 270000, 80000));
+  EXPECT_LT(order_key(9600, 0, 270000, 80000), order_key(9550, 0, 270000, 80000));
   EXPECT_EQ(order_key(0, 700, 270000, 80000), order_key(0, 0, 270000, 80000) + 700);
-  EXPECT_LT(order_key(100, 1200, 270000, 80000), order_key(10, 0, 270000, 80000));
+  EXPECT_LT(order_key(10000, 1200, 270000, 80000), order_key(1000, 0, 270000, 80000));
   EXPECT_EQ(order_key(0, 0xFFFF, 270000, 80000), 0xFFFE);
+  // An unseen word costs what half an occurrence among all tokens and records does.
+  EXPECT_EQ(order_key(0, 0, 270000, 80000), milli_nats(27000000 + 50 * 80000, 50));
 
   // Ordinary words, then secondary entries, then other readings of an entry.
   EXPECT_LT(entry_penalty(entry("x", "a", SourceCode::kautian)),
@@ -111,20 +113,54 @@ TEST(Records, DevSupplementAndFrequencies) {
   const std::vector<SourceEntry> entries = {
       entry("美國", "Bí-kok", SourceCode::kautian, subcollection::kMain)};
 
-  // 大勝 is frequent and no dictionary's; 美國 is in one; 頭一位 is too rare.
+  // 大勝 and 頭一位 are no dictionary's, 美國 is in one; the commonest first.
   std::vector<BuildRecord> dev = dev_records(corpus, entries);
-  ASSERT_EQ(dev.size(), 1u);
+  ASSERT_EQ(dev.size(), 2u);
   EXPECT_EQ(dev[0].hanji, "大勝");
   EXPECT_EQ(dev[0].roman, "tuā-sìng");
   EXPECT_EQ(dev[0].source_mask, static_cast<std::uint16_t>(SourceCode::dev));
+  EXPECT_EQ(dev[1].hanji, "頭一位");
+  EXPECT_TRUE(dev_records(corpus, entries, 2).size() == 1);
 
   std::vector<BuildRecord> records = merge_entries(entries);
-  records.push_back(dev[0]);
-  assign_ranks(records, FrequencyIndex(corpus), corpus.token_count());
+  add_dev_records(records, std::move(dev));
+  assign_ranks(records, corpus, FrequencyIndex(corpus));
   EXPECT_EQ(records[0].frequency, 5u);  // Bí-kok meets bi2-kok4
   EXPECT_EQ(records[1].frequency, 4u);
+  EXPECT_EQ(records[2].frequency, 1u);
   EXPECT_EQ(records[0].syllable_count, 2);
   EXPECT_LT(records[0].order_key, records[1].order_key);
+  EXPECT_LT(records[1].order_key, records[2].order_key);
+}
+
+TEST(Records, AWordThatBeginsLongerWordsCountsHalfOfThem) {
+  // 好 alone once, at the start of 好佳哉 four times, and inside 較好 (not at its start).
+  const Corpus corpus = corpus_of("好 好佳哉 好佳哉 好佳哉 好佳哉 較好 查某囝 查某\n",
+                                  "ho2 ho2-ka1-tsai3 ho2-ka1-tsai3 ho2-ka1-tsai3 ho2-ka1-tsai3 "
+                                  "khah4-ho2 tsa1-boo2-kiann2 tsa1-boo2\n");
+  const std::vector<SourceEntry> entries = {
+      entry("好", "hó", SourceCode::kautian, subcollection::kMain),
+      entry("好佳哉", "hó-ka-tsài", SourceCode::kautian, subcollection::kMain),
+      entry("查某", "tsa-bóo", SourceCode::kautian, subcollection::kMain),
+      entry("好", "hòo", SourceCode::kautian, subcollection::kMain),  // another reading
+  };
+  std::vector<BuildRecord> records = merge_entries(entries);
+  const FrequencyIndex index(corpus);
+  EXPECT_EQ(inside_counts(corpus, [](const std::string&) { return true; }),
+            (std::unordered_map<std::string, std::uint32_t>{{"好\x01ho2", 4},
+                                                            {"好佳\x01ho2ka1", 4},
+                                                            {"較\x01khah4", 1},
+                                                            {"查某\x01tsa1boo2", 1},
+                                                            {"查\x01tsa1", 2}}));
+  assign_ranks(records, corpus, index);
+  EXPECT_EQ(records[0].frequency, 3u);  // 1 + 4 / 2
+  EXPECT_EQ(records[1].frequency, 4u);
+  EXPECT_EQ(records[2].frequency, 2u);  // 1 + 1 / 2, rounded
+  EXPECT_EQ(records[3].frequency, 0u);
+  EXPECT_EQ(estimated_count(1, 4), 300u);
+  // One token of 好 and half of four weigh 3 against 好佳哉's 4.
+  EXPECT_EQ(records[0].order_key - records[1].order_key,
+            milli_nats(estimated_count(4, 0) + 50, estimated_count(1, 4) + 50));
 }
 
 TEST(Records, DevSupplementHoldsWhatTheDefaultSwitchesHide) {
@@ -225,7 +261,7 @@ TEST(Associations, AdjacentWordsThatADictionaryHolds) {
   };
   std::vector<BuildRecord> records = merge_entries(entries);
   const FrequencyIndex index(corpus);
-  assign_ranks(records, index, corpus.token_count());
+  assign_ranks(records, corpus, index);
   const Associations a = build_associations(corpus, index, records);
 
   using Entry = lexicon::association_reader::AssociationEntry;
