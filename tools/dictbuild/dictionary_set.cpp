@@ -276,8 +276,8 @@ void print_summary(const DictionarySet& set, std::ostream& out) {
   std::size_t entries = 0;
   for (const AssociationKey& k : set.associations.keys) entries += k.entries.size();
   out << ")\nassociations: " << set.associations.keys.size() << " keys, " << entries << " entries ("
-      << set.associations.pairs_used << " corpus pairs; " << set.associations.pairs_without_source
-      << " left out, no dictionary holds both words)\n";
+      << set.associations.pairs_used << " corpus pairs kept; "
+      << set.associations.pairs_without_record << " left out, a word of the pair is no record)\n";
   out << "files: " << kDictionaryFst << " " << set.dictionary_fst.size() << " bytes, "
       << kDictionaryBin << " " << set.dictionary_bin.size() << " bytes, " << kAssociationBin << " "
       << set.association_bin.size() << " bytes, " << kSyllablesFst << " "

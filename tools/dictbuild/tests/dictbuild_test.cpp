@@ -247,10 +247,10 @@ TEST(Faces, SyllablesInTheFormsTheSyllabifierAsksFor) {
   }
 }
 
-TEST(Associations, AdjacentWordsThatADictionaryHolds) {
-  const Corpus corpus = corpus_of("好食 飯 。 好食 飯\n食 飯\n食 大勝\n",
+TEST(Associations, AdjacentWordsWithTheSourcesOfEither) {
+  const Corpus corpus = corpus_of("好食 飯 。 好食 飯\n食 飯\n食 大勝\n大家 頭家\n食 烏人\n",
                                   "ho2-tsiah8 png7 。 ho2-tsiah8 png7\ntsiah8 png7\n"
-                                  "tsiah8 tua7-sing3\n");
+                                  "tsiah8 tua7-sing3\ntak8-ke1 thau5-ke1\ntsiah8 oo1-lang5\n");
   const std::vector<SourceEntry> entries = {
       entry("食", "tsia̍h", SourceCode::kautian),
       entry("食", "tsia̍h", SourceCode::ihoana),
@@ -258,6 +258,8 @@ TEST(Associations, AdjacentWordsThatADictionaryHolds) {
       entry("飯", "pn̄g", SourceCode::ihoana),
       entry("好食", "hó-tsia̍h", SourceCode::ihoana),
       entry("大勝", "tuā-sìng", SourceCode::sitbut),  // shares no dictionary with 食
+      entry("大家", "ta̍k-ke", SourceCode::dev),       // no association source holds these two
+      entry("頭家", "thâu-ke", SourceCode::dev),
   };
   std::vector<BuildRecord> records = merge_entries(entries);
   const FrequencyIndex index(corpus);
@@ -270,11 +272,17 @@ TEST(Associations, AdjacentWordsThatADictionaryHolds) {
   EXPECT_THAT(
       got,
       ElementsAre(
-          std::pair{std::string("好食\x01hó-tsia̍h"), std::vector<Entry>{{"飯", "pn̄g", 2, 0x4}}},
+          std::pair{std::string("大家\x01ta̍k-ke"),
+                    std::vector<Entry>{{"頭家", "thâu-ke", 1, 0x1FF}}},
+          std::pair{std::string("好食\x01hó-tsia̍h"), std::vector<Entry>{{"飯", "pn̄g", 2, 0x5}}},
           // The short key gathers every word that ends in 食.
-          std::pair{std::string("食"), std::vector<Entry>{{"飯", "pn̄g", 3, 0x5}}},
-          std::pair{std::string("食\x01tsia̍h"), std::vector<Entry>{{"飯", "pn̄g", 1, 0x5}}}));
-  EXPECT_EQ(a.pairs_without_source, 1u);
+          std::pair{std::string("家"), std::vector<Entry>{{"頭家", "thâu-ke", 1, 0x1FF}}},
+          std::pair{std::string("食"),
+                    std::vector<Entry>{{"飯", "pn̄g", 3, 0x5}, {"大勝", "tuā-sìng", 1, 0xD}}},
+          std::pair{std::string("食\x01tsia̍h"),
+                    std::vector<Entry>{{"飯", "pn̄g", 1, 0x5}, {"大勝", "tuā-sìng", 1, 0xD}}}));
+  EXPECT_EQ(a.pairs_used, 4u);
+  EXPECT_EQ(a.pairs_without_record, 1u);  // 烏人 is no record
 }
 
 TEST(DictionarySet, SameSourcesGiveTheSameBytes) {

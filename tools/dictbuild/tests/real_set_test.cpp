@@ -217,7 +217,8 @@ TEST_F(RealSet, AssociationsOfAFrequentPair) {
   EXPECT_GT(people->score, 50u);
   // The fallback on the last character of a word.
   EXPECT_FALSE(associations_->lookup("的", 8, kautian).empty());
-  // Only sources that hold both words: none of these pairs is sitbut's alone.
+  // The sources of either word: 的 is kautian's, so its entries show with kautian on, and none
+  // with plant names alone, which hold neither 的 nor its common continuations.
   EXPECT_TRUE(
       associations_->lookup(lexicon::association_reader::word_key("的", "ê"), 64, {0x8, false})
           .empty());
