@@ -194,6 +194,7 @@ std::expected<DictionarySet, BuildError> build_dictionary_set(const SourceData& 
   set.dictionary_fst = fst.finish();
 
   keys = KeyArena{};
+  index.syllables.add_every_valid_syllable();
   const std::vector<std::string> syllable_keys = index.syllables.keys();
   for (const std::string& key : syllable_keys) {
     count_namespace(key, kSyllableNamespaces, set.syllables_per_namespace);
@@ -286,6 +287,7 @@ void print_summary(const DictionarySet& set, std::ostream& out) {
 
 void print_dump(const DictionarySet& set, std::ostream& out) {
   faces::SyllableSet syllables;
+  syllables.add_every_valid_syllable();
   for (std::size_t i = 0; i < set.records.size(); ++i) {
     const BuildRecord& r = set.records[i];
     out << "record " << (i + 1) << "\t" << (r.hanji.empty() ? "-" : r.hanji) << "\t" << r.roman

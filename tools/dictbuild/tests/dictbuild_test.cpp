@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "engine/lexicon/dictionary_reader.h"
 #include "engine/lexicon/tests/test_files.h"
+#include "engine/phonetics/syllable.h"
+#include "engine/phonetics/tables.h"
 #include "tools/dictbuild/associations.h"
 #include "tools/dictbuild/command_line.h"
 #include "tools/dictbuild/dictionary_set.h"
@@ -244,6 +247,34 @@ TEST(Faces, SyllablesInTheFormsTheSyllabifierAsksFor) {
   }
   for (const char* key : {"tl:chha", "tl:Tsiah", "tl:tsiah0", "tps:chha1", "tl:tsia"}) {
     EXPECT_THAT(keys, Not(Contains(key)));
+  }
+}
+
+TEST(Faces, EverySyllableTheCheckAcceptsWhetherAWordHasItOrNot) {
+  faces::SyllableSet set;
+  set.add_every_valid_syllable();
+  const std::vector<std::string> keys = set.keys();
+  const std::set<std::string> all(keys.begin(), keys.end());
+  std::size_t tl = 0;
+  for (std::string_view initial : phonetics::tables::TL_INITIALS) {
+    for (std::string_view final : phonetics::tables::TL_FINALS) {
+      const std::string base = std::string(initial) + std::string(final);
+      ASSERT_TRUE(phonetics::syllable::is_valid_syllable(base)) << base;
+      // Tâi-lô spellings only in tl:, "seng" is Pe̍h-ōe-jī's.
+      if (phonetics::syllable::normalize_to_tl(base) != base) continue;
+      ++tl;
+      for (const char* tone : {"", "1", "5", "9"}) {
+        EXPECT_TRUE(all.contains("tl:" + base + tone)) << base << tone;
+      }
+    }
+  }
+  EXPECT_GT(tl, 2000u);
+  for (const char* key : {"tl:pia", "tl:pann2", "tl:piong8", "poj:pian", "poj:cheng1",
+                          "poj:chhoann", "tps:ㄅㄧㄚ", "tps:ㄅㄧㄚˋ", "tl:poonn3"}) {
+    EXPECT_TRUE(all.contains(key)) << key;
+  }
+  for (const char* key : {"tl:cheng", "tl:seng", "poj:tsia", "tl:pia0"}) {
+    EXPECT_FALSE(all.contains(key)) << key;
   }
 }
 
