@@ -368,6 +368,12 @@ TEST(CommandLine, BuildsTheFourFilesAndSummarises) {
   auto reader = lexicon::dictionary_reader::DictionaryReader::open(fs::path(out) / kDictionaryBin);
   ASSERT_TRUE(reader);
   EXPECT_EQ(reader->build_timestamp(), 1700000000u);
+
+  // Without the held-out tenth of the corpus, for measuring.
+  const std::string held = (dir / "held").string();
+  Outcome without = run_program({"--data", data, "--out", held, "--hold-out"}, "1700000000");
+  ASSERT_EQ(without.status, 0) << without.err;
+  EXPECT_TRUE(fs::exists(fs::path(held) / kSyllablesFst));
 }
 
 TEST(CommandLine, RefusesWithTheFileAndLineAtFault) {
@@ -394,7 +400,8 @@ TEST(CommandLine, RefusesWithTheFileAndLineAtFault) {
            {}, {"--data", data}, {"--data", data, "--out"}, {"--data", data, "--out", out, "-x"}}) {
     Outcome usage = run_program(args);
     EXPECT_EQ(usage.status, 2);
-    EXPECT_THAT(usage.err, ::testing::HasSubstr("usage: dictbuild --data DIR --out DIR [--dump]"));
+    EXPECT_THAT(usage.err, ::testing::HasSubstr(
+                               "usage: dictbuild --data DIR --out DIR [--dump] [--hold-out]"));
   }
 }
 
