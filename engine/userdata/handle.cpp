@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "engine/log/log.h"
+#include "engine/userdata/custom/custom_dictionary_requests.h"
 
 namespace hoana::userdata::handle {
 
@@ -17,7 +18,6 @@ using requests::RequestError;
 
 void run_finish(const std::shared_ptr<stores::UserDataStores>& stores) {
   stores->open_blocking();
-  // The custom dictionary's takeover upgrades join here once its store has them.
   log::info(kTarget, "user_data.open", "frequency", stores->frequency->is_ready(), "association",
             stores->association->is_ready(), "custom_dictionary",
             stores->custom_dictionary->is_ready(), "learned_phrases",
@@ -123,8 +123,11 @@ std::expected<engine::UserDataResponse, RequestError> UserDataHandle::handle(
 }
 
 std::expected<engine::UserDataResponse, RequestError> UserDataHandle::handle_page(
-    const std::shared_ptr<stores::UserDataStores>&, const engine::UserDataRequest&) {
-  // The settings-side methods are not served yet: no result set.
+    const std::shared_ptr<stores::UserDataStores>& stores, const engine::UserDataRequest& request) {
+  if (auto answered = requests::custom_dictionary_page(*stores->custom_dictionary, request)) {
+    return std::move(*answered);
+  }
+  // The other settings-side methods are not served yet: no result set.
   return engine::UserDataResponse{};
 }
 
