@@ -1,6 +1,8 @@
 #include "desktop/core/settings/engine_settings.h"
 
 #include <algorithm>
+#include <array>
+#include <string_view>
 
 #include "desktop/core/settings/document.h"
 #include "desktop/core/settings/setting_keys.h"
@@ -42,35 +44,124 @@ engine::DictionarySourceToggles DictionarySourceSwitches::to_toggles() const {
 namespace {
 
 using document::SettingsDocument;
-namespace keys = document;
+using nlohmann::json;
 
-DictionarySourceSwitches read_switches(const SettingsDocument& d) {
+// Every key the engine settings read, in byte order, so that one walk over the document's
+// ordered entries finds them all; this runs several times per key press.
+constexpr std::array<std::string_view, 32> kEngineKeys = {
+    "candidateDisplayMode",
+    "customDictEnabled",
+    "devDictEnabled",
+    "iHoanaDictEnabled",
+    "inputMode",
+    "isTranslateSwapped",
+    "kautianAccentGilanEnabled",
+    "kautianAccentKaohsiungEnabled",
+    "kautianAccentKinmenEnabled",
+    "kautianAccentLukangEnabled",
+    "kautianAccentMakungEnabled",
+    "kautianAccentSansiaEnabled",
+    "kautianAccentSintikEnabled",
+    "kautianAccentTaichungEnabled",
+    "kautianAccentTainanEnabled",
+    "kautianAccentTaipakEnabled",
+    "kautianAltReadingEnabled",
+    "kautianNameAppendixEnabled",
+    "khiin",
+    "khpooDictEnabled",
+    "kunggeDictEnabled",
+    "literalRomanCandidateEnabled",
+    "lkkDictEnabled",
+    "moeDictEnabled",
+    "nasalMarkerUppercaseEnabled",
+    "newwordDictEnabled",
+    "sttiDictEnabled",
+    "syllableSeparator",
+    "taiHuaDictEnabled",
+    "taiwanJapanDictEnabled",
+    "taiwanPlantDictEnabled",
+    "variantEnabled",
+};
+static_assert(std::is_sorted(kEngineKeys.begin(), kEngineKeys.end()));
+
+// Past this many entries a lookup per key is cheaper than one walk over them all.
+constexpr std::size_t kWalkLimit = 4 * kEngineKeys.size();
+
+// The stored values of kEngineKeys, by position; nullptr for a missing entry.
+class EngineEntries {
+ public:
+  explicit EngineEntries(const SettingsDocument& document) {
+    const document::Values& values = document.values();
+    if (values.size() > kWalkLimit) {
+      for (std::size_t i = 0; i < kEngineKeys.size(); ++i) found_[i] = document.raw(kEngineKeys[i]);
+      return;
+    }
+    auto it = values.begin();
+    for (std::size_t i = 0; it != values.end() && i < kEngineKeys.size();) {
+      const int order = it->first.compare(kEngineKeys[i]);
+      if (order < 0) {
+        ++it;
+      } else if (order > 0) {
+        ++i;
+      } else {
+        found_[i++] = &(it++)->second;
+      }
+    }
+  }
+
+  template <const document::BoolKey& Key>
+  bool boolean() const {
+    const json* value = found_[slot(Key.name)];
+    return value != nullptr && value->is_boolean() ? value->get<bool>() : Key.default_value;
+  }
+  template <const auto& Key>
+  auto choice() const {
+    using T = decltype(Key.default_value);
+    const json* value = found_[slot(Key.name)];
+    if (value == nullptr || !value->is_string()) return Key.default_value;
+    return choices::from_raw<T>(value->get_ref<const std::string&>()).value_or(Key.default_value);
+  }
+
+ private:
+  // Positions are found while compiling; a key missing from kEngineKeys does not compile.
+  static consteval std::size_t slot(std::string_view name) {
+    for (std::size_t i = 0; i < kEngineKeys.size(); ++i) {
+      if (kEngineKeys[i] == name) return i;
+    }
+    throw "not one of the engine settings keys";
+  }
+
+  std::array<const json*, kEngineKeys.size()> found_{};
+};
+
+DictionarySourceSwitches read_switches(const EngineEntries& d) {
+  namespace keys = document;
   DictionarySourceSwitches s;
-  s.kautian = d.boolean(keys::kMoeDictEnabled);
-  s.hoanatv = d.boolean(keys::kNewwordDictEnabled);
-  s.ihoana = d.boolean(keys::kIHoanaDictEnabled);
-  s.sitbut = d.boolean(keys::kTaiwanPlantDictEnabled);
-  s.taihoa = d.boolean(keys::kTaiHuaDictEnabled);
-  s.taijit = d.boolean(keys::kTaiwanJapanDictEnabled);
-  s.kungge = d.boolean(keys::kKunggeDictEnabled);
-  s.stti = d.boolean(keys::kSttiDictEnabled);
-  s.khpoo = d.boolean(keys::kKhpooDictEnabled);
-  s.variant = d.boolean(keys::kVariantEnabled);
-  s.khiin = d.boolean(keys::kKhiin);
-  s.lkk = d.boolean(keys::kLkkDictEnabled);
-  s.dev = d.boolean(keys::kDevDictEnabled);
-  s.accent_lukang = d.boolean(keys::kKautianAccentLukangEnabled);
-  s.accent_sansia = d.boolean(keys::kKautianAccentSansiaEnabled);
-  s.accent_taipak = d.boolean(keys::kKautianAccentTaipakEnabled);
-  s.accent_gilan = d.boolean(keys::kKautianAccentGilanEnabled);
-  s.accent_tainan = d.boolean(keys::kKautianAccentTainanEnabled);
-  s.accent_kaohsiung = d.boolean(keys::kKautianAccentKaohsiungEnabled);
-  s.accent_kinmen = d.boolean(keys::kKautianAccentKinmenEnabled);
-  s.accent_makung = d.boolean(keys::kKautianAccentMakungEnabled);
-  s.accent_sintik = d.boolean(keys::kKautianAccentSintikEnabled);
-  s.accent_taichung = d.boolean(keys::kKautianAccentTaichungEnabled);
-  s.name_appendix = d.boolean(keys::kKautianNameAppendixEnabled);
-  s.alt_reading = d.boolean(keys::kKautianAltReadingEnabled);
+  s.kautian = d.boolean<keys::kMoeDictEnabled>();
+  s.hoanatv = d.boolean<keys::kNewwordDictEnabled>();
+  s.ihoana = d.boolean<keys::kIHoanaDictEnabled>();
+  s.sitbut = d.boolean<keys::kTaiwanPlantDictEnabled>();
+  s.taihoa = d.boolean<keys::kTaiHuaDictEnabled>();
+  s.taijit = d.boolean<keys::kTaiwanJapanDictEnabled>();
+  s.kungge = d.boolean<keys::kKunggeDictEnabled>();
+  s.stti = d.boolean<keys::kSttiDictEnabled>();
+  s.khpoo = d.boolean<keys::kKhpooDictEnabled>();
+  s.variant = d.boolean<keys::kVariantEnabled>();
+  s.khiin = d.boolean<keys::kKhiin>();
+  s.lkk = d.boolean<keys::kLkkDictEnabled>();
+  s.dev = d.boolean<keys::kDevDictEnabled>();
+  s.accent_lukang = d.boolean<keys::kKautianAccentLukangEnabled>();
+  s.accent_sansia = d.boolean<keys::kKautianAccentSansiaEnabled>();
+  s.accent_taipak = d.boolean<keys::kKautianAccentTaipakEnabled>();
+  s.accent_gilan = d.boolean<keys::kKautianAccentGilanEnabled>();
+  s.accent_tainan = d.boolean<keys::kKautianAccentTainanEnabled>();
+  s.accent_kaohsiung = d.boolean<keys::kKautianAccentKaohsiungEnabled>();
+  s.accent_kinmen = d.boolean<keys::kKautianAccentKinmenEnabled>();
+  s.accent_makung = d.boolean<keys::kKautianAccentMakungEnabled>();
+  s.accent_sintik = d.boolean<keys::kKautianAccentSintikEnabled>();
+  s.accent_taichung = d.boolean<keys::kKautianAccentTaichungEnabled>();
+  s.name_appendix = d.boolean<keys::kKautianNameAppendixEnabled>();
+  s.alt_reading = d.boolean<keys::kKautianAltReadingEnabled>();
   return s;
 }
 
@@ -85,27 +176,28 @@ using engine_settings::KeyReadingLayout;
 using strings::DisplayLanguage;
 
 EngineSettings SettingsDocument::engine_settings() const {
-  const InputMode mode = choice(kInputMode);
-  const CandidateDisplayChoice display = choice(kCandidateDisplayMode);
-  const bool swapped = boolean(kIsTranslateSwapped);
+  const engine_settings::EngineEntries entries(*this);
+  const InputMode mode = entries.choice<kInputMode>();
+  const CandidateDisplayChoice display = entries.choice<kCandidateDisplayMode>();
+  const bool swapped = entries.boolean<kIsTranslateSwapped>();
   const bool tps = mode == InputMode::Tps;
 
   EngineSettings s;
   s.hanji_first = display == CandidateDisplayChoice::Combined ||
                   (swapped && display == CandidateDisplayChoice::SideBySide);
   s.hanji_output = tps || (swapped && display != CandidateDisplayChoice::RomanOnly);
-  s.literal_roman_candidate = !tps && boolean(kLiteralRomanCandidateEnabled);
-  s.nasal_marker_uppercase = boolean(kNasalMarkerUppercaseEnabled);
-  s.custom_dictionary = boolean(kCustomDictEnabled);
-  s.dictionary_sources = engine_settings::read_switches(*this);
+  s.literal_roman_candidate = !tps && entries.boolean<kLiteralRomanCandidateEnabled>();
+  s.nasal_marker_uppercase = entries.boolean<kNasalMarkerUppercaseEnabled>();
+  s.custom_dictionary = entries.boolean<kCustomDictEnabled>();
+  s.dictionary_sources = engine_settings::read_switches(entries);
   s.input_mode = mode;
   s.candidate_display = display;
-  s.syllable_separator = choice(kSyllableSeparator);
+  s.syllable_separator = entries.choice<kSyllableSeparator>();
   return s;
 }
 
 engine::DictionarySourceToggles SettingsDocument::dictionary_sources() const {
-  return engine_settings::read_switches(*this).to_toggles();
+  return engine_settings::read_switches(engine_settings::EngineEntries(*this)).to_toggles();
 }
 
 InputMode SettingsDocument::switch_input_mode(InputModeSwitch request) {
