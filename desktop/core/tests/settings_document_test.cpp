@@ -242,5 +242,49 @@ TEST(SettingsDocument, StoredComposingChordHasThreeOutcomes) {
             StoredComposingChord(StoredAsNoChord{}));
 }
 
+TEST(SettingsDocument, RecentSymbolsAreDistinctNonEmptyAndAtMostNine) {
+  using Texts = std::vector<std::string>;
+  struct Case {
+    const char* label;
+    json stored;
+    Texts expected;
+  };
+  const Case cases[] = {
+      {"repeats and an empty text", json::array({"a", "", "a", "b"}), Texts{"a", "b"}},
+      {"a number among texts", json::array({"a", 1}), Texts{}},
+      {"not a list", json("a"), Texts{}},
+      {"twelve symbols",
+       json::array({"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"}),
+       Texts{"1", "2", "3", "4", "5", "6", "7", "8", "9"}},
+      {"nine after repeats", json::array({"1", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}),
+       Texts{"1", "2", "3", "4", "5", "6", "7", "8", "9"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(with({{"recentSymbols", c.stored}}).recent_symbols(), c.expected);
+  }
+}
+
+TEST(SettingsDocument, NotingARecentSymbol) {
+  SettingsDocument d = with({{"recentSymbols", json::array({"「", "」"})}}, 5);
+  d.note_recent_symbol("「");  // already first: nothing to write
+  EXPECT_EQ(d.revision(), 5u);
+  d.note_recent_symbol("」");
+  EXPECT_EQ(d.revision(), 6u);
+  EXPECT_EQ(d.values().at("recentSymbols"), json::array({"」", "「"}));
+  d.note_recent_symbol("，");
+  EXPECT_EQ(d.recent_symbols(), (std::vector<std::string>{"，", "」", "「"}));
+
+  // The comparison is with the list as it reads, so a messy list that reads as ["a"] stays.
+  SettingsDocument messy = with({{"recentSymbols", json::array({"a", "", "a"})}});
+  messy.note_recent_symbol("a");
+  EXPECT_EQ(messy.revision(), 0u);
+  SettingsDocument full;
+  full.set_string_list(kRecentSymbols, {"1", "2", "3", "4", "5", "6", "7", "8", "9"});
+  full.note_recent_symbol("x");
+  EXPECT_EQ(full.recent_symbols(),
+            (std::vector<std::string>{"x", "1", "2", "3", "4", "5", "6", "7", "8"}));
+}
+
 }  // namespace
 }  // namespace hoana::desktop_core::settings::document
