@@ -110,7 +110,11 @@ void sync_directory(const std::filesystem::path& directory) {
 
 SettingsFileStore::SettingsFileStore(const std::filesystem::path& configuration_directory,
                                      StoreClock clock)
-    : path_(configuration_directory / "settings.json"), clock_(std::move(clock)) {}
+    // An empty directory is the current one, so that the file always has a parent to create.
+    : path_(
+          (configuration_directory.empty() ? std::filesystem::path(".") : configuration_directory) /
+          "settings.json"),
+      clock_(std::move(clock)) {}
 
 std::filesystem::path SettingsFileStore::lock_path() const {
   return std::filesystem::path(path_).replace_extension("json.lock");

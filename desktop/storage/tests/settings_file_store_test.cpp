@@ -33,6 +33,8 @@ TEST(SettingsFileStore, NamesItsFilesBesideTheSettings) {
             "/cfg/sowlan/settings.json." + std::to_string(::getpid()) + ".0.tmp");
   EXPECT_EQ(store.temporary_path(12),
             "/cfg/sowlan/settings.json." + std::to_string(::getpid()) + ".12.tmp");
+  // No directory is the current one, which the lock and the save can always name as a parent.
+  EXPECT_EQ(SettingsFileStore("").path(), "./settings.json");
 }
 
 TEST(SettingsFileStore, LoadsWhatItSaves) {
