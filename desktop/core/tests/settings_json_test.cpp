@@ -174,5 +174,35 @@ TEST(SettingsDocumentJson, LegacySeparatorRule) {
   }
 }
 
+TEST(SettingsDocumentJson, EveryDamagedCopyReadsOrFailsAndWhatReadsRoundTrips) {
+  const std::string original =
+      "{\n  \"revision\": 12,\n  \"extra\": {\"values\": [1, {\"revision\": 2}]},\n"
+      "  \"values\": {\n    \"a\": [1, -2, 2.5e3, null, true, \"x\\u00e9\", {\"k\": [[]]}],\n"
+      "    \"hyphenlessRomanEnabled\": true,\n    \"inputMode\": \"poj\",\n"
+      "    \"recentSymbols\": [\"\xE3\x80\x8C\", \"\"],\n    \"n\": {}\n  }\n}";
+  ASSERT_TRUE(SettingsDocument::from_json(original).has_value());
+  const auto check = [](const std::string& text) {
+    const auto d = SettingsDocument::from_json(text);
+    if (!d) {
+      EXPECT_FALSE(d.error().message.empty());
+      EXPECT_GE(d.error().line, 1u);
+      return;
+    }
+    const auto again = SettingsDocument::from_json(d->to_json());
+    ASSERT_TRUE(again.has_value()) << text;
+    EXPECT_EQ(*again, *d) << text;
+  };
+  for (std::size_t length = 0; length <= original.size(); ++length) {
+    check(original.substr(0, length));
+  }
+  for (std::size_t at = 0; at < original.size(); ++at) {
+    for (const char byte : {'\0', '"', '[', ']', '{', '}', ',', ':', '1', '-', '\xff', '\x80'}) {
+      std::string damaged = original;
+      damaged[at] = byte;
+      check(damaged);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace hoana::desktop_core::settings::document
