@@ -168,6 +168,31 @@ TEST(EngineSettings, DictionarySourcesCarryEverySwitch) {
             with({{"iHoanaDictEnabled", true}}).dictionary_sources().SerializeAsString());
 }
 
+TEST(EngineSettings, LargeDocumentsReadTheSameAsSmallOnes) {
+  // Many entries take the lookup path instead of the walk over all entries; both must agree.
+  SettingsDocument small = with({{"candidateDisplayMode", "combined"},
+                                 {"isTranslateSwapped", false},
+                                 {"inputMode", "poj"},
+                                 {"kautianAltReadingEnabled", false},
+                                 {"variantEnabled", true},
+                                 {"syllableSeparator", "none"},
+                                 {"customDictEnabled", false}});
+  SettingsDocument large = small;
+  for (int i = 0; i < 300; ++i) {
+    large.set_raw("a" + std::to_string(i), json(i));
+    large.set_raw("zz" + std::to_string(i), json(i));
+  }
+  ASSERT_GT(large.values().size(), 4 * 32u);
+  EXPECT_EQ(large.engine_settings(), small.engine_settings());
+  const EngineSettings s = large.engine_settings();
+  EXPECT_FALSE(s.dictionary_sources.alt_reading);
+  EXPECT_TRUE(s.dictionary_sources.variant);
+  EXPECT_EQ(s.input_mode, InputMode::Poj);
+  EXPECT_EQ(s.syllable_separator, SyllableSeparatorChoice::None);
+  EXPECT_FALSE(s.custom_dictionary);
+  EXPECT_FALSE(s.hanji_output);
+}
+
 TEST(EngineSettingsSwitchInputMode, FollowsTheModeTable) {
   struct Case {
     const char* label;
