@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 
 #include "desktop/core/keys/key_event.h"
@@ -17,8 +18,6 @@ namespace hoana::desktop_core::keys::chord {
 // Why a combination cannot be bound. The numbers are shared with the recorder's rejections.
 enum class ChordError : std::uint8_t { NeedsModifier = 0, Reserved = 1, Empty = 2 };
 std::string_view debug_name(ChordError error);
-
-class ComposingKeyChord;
 
 // A stored text that is not a chord's text form at all.
 struct Unreadable {

@@ -67,6 +67,8 @@ std::vector<std::string> read_keys(std::string_view text, Failure& failure) {
 // and lines starting with "#" are notes for the translators.
 bool read_rows(const std::string& path, std::string_view text, const std::vector<std::string>& keys,
                std::vector<Row>& rows, Failure& failure) {
+  // Some editors start a UTF-8 file with a byte-order mark.
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   std::map<std::string, std::size_t, std::less<>> position;
   for (std::size_t i = 0; i < keys.size(); ++i) position.emplace(keys[i], i);
   std::map<std::string, std::size_t, std::less<>> seen_on_line;

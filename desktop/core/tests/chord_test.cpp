@@ -212,6 +212,28 @@ TEST(ComposingKeyChord, RawValueReadsBackAsTheSameChord) {
   EXPECT_GT(made, 2000);
 }
 
+// Stored texts come from a hand-edited file: any bytes give one of the three outcomes, and a
+// chord read from them writes back to a text that reads as the same chord.
+TEST(ComposingKeyChord, TranslateRawTakesAnyText) {
+  constexpr std::string_view kAlphabet = "cawsxC|+-, 0123456789abcdefABCDEFgG\xFF\xD8";
+  std::mt19937 random(7);
+  std::uniform_int_distribution<std::size_t> pick(0, kAlphabet.size() - 1);
+  std::uniform_int_distribution<int> length(0, 14);
+  int chords = 0;
+  for (int round = 0; round < 20000; ++round) {
+    std::string text;
+    for (int i = length(random); i > 0; --i) text += kAlphabet[pick(random)];
+    const auto reading = ComposingKeyChord::translate_raw(text, kLinux);
+    if (const auto* chord = std::get_if<ComposingKeyChord>(&reading)) {
+      ++chords;
+      EXPECT_EQ(ComposingKeyChord::from_raw(ComposingKeyChord::raw_value(*chord, kLinux), kLinux),
+                *chord)
+          << text;
+    }
+  }
+  EXPECT_GT(chords, 0);
+}
+
 TEST(ComposingKeyChord, MatchesTheKeyOrTextWithExactlyTheSameModifiers) {
   const ComposingKeyChord control_a = chord("a", kControl);
   struct Case {

@@ -35,6 +35,8 @@ TEST(StringResolver, EveryKeyHasANameAndFiveTexts) {
       const auto text = lookup(language, key_at(i));
       ASSERT_TRUE(text.has_value()) << debug_name(language);
       EXPECT_FALSE(text->empty()) << debug_name(language);
+      // Composed, as the phonetics write tone marks, so that texts compare equal to theirs.
+      EXPECT_EQ(phonetics::unicode::nfc(*text), *text) << debug_name(language);
     }
   }
   EXPECT_EQ(as_str(StringKey::i18n_common_cancel), "i18n_common_cancel");

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <random>
 #include <thread>
 
+#include "desktop/core/symbols/bundled_table.h"
 #include "desktop/core/symbols/recent_symbols.h"
 #include "engine/log/log.h"
 
@@ -127,6 +131,41 @@ TEST(SymbolTable, OtherMembersAndPairsAreRead) {
   };
   EXPECT_EQ(table->categories(), expected);
   EXPECT_EQ(table->category(SymbolCategoryId::Brackets), nullptr);
+}
+
+// Damaged copies of the shipped document, each in a buffer of its exact size, so that the
+// sanitizer sees any read past the end: every one gives a table or an error.
+TEST(SymbolTable, DamagedDocumentsGiveATableOrAnError) {
+  const std::string original(kBundledTableJson);
+  std::mt19937 random(131);
+  std::uniform_int_distribution<std::size_t> position(0, original.size() - 1);
+  std::uniform_int_distribution<int> byte(0, 255);
+  int refused = 0;
+  for (int round = 0; round < 3000; ++round) {
+    std::string damaged = original;
+    for (int edits = 1 + round % 4; edits > 0; --edits) {
+      const std::size_t at = position(random) % damaged.size();
+      switch (round % 3) {
+        case 0:
+          damaged[at] = static_cast<char>(byte(random));
+          break;
+        case 1:
+          damaged.erase(at, 1 + at % 7);
+          break;
+        default:
+          damaged.resize(at + 1);
+          break;
+      }
+    }
+    const auto exact = std::make_unique<char[]>(damaged.size());
+    std::copy(damaged.begin(), damaged.end(), exact.get());
+    const auto table = SymbolTable::parse(std::string_view(exact.get(), damaged.size()));
+    if (!table) {
+      ++refused;
+      EXPECT_FALSE(table.error().describe().empty());
+    }
+  }
+  EXPECT_GT(refused, 1000);
 }
 
 TEST(SymbolTable, BrokenShippedTableLeavesARecordAndNoTable) {

@@ -1,15 +1,12 @@
-#include "tools/hoana-probe/router.h"
-
-
+// The stateless services behind the entry: phonetics, case transforms and the lexicon.
+#include "engine/dispatch/routes.h"
 #include "engine/lexicon/requests.h"
 #include "engine/log/log.h"
 #include "engine/phonetics/api.h"
 #include "engine/phonetics/case_transform.h"
 #include "engine/phonetics/requests.h"
 
-namespace hoana::probe {
-
-namespace {
+namespace hoana::dispatch::routes {
 
 namespace case_transform = phonetics::case_transform;
 
@@ -27,7 +24,7 @@ engine::Response success(const engine::Request& request) {
   return response;
 }
 
-engine::Response answer_phonetics(const engine::Request& request) {
+engine::Response route_phonetics(const engine::Request& request) {
   auto result = phonetics::requests::handle(request.phonetics());
   if (!result) {
     log::warn("dispatch", "phonetics dispatch failed", "id", request.id(), "error",
@@ -39,7 +36,7 @@ engine::Response answer_phonetics(const engine::Request& request) {
   return response;
 }
 
-engine::Response answer_case(const engine::Request& request, const engine::AppConfig& config) {
+engine::Response route_case(const engine::Request& request, const engine::AppConfig& config) {
   const engine::CaseRequest& method = request.case_transform();
   const phonetics::InputMode mode = phonetics::api::composing_mode(config);
   std::string output;
@@ -72,7 +69,7 @@ engine::Response answer_case(const engine::Request& request, const engine::AppCo
   return response;
 }
 
-engine::Response answer_lexicon(const engine::Request& request) {
+engine::Response route_lexicon(const engine::Request& request) {
   if (request.lexicon().method_case() == engine::LexiconRequest::METHOD_NOT_SET) {
     log::warn("dispatch", "lexicon request missing method", "id", request.id());
     return failure(request, engine::ERROR_CODE_FAIL_INVARIANT);
@@ -88,43 +85,10 @@ engine::Response answer_lexicon(const engine::Request& request) {
   return response;
 }
 
-}  // namespace
-
-std::expected<void, std::string> install_dictionaries(const std::filesystem::path& dir) {
-  std::error_code ignored;
-  const std::filesystem::path base = std::filesystem::absolute(dir, ignored);
-  engine::InstallRequest install;
-  install.set_trie_path(base / "dictionary.fst");
-  install.set_dictionary_bin_path(base / "dictionary.bin");
-  install.set_association_bin_path(base / "association.bin");
-  if (std::filesystem::exists(base / "syllables.fst", ignored)) {
-    install.set_syllable_inventory_path(base / "syllables.fst");
-  }
-  const auto installed = lexicon::requests::handle_install(install);
-  if (installed) return {};
-  return std::unexpected("cannot install the dictionaries in " + base.string() + ": " +
-                         installed.error().describe());
+engine::Response route_unserved(const engine::Request& request) {
+  log::warn("dispatch", "dispatch.service_missing", "id", request.id(), "payload",
+            static_cast<int>(request.payload_case()));
+  return failure(request, engine::ERROR_CODE_FAIL_INTERNAL);
 }
 
-engine::Response answer(const engine::Request& request) {
-  // An absent snapshot reads as the default settings (protobuf's default instance).
-  const engine::AppConfig& config = request.config_snapshot();
-  switch (request.payload_case()) {
-    case engine::Request::PAYLOAD_NOT_SET:
-      log::warn("dispatch", "engine request missing payload", "id", request.id());
-      return failure(request, engine::ERROR_CODE_FAIL_INVARIANT);
-    case engine::Request::kPhonetics:
-      return answer_phonetics(request);
-    case engine::Request::kCaseTransform:
-      return answer_case(request, config);
-    case engine::Request::kLexicon:
-      return answer_lexicon(request);
-    default:
-      // No service serves this payload yet.
-      log::warn("dispatch", "probe.service_missing", "id", request.id(), "payload",
-                static_cast<int>(request.payload_case()));
-      return failure(request, engine::ERROR_CODE_FAIL_INTERNAL);
-  }
-}
-
-}  // namespace hoana::probe
+}  // namespace hoana::dispatch::routes
