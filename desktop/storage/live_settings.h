@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 #include "desktop/core/settings/provider.h"
 #include "desktop/storage/fingerprint.h"

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "desktop/core/settings/document.h"
 #include "desktop/core/settings/provider.h"

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <memory>
 
 #include "desktop/core/settings/document.h"
 #include "desktop/core/settings/provider.h"

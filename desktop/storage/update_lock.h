@@ -3,6 +3,7 @@
 
 #include <expected>
 #include <filesystem>
+#include <utility>
 
 #include "desktop/storage/settings_file_error.h"
 #include "desktop/storage/store_clock.h"
