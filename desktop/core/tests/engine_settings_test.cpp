@@ -6,6 +6,8 @@
 
 #include "desktop/core/settings/document.h"
 #include "desktop/core/settings/setting_keys.h"
+#include "engine/lexicon/dictionary_filters.h"
+#include "google/protobuf/util/message_differencer.h"
 #include "protos/common.pb.h"
 
 namespace hoana::desktop_core::settings::engine_settings {
@@ -32,6 +34,18 @@ TEST(EngineSettings, EmptyDocumentGivesTheDefaults) {
   EXPECT_EQ(s.input_mode, InputMode::TaiLo);
   EXPECT_EQ(s.candidate_display, CandidateDisplayChoice::SideBySide);
   EXPECT_EQ(s.syllable_separator, SyllableSeparatorChoice::Hyphen);
+}
+
+// The dictionary's own tests and its build measure under the engine's copy of the default
+// switches; it must be what a new user's settings give.
+TEST(EngineSettings, DefaultSourcesAreTheLexiconsDefaults) {
+  const engine::DictionarySourceToggles ours = SettingsDocument().dictionary_sources();
+  const engine::DictionarySourceToggles lexicons =
+      lexicon::dictionary_filters::default_source_toggles();
+  EXPECT_TRUE(google::protobuf::util::MessageDifferencer::Equals(ours, lexicons))
+      << ours.ShortDebugString() << " vs " << lexicons.ShortDebugString();
+  EXPECT_EQ(lexicon::dictionary_filters::dictionary_filter_bitmask(ours),
+            lexicon::dictionary_filters::default_filter_bitmask());
 }
 
 TEST(EngineSettings, ScriptSwitchesFollowDisplaySwapAndMode) {
