@@ -69,10 +69,18 @@ int main(int argc, char** argv) {
     }
   }
 
+  if (options.user_data_dir) {
+    if (auto opened = hoana::probe::open_user_data(*options.user_data_dir); !opened) {
+      std::cerr << "hoana-probe: " << opened.error() << '\n';
+      return 2;
+    }
+  }
+
   if (*request_text != "-") {
     hoana::engine::Request request;
     if (!read_request(*request_text, &request)) return 2;
     std::cout << hoana::protos::to_text(hoana::probe::answer(request), false);
+    hoana::probe::drain_user_data();
     return 0;
   }
 
@@ -90,5 +98,6 @@ int main(int argc, char** argv) {
     }
   }
   std::cout.flush();
+  hoana::probe::drain_user_data();
   return status;
 }

@@ -1,11 +1,14 @@
 #include "tools/hoana-probe/router.h"
 
+#include <chrono>
 
 #include "engine/lexicon/requests.h"
 #include "engine/log/log.h"
 #include "engine/phonetics/api.h"
 #include "engine/phonetics/case_transform.h"
 #include "engine/phonetics/requests.h"
+#include "engine/userdata/handle.h"
+#include "engine/userdata/service.h"
 
 namespace hoana::probe {
 
@@ -88,7 +91,33 @@ engine::Response answer_lexicon(const engine::Request& request) {
   return response;
 }
 
+engine::Response answer_user_data(const engine::Request& request) {
+  auto result = userdata::service::answer(request.user_data(), request.id());
+  if (!result) return failure(request, result.error());
+  engine::Response response = success(request);
+  *response.mutable_user_data() = std::move(*result);
+  return response;
+}
+
 }  // namespace
+
+std::expected<void, std::string> open_user_data(const std::filesystem::path& dir) {
+  std::error_code ignored;
+  engine::UserDataRequest request;
+  // An empty directory stays empty, so that it is refused rather than read as the current one.
+  if (!dir.empty()) {
+    request.mutable_open()->set_directory(std::filesystem::absolute(dir, ignored).string());
+  }
+  auto opened = userdata::handle::UserDataHandle::instance().handle(request);
+  if (opened) return {};
+  return std::unexpected("cannot open the user data in " + dir.string() + ": " +
+                         opened.error().describe());
+}
+
+void drain_user_data() {
+  using namespace std::chrono_literals;
+  (void)userdata::handle::UserDataHandle::instance().drain(10s);
+}
 
 std::expected<void, std::string> install_dictionaries(const std::filesystem::path& dir) {
   std::error_code ignored;
@@ -119,6 +148,8 @@ engine::Response answer(const engine::Request& request) {
       return answer_case(request, config);
     case engine::Request::kLexicon:
       return answer_lexicon(request);
+    case engine::Request::kUserData:
+      return answer_user_data(request);
     default:
       // No service serves this payload yet.
       log::warn("dispatch", "probe.service_missing", "id", request.id(), "payload",

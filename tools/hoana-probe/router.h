@@ -26,4 +26,11 @@ engine::Response answer(const engine::Request& request);
 // does on the first key; the error is one line naming the directory and the reason.
 std::expected<void, std::string> install_dictionaries(const std::filesystem::path& dir);
 
+// Opens the user data in dir (made absolute) with an open request in the foreground, as the
+// desktop core does on the first key; the error is the refusal's one line.
+std::expected<void, std::string> open_user_data(const std::filesystem::path& dir);
+
+// Waits, bounded, for user-data writes still queued; called before the probe exits.
+void drain_user_data();
+
 }  // namespace hoana::probe
