@@ -164,7 +164,7 @@ TEST_F(LearningRecordsTest, DeletingAPhraseTakesItsSearchKeys) {
   stores_->learned_phrases->learn_phrase("好食", "hó-tsia̍h");
   stores_->learned_phrases->database().wait_for_queued_writes();
   const auto keys = [&] {
-    return count_rows("learned_phrases.db", "SELECT COUNT(*) FROM learned_search_key");
+    return query("learned_phrases.db", "SELECT COUNT(*) FROM learned_search_key");
   };
   const std::int64_t keys_before = keys();
   ASSERT_GT(keys_before, 0);
@@ -176,10 +176,10 @@ TEST_F(LearningRecordsTest, DeletingAPhraseTakesItsSearchKeys) {
   auto removed = delete_record(*stores_, Kind::LearnedPhrase, page.records(0));
   ASSERT_TRUE(removed);
   EXPECT_TRUE(*removed);
-  EXPECT_EQ(count_rows("learned_phrases.db",
-                       "SELECT COUNT(*) FROM learned_search_key WHERE "
-                       "phrase_id = " +
-                           std::to_string(page.records(0).id())),
+  EXPECT_EQ(query("learned_phrases.db",
+                  "SELECT COUNT(*) FROM learned_search_key WHERE "
+                  "phrase_id = " +
+                      std::to_string(page.records(0).id())),
             0);
   EXPECT_GT(keys(), 0);
   EXPECT_LT(keys(), keys_before);

@@ -1,17 +1,15 @@
-// A store set opened in a private temporary directory, with a side connection that writes rows
-// exactly as a test needs them.
+// A store set opened in a private temporary directory.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
+#include <filesystem>
 #include <memory>
-#include <string>
 #include <string_view>
 
 #include "engine/lexicon/tests/test_files.h"
-#include "engine/userdata/sqlite.h"
 #include "engine/userdata/stores.h"
+#include "engine/userdata/tests/store_fixture.h"
 
 namespace hoana::userdata::testing {
 
@@ -19,28 +17,21 @@ class UserDataFixture : public ::testing::Test {
  protected:
   void SetUp() override { open_stores(); }
 
+  // Builds and opens the stores of the directory; earlier ones are dropped first.
   void open_stores() {
+    stores_.reset();
     stores_ =
         std::make_shared<stores::UserDataStores>(stores::UserDataStores::in_directory(dir_.path()));
     stores_->open_blocking();
-    ASSERT_TRUE(stores_->frequency->is_ready());
-    ASSERT_TRUE(stores_->learned_phrases->is_ready());
   }
 
-  // Runs SQL on the named store file through a connection of its own.
+  // Runs SQL on the named store file through a connection of the test's own.
   void exec(std::string_view file_name, std::string_view sql) {
-    auto connection = sqlite::Connection::open(dir_ / file_name, sqlite::OpenMode::ReadWriteCreate);
-    ASSERT_TRUE(connection) << connection.error().message;
-    ASSERT_TRUE(connection->set_busy_timeout(5000));
-    auto ran = connection->exec(sql);
-    ASSERT_TRUE(ran) << ran.error().message << " in " << sql;
+    sqlite::Connection connection = connect(dir_ / file_name);
+    testing::exec(connection, sql);
   }
-
-  std::int64_t count_rows(std::string_view file_name, std::string_view sql) {
-    auto connection = sqlite::Connection::open(dir_ / file_name, sqlite::OpenMode::ReadOnly);
-    if (!connection) return -1;
-    auto value = sqlite::query_integer(*connection, sql);
-    return value ? *value : -1;
+  std::int64_t query(std::string_view file_name, std::string_view sql) {
+    return testing::query(dir_ / file_name, sql);
   }
 
   lexicon::testing::TempDir dir_;
