@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "engine/log/log.h"
+#include "engine/userdata/page_requests.h"
 
 namespace hoana::userdata::handle {
 
@@ -123,9 +124,33 @@ std::expected<engine::UserDataResponse, RequestError> UserDataHandle::handle(
 }
 
 std::expected<engine::UserDataResponse, RequestError> UserDataHandle::handle_page(
-    const std::shared_ptr<stores::UserDataStores>&, const engine::UserDataRequest&) {
-  // The settings-side methods are not served yet: no result set.
-  return engine::UserDataResponse{};
+    const std::shared_ptr<stores::UserDataStores>& stores, const engine::UserDataRequest& request) {
+  engine::UserDataResponse response;
+  // Each method's reply goes into the result of the same tag.
+  const auto answer =
+      [&response](auto reply, auto* slot) -> std::expected<engine::UserDataResponse, RequestError> {
+    if (!reply) return std::unexpected(std::move(reply.error()));
+    *slot = std::move(*reply);
+    return std::move(response);
+  };
+  switch (request.method_case()) {
+    case engine::UserDataRequest::kOpen:
+    case engine::UserDataRequest::kRecordUsage:
+      return std::unexpected(RequestError::refused("not a page request"));
+    case engine::UserDataRequest::kListLearningRecords:
+      return answer(requests::list_learning_records(*stores, request.list_learning_records()),
+                    response.mutable_learning_records());
+    case engine::UserDataRequest::kSetLearningRecordCount:
+      return answer(
+          requests::set_learning_record_count(*stores, request.set_learning_record_count()),
+          response.mutable_learning_record_saved());
+    case engine::UserDataRequest::kDeleteLearningRecord:
+      return answer(requests::delete_learning_record(*stores, request.delete_learning_record()),
+                    response.mutable_learning_record_deleted());
+    default:
+      // Not served yet: no result set.
+      return response;
+  }
 }
 
 bool UserDataHandle::drain(std::chrono::milliseconds limit) {
