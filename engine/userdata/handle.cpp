@@ -18,7 +18,6 @@ using requests::RequestError;
 
 void run_finish(const std::shared_ptr<stores::UserDataStores>& stores) {
   stores->open_blocking();
-  // The custom dictionary's takeover upgrades join here once its store has them.
   log::info(kTarget, "user_data.open", "frequency", stores->frequency->is_ready(), "association",
             stores->association->is_ready(), "custom_dictionary",
             stores->custom_dictionary->is_ready(), "learned_phrases",

@@ -1,7 +1,7 @@
 #include "engine/userdata/paths.h"
 
 #include "engine/userdata/association.h"
-#include "engine/userdata/custom_dictionary.h"
+#include "engine/userdata/custom/custom_dictionary_store.h"
 #include "engine/userdata/frequency.h"
 #include "engine/userdata/learned_phrases.h"
 

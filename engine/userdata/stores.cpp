@@ -40,6 +40,7 @@ void UserDataStores::open_blocking() {
   association->database().wait_for_queued_writes();
   learned_phrases->database().wait_for_queued_writes();
   custom_dictionary->database().wait_for_queued_writes();
+  if (custom_dictionary->is_ready()) custom_dictionary->finish_takeover();
 }
 
 void UserDataStores::record_usage(std::string_view display_text, std::string_view canonical_tl,

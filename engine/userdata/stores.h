@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/userdata/association.h"
-#include "engine/userdata/custom_dictionary.h"
+#include "engine/userdata/custom/custom_dictionary_store.h"
 #include "engine/userdata/frequency.h"
 #include "engine/userdata/learned_phrases.h"
 #include "engine/userdata/paths.h"
@@ -33,7 +33,8 @@ struct UserDataStores {
 
   // Queues the four opens; never waits.
   void open();
-  // Opens all four and waits for each open job to have run.
+  // Opens all four, waits for each open job to have run, then finishes the custom
+  // dictionary's takeover when its store opened.
   void open_blocking();
   // Two queued writes after a commit: the usage count and, with Han text, the phrase's use.
   void record_usage(std::string_view display_text, std::string_view canonical_tl,

@@ -100,7 +100,7 @@ TEST(UserDataHandle, SameFilesAndJournalOnlyOnceOpen) {
   EXPECT_TRUE(handle.drain(std::chrono::seconds(10)));
   EXPECT_EQ(testing::query(a / "user_frequency.db", "SELECT count FROM user_frequency"), 2);
   EXPECT_EQ(testing::query(a / "user_frequency.db", "PRAGMA application_id"), 1213153614);
-  EXPECT_EQ(testing::query(a / "custom_dictionary.db", "PRAGMA application_id"), 0);
+  EXPECT_EQ(testing::query(a / "custom_dictionary.db", "PRAGMA application_id"), 1213153614);
   // A settings-side method waits for the open and is not served yet.
   engine::UserDataRequest reset;
   reset.mutable_reset()->set_frequency(true);
