@@ -136,6 +136,14 @@ std::expected<engine::UserDataResponse, RequestError> UserDataHandle::handle_pag
     case engine::UserDataRequest::kOpen:
     case engine::UserDataRequest::kRecordUsage:
       return std::unexpected(RequestError::refused("not a page request"));
+    case engine::UserDataRequest::kReset:
+      return answer(requests::reset(*stores, request.reset()), response.mutable_reset());
+    case engine::UserDataRequest::kExportBackup:
+      return answer(requests::export_backup(*stores, request.export_backup()),
+                    response.mutable_backup_exported());
+    case engine::UserDataRequest::kImportBackup:
+      return answer(requests::import_backup(*stores, request.import_backup()),
+                    response.mutable_backup_imported());
     case engine::UserDataRequest::kListLearningRecords:
       return answer(requests::list_learning_records(*stores, request.list_learning_records()),
                     response.mutable_learning_records());
@@ -146,6 +154,10 @@ std::expected<engine::UserDataResponse, RequestError> UserDataHandle::handle_pag
     case engine::UserDataRequest::kDeleteLearningRecord:
       return answer(requests::delete_learning_record(*stores, request.delete_learning_record()),
                     response.mutable_learning_record_deleted());
+    case engine::UserDataRequest::kAddLearningRecordToCustomDictionary:
+      return answer(requests::add_learning_record_to_custom_dictionary(
+                        *stores, request.add_learning_record_to_custom_dictionary()),
+                    response.mutable_learning_record_added_to_custom_dictionary());
     default:
       // Not served yet: no result set.
       return response;

@@ -1,5 +1,8 @@
+#include "engine/phonetics/hanji.h"
+#include "engine/userdata/custom/white_space.h"
 #include "engine/userdata/learning_records.h"
 #include "engine/userdata/page_requests.h"
+#include "engine/userdata/stores.h"
 
 namespace hoana::userdata::requests {
 
@@ -54,6 +57,44 @@ Reply<engine::LearningRecordDeleted> delete_learning_record(
   if (!removed) return std::unexpected(store_error(removed.error()));
   engine::LearningRecordDeleted reply;
   reply.set_removed(*removed);
+  return reply;
+}
+
+Reply<engine::LearningRecordAddedToCustomDictionary> add_learning_record_to_custom_dictionary(
+    stores::UserDataStores& stores, const engine::AddLearningRecordToCustomDictionary& request) {
+  auto kind = named_record(request.has_record(), request.record());
+  if (!kind) return std::unexpected(kind.error());
+  const engine::LearningRecord& record = request.record();
+  if (!phonetics::hanji::is_hanji(record.text())) {
+    return std::unexpected(RequestError::refused("only a learning record with Hanji is added"));
+  }
+  engine::LearningRecordAddedToCustomDictionary reply;
+  auto added =
+      stores.custom_dictionary->add_unless_stored(custom_dictionary::CustomDictionaryRow::create(
+          std::string(text::trim_white_space(record.tl())),
+          std::string(text::trim_white_space(record.text()))));
+  if (!added) {
+    using Kind = custom_dictionary::CustomDictionaryError::Kind;
+    switch (added.error().kind()) {
+      case Kind::Full:
+        reply.set_refusal(engine::CUSTOM_DICTIONARY_REFUSAL_FULL);
+        break;
+      case Kind::Unsearchable:
+        reply.set_refusal(engine::CUSTOM_DICTIONARY_REFUSAL_UNSEARCHABLE);
+        break;
+      case Kind::Database:
+        return std::unexpected(RequestError::storage(added.error().describe()));
+    }
+    reply.set_detail(added.error().describe());
+    return reply;
+  }
+  // Now a custom entry, the phrase would otherwise be offered twice; the entry stays written
+  // even when this removal fails.
+  if (*kind == LearningRecordKind::LearnedPhrase) {
+    auto removed = learning_records::delete_record(stores, *kind, record);
+    if (!removed) return std::unexpected(store_error(removed.error()));
+  }
+  reply.set_refusal(engine::CUSTOM_DICTIONARY_REFUSAL_NONE);
   return reply;
 }
 
