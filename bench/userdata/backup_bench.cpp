@@ -6,6 +6,7 @@
 
 #include "bench/userdata/bench_stores.h"
 #include "engine/userdata/backup.h"
+#include "engine/userdata/backup_document.h"
 
 namespace hoana::userdata::bench {
 namespace {
@@ -100,8 +101,26 @@ void BM_ImportBackupIntoEmptyStores(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_ExportBackup)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ImportBackupIntoEmptyStores)->Unit(benchmark::kMillisecond)->Iterations(3);
+// The reading of the document alone, before any store is written.
+void BM_ReadDocument(benchmark::State& state) {
+  auto document = backup::export_backup(full_set().stores(), "linux", "0.1.0", 0);
+  if (!document) {
+    state.SkipWithError(document.error().describe().c_str());
+    return;
+  }
+  for (auto _ : state) {
+    auto read = backup::read_document(*document);
+    if (!read) state.SkipWithError(read.error().describe().c_str());
+    benchmark::DoNotOptimize(read);
+  }
+}
+
+BENCHMARK(BM_ReadDocument)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportBackup)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_ImportBackupIntoEmptyStores)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->MeasureProcessCPUTime();
 
 }  // namespace
 }  // namespace hoana::userdata::bench

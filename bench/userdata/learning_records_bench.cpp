@@ -51,7 +51,12 @@ void BM_ListFiltered(benchmark::State& state) {
   list_page(state, "su12", LearningRecordOrder::MostUsed);
 }
 
-BENCHMARK(BM_ListMostUsed)->Arg(0)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListMostUsed)
+    ->MeasureProcessCPUTime()
+    ->Arg(0)
+    ->Arg(10000)
+    ->Arg(30000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListMostRecent)->Arg(0)->Arg(19980)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListFiltered)->Arg(0)->Arg(1000)->Unit(benchmark::kMillisecond);
 

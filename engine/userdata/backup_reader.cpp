@@ -109,37 +109,56 @@ Read<association::AssociationRow> association_entry(const json& entry) {
                                      std::move(*next_word), std::move(*next_tl), *count};
 }
 
-// The reader keeps the last of two equal members silently; the callback notes the first
-// duplicate so that such a document is refused.
-Read<json> parse(std::string_view text) {
-  std::vector<std::unordered_set<std::string>> open_objects;
-  std::optional<std::string> duplicate;
-  const json::parser_callback_t note_duplicates = [&](int, json::parse_event_t event,
-                                                      json& parsed) {
-    switch (event) {
-      case json::parse_event_t::object_start:
-        open_objects.emplace_back();
-        break;
-      case json::parse_event_t::object_end:
-        if (!open_objects.empty()) open_objects.pop_back();
-        break;
-      case json::parse_event_t::key:
-        if (!open_objects.empty() &&
-            !open_objects.back().insert(parsed.get_ref<const std::string&>()).second &&
-            !duplicate) {
-          duplicate = parsed.get<std::string>();
-        }
-        break;
-      default:
-        break;
-    }
+// The reader keeps the last of two equal members silently, so a first pass over the events
+// alone looks for them (and for every syntax error) before the document is built. The
+// library's own callback for this rescans the parent array at every object's end, which is
+// quadratic in the number of entries.
+class DuplicateFinder final : public nlohmann::json_sax<json> {
+ public:
+  const std::optional<std::string>& failure() const { return failure_; }
+
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(std::size_t) override {
+    open_objects_.emplace_back();
     return true;
-  };
-  // The library reports syntax errors by throwing; they end here as the reader's message.
+  }
+  bool key(string_t& name) override {
+    if (open_objects_.back().insert(name).second) return true;
+    failure_ = "member \"" + name + "\" occurs twice";
+    return false;
+  }
+  bool end_object() override {
+    open_objects_.pop_back();
+    return true;
+  }
+  bool start_array(std::size_t) override { return true; }
+  bool end_array() override { return true; }
+  bool parse_error(std::size_t, const std::string&,
+                   const nlohmann::detail::exception& error) override {
+    failure_ = error.what();
+    return false;
+  }
+
+ private:
+  std::vector<std::unordered_set<std::string>> open_objects_;
+  std::optional<std::string> failure_;
+};
+
+Read<json> parse(std::string_view text) {
+  DuplicateFinder finder;
+  if (!json::sax_parse(text.begin(), text.end(), &finder)) {
+    return std::unexpected(finder.failure().value_or("unreadable JSON"));
+  }
+  // The library reports errors by throwing; none is left after the first pass, but any that
+  // came would end here as the reader's message.
   try {
-    json root = json::parse(text.begin(), text.end(), note_duplicates);
-    if (duplicate) return std::unexpected("member \"" + *duplicate + "\" occurs twice");
-    return root;
+    return json::parse(text.begin(), text.end());
   } catch (const json::exception& failure) {
     return std::unexpected(std::string(failure.what()));
   }
