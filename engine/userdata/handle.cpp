@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "engine/log/log.h"
+#include "engine/userdata/custom/custom_dictionary_requests.h"
 #include "engine/userdata/page_requests.h"
 
 namespace hoana::userdata::handle {
@@ -159,9 +160,13 @@ std::expected<engine::UserDataResponse, RequestError> UserDataHandle::handle_pag
                         *stores, request.add_learning_record_to_custom_dictionary()),
                     response.mutable_learning_record_added_to_custom_dictionary());
     default:
-      // Not served yet: no result set.
-      return response;
+      break;
   }
+  if (auto answered = requests::custom_dictionary_page(*stores->custom_dictionary, request)) {
+    return std::move(*answered);
+  }
+  // Not served: no result set.
+  return engine::UserDataResponse{};
 }
 
 bool UserDataHandle::drain(std::chrono::milliseconds limit) {

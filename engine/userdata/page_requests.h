@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/userdata/custom/custom_dictionary_requests.h"
 #include "engine/userdata/request_error.h"
 #include "protos/userdata.pb.h"
 
@@ -18,9 +19,6 @@ class BackupError;
 }
 
 namespace hoana::userdata::requests {
-
-template <typename T>
-using Reply = std::expected<T, RequestError>;
 
 // A backup failure as a store failure of the request, with the error's display text.
 RequestError store_error(const backup::BackupError& error);

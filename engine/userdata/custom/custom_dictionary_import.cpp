@@ -1,6 +1,7 @@
 // Bulk imports and the single add of a learned word. Keys are derived on the caller's thread,
 // outside any transaction; each batch of 500 rows is one transaction on the worker.
 #include <algorithm>
+#include <optional>
 #include <span>
 #include <unordered_set>
 #include <utility>
@@ -58,6 +59,18 @@ Result<std::size_t> import_batch(Connection& writer, std::span<const BatchRow> b
   });
 }
 
+// Random identifiers and keys put each batch's inserts all over the indexes; with SQLite's
+// default cache the writer spills and rereads those pages within every batch.
+Result<> set_writer_cache(database::UserDataDatabase& database, std::string_view pragma) {
+  return database.perform([pragma](Connection& writer) -> Result<> {
+    if (auto set = writer.exec(pragma); !set) return std::unexpected(set.error());
+    return {};
+  });
+}
+
+constexpr std::string_view kImportCache = "PRAGMA cache_size = -65536";  // 64 MiB
+constexpr std::string_view kNormalCache = "PRAGMA cache_size = -2000";
+
 }  // namespace
 
 Result<ImportCounts> CustomDictionaryStore::import_until_full(
@@ -76,8 +89,11 @@ Result<ImportCounts> CustomDictionaryStore::import_until_full(
     if (keys.empty()) return std::unexpected(CustomDictionaryError::unsearchable(row.roman));
     keys_by_reading.emplace(row.roman, std::move(keys));
   }
+  const bool large = kept.size() > kBatchRows;
+  if (large) (void)set_writer_cache(database_, kImportCache);
   std::size_t imported = 0;
-  for (std::size_t start = 0; start < kept.size(); start += kBatchRows) {
+  std::optional<CustomDictionaryError> failure;
+  for (std::size_t start = 0; start < kept.size() && !failure; start += kBatchRows) {
     const std::size_t end = std::min(kept.size(), start + kBatchRows);
     std::vector<BatchRow> batch;
     batch.reserve(end - start);
@@ -88,9 +104,14 @@ Result<ImportCounts> CustomDictionaryStore::import_until_full(
     auto written =
         database_.perform([batch = std::move(batch), maximum = maximum_entries_](
                               Connection& writer) { return import_batch(writer, batch, maximum); });
-    if (!written) return std::unexpected(std::move(written.error()));
-    imported += *written;
+    if (written) {
+      imported += *written;
+    } else {
+      failure = std::move(written.error());
+    }
   }
+  if (large) (void)set_writer_cache(database_, kNormalCache);
+  if (failure) return std::unexpected(std::move(*failure));
   return ImportCounts{imported, rows.size() - imported};
 }
 

@@ -100,6 +100,7 @@ TEST(UserDataHandle, SameFilesAndJournalOnlyOnceOpen) {
   EXPECT_TRUE(handle.drain(std::chrono::seconds(10)));
   EXPECT_EQ(testing::query(a / "user_frequency.db", "SELECT count FROM user_frequency"), 2);
   EXPECT_EQ(testing::query(a / "user_frequency.db", "PRAGMA application_id"), 1213153614);
+  // Not marked by its open, but by the takeover upgrades that finish it.
   EXPECT_EQ(testing::query(a / "custom_dictionary.db", "PRAGMA application_id"), 1213153614);
   // A settings-side method waits for the open and is handed on with the store set.
   engine::UserDataRequest reset;
