@@ -1,39 +1,39 @@
-// hoana-probe: answers engine requests written in protobuf text format, one response each.
+// hoana-probe: puts engine requests, written in protobuf text format, to the engine's entry as
+// bytes and prints its answers.
 //
-//   hoana-probe [--dict DIR] [--user-data DIR] 'REQUEST'   one request, multi-line answer
-//   hoana-probe [--dict DIR] [--user-data DIR] -           one request per input line,
-//                                                          one single-line answer per line
-#include <cstdio>
+//   hoana-probe [--dict DIR | --no-dict] [--user-data DIR] [--hex] 'REQUEST'
+//       one request, multi-line answer
+//   hoana-probe [--dict DIR | --no-dict] [--user-data DIR] [--hex] -
+//       one request per input line, one single-line answer per line
 #include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "protos/envelope.pb.h"
-#include "protos/text_format.h"
-#include "tools/hoana-probe/router.h"
+#include "tools/hoana-probe/setup.h"
 
 namespace {
 
 constexpr std::string_view kBuildDictionaries = SOWLAN_BUILD_DICTIONARIES_DIR;
 
 constexpr std::string_view kUsage =
-    "usage: hoana-probe [--dict DIR] [--user-data DIR] (REQUEST | -)\n";
+    "usage: hoana-probe [--dict DIR | --no-dict] [--user-data DIR] [--hex] (REQUEST | -)\n";
 
 int usage_error(std::string_view message) {
   std::cerr << "hoana-probe: " << message << '\n' << kUsage;
   return 2;
 }
 
-// Parses one request; on failure prints the reason as one line on standard error.
-bool read_request(std::string_view text, hoana::engine::Request* request) {
-  auto parsed = hoana::protos::parse_text(text, request);
-  if (!parsed) {
-    std::cerr << "hoana-probe: cannot parse request: " << parsed.error() << '\n';
-    return false;
+// The request's bytes; on failure prints the reason as one line on standard error.
+std::optional<std::string> read_request(std::string_view text,
+                                        const hoana::probe::Options& options) {
+  auto bytes = hoana::probe::request_bytes(text, options);
+  if (!bytes) {
+    std::cerr << "hoana-probe: cannot parse request: " << bytes.error() << '\n';
+    return std::nullopt;
   }
-  return true;
+  return std::move(*bytes);
 }
 
 }  // namespace
@@ -46,6 +46,10 @@ int main(int argc, char** argv) {
     if (arg == "--dict" || arg == "--user-data") {
       if (i + 1 >= argc) return usage_error(std::string(arg) + " needs a directory");
       (arg == "--dict" ? options.dict_dir : options.user_data_dir) = argv[++i];
+    } else if (arg == "--no-dict") {
+      options.no_dict = true;
+    } else if (arg == "--hex") {
+      options.hex = true;
     } else if (arg == "--help" || arg == "-h") {
       std::cout << kUsage;
       return 0;
@@ -56,10 +60,13 @@ int main(int argc, char** argv) {
     }
   }
   if (!request_text) return usage_error("no request given");
+  if (options.no_dict && options.dict_dir)
+    return usage_error("--dict and --no-dict exclude each other");
 
   // Without --dict, the dictionaries the build wrote, when there are any.
   std::error_code ignored;
-  if (!options.dict_dir && std::filesystem::is_directory(kBuildDictionaries, ignored)) {
+  if (!options.no_dict && !options.dict_dir &&
+      std::filesystem::is_directory(kBuildDictionaries, ignored)) {
     options.dict_dir = kBuildDictionaries;
   }
   if (options.dict_dir) {
@@ -77,9 +84,9 @@ int main(int argc, char** argv) {
   }
 
   if (*request_text != "-") {
-    hoana::engine::Request request;
-    if (!read_request(*request_text, &request)) return 2;
-    std::cout << hoana::protos::to_text(hoana::probe::answer(request), false);
+    const auto bytes = read_request(*request_text, options);
+    if (!bytes) return 2;
+    std::cout << hoana::probe::answer_text(*bytes, false);
     hoana::probe::drain_user_data();
     return 0;
   }
@@ -89,9 +96,8 @@ int main(int argc, char** argv) {
   int status = 0;
   std::string line;
   while (std::getline(std::cin, line)) {
-    hoana::engine::Request request;
-    if (read_request(line, &request)) {
-      std::cout << hoana::protos::to_text(hoana::probe::answer(request), true) << '\n';
+    if (const auto bytes = read_request(line, options)) {
+      std::cout << hoana::probe::answer_text(*bytes, true) << '\n';
     } else {
       std::cout << '\n';
       status = 2;

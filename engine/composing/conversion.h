@@ -1,0 +1,60 @@
+// The continuous conversion of phonetic-symbol input: the raw buffer read as a chain of words,
+// each covering a raw span. Only the pieces the state machine reads are here.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/composing/nailed_segment.h"
+#include "engine/ranking/score.h"
+
+namespace hoana::engine {
+class AppConfig;
+}
+
+namespace hoana::composing::conversion {
+
+struct ConvertedSegment {
+  std::string display;      // the Hanji, or the typed symbols without spaces
+  std::string association;  // the chosen word's canonical reading
+  std::optional<std::string> hanji;
+  std::size_t start = 0;  // byte span [start, end) of the raw buffer
+  std::size_t end = 0;
+  std::uint8_t syllable_count = 0;
+
+  // The segment fixed as shown, appended after `nailed`.
+  api::NailedSegment nailed_as_shown(std::string_view raw,
+                                     std::span<const api::NailedSegment> nailed) const;
+  bool operator==(const ConvertedSegment&) const = default;
+};
+
+struct Conversion {
+  std::vector<ConvertedSegment> segments;  // in raw order, not overlapping
+  std::uint32_t mask = 0;                  // the dictionary sources it was built with
+
+  // The end of the last segment; 0 without segments.
+  std::size_t closed_end() const;
+  // Pieces covering raw[..position]: the segments that end by then, with raw pieces (no Hanji,
+  // display without spaces) in the gaps.
+  std::vector<ConvertedSegment> pieces_before(std::string_view raw, std::size_t position) const;
+  bool operator==(const Conversion&) const = default;
+};
+
+// How the conversion reads the user's usage; the dispatcher implements it over the stores.
+class ConversionFrequency {
+ public:
+  virtual ~ConversionFrequency() = default;
+  virtual ranking::score::FrequencyMap rows_for_words(std::span<const std::string> words) = 0;
+  virtual std::uint64_t now_ms() = 0;
+};
+
+// Phonetic symbols anywhere in what was typed, nailed or not; the input mode does not count.
+bool is_requested_for_composition(std::span<const api::NailedSegment> nailed,
+                                  std::string_view raw_input);
+
+}  // namespace hoana::composing::conversion

@@ -1,0 +1,38 @@
+// Composing requests decoded into intents, and the service's answer for a caller that owns its
+// engine.
+#pragma once
+
+#include <expected>
+
+#include "engine/composing/engine.h"
+#include "engine/composing/error.h"
+#include "engine/composing/intent.h"
+
+namespace hoana::engine {
+class AppConfig;
+class ComposingRequest;
+class ComposingResponse;
+class FetchAtPos;
+}  // namespace hoana::engine
+
+namespace hoana::composing::requests {
+
+std::expected<api::Intent, ComposingError> decode_intent(const engine::ComposingRequest& request);
+
+// The candidate query of the request's message with the user rows and context the dispatcher
+// gathered.
+api::Intent fetch_at_pos_intent(const engine::FetchAtPos& message, api::UserRows user_rows,
+                                ranking::context::ContextRanks context);
+
+// The read-only answer of a FetchAtPos over a copy of the composition: its preedit, until the
+// candidate list is assembled here.
+engine::ComposingResponse query(const api::Intent& intent, const api::Engine& engine,
+                                const engine::AppConfig& config);
+
+// As the process-wide handle decides, without generation, frequency source or learning.
+std::expected<engine::ComposingResponse, ComposingError> handle(
+    const engine::ComposingRequest& request, api::Engine& engine, const engine::AppConfig& config);
+engine::ComposingResponse apply(const api::Intent& intent, api::Engine& engine,
+                                const engine::AppConfig& config);
+
+}  // namespace hoana::composing::requests

@@ -1,0 +1,39 @@
+// The composing tests' dictionary set, written once per test binary from fixtures/compounds.txt.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/lexicon/handle.h"
+#include "tools/dictwriter/fixture_set.h"
+
+namespace hoana::composing::testing {
+
+inline const std::filesystem::path& fixture_dictionary_dir() {
+  static const std::filesystem::path* dir = [] {
+    std::string tmpl =
+        (std::filesystem::temp_directory_path() / "sowlan-composing.XXXXXX").string();
+    if (::mkdtemp(tmpl.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
+    auto* path = new std::filesystem::path(tmpl);
+    const auto written = dictwriter::write_fixture_set(
+        SOWLAN_SOURCE_DIR "/engine/composing/tests/fixtures/compounds.txt", *path);
+    EXPECT_TRUE(written.has_value()) << written.error();
+    return path;
+  }();
+  return *dir;
+}
+
+inline void install_fixture_dictionary() {
+  const std::filesystem::path& dir = fixture_dictionary_dir();
+  lexicon::paths::LexiconPaths paths;
+  paths.trie = dir / "dictionary.fst";
+  paths.dictionary_bin = dir / "dictionary.bin";
+  paths.association_bin = dir / "association.bin";
+  const auto installed = lexicon::handle::EngineHandle::install(paths);
+  ASSERT_TRUE(installed.has_value()) << installed.error().describe();
+}
+
+}  // namespace hoana::composing::testing

@@ -1,0 +1,244 @@
+#include "engine/composing/tests/key_script.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+
+#include "engine/composing/handle.h"
+#include "engine/phonetics/unicode.h"
+#include "protos/common.pb.h"
+#include "protos/text_format.h"
+
+namespace hoana::composing::testing {
+
+namespace {
+
+std::string in_quotes(std::string_view text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') out.push_back('\\');
+    out.push_back(c);
+  }
+  return out + "\"";
+}
+
+// The rest of a line: one quoted string, or the text as it stands.
+std::string argument(std::string_view rest) {
+  if (rest.empty() || rest.front() != '"') return std::string(rest);
+  std::string out;
+  for (std::size_t i = 1; i < rest.size(); ++i) {
+    if (rest[i] == '\\' && i + 1 < rest.size()) {
+      out.push_back(rest[++i]);
+    } else if (rest[i] == '"') {
+      break;
+    } else {
+      out.push_back(rest[i]);
+    }
+  }
+  return out;
+}
+
+struct Runner {
+  std::string path;
+  int line = 0;
+  std::unique_ptr<handle::EngineHandle> handle;
+  engine::AppConfig config;
+  std::uint64_t generation = 1;
+  std::optional<engine::ComposingResponse> last;
+  bool refused = false;
+
+  std::string where() const { return path + ":" + std::to_string(line); }
+
+  void send(const engine::ComposingRequest& request) {
+    auto answer = handle->handle(request, config, generation);
+    refused = !answer.has_value();
+    last = answer ? std::optional(std::move(*answer)) : std::nullopt;
+  }
+
+  void key(const std::string& command, const std::string& text) {
+    engine::ComposingRequest r;
+    if (command == "type") {
+      for (auto item : phonetics::unicode::code_points(text)) {
+        r.mutable_append()->set_char_(text.substr(item.offset, item.length));
+        send(r);
+      }
+      return;
+    }
+    if (command == "append")
+      r.mutable_append()->set_char_(text);
+    else if (command == "append_repeat") {
+      std::istringstream in(text);
+      int count = 0;
+      std::string unit;
+      in >> count >> unit;
+      std::string all;
+      for (int i = 0; i < count; ++i) all += unit;
+      r.mutable_append()->set_char_(all);
+    } else if (command == "start")
+      r.mutable_start()->set_text(text);
+    else if (command == "replace")
+      r.mutable_replace_last()->set_replacement(text);
+    else if (command == "insert")
+      r.mutable_commit_preedit_then_insert_external()->set_text(text);
+    else if (command == "telex")
+      r.mutable_telex_key()->set_key(text);
+    else if (command == "tps")
+      r.mutable_tps_key()->set_key(text);
+    else if (command == "hyphen")
+      r.mutable_append_hyphen();
+    else if (command == "delete")
+      r.mutable_delete_backward();
+    else if (command == "commit_raw")
+      r.mutable_commit_raw();
+    else if (command == "commit_shown")
+      r.mutable_commit_as_shown();
+    else if (command == "commit_typed")
+      r.mutable_commit_as_typed();
+    else if (command == "reset")
+      r.mutable_reset();
+    else if (command == "fetch")
+      r.mutable_fetch_at_pos();
+    else if (command == "commit_candidate") {
+      auto* pick = r.mutable_commit_continuous();
+      pick->set_script(engine::COMMIT_SCRIPT_CODE_LEAD);
+      pick->set_consumed_bytes(1);
+      pick->set_canonical_text(text);
+      pick->set_roman(text);
+    } else if (command == "commit_prediction") {
+      auto* pick = r.mutable_commit_prediction();
+      pick->set_script(engine::COMMIT_SCRIPT_CODE_LEAD);
+      pick->set_hanji(text);
+      pick->set_roman(text);
+    } else if (command == "no_method") {
+    } else if (command == "left")
+      r.mutable_move_caret()->set_direction(engine::CARET_DIRECTION_CODE_LEFT);
+    else if (command == "right")
+      r.mutable_move_caret()->set_direction(engine::CARET_DIRECTION_CODE_RIGHT);
+    else if (command == "home")
+      r.mutable_move_caret()->set_direction(engine::CARET_DIRECTION_CODE_START);
+    else if (command == "end")
+      r.mutable_move_caret()->set_direction(engine::CARET_DIRECTION_CODE_END);
+    else if (command == "move") {
+      r.mutable_move_caret()->set_direction(
+          static_cast<engine::CaretDirectionCode>(std::stoi(text)));
+    } else {
+      ADD_FAILURE() << where() << ": unknown command " << command;
+      return;
+    }
+    send(r);
+  }
+
+  void expect(const std::string& command, const std::string& rest) {
+    if (command == "error") {
+      EXPECT_TRUE(refused) << where();
+      return;
+    }
+    if (!last) {
+      ADD_FAILURE() << where() << ": the last request was refused";
+      return;
+    }
+    if (command == "preedit") {
+      EXPECT_EQ(preedit_text(*last), rest) << where();
+    } else if (command == "effects") {
+      EXPECT_EQ(effects_text(*last), rest) << where();
+    } else if (command == "composing") {
+      EXPECT_EQ(last->is_composing() ? "yes" : "no", rest) << where();
+    }
+  }
+
+  void run_line(std::string_view text) {
+    if (text.empty() || text.front() == '#') return;
+    const std::size_t space = text.find(' ');
+    const std::string command(text.substr(0, space));
+    const std::string_view rest = space == std::string_view::npos ? "" : text.substr(space + 1);
+    if (command == "case") {
+      handle = std::make_unique<handle::EngineHandle>();
+      config = engine::AppConfig();
+      generation = 1;
+      last.reset();
+      refused = false;
+    } else if (!handle) {
+      ADD_FAILURE() << where() << ": a script begins with a case";
+    } else if (command == "config") {
+      config = engine::AppConfig();
+      auto parsed = protos::parse_text(rest, &config);
+      EXPECT_TRUE(parsed.has_value()) << where() << ": " << parsed.error();
+    } else if (command == "generation") {
+      generation = std::stoull(std::string(rest));
+    } else if (command == "preedit" || command == "effects" || command == "composing" ||
+               command == "error") {
+      expect(command, std::string(rest));
+    } else {
+      key(command, argument(rest));
+    }
+  }
+};
+
+}  // namespace
+
+std::string effect_text(const engine::Effect& e) {
+  switch (e.kind_case()) {
+    case engine::Effect::kUpdatePreedit:
+      return "update_preedit(" + in_quotes(e.update_preedit().display()) + "," +
+             std::to_string(e.update_preedit().caret_utf16()) + ")";
+    case engine::Effect::kClearPreeditWithoutCommit:
+      return "clear_preedit";
+    case engine::Effect::kCommitTextReplacingPreedit:
+      return "commit(" + in_quotes(e.commit_text_replacing_preedit().text()) + ")";
+    case engine::Effect::kClearCandidates:
+      return "clear_candidates";
+    case engine::Effect::kRefreshCandidates:
+      return "refresh_candidates";
+    case engine::Effect::kResetCandidateContext:
+      return "reset_context";
+    case engine::Effect::kNextWordUpdateLastSelectedWord:
+      return "last_word(" + in_quotes(e.next_word_update_last_selected_word().text()) + "," +
+             in_quotes(e.next_word_update_last_selected_word().roman()) + ")";
+    case engine::Effect::kNextWordWordSelected: {
+      const auto& s = e.next_word_word_selected();
+      std::string out = "word_selected(" + in_quotes(s.text()) + "," + in_quotes(s.roman()) + "," +
+                        (s.trigger_prediction() ? "trigger" : "quiet");
+      for (const auto& word : s.preceding()) {
+        out += "," + in_quotes(word.text()) + "/" + in_quotes(word.roman());
+      }
+      return out + ")";
+    }
+    case engine::Effect::kNextWordClearForNewComposing:
+      return "clear_for_new";
+    case engine::Effect::KIND_NOT_SET:
+      break;
+  }
+  return "empty_effect";
+}
+
+std::string effects_text(const engine::ComposingResponse& response) {
+  std::string out;
+  for (const engine::Effect& effect : response.effect()) {
+    if (!out.empty()) out += ' ';
+    out += effect_text(effect);
+  }
+  return out;
+}
+
+std::string preedit_text(const engine::ComposingResponse& response) {
+  return in_quotes(response.preedit().raw_input()) + " " +
+         in_quotes(response.preedit().display_text()) + " " +
+         std::to_string(response.preedit().caret_utf16());
+}
+
+void run_key_script(const std::string& path) {
+  std::ifstream in(path);
+  ASSERT_TRUE(in) << "cannot read " << path;
+  Runner runner;
+  runner.path = path;
+  std::string text;
+  while (std::getline(in, text)) {
+    ++runner.line;
+    runner.run_line(text);
+  }
+}
+
+}  // namespace hoana::composing::testing

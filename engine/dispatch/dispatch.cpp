@@ -1,0 +1,78 @@
+#include "engine/dispatch/dispatch.h"
+
+#include <limits>
+
+#include "engine/dispatch/routes.h"
+#include "engine/log/log.h"
+#include "protos/envelope.pb.h"
+
+namespace hoana::dispatch {
+
+namespace {
+
+engine::Response error_response(std::uint32_t id, engine::ErrorCode code) {
+  engine::Response response;
+  response.set_id(id);
+  response.set_error(code);
+  return response;
+}
+
+}  // namespace
+
+std::string process_request(std::string_view bytes) {
+  return detail::guarded([&] { return encode(run(bytes)); });
+}
+
+engine::Response run(std::string_view bytes) {
+  engine::Request request;
+  // The decoder counts in int.
+  if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()) ||
+      !request.ParseFromArray(bytes.data(), static_cast<int>(bytes.size()))) {
+    log::warn("dispatch", "engine request decode failed", "error",
+              "cannot decode hoana.engine.Request");
+    return error_response(0, engine::ERROR_CODE_FAIL_PARSE);
+  }
+  // An absent snapshot reads as the default settings (protobuf's default instance).
+  const engine::AppConfig& config = request.config_snapshot();
+  switch (request.payload_case()) {
+    case engine::Request::PAYLOAD_NOT_SET:
+      log::warn("dispatch", "engine request missing payload", "id", request.id());
+      return routes::failure(request, engine::ERROR_CODE_FAIL_INVARIANT);
+    case engine::Request::kPhonetics:
+      return routes::route_phonetics(request);
+    case engine::Request::kCaseTransform:
+      return routes::route_case(request, config);
+    case engine::Request::kLexicon:
+      return routes::route_lexicon(request);
+    case engine::Request::kComposing:
+      return routes::route_composing(request, config);
+    case engine::Request::kUserData:
+      return routes::route_user_data(request);
+    case engine::Request::kNextword:
+      return routes::route_unserved(request);
+  }
+  return routes::route_unserved(request);
+}
+
+std::string encode(const engine::Response& response) { return response.SerializeAsString(); }
+
+std::string encode_error(engine::ErrorCode code) { return encode(error_response(0, code)); }
+
+namespace detail {
+
+std::string guarded(const std::function<std::string()>& answer) {
+  try {
+    return answer();
+  } catch (...) {
+    try {
+      log::error("dispatch", "engine dispatch panicked");
+    } catch (...) {
+      // A failing log sink must not turn the answer into a crash.
+    }
+    return encode_error(engine::ERROR_CODE_FAIL_INTERNAL);
+  }
+}
+
+}  // namespace detail
+
+}  // namespace hoana::dispatch
