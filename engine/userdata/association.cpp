@@ -51,6 +51,8 @@ sqlite::Result<AssociationRow> decode_whole(const sqlite::Statement& row) {
   std::string* texts[] = {&decoded.prev_word, &decoded.prev_tl, &decoded.next_word,
                           &decoded.next_tl};
   for (int column = 0; column < 4; ++column) {
+    // A NULL reading is the empty one, as for the followers; else such a file never backs up.
+    if ((column == 1 || column == 3) && row.is_null(column)) continue;
     auto text = row.text(column);
     if (!text) return std::unexpected(text.error());
     *texts[column] = std::move(*text);

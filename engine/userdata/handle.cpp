@@ -7,6 +7,7 @@
 
 #include "engine/log/log.h"
 #include "engine/userdata/custom/custom_dictionary_requests.h"
+#include "engine/userdata/page_requests.h"
 
 namespace hoana::userdata::handle {
 
@@ -124,10 +125,47 @@ std::expected<engine::UserDataResponse, RequestError> UserDataHandle::handle(
 
 std::expected<engine::UserDataResponse, RequestError> UserDataHandle::handle_page(
     const std::shared_ptr<stores::UserDataStores>& stores, const engine::UserDataRequest& request) {
+  engine::UserDataResponse response;
+  // Each method's reply goes into the result of the same tag.
+  const auto answer =
+      [&response](auto reply, auto* slot) -> std::expected<engine::UserDataResponse, RequestError> {
+    if (!reply) return std::unexpected(std::move(reply.error()));
+    *slot = std::move(*reply);
+    return std::move(response);
+  };
+  switch (request.method_case()) {
+    case engine::UserDataRequest::kOpen:
+    case engine::UserDataRequest::kRecordUsage:
+      return std::unexpected(RequestError::refused("not a page request"));
+    case engine::UserDataRequest::kReset:
+      return answer(requests::reset(*stores, request.reset()), response.mutable_reset());
+    case engine::UserDataRequest::kExportBackup:
+      return answer(requests::export_backup(*stores, request.export_backup()),
+                    response.mutable_backup_exported());
+    case engine::UserDataRequest::kImportBackup:
+      return answer(requests::import_backup(*stores, request.import_backup()),
+                    response.mutable_backup_imported());
+    case engine::UserDataRequest::kListLearningRecords:
+      return answer(requests::list_learning_records(*stores, request.list_learning_records()),
+                    response.mutable_learning_records());
+    case engine::UserDataRequest::kSetLearningRecordCount:
+      return answer(
+          requests::set_learning_record_count(*stores, request.set_learning_record_count()),
+          response.mutable_learning_record_saved());
+    case engine::UserDataRequest::kDeleteLearningRecord:
+      return answer(requests::delete_learning_record(*stores, request.delete_learning_record()),
+                    response.mutable_learning_record_deleted());
+    case engine::UserDataRequest::kAddLearningRecordToCustomDictionary:
+      return answer(requests::add_learning_record_to_custom_dictionary(
+                        *stores, request.add_learning_record_to_custom_dictionary()),
+                    response.mutable_learning_record_added_to_custom_dictionary());
+    default:
+      break;
+  }
   if (auto answered = requests::custom_dictionary_page(*stores->custom_dictionary, request)) {
     return std::move(*answered);
   }
-  // The other settings-side methods are not served yet: no result set.
+  // Not served: no result set.
   return engine::UserDataResponse{};
 }
 

@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "engine/lexicon/tests/test_files.h"
-#include "engine/log/log.h"
 #include "engine/userdata/tests/store_fixture.h"
 
 namespace hoana::userdata::association {
@@ -60,7 +59,7 @@ TEST_F(AssociationStoreTest, RecordsPairsAndReadsFollowersByReadingFirst) {
   EXPECT_EQ(store.rows_following("A", "a", std::numeric_limits<std::uint64_t>::max())->size(), 3u);
 }
 
-TEST_F(AssociationStoreTest, NullReadingIsEmptyForFollowersButFailsTheWholeRead) {
+TEST_F(AssociationStoreTest, NullReadingIsEmptyForFollowersAndTheWholeRead) {
   UserAssociationStore& store = open_store();
   {
     sqlite::Connection connection = testing::connect(file());
@@ -72,9 +71,10 @@ TEST_F(AssociationStoreTest, NullReadingIsEmptyForFollowersButFailsTheWholeRead)
   ASSERT_TRUE(rows);
   ASSERT_EQ(rows->size(), 1u);
   EXPECT_EQ((*rows)[0].next_tl, "");
-  log::ScopedCapture capture;
-  EXPECT_FALSE(store.all_rows());
-  EXPECT_EQ(capture.events("storage.read_failed").size(), 1u);
+  auto all = store.all_rows();
+  ASSERT_TRUE(all);
+  ASSERT_EQ(all->size(), 1u);
+  EXPECT_EQ((*all)[0], (AssociationRow{"A", "", "B", "", 1}));
 }
 
 TEST_F(AssociationStoreTest, ImportMergesByMaximum) {

@@ -102,12 +102,13 @@ TEST(UserDataHandle, SameFilesAndJournalOnlyOnceOpen) {
   EXPECT_EQ(testing::query(a / "user_frequency.db", "PRAGMA application_id"), 1213153614);
   // Not marked by its open, but by the takeover upgrades that finish it.
   EXPECT_EQ(testing::query(a / "custom_dictionary.db", "PRAGMA application_id"), 1213153614);
-  // A settings-side method waits for the open and is not served yet.
+  // A settings-side method waits for the open and is handed on with the store set.
   engine::UserDataRequest reset;
   reset.mutable_reset()->set_frequency(true);
   auto answered = handle.handle(reset);
   ASSERT_TRUE(answered);
-  EXPECT_EQ(answered->result_case(), engine::UserDataResponse::RESULT_NOT_SET);
+  EXPECT_EQ(answered->result_case(), engine::UserDataResponse::kReset);
+  EXPECT_EQ(testing::query(a / "user_frequency.db", "SELECT COUNT(*) FROM user_frequency"), 0);
 }
 
 TEST(UserDataHandle, DeleteJournalAndOwnAssociationPath) {
