@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "desktop/core/candidate_window/float_index.h"
 #include "desktop/core/tests/fake_text_measurer.h"
 
 namespace hoana::desktop_core::candidate_window {
@@ -147,6 +148,31 @@ TEST(CandidateMetrics, CellWidths) {
     SCOPED_TRACE(c.expected);
     EXPECT_EQ(c.metrics->cell_width(c.annotation_shown, c.primary, c.annotation), c.expected);
   }
+}
+
+TEST(CandidateMetrics, FloatCountsBecomeIndicesWithSaturation) {
+  constexpr std::size_t kMax = std::numeric_limits<std::size_t>::max();
+  struct Case {
+    float value;
+    std::size_t expected;
+  };
+  const Case cases[] = {
+      {std::numeric_limits<float>::quiet_NaN(), 0},
+      {-std::numeric_limits<float>::infinity(), 0},
+      {-3.5f, 0},
+      {-0.0f, 0},
+      {0.99f, 0},
+      {9.0f, 9},
+      {10.44f, 10},
+      {1.9e19f, kMax},
+      {1e30f, kMax},
+      {std::numeric_limits<float>::infinity(), kMax},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(saturating_index(c.value), c.expected);
+  }
+  EXPECT_EQ(saturating_index(1.6e19f), static_cast<std::size_t>(1.6e19f));
 }
 
 TEST(CandidateMetrics, IndexLabels) {
