@@ -1,9 +1,16 @@
-// User-data requests. The user-data service answers them once it is linked in here; until
-// then they are answered as unserved.
+// User-data requests go to the user-data service; its refusals and store failures come back as
+// error codes with no payload.
 #include "engine/dispatch/routes.h"
+#include "engine/userdata/service.h"
 
 namespace hoana::dispatch::routes {
 
-engine::Response route_user_data(const engine::Request& request) { return route_unserved(request); }
+engine::Response route_user_data(const engine::Request& request) {
+  auto result = userdata::service::answer(request.user_data(), request.id());
+  if (!result) return failure(request, result.error());
+  engine::Response response = success(request);
+  *response.mutable_user_data() = std::move(*result);
+  return response;
+}
 
 }  // namespace hoana::dispatch::routes

@@ -90,6 +90,42 @@ std::uint32_t association_bitmask(const DictionarySourceToggles& toggles) {
   return all ? kAllSources : mask;
 }
 
+DictionarySourceToggles default_source_toggles() {
+  DictionarySourceToggles toggles;
+  toggles.set_kautian(true);
+  toggles.set_hoanatv(true);
+  toggles.set_ihoana(false);
+  toggles.set_sitbut(false);
+  toggles.set_taihoa(false);
+  toggles.set_taijit(false);
+  toggles.set_kungge(true);
+  toggles.set_stti(true);
+  toggles.set_khpoo(true);
+  toggles.set_variant(false);
+  toggles.set_khiin(false);
+  toggles.set_lkk(true);
+  toggles.set_dev(true);
+  KautianSubcollectionToggles& subcollections = *toggles.mutable_kautian_subcollections();
+  subcollections.set_accent_lukang(true);
+  subcollections.set_accent_sansia(true);
+  subcollections.set_accent_taipak(true);
+  subcollections.set_accent_gilan(true);
+  subcollections.set_accent_tainan(true);
+  subcollections.set_accent_kaohsiung(true);
+  subcollections.set_accent_kinmen(true);
+  subcollections.set_accent_makung(true);
+  subcollections.set_accent_sintik(true);
+  subcollections.set_accent_taichung(true);
+  subcollections.set_name_appendix(true);
+  subcollections.set_alt_reading(true);
+  return toggles;
+}
+
+std::uint32_t default_filter_bitmask() {
+  static const std::uint32_t mask = dictionary_filter_bitmask(default_source_toggles());
+  return mask;
+}
+
 std::vector<engine::DictionarySourceCode> source_codes(std::uint32_t source_bits) {
   std::vector<engine::DictionarySourceCode> codes;
   for (const Source& source : SOURCES) {

@@ -55,6 +55,14 @@ std::uint32_t dictionary_filter_bitmask(const engine::DictionarySourceToggles& t
 // kAllSources when all nine are on.
 std::uint32_t association_bitmask(const engine::DictionarySourceToggles& toggles);
 
+// The switches as a new user finds them, with the settings' default for every one: kautian,
+// hoanatv, kungge, stti, khpoo, lkk, dev and every kautian subcollection on; ihoana, sitbut,
+// taihoa, taijit, variant spellings and khiin off.
+engine::DictionarySourceToggles default_source_toggles();
+
+// dictionary_filter_bitmask(default_source_toggles()): the records a new user sees.
+std::uint32_t default_filter_bitmask();
+
 // The codes of the sources set in source_bits, in SOURCES order (variant spellings have none).
 std::vector<engine::DictionarySourceCode> source_codes(std::uint32_t source_bits);
 

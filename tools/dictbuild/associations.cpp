@@ -32,6 +32,12 @@ std::string_view last_ideograph(std::string_view text) {
 
 }  // namespace
 
+std::uint16_t association_mask(const BuildRecord& first, const BuildRecord& next) {
+  const auto mask =
+      static_cast<std::uint16_t>((first.source_mask | next.source_mask) & kAssociationSourceBits);
+  return mask == 0 ? kAssociationSourceBits : mask;
+}
+
 Associations build_associations(const Corpus& corpus, const FrequencyIndex& index,
                                 std::span<const BuildRecord> records) {
   std::unordered_map<std::string, std::vector<std::uint32_t>> by_word;
@@ -55,21 +61,18 @@ Associations build_associations(const Corpus& corpus, const FrequencyIndex& inde
   for (const CorpusPair& pair : corpus.pairs()) {
     const auto* firsts = of_word[pair.first];
     const auto* seconds = of_word[pair.second];
-    if (firsts == nullptr || seconds == nullptr) continue;
+    if (firsts == nullptr || seconds == nullptr) {
+      ++out.pairs_without_record;
+      continue;
+    }
     const std::uint32_t next = best(*seconds);
     std::uint16_t any = 0;
     for (std::uint32_t first : *firsts) {
-      const std::uint16_t mask =
-          records[first].source_mask & records[next].source_mask & kAssociationSourceBits;
-      if (mask == 0) continue;
+      const std::uint16_t mask = association_mask(records[first], records[next]);
       any |= mask;
       const BuildRecord& r = records[first];
       items.push_back(
           {lexicon::association_reader::word_key(displayed(r), r.roman), next, pair.count, mask});
-    }
-    if (any == 0) {
-      ++out.pairs_without_source;
-      continue;
     }
     ++out.pairs_used;
     const std::string_view last = last_ideograph(words[pair.first].hanji);

@@ -29,15 +29,19 @@ struct AssociationKey {
 struct Associations {
   std::vector<AssociationKey> keys;      // ascending by key
   std::size_t pairs_used = 0;            // corpus pairs that gave an entry
-  std::size_t pairs_without_source = 0;  // both words known, but no dictionary holds both
+  std::size_t pairs_without_record = 0;  // a word of the pair is no record
 };
+
+// The association sources of an entry: those that hold either word, so that the entry shows
+// whenever one of them is on; all nine when neither word is theirs (dev words), as the
+// prediction's own record filter still hides a word whose source is off.
+std::uint16_t association_mask(const BuildRecord& first, const BuildRecord& next);
 
 // Full keys: the first word as displayed (its Han text, else its reading), 0x01, its reading;
 // one per record of the first word. Short keys: the first word's last character when it is a
 // Han ideograph, gathering the continuations of every word that ends in it. An entry's score is
-// the pair count (summed over corpus spellings of the same words), its source mask the
-// association sources that hold both words; a pair with none is left out. The continuation is
-// the word's record with the smallest order key.
+// the pair count (summed over corpus spellings of the same words), its source mask
+// association_mask. The continuation is the word's record with the smallest order key.
 // Words are matched to records through the index's keys (Han text and canonical reading).
 Associations build_associations(const Corpus& corpus, const FrequencyIndex& index,
                                 std::span<const BuildRecord> records);

@@ -9,7 +9,7 @@ namespace hoana::dictbuild {
 
 namespace {
 
-constexpr std::string_view kUsage = "usage: dictbuild --data DIR --out DIR [--dump]\n";
+constexpr std::string_view kUsage = "usage: dictbuild --data DIR --out DIR [--dump] [--hold-out]\n";
 
 }  // namespace
 
@@ -31,12 +31,15 @@ int run(std::span<const std::string_view> args, std::optional<std::string_view> 
   std::optional<std::filesystem::path> data_dir;
   std::optional<std::filesystem::path> out_dir;
   bool dump = false;
+  CorpusPart corpus_part = CorpusPart::Whole;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
     if ((arg == "--data" || arg == "--out") && i + 1 < args.size()) {
       (arg == "--data" ? data_dir : out_dir) = std::filesystem::path(args[++i]);
     } else if (arg == "--dump") {
       dump = true;
+    } else if (arg == "--hold-out") {
+      corpus_part = CorpusPart::Training;
     } else {
       err << "dictbuild: unexpected argument `" << arg << "`\n" << kUsage;
       return 2;
@@ -53,7 +56,7 @@ int run(std::span<const std::string_view> args, std::optional<std::string_view> 
   };
   auto timestamp = build_timestamp(epoch);
   if (!timestamp) return fail(timestamp.error());
-  auto set = build_dictionary_set(*data_dir, BuildOptions{*timestamp, 0});
+  auto set = build_dictionary_set(*data_dir, BuildOptions{*timestamp, 0, corpus_part});
   if (!set) return fail(set.error());
   if (auto written = write_dictionary_set(*set, *out_dir); !written) return fail(written.error());
   if (dump) print_dump(*set, out);

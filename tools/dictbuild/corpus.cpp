@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "tools/dictbuild/utf8_text.h"
@@ -49,8 +50,17 @@ bool is_word(std::string_view token) {
 
 }  // namespace
 
+bool is_held_out_line(std::string_view hanji_line) {
+  // FNV-1a: fixed on every machine, so the split never moves.
+  std::uint64_t hash = 0xcbf29ce484222325u;
+  for (const char c : hanji_line) {
+    hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3u;
+  }
+  return hash % 10 == 0;
+}
+
 std::expected<Corpus, SourceError> Corpus::parse(const NamedText& hanji, const NamedText& tailo,
-                                                 LoadLog& log) {
+                                                 LoadLog& log, CorpusPart part) {
   for (const NamedText* t : {&hanji, &tailo}) {
     if (auto checked = utf8_text::check(t->text, t->name); !checked) {
       return std::unexpected(std::move(checked.error()));
@@ -75,7 +85,17 @@ std::expected<Corpus, SourceError> Corpus::parse(const NamedText& hanji, const N
   std::vector<std::string_view> han_words, lo_words;
   std::string key;
 
+  // A line repeated many times (an agency's byline) would weigh as much as the rest of the
+  // held-out part together; there it counts once.
+  std::unordered_set<std::string_view> held_out_seen;
   for (std::size_t n = 0; n < han_lines.size(); ++n) {
+    if (part != CorpusPart::Whole &&
+        is_held_out_line(han_lines[n]) != (part == CorpusPart::HeldOut)) {
+      continue;
+    }
+    if (part == CorpusPart::HeldOut && !held_out_seen.insert(han_lines[n]).second) {
+      continue;
+    }
     split_words(han_lines[n], han_words);
     split_words(lo_lines[n], lo_words);
     if (han_words.size() != lo_words.size()) {

@@ -8,12 +8,22 @@
 #include <cstdint>
 #include <expected>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/dictbuild/source_entry.h"
 #include "tools/dictbuild/source_error.h"
 
 namespace hoana::dictbuild {
+
+// The part of the corpus a parse takes. A tenth of the lines, picked by a hash of the Han
+// line so that a repeated line falls on one side only, is held out for measuring how well a
+// dictionary built from the rest finds what was written; the shipped build reads the whole. In
+// the held-out part a repeated line counts once.
+enum class CorpusPart : std::uint8_t { Whole, Training, HeldOut };
+
+// Whether a line of hanji.txt (without its line end) belongs to the held-out tenth.
+bool is_held_out_line(std::string_view hanji_line);
 
 struct CorpusWord {
   std::string hanji;
@@ -32,7 +42,8 @@ class Corpus {
  public:
   // Fails when either text is not UTF-8 or the two differ in their number of lines.
   static std::expected<Corpus, SourceError> parse(const NamedText& hanji, const NamedText& tailo,
-                                                  LoadLog& log);
+                                                  LoadLog& log,
+                                                  CorpusPart part = CorpusPart::Whole);
 
   // In order of first occurrence.
   const std::vector<CorpusWord>& words() const { return words_; }

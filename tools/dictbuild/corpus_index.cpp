@@ -24,9 +24,7 @@ std::string joined_key(std::string_view hanji, std::string_view canonical) {
 
 }  // namespace
 
-std::string canonical_reading(std::string_view reading) {
-  // The corpus writes a neutral-tone syllable with a leading 0 ("loo7-0li2"), the
-  // dictionaries with "--" before it ("lōo--lí").
+std::string neutral_tone_as_hyphens(std::string_view reading) {
   std::string text;
   text.reserve(reading.size() + 4);
   for (std::size_t i = 0; i < reading.size(); ++i) {
@@ -35,11 +33,16 @@ std::string canonical_reading(std::string_view reading) {
         i + 1 < reading.size() && ((reading[i + 1] >= 'a' && reading[i + 1] <= 'z') ||
                                    (reading[i + 1] >= 'A' && reading[i + 1] <= 'Z'));
     if (reading[i] == '0' && starts_syllable && letter_follows) {
-      text += "--";
+      text += i > 0 && reading[i - 1] == '-' ? "-" : "--";
       continue;
     }
     text += reading[i];
   }
+  return text;
+}
+
+std::string canonical_reading(std::string_view reading) {
+  const std::string text = neutral_tone_as_hyphens(reading);
   const phonetics::syllable::FaceEnds face =
       phonetics::syllable::tl_num_syllable_ends_from_tl(text);
   const std::vector<bool> neutral = phonetics::syllable::tl_syllable_khinsiann_flags(text);
@@ -65,10 +68,15 @@ std::string canonical_reading(std::string_view reading) {
 
 FrequencyIndex::FrequencyIndex(const Corpus& corpus, ReadingNormaliser normalise)
     : normalise_(std::move(normalise)) {
-  counts_.reserve(corpus.words().size());
+  add(corpus);
+}
+
+void FrequencyIndex::add(const Corpus& corpus) {
+  counts_.reserve(counts_.size() + corpus.words().size());
   for (const CorpusWord& word : corpus.words()) {
     counts_[key(word.hanji, word.reading)] += word.count;
   }
+  tokens_ += corpus.token_count();
 }
 
 std::string FrequencyIndex::key(std::string_view hanji, std::string_view reading) const {
@@ -92,6 +100,8 @@ bool is_well_formed_corpus_word(std::string_view hanji, std::string_view reading
       ++pos;
       if (pos < reading.size() && reading[pos] == '-') ++pos;
     }
+    // The corpus's neutral tone: "0" before the syllable.
+    if (pos + 1 < reading.size() && reading[pos] == '0') ++pos;
     std::size_t letters = 0;
     while (pos < reading.size() && reading[pos] >= 'a' && reading[pos] <= 'z') ++pos, ++letters;
     if (letters == 0 || pos >= reading.size() || reading[pos] < '1' || reading[pos] > '9') {
@@ -101,6 +111,45 @@ bool is_well_formed_corpus_word(std::string_view hanji, std::string_view reading
     ++syllables;
   }
   return syllables == characters;
+}
+
+std::unordered_map<std::string, std::uint32_t> inside_counts(
+    const Corpus& corpus, const std::function<bool(const std::string& key)>& known) {
+  std::unordered_map<std::string, std::uint32_t> counts;
+  std::vector<std::string_view> characters;
+  std::vector<std::string> syllables;
+  std::string key;
+  for (const CorpusWord& word : corpus.words()) {
+    if (!is_well_formed_corpus_word(word.hanji, word.reading)) continue;
+    characters.clear();
+    for (auto [c, offset, length] : phonetics::unicode::code_points(word.hanji)) {
+      characters.push_back(std::string_view(word.hanji).substr(offset, length));
+    }
+    if (characters.size() < 2) continue;
+    // Well-formed readings are lower-case syllables with digits, so a run's canonical key is
+    // its syllables without the hyphens, a neutral-tone one ("--" before it) with a "0".
+    syllables.clear();
+    bool neutral = false;
+    for (std::size_t start = 0; start <= word.reading.size();) {
+      std::size_t end = word.reading.find('-', start);
+      if (end == std::string::npos) end = word.reading.size();
+      if (end == start) {
+        neutral = true;
+      } else {
+        syllables.push_back((neutral ? "0" : "") + word.reading.substr(start, end - start));
+        neutral = false;
+      }
+      start = end + 1;
+    }
+    for (std::size_t end = 1; end < characters.size(); ++end) {
+      key.clear();
+      for (std::size_t i = 0; i < end; ++i) key.append(characters[i]);
+      key += '\x01';
+      for (std::size_t i = 0; i < end; ++i) key.append(syllables[i]);
+      if (known(key)) counts[key] += word.count;
+    }
+  }
+  return counts;
 }
 
 std::vector<DevCandidate> dev_candidates(const Corpus& corpus,

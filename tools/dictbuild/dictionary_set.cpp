@@ -155,11 +155,10 @@ std::expected<DictionarySet, BuildError> build_dictionary_set(const SourceData& 
   DictionarySet set;
   set.source_entries = data.entries.size();
   set.records = merge_entries(data.entries);
-  for (BuildRecord& dev : dev_records(data.corpus, data.entries)) {
-    set.records.push_back(std::move(dev));
-  }
-  const FrequencyIndex frequencies(data.corpus);
-  assign_ranks(set.records, frequencies, data.corpus.token_count());
+  add_dev_records(set.records, dev_records(data.corpus, data.entries));
+  FrequencyIndex frequencies(data.corpus);
+  frequencies.add(data.examples);
+  assign_ranks(set.records, data.corpus, frequencies);
 
   dictwriter::DictionaryWriter dictionary(options.build_timestamp);
   for (const BuildRecord& r : set.records) {
@@ -195,6 +194,7 @@ std::expected<DictionarySet, BuildError> build_dictionary_set(const SourceData& 
   set.dictionary_fst = fst.finish();
 
   keys = KeyArena{};
+  index.syllables.add_every_valid_syllable();
   const std::vector<std::string> syllable_keys = index.syllables.keys();
   for (const std::string& key : syllable_keys) {
     count_namespace(key, kSyllableNamespaces, set.syllables_per_namespace);
@@ -219,7 +219,7 @@ std::expected<DictionarySet, BuildError> build_dictionary_set(const SourceData& 
 
 std::expected<DictionarySet, BuildError> build_dictionary_set(const std::filesystem::path& data_dir,
                                                               const BuildOptions& options) {
-  auto data = load_sources(data_dir);
+  auto data = load_sources(data_dir, options.corpus_part);
   if (!data) return std::unexpected(BuildError{BuildError::Kind::Source, data.error().describe()});
   return build_dictionary_set(*data, data_dir, options);
 }
@@ -277,8 +277,8 @@ void print_summary(const DictionarySet& set, std::ostream& out) {
   std::size_t entries = 0;
   for (const AssociationKey& k : set.associations.keys) entries += k.entries.size();
   out << ")\nassociations: " << set.associations.keys.size() << " keys, " << entries << " entries ("
-      << set.associations.pairs_used << " corpus pairs; " << set.associations.pairs_without_source
-      << " left out, no dictionary holds both words)\n";
+      << set.associations.pairs_used << " corpus pairs kept; "
+      << set.associations.pairs_without_record << " left out, a word of the pair is no record)\n";
   out << "files: " << kDictionaryFst << " " << set.dictionary_fst.size() << " bytes, "
       << kDictionaryBin << " " << set.dictionary_bin.size() << " bytes, " << kAssociationBin << " "
       << set.association_bin.size() << " bytes, " << kSyllablesFst << " "
@@ -287,6 +287,7 @@ void print_summary(const DictionarySet& set, std::ostream& out) {
 
 void print_dump(const DictionarySet& set, std::ostream& out) {
   faces::SyllableSet syllables;
+  syllables.add_every_valid_syllable();
   for (std::size_t i = 0; i < set.records.size(); ++i) {
     const BuildRecord& r = set.records[i];
     out << "record " << (i + 1) << "\t" << (r.hanji.empty() ? "-" : r.hanji) << "\t" << r.roman

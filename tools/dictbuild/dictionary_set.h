@@ -34,6 +34,9 @@ struct BuildError {
 struct BuildOptions {
   std::uint32_t build_timestamp = 0;  // seconds since 1970, stored in the header of dictionary.bin
   unsigned threads = 0;               // for deriving the keys; 0 picks by the machine and the input
+  // The corpus lines counted when the sources are loaded here; Training leaves out the
+  // held-out tenth, for measuring the set on text it was not built from.
+  CorpusPart corpus_part = CorpusPart::Whole;
 };
 
 // The key namespaces of "dictionary.fst", in the order the summary lists them.

@@ -7,6 +7,7 @@
 #include "engine/phonetics/derivation.h"
 #include "engine/phonetics/key_family.h"
 #include "engine/phonetics/syllable.h"
+#include "engine/phonetics/tables.h"
 #include "engine/phonetics/tps.h"
 #include "engine/phonetics/unicode.h"
 
@@ -179,6 +180,15 @@ unsigned syllable_count(std::string_view roman) {
 void SyllableSet::add_reading(std::string_view roman) {
   add_bases(phonetics::syllable::tl_num_syllable_ends_from_tl(roman), tl_syllable_base, tl_);
   add_bases(phonetics::syllable::poj_num_syllable_ends_from_tl(roman), syllable_base, poj_);
+}
+
+void SyllableSet::add_every_valid_syllable() {
+  for (std::string_view initial : phonetics::tables::TL_INITIALS) {
+    for (std::string_view final : phonetics::tables::TL_FINALS) {
+      const std::string base = std::string(initial) + std::string(final);
+      if (phonetics::syllable::is_valid_syllable(base)) add_reading(base);
+    }
+  }
 }
 
 void SyllableSet::merge(const SyllableSet& other) {

@@ -27,6 +27,9 @@ unsigned syllable_count(std::string_view roman);
 class SyllableSet {
  public:
   void add_reading(std::string_view roman);
+  // Every initial with every final that the phonetics' syllable check accepts, whether a
+  // record reads it or not: the syllabifier must split what a user's own words may hold.
+  void add_every_valid_syllable();
   void merge(const SyllableSet& other);
   // Sorted keys: "poj:…", "tl:…", "tps:…".
   std::vector<std::string> keys() const;

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <bit>
+#include <iterator>
+#include <limits>
 #include <unordered_map>
+#include <unordered_set>
 
+#include "engine/lexicon/dictionary_filters.h"
 #include "engine/phonetics/api.h"
 #include "engine/phonetics/syllable.h"
 #include "tools/dictbuild/faces.h"
@@ -96,10 +100,20 @@ std::uint32_t milli_nats(std::uint64_t n, std::uint64_t d) {
   return static_cast<std::uint32_t>((diff * kLn2Micro + kDivisor / 2) / kDivisor);
 }
 
-std::uint16_t order_key(std::uint32_t frequency, std::uint16_t penalty, std::uint64_t tokens,
+std::uint64_t estimated_count(std::uint32_t whole, std::uint32_t leading) {
+  // Half: a word that begins a compound is not always the word itself (好 in 好佳哉), and
+  // the held-out text finds words best at about that share.
+  constexpr std::uint64_t kLeadingPercent = 50;
+  return 100 * std::uint64_t{whole} + kLeadingPercent * leading;
+}
+
+std::uint16_t order_key(std::uint64_t estimate, std::uint16_t penalty, std::uint64_t tokens,
                         std::uint64_t records) {
+  // Half an occurrence for every word, seen or not (add-k smoothing, in hundredths).
+  constexpr std::uint64_t kSmoothing = 50;
   const std::uint64_t cost =
-      std::uint64_t{milli_nats(tokens + records, std::uint64_t{frequency} + 1)} + penalty;
+      std::uint64_t{milli_nats(100 * tokens + kSmoothing * records, estimate + kSmoothing)} +
+      penalty;
   return static_cast<std::uint16_t>(std::min<std::uint64_t>(cost, 0xFFFE));
 }
 
@@ -131,14 +145,25 @@ std::vector<BuildRecord> merge_entries(std::span<const SourceEntry> entries) {
   return records;
 }
 
+bool visible_by_default(const SourceEntry& entry) {
+  return lexicon::dictionary_filters::record_source_test(
+             lexicon::dictionary_filters::default_filter_bitmask(),
+             static_cast<std::uint32_t>(entry.source), entry.subcollections)
+      .has_value();
+}
+
 std::vector<BuildRecord> dev_records(const Corpus& corpus, std::span<const SourceEntry> entries,
                                      std::uint32_t min_count) {
+  std::vector<SourceEntry> visible;
+  visible.reserve(entries.size());
+  std::ranges::copy_if(entries, std::back_inserter(visible), visible_by_default);
   std::vector<BuildRecord> out;
-  for (const DevCandidate& c : dev_candidates(corpus, entries, canonical_reading, min_count)) {
-    if (!all_syllables_valid(c.reading)) continue;
+  for (const DevCandidate& c : dev_candidates(corpus, visible, canonical_reading, min_count)) {
+    const std::string reading = neutral_tone_as_hyphens(c.reading);
+    if (!all_syllables_valid(reading)) continue;
     BuildRecord r;
     r.hanji = c.hanji;
-    r.roman = phonetics::api::tone_digits_to_marks(c.reading);
+    r.roman = phonetics::api::tone_digits_to_marks(reading);
     r.source_mask = static_cast<std::uint16_t>(SourceCode::dev);
     r.type = EntryType::CorpusWord;
     SourceEntry as_entry;
@@ -152,12 +177,43 @@ std::vector<BuildRecord> dev_records(const Corpus& corpus, std::span<const Sourc
   return out;
 }
 
-void assign_ranks(std::vector<BuildRecord>& records, const FrequencyIndex& index,
-                  std::uint64_t tokens) {
-  for (BuildRecord& r : records) {
-    r.frequency = index.frequency(r.hanji, r.roman);
+void add_dev_records(std::vector<BuildRecord>& records, std::vector<BuildRecord> dev) {
+  std::unordered_map<std::string, std::size_t> known;
+  known.reserve(records.size());
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    known.try_emplace(records[i].hanji + '\x01' + canonical_reading(records[i].roman), i);
+  }
+  for (BuildRecord& r : dev) {
+    auto found = known.find(r.hanji + '\x01' + canonical_reading(r.roman));
+    if (found != known.end()) {
+      records[found->second].source_mask |= r.source_mask;
+    } else {
+      records.push_back(std::move(r));
+    }
+  }
+}
+
+void assign_ranks(std::vector<BuildRecord>& records, const Corpus& corpus,
+                  const FrequencyIndex& index) {
+  std::vector<std::string> keys;
+  keys.reserve(records.size());
+  std::unordered_set<std::string> known;
+  known.reserve(records.size());
+  for (const BuildRecord& r : records) {
+    keys.push_back(index.key(r.hanji, r.roman));
+    known.insert(keys.back());
+  }
+  const auto inside =
+      inside_counts(corpus, [&](const std::string& key) { return known.contains(key); });
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    BuildRecord& r = records[i];
+    const auto found = inside.find(keys[i]);
+    const std::uint64_t estimate = estimated_count(index.frequency(r.hanji, r.roman),
+                                                   found == inside.end() ? 0 : found->second);
+    r.frequency = static_cast<std::uint32_t>(
+        std::min<std::uint64_t>((estimate + 50) / 100, std::numeric_limits<std::uint32_t>::max()));
     r.syllable_count = static_cast<std::uint8_t>(faces::syllable_count(r.roman));
-    r.order_key = order_key(r.frequency, r.penalty, tokens, records.size());
+    r.order_key = order_key(estimate, r.penalty, index.token_count(), records.size());
   }
 }
 

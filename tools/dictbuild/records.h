@@ -38,10 +38,14 @@ std::uint16_t entry_penalty(const SourceEntry& entry);
 // the same keys.
 std::uint32_t milli_nats(std::uint64_t n, std::uint64_t d);
 
+// The estimated count of a word, in hundredths of an occurrence: its own corpus tokens, and
+// half of each occurrence at the start of a longer corpus word (inside_counts).
+std::uint64_t estimated_count(std::uint32_t whole, std::uint32_t leading);
+
 // The order key of a record: the cost of the word in thousandths of a nat, the smoothed
-// unigram cost ln((tokens + records) / (frequency + 1)) plus the penalty of its entry type,
-// at most 0xFFFE (0xFFFF is the user's own words).
-std::uint16_t order_key(std::uint32_t frequency, std::uint16_t penalty, std::uint64_t tokens,
+// unigram cost ln((tokens + k × records) / (estimate + k)) with k = ½, plus the penalty of
+// its entry type, at most 0xFFFE (0xFFFF is the user's own words). estimate in hundredths.
+std::uint16_t order_key(std::uint64_t estimate, std::uint16_t penalty, std::uint64_t tokens,
                         std::uint64_t records);
 
 // Entries with the same Han text and reading become one record with the OR of their source and
@@ -51,14 +55,25 @@ std::uint16_t order_key(std::uint32_t frequency, std::uint16_t penalty, std::uin
 // left for assign_ranks.
 std::vector<BuildRecord> merge_entries(std::span<const SourceEntry> entries);
 
-// The dev supplement: frequent, well-formed corpus words that no entry has (same Han text and
-// canonical reading), every syllable a valid one, read with tone marks. Commonest first.
-std::vector<BuildRecord> dev_records(const Corpus& corpus, std::span<const SourceEntry> entries,
-                                     std::uint32_t min_count = 3);
+// Whether a new user sees the entry: its source's switch, and its subcollections' in kautian,
+// are on by default.
+bool visible_by_default(const SourceEntry& entry);
 
-// Fills frequency, syllable count and order key of every record; tokens is the number of words
-// in the corpus the index counts.
-void assign_ranks(std::vector<BuildRecord>& records, const FrequencyIndex& index,
-                  std::uint64_t tokens);
+// The dev supplement: frequent, well-formed corpus words that no entry visible by default has
+// (same Han text and canonical reading), every syllable a valid one, read with tone marks and
+// the neutral tone as "--". Commonest first. Words seen once or twice are kept: their order
+// keys put them after the words the corpus knows better.
+std::vector<BuildRecord> dev_records(const Corpus& corpus, std::span<const SourceEntry> entries,
+                                     std::uint32_t min_count = 1);
+
+// Adds the dev records to the merged ones: a word that a record already has (one a source off
+// by default holds) gives that record the dev bit, so that a new user finds it; the rest are
+// appended in their order.
+void add_dev_records(std::vector<BuildRecord>& records, std::vector<BuildRecord> dev);
+
+// Fills frequency (the estimated count, rounded), syllable count and order key of every
+// record from the corpora the index counts; corpus gives the compounds a word begins.
+void assign_ranks(std::vector<BuildRecord>& records, const Corpus& corpus,
+                  const FrequencyIndex& index);
 
 }  // namespace hoana::dictbuild

@@ -74,6 +74,8 @@ std::string_view to_string(SourceFile file) {
       return "icorpus/hanji.txt";
     case SourceFile::CorpusTailo:
       return "icorpus/tailo.txt";
+    case SourceFile::MoeExamples:
+      return "moe-twblg/examples.csv";
   }
   return "?";
 }
@@ -106,6 +108,8 @@ std::string_view to_string(OddKind kind) {
       return "unknown entry type";
     case OddKind::MisalignedLine:
       return "misaligned corpus line";
+    case OddKind::UnalignedExample:
+      return "example not aligned with its reading";
   }
   return "?";
 }

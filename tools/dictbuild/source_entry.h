@@ -69,9 +69,10 @@ enum class SourceFile : std::uint8_t {
   Plants,
   CorpusHanji,
   CorpusTailo,
+  MoeExamples,
 };
 
-inline constexpr std::size_t kSourceFileCount = 7;
+inline constexpr std::size_t kSourceFileCount = 8;
 
 // The file's path below the data directory, e.g. "moe-twblg/entries.csv".
 std::string_view to_string(SourceFile file);
@@ -102,6 +103,7 @@ enum class OddKind : std::uint8_t {
   UnknownEntry,          // alternative reading for an entry id that does not exist: skipped
   UnknownType,           // MOE type not known here: taken as an ordinary word
   MisalignedLine,        // corpus line whose two sides differ in word count: skipped
+  UnalignedExample,      // example whose syllables and Han characters differ in number: skipped
 };
 
 std::string_view to_string(OddKind kind);

@@ -4,12 +4,14 @@
 #include <string>
 #include <utility>
 
+#include "tools/dictbuild/example_source.h"
 #include "tools/dictbuild/moe_source.h"
 #include "tools/dictbuild/word_list_source.h"
 
 namespace hoana::dictbuild {
 
-std::expected<SourceData, SourceError> load_sources(const std::filesystem::path& data_dir) {
+std::expected<SourceData, SourceError> load_sources(const std::filesystem::path& data_dir,
+                                                    CorpusPart corpus_part) {
   // The raw files live only as long as this call; the entries own copies of what they keep.
   std::array<std::string, kSourceFileCount> bytes;
   std::array<NamedText, kSourceFileCount> texts;
@@ -35,10 +37,13 @@ std::expected<SourceData, SourceError> load_sources(const std::filesystem::path&
   if (auto r = read_plants(text(SourceFile::Plants), data.entries, data.log); !r) {
     return std::unexpected(std::move(r.error()));
   }
-  auto corpus =
-      Corpus::parse(text(SourceFile::CorpusHanji), text(SourceFile::CorpusTailo), data.log);
+  auto corpus = Corpus::parse(text(SourceFile::CorpusHanji), text(SourceFile::CorpusTailo),
+                              data.log, corpus_part);
   if (!corpus) return std::unexpected(std::move(corpus.error()));
   data.corpus = std::move(*corpus);
+  auto examples = read_examples(text(SourceFile::MoeExamples), data.log);
+  if (!examples) return std::unexpected(std::move(examples.error()));
+  data.examples = std::move(*examples);
   return data;
 }
 

@@ -76,10 +76,18 @@ int main(int argc, char** argv) {
     }
   }
 
+  if (options.user_data_dir) {
+    if (auto opened = hoana::probe::open_user_data(*options.user_data_dir); !opened) {
+      std::cerr << "hoana-probe: " << opened.error() << '\n';
+      return 2;
+    }
+  }
+
   if (*request_text != "-") {
     const auto bytes = read_request(*request_text, options);
     if (!bytes) return 2;
     std::cout << hoana::probe::answer_text(*bytes, false);
+    hoana::probe::drain_user_data();
     return 0;
   }
 
@@ -96,5 +104,6 @@ int main(int argc, char** argv) {
     }
   }
   std::cout.flush();
+  hoana::probe::drain_user_data();
   return status;
 }

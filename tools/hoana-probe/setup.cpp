@@ -1,7 +1,10 @@
 #include "tools/hoana-probe/setup.h"
 
+#include <chrono>
+
 #include "engine/dispatch/dispatch.h"
 #include "engine/lexicon/requests.h"
+#include "engine/userdata/handle.h"
 #include "protos/envelope.pb.h"
 #include "protos/text_format.h"
 
@@ -32,6 +35,24 @@ std::expected<void, std::string> install_dictionaries(const std::filesystem::pat
   if (installed) return {};
   return std::unexpected("cannot install the dictionaries in " + base.string() + ": " +
                          installed.error().describe());
+}
+
+std::expected<void, std::string> open_user_data(const std::filesystem::path& dir) {
+  std::error_code ignored;
+  engine::UserDataRequest request;
+  // An empty directory stays empty, so that it is refused rather than read as the current one.
+  if (!dir.empty()) {
+    request.mutable_open()->set_directory(std::filesystem::absolute(dir, ignored).string());
+  }
+  auto opened = userdata::handle::UserDataHandle::instance().handle(request);
+  if (opened) return {};
+  return std::unexpected("cannot open the user data in " + dir.string() + ": " +
+                         opened.error().describe());
+}
+
+void drain_user_data() {
+  using namespace std::chrono_literals;
+  (void)userdata::handle::UserDataHandle::instance().drain(10s);
 }
 
 std::expected<std::string, std::string> parse_hex(std::string_view text) {

@@ -26,6 +26,13 @@ struct Options {
 // does on the first key; the error is one line naming the directory and the reason.
 std::expected<void, std::string> install_dictionaries(const std::filesystem::path& dir);
 
+// Opens the user-data stores in dir (made absolute) through a user-data Open request, in the
+// foreground; a refusal is one line naming the directory and the reason.
+std::expected<void, std::string> open_user_data(const std::filesystem::path& dir);
+
+// Waits, bounded, for the user-data writes still queued, so that nothing is lost at exit.
+void drain_user_data();
+
 // "0a 02 08 01" or "0A0208": pairs of hex digits, blanks between pairs allowed.
 std::expected<std::string, std::string> parse_hex(std::string_view text);
 

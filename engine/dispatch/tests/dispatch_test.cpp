@@ -112,13 +112,16 @@ TEST(Entry, ServicesAnswerUnderTheRequestsId) {
                 .string_result()
                 .output(),
             "ⁿ");
-  // Services that do not answer through the entry yet give an error code and no payload.
-  for (const char* unserved : {"id: 10 user_data { }", "id: 11 nextword { }"}) {
-    const engine::Response response = answer(unserved);
-    EXPECT_NE(response.id(), 0u);
-    EXPECT_EQ(response.error(), engine::ERROR_CODE_FAIL_INTERNAL);
-    EXPECT_EQ(response.payload_case(), engine::Response::PAYLOAD_NOT_SET);
-  }
+  // A service that does not answer through the entry yet gives an error code and no payload.
+  const engine::Response unserved = answer("id: 11 nextword { }");
+  EXPECT_NE(unserved.id(), 0u);
+  EXPECT_EQ(unserved.error(), engine::ERROR_CODE_FAIL_INTERNAL);
+  EXPECT_EQ(unserved.payload_case(), engine::Response::PAYLOAD_NOT_SET);
+  // A user-data request without a method is refused by the user-data service.
+  const engine::Response refused = answer("id: 10 user_data { }");
+  EXPECT_EQ(refused.id(), 10u);
+  EXPECT_EQ(refused.error(), engine::ERROR_CODE_FAIL_INVARIANT);
+  EXPECT_EQ(refused.payload_case(), engine::Response::PAYLOAD_NOT_SET);
 }
 
 TEST(Entry, ComposingRequestsReachTheOneComposingEngine) {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "protos/common.pb.h"
+
 namespace hoana::lexicon::dictionary_filters {
 namespace {
 
@@ -50,6 +52,18 @@ TEST(RecordSourceTest, Table) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(record_source_test(c.b, c.m, c.s), c.expected);
   }
+}
+
+TEST(DefaultSwitches, WhatANewUserSees) {
+  // kautian, hoanatv, kungge, stti, khpoo, dev and lkk; every subcollection of kautian.
+  const std::uint32_t sources = 0x1 | 0x2 | 0x40 | 0x80 | 0x100 | 0x400 | 0x800;
+  EXPECT_EQ(default_filter_bitmask(), sources | (0x1FFFu << 14) | (1u << 13));
+  EXPECT_EQ(default_filter_bitmask(), dictionary_filter_bitmask(default_source_toggles()));
+  EXPECT_EQ(association_bitmask(default_source_toggles()), 0x1u | 0x2 | 0x40 | 0x80 | 0x100);
+  // An iTaigi-only word is hidden, one that the corpus supplement also holds is not.
+  EXPECT_EQ(record_source_test(default_filter_bitmask(), 0x4, 0), std::nullopt);
+  EXPECT_EQ(record_source_test(default_filter_bitmask(), 0x4 | 0x400, 0), 0x4u | 0x400);
+  EXPECT_EQ(record_source_test(default_filter_bitmask(), kKautian, 1u << 12), kKautian);
 }
 
 }  // namespace

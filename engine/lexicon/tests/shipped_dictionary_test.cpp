@@ -8,7 +8,9 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/lexicon/api.h"
 #include "engine/lexicon/continuous.h"
+#include "engine/lexicon/dictionary_filters.h"
 #include "engine/lexicon/dictionary_reader.h"
 #include "engine/lexicon/key_set.h"
 #include "engine/lexicon/prefix_index.h"
@@ -43,7 +45,10 @@ bool has(const Words& words, const std::string& word) {
   return std::find(words.begin(), words.end(), word) != words.end();
 }
 
-class ShippedDictionary : public ::testing::Test {
+// Every lookup runs under the switches a new user has and with every source on.
+enum class Switches { kDefault, kAll };
+
+class ShippedDictionary : public ::testing::TestWithParam<Switches> {
  protected:
   static void SetUpTestSuite() {
     auto index = PrefixIndex::open(std::string(kDir) + "/dictionary.fst");
@@ -69,7 +74,13 @@ class ShippedDictionary : public ::testing::Test {
         .prefix_index = *index_,
         .dictionary = *dictionary_,
         .now_ms = 1'700'000'000'000,
+        .enabled_sources_bitmask = bitmask(),
     };
+  }
+  static std::uint32_t bitmask() {
+    return GetParam() == Switches::kDefault
+               ? hoana::lexicon::dictionary_filters::default_filter_bitmask()
+               : hoana::lexicon::dictionary_filters::kAllSources;
   }
 
   static std::unique_ptr<PrefixIndex> index_;
@@ -80,7 +91,7 @@ class ShippedDictionary : public ::testing::Test {
 std::unique_ptr<PrefixIndex> ShippedDictionary::index_;
 std::unique_ptr<DictionaryReader> ShippedDictionary::dictionary_;
 
-TEST_F(ShippedDictionary, EverydayWordsAtTheCaret) {
+TEST_P(ShippedDictionary, EverydayWordsAtTheCaret) {
   struct Case {
     std::string key;
     std::uint32_t end;
@@ -106,7 +117,7 @@ TEST_F(ShippedDictionary, EverydayWordsAtTheCaret) {
   }
 }
 
-TEST_F(ShippedDictionary, BestWordHomophonesAndCompounds) {
+TEST_P(ShippedDictionary, BestWordHomophonesAndCompounds) {
   const auto best = continuous::best_candidate_for_key_with_barriers("tl:tsiahpng", {}, TonePin(),
                                                                      0, 8, {}, {}, ctx());
   ASSERT_TRUE(best.has_value());
@@ -120,7 +131,7 @@ TEST_F(ShippedDictionary, BestWordHomophonesAndCompounds) {
   EXPECT_FALSE(continuous::compound_hanji_exists("食", 1, *index_, *dictionary_));
 }
 
-TEST_F(ShippedDictionary, Abbreviations) {
+TEST_P(ShippedDictionary, Abbreviations) {
   const Words tl = displayed(continuous::fetch_abbrev_candidates("tl-abbrev:tsp", 3, ctx()));
   EXPECT_TRUE(has(tl, "食飯"));
   EXPECT_TRUE(has(tl, "準備"));
@@ -128,7 +139,7 @@ TEST_F(ShippedDictionary, Abbreviations) {
   EXPECT_TRUE(has(tps, "食飯"));
 }
 
-TEST_F(ShippedDictionary, PartialPrefixes) {
+TEST_P(ShippedDictionary, PartialPrefixes) {
   const auto tsiahp =
       displayed(continuous::fetch_partial_prefix_candidates({"tl:tsiahp", 0, 6}, 6, ctx()));
   ASSERT_FALSE(tsiahp.empty());
@@ -141,13 +152,16 @@ TEST_F(ShippedDictionary, PartialPrefixes) {
     EXPECT_EQ(first.size(), continuous::kPartialPrefixCandidateLimit);
     EXPECT_EQ(first, continuous::fetch_partial_prefix_candidates(span, 1, ctx()));
   }
-  EXPECT_TRUE(has(
-      displayed(continuous::fetch_partial_prefix_candidates({"tps:ㄐ", 0, 3}, 3, ctx())), "食"));
+  // A lone ㄐ begins more short words than a partial-prefix scan reads; the first syllable's
+  // symbols reach 食.
+  EXPECT_TRUE(
+      has(displayed(continuous::fetch_partial_prefix_candidates({"tps:ㄐㄧㄚ", 0, 9}, 9, ctx())),
+          "食"));
 }
 
 // The short list is cut from fewer words than the whole one: it must be the whole list's head,
 // also when the user's words put dictionary words out as duplicates or boost one from far down.
-TEST_F(ShippedDictionary, ShortPartialPrefixListIsTheHeadOfTheWholeOne) {
+TEST_P(ShippedDictionary, ShortPartialPrefixListIsTheHeadOfTheWholeOne) {
   const auto head = [](std::vector<RawCandidate> list) {
     if (list.size() > continuous::kPartialPrefixCandidateLimit) {
       list.resize(continuous::kPartialPrefixCandidateLimit);
@@ -187,6 +201,7 @@ TEST_F(ShippedDictionary, ShortPartialPrefixListIsTheHeadOfTheWholeOne) {
         .prefix_index = user.prefix_index,
         .dictionary = user.dictionary,
         .now_ms = user.now_ms,
+        .enabled_sources_bitmask = user.enabled_sources_bitmask,
     };
     const auto whole_with_user =
         continuous::fetch_partial_prefix_candidates_unbounded(span, 2, full);
@@ -196,7 +211,7 @@ TEST_F(ShippedDictionary, ShortPartialPrefixListIsTheHeadOfTheWholeOne) {
 
 // Without custom entries the dictionary words are ordered before their candidates are built; a
 // custom entry sends the list the general way. Apart from that entry, the order must agree.
-TEST_F(ShippedDictionary, AbbreviationsOrderTheSameWithAndWithoutCustomEntries) {
+TEST_P(ShippedDictionary, AbbreviationsOrderTheSameWithAndWithoutCustomEntries) {
   for (const char* key : {"tl-abbrev:ts", "tl-abbrev:tsp", "poj-abbrev:chp", "tps-abbrev:ㄐㄅ"}) {
     SCOPED_TRACE(key);
     const auto plain = continuous::fetch_abbrev_candidates(key, 2, ctx());
@@ -214,6 +229,7 @@ TEST_F(ShippedDictionary, AbbreviationsOrderTheSameWithAndWithoutCustomEntries) 
         .prefix_index = base.prefix_index,
         .dictionary = base.dictionary,
         .now_ms = base.now_ms,
+        .enabled_sources_bitmask = base.enabled_sources_bitmask,
     };
     auto general = continuous::fetch_abbrev_candidates(key, 2, with_custom);
     ASSERT_EQ(general.size(), plain.size() + 1);
@@ -254,7 +270,7 @@ std::vector<std::tuple<std::size_t, std::uint32_t, std::string, std::uint32_t>> 
   return filed;
 }
 
-TEST_F(ShippedDictionary, ShortestFirstLookupsGiveTheOrderOfTheBandScan) {
+TEST_P(ShippedDictionary, ShortestFirstLookupsGiveTheOrderOfTheBandScan) {
   std::vector<std::string> prefixes;
   for (const std::string ns : {"tl:", "poj:"}) {
     for (char a = 'a'; a <= 'z'; ++a) {
@@ -284,6 +300,47 @@ TEST_F(ShippedDictionary, ShortestFirstLookupsGiveTheOrderOfTheBandScan) {
       want.push_back({std::get<2>(entry), std::get<3>(entry)});
     }
     EXPECT_EQ(index_->lookup_prefix_shortest_first_tps_readings(prefix, 500), want);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Switches, ShippedDictionary,
+                         ::testing::Values(Switches::kDefault, Switches::kAll),
+                         [](const ::testing::TestParamInfo<Switches>& param) {
+                           return param.param == Switches::kDefault ? "Default" : "All";
+                         });
+
+// What a new user types finds what they mean: searched by reading under the default switches,
+// each word among the first three rows.
+TEST(ShippedSearch, EverydayWordsUnderTheDefaultSwitches) {
+  hoana::engine::InstallRequest install;
+  install.set_trie_path(std::string(kDir) + "/dictionary.fst");
+  install.set_dictionary_bin_path(std::string(kDir) + "/dictionary.bin");
+  install.set_association_bin_path(std::string(kDir) + "/association.bin");
+  install.set_syllable_inventory_path(std::string(kDir) + "/syllables.fst");
+  ASSERT_TRUE(hoana::lexicon::api::install(install).has_value());
+  struct Case {
+    const char* input;
+    const char* hanji;
+  };
+  const Case cases[] = {
+      {"tai5-uan5", "臺灣"}, {"tsiah8-png7", "食飯"}, {"ho2", "好"}, {"gua", "我"},
+      {"li", "你"},          {"tsa-boo", "查某"},
+  };
+  for (const std::uint32_t bitmask : {hoana::lexicon::dictionary_filters::default_filter_bitmask(),
+                                      hoana::lexicon::dictionary_filters::kAllSources}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.input) + " under " + std::to_string(bitmask));
+      hoana::engine::SearchWithSourcesRequest request;
+      request.set_input(c.input);
+      request.set_input_mode(hoana::engine::LEXICON_INPUT_MODE_TL);
+      request.set_limit(3);
+      request.set_enabled_sources_bitmask(bitmask);
+      const auto rows = hoana::lexicon::api::search_with_sources(request);
+      ASSERT_TRUE(rows.has_value());
+      Words words;
+      for (const auto& row : *rows) words.push_back(row.hanji());
+      EXPECT_TRUE(has(words, c.hanji)) << ::testing::PrintToString(words);
+    }
   }
 }
 

@@ -67,6 +67,34 @@ TEST(Corpus, CountsWordsAndAdjacentPairs) {
       f.corpus.pairs(), {}, [](const CorpusPair& p) { return std::pair(p.first, p.second); }));
 }
 
+TEST(Corpus, HeldOutTenthIsApartFromTheRest) {
+  // Lines repeated many times fall on one side; the held-out part counts each once.
+  std::string hanji, tailo;
+  for (int i = 0; i < 200; ++i) {
+    hanji += "詞" + std::to_string(i) + " 美國\n";
+    tailo += "su" + std::to_string(i) + " bi2-kok4\n";
+  }
+  for (int i = 0; i < 3; ++i) {
+    hanji += "報導\n";
+    tailo += "po3-to7\n";
+  }
+  const NamedText h{hanji, "hanji.txt"}, t{tailo, "tailo.txt"};
+  const auto count = [&](CorpusPart part) {
+    LoadLog log;
+    auto corpus = Corpus::parse(h, t, log, part);
+    EXPECT_TRUE(corpus);
+    return corpus ? corpus->token_count() : 0;
+  };
+  const std::size_t whole = count(CorpusPart::Whole);
+  const std::size_t training = count(CorpusPart::Training);
+  const std::size_t held_out = count(CorpusPart::HeldOut);
+  EXPECT_EQ(whole, 403u);
+  EXPECT_EQ(training + held_out + (is_held_out_line("報導") ? 2 : 0), whole);
+  EXPECT_GT(held_out, 20u);  // about a tenth of 400
+  EXPECT_LT(held_out, 70u);
+  EXPECT_EQ(is_held_out_line("詞7 美國"), is_held_out_line("詞7 美國"));
+}
+
 TEST(Corpus, DifferentLineCountsFail) {
   Fixture hanji("icorpus/hanji.txt");
   Fixture tailo("malformed/tailo-short.txt");
@@ -121,18 +149,14 @@ TEST(DevCandidates, WellFormedCorpusWordsMissingFromTheDictionary) {
     bool well_formed;
   };
   const Case cases[] = {
-      {"美國", "bi2-kok4", true},
-      {"一月日", "tsit8-gueh8--jit8", true},
-      {"美國", "bi2kok4", false},  // two characters, one syllable
-      {"頭一位", "thau5-tsit8", false},
-      {"矣", "0ah4", false},  // the corpus's neutral-tone prefix
-      {"美國", "Bi2-kok4", false},
-      {"美國", "bi2-kok", false},
-      {"美國", "bi2---kok4", false},
-      {"Obama", "Obama", false},
-      {"ガス", "1ga1-1suh4", false},
-      {"三c", "sam1-c1", false},
-      {"", "", false},
+      {"美國", "bi2-kok4", true},       {"一月日", "tsit8-gueh8--jit8", true},
+      {"美國", "bi2kok4", false},                              // two characters, one syllable
+      {"頭一位", "thau5-tsit8", false}, {"矣", "0ah4", true},  // the corpus's neutral tone
+      {"路裡", "loo7-0li2", true},      {"路裡", "loo7-00li2", false},
+      {"路裡", "loo7-li20", false},     {"美國", "Bi2-kok4", false},
+      {"美國", "bi2-kok", false},       {"美國", "bi2---kok4", false},
+      {"Obama", "Obama", false},        {"ガス", "1ga1-1suh4", false},
+      {"三c", "sam1-c1", false},        {"", "", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.hanji) + " " + c.reading);

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "engine/lexicon/dictionary_reader.h"
 #include "engine/lexicon/tests/test_files.h"
+#include "engine/phonetics/syllable.h"
+#include "engine/phonetics/tables.h"
 #include "tools/dictbuild/associations.h"
 #include "tools/dictbuild/command_line.h"
 #include "tools/dictbuild/dictionary_set.h"
@@ -86,10 +89,12 @@ TEST(Records, OrderKeyIsTheCostOfTheWordInMilliNats) {
   }
 
   // Commoner words come first, a penalty puts a word behind; the key never reaches 0xFFFF.
-  EXPECT_LT(order_key(96, 0, 270000, 80000), order_key(95, 0, 270000, 80000));
+  EXPECT_LT(order_key(9600, 0, 270000, 80000), order_key(9550, 0, 270000, 80000));
   EXPECT_EQ(order_key(0, 700, 270000, 80000), order_key(0, 0, 270000, 80000) + 700);
-  EXPECT_LT(order_key(100, 1200, 270000, 80000), order_key(10, 0, 270000, 80000));
+  EXPECT_LT(order_key(10000, 1200, 270000, 80000), order_key(1000, 0, 270000, 80000));
   EXPECT_EQ(order_key(0, 0xFFFF, 270000, 80000), 0xFFFE);
+  // An unseen word costs what half an occurrence among all tokens and records does.
+  EXPECT_EQ(order_key(0, 0, 270000, 80000), milli_nats(27000000 + 50 * 80000, 50));
 
   // Ordinary words, then secondary entries, then other readings of an entry.
   EXPECT_LT(entry_penalty(entry("x", "a", SourceCode::kautian)),
@@ -108,22 +113,82 @@ TEST(Records, DevSupplementAndFrequencies) {
                                   "tua7-sing3 bi2-kok4\nbi2-kok4 tua7-sing3\n"
                                   "tua7-sing3 bi2-kok4 thau5-tsit8-ui7\n"
                                   "tua7-sing3 bi2-kok4 bi2-kok4\n");
-  const std::vector<SourceEntry> entries = {entry("美國", "Bí-kok", SourceCode::kautian)};
+  const std::vector<SourceEntry> entries = {
+      entry("美國", "Bí-kok", SourceCode::kautian, subcollection::kMain)};
 
-  // 大勝 is frequent and no dictionary's; 美國 is in one; 頭一位 is too rare.
+  // 大勝 and 頭一位 are no dictionary's, 美國 is in one; the commonest first.
   std::vector<BuildRecord> dev = dev_records(corpus, entries);
-  ASSERT_EQ(dev.size(), 1u);
+  ASSERT_EQ(dev.size(), 2u);
   EXPECT_EQ(dev[0].hanji, "大勝");
   EXPECT_EQ(dev[0].roman, "tuā-sìng");
   EXPECT_EQ(dev[0].source_mask, static_cast<std::uint16_t>(SourceCode::dev));
+  EXPECT_EQ(dev[1].hanji, "頭一位");
+  EXPECT_TRUE(dev_records(corpus, entries, 2).size() == 1);
 
   std::vector<BuildRecord> records = merge_entries(entries);
-  records.push_back(dev[0]);
-  assign_ranks(records, FrequencyIndex(corpus), corpus.token_count());
+  add_dev_records(records, std::move(dev));
+  assign_ranks(records, corpus, FrequencyIndex(corpus));
   EXPECT_EQ(records[0].frequency, 5u);  // Bí-kok meets bi2-kok4
   EXPECT_EQ(records[1].frequency, 4u);
+  EXPECT_EQ(records[2].frequency, 1u);
   EXPECT_EQ(records[0].syllable_count, 2);
   EXPECT_LT(records[0].order_key, records[1].order_key);
+  EXPECT_LT(records[1].order_key, records[2].order_key);
+}
+
+TEST(Records, AWordThatBeginsLongerWordsCountsHalfOfThem) {
+  // 好 alone once, at the start of 好佳哉 four times, and inside 較好 (not at its start).
+  const Corpus corpus = corpus_of("好 好佳哉 好佳哉 好佳哉 好佳哉 較好 查某囝 查某\n",
+                                  "ho2 ho2-ka1-tsai3 ho2-ka1-tsai3 ho2-ka1-tsai3 ho2-ka1-tsai3 "
+                                  "khah4-ho2 tsa1-boo2-kiann2 tsa1-boo2\n");
+  const std::vector<SourceEntry> entries = {
+      entry("好", "hó", SourceCode::kautian, subcollection::kMain),
+      entry("好佳哉", "hó-ka-tsài", SourceCode::kautian, subcollection::kMain),
+      entry("查某", "tsa-bóo", SourceCode::kautian, subcollection::kMain),
+      entry("好", "hòo", SourceCode::kautian, subcollection::kMain),  // another reading
+  };
+  std::vector<BuildRecord> records = merge_entries(entries);
+  const FrequencyIndex index(corpus);
+  EXPECT_EQ(inside_counts(corpus, [](const std::string&) { return true; }),
+            (std::unordered_map<std::string, std::uint32_t>{{"好\x01ho2", 4},
+                                                            {"好佳\x01ho2ka1", 4},
+                                                            {"較\x01khah4", 1},
+                                                            {"查某\x01tsa1boo2", 1},
+                                                            {"查\x01tsa1", 2}}));
+  assign_ranks(records, corpus, index);
+  EXPECT_EQ(records[0].frequency, 3u);  // 1 + 4 / 2
+  EXPECT_EQ(records[1].frequency, 4u);
+  EXPECT_EQ(records[2].frequency, 2u);  // 1 + 1 / 2, rounded
+  EXPECT_EQ(records[3].frequency, 0u);
+  EXPECT_EQ(estimated_count(1, 4), 300u);
+  // One token of 好 and half of four weigh 3 against 好佳哉's 4.
+  EXPECT_EQ(records[0].order_key - records[1].order_key,
+            milli_nats(estimated_count(4, 0) + 50, estimated_count(1, 4) + 50));
+}
+
+TEST(Records, DevSupplementHoldsWhatTheDefaultSwitchesHide) {
+  const Corpus corpus = corpus_of("臺灣 路裡 美國\n臺灣 路裡 美國\n臺灣 路裡 美國\n",
+                                  "tai5-uan5 loo7-0li2 bi2-kok4\ntai5-uan5 loo7-0li2 bi2-kok4\n"
+                                  "tai5-uan5 loo7-0li2 bi2-kok4\n");
+  // iTaigi is off by default, and so is a kautian word in no subcollection.
+  const std::vector<SourceEntry> entries = {
+      entry("臺灣", "Tâi-uân", SourceCode::ihoana),
+      entry("美國", "Bí-kok", SourceCode::kautian, subcollection::kAltReading),
+  };
+  std::vector<BuildRecord> records = merge_entries(entries);
+  std::vector<BuildRecord> dev = dev_records(corpus, entries);
+  ASSERT_EQ(dev.size(), 2u);
+  EXPECT_EQ(dev[0].roman, "tâi-uân");
+  // The corpus's neutral tone is written the dictionaries' way.
+  EXPECT_EQ(dev[1].roman, "lōo--lí");
+  add_dev_records(records, std::move(dev));
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ(records[0].roman, "Tâi-uân");  // the iTaigi record, now the supplement's too
+  EXPECT_EQ(records[0].source_mask, 0x4 | 0x400);
+  EXPECT_EQ(records[1].source_mask, 0x1);
+  EXPECT_EQ(records[2].hanji, "路裡");
+  EXPECT_EQ(records[2].roman, "lōo--lí");
+  EXPECT_EQ(records[2].source_mask, 0x400);
 }
 
 TEST(Faces, EveryNamespaceOfARecord) {
@@ -185,10 +250,38 @@ TEST(Faces, SyllablesInTheFormsTheSyllabifierAsksFor) {
   }
 }
 
-TEST(Associations, AdjacentWordsThatADictionaryHolds) {
-  const Corpus corpus = corpus_of("好食 飯 。 好食 飯\n食 飯\n食 大勝\n",
+TEST(Faces, EverySyllableTheCheckAcceptsWhetherAWordHasItOrNot) {
+  faces::SyllableSet set;
+  set.add_every_valid_syllable();
+  const std::vector<std::string> keys = set.keys();
+  const std::set<std::string> all(keys.begin(), keys.end());
+  std::size_t tl = 0;
+  for (std::string_view initial : phonetics::tables::TL_INITIALS) {
+    for (std::string_view final : phonetics::tables::TL_FINALS) {
+      const std::string base = std::string(initial) + std::string(final);
+      ASSERT_TRUE(phonetics::syllable::is_valid_syllable(base)) << base;
+      // Tâi-lô spellings only in tl:, "seng" is Pe̍h-ōe-jī's.
+      if (phonetics::syllable::normalize_to_tl(base) != base) continue;
+      ++tl;
+      for (const char* tone : {"", "1", "5", "9"}) {
+        EXPECT_TRUE(all.contains("tl:" + base + tone)) << base << tone;
+      }
+    }
+  }
+  EXPECT_GT(tl, 2000u);
+  for (const char* key : {"tl:pia", "tl:pann2", "tl:piong8", "poj:pian", "poj:cheng1",
+                          "poj:chhoann", "tps:ㄅㄧㄚ", "tps:ㄅㄧㄚˋ", "tl:poonn3"}) {
+    EXPECT_TRUE(all.contains(key)) << key;
+  }
+  for (const char* key : {"tl:cheng", "tl:seng", "poj:tsia", "tl:pia0"}) {
+    EXPECT_FALSE(all.contains(key)) << key;
+  }
+}
+
+TEST(Associations, AdjacentWordsWithTheSourcesOfEither) {
+  const Corpus corpus = corpus_of("好食 飯 。 好食 飯\n食 飯\n食 大勝\n大家 頭家\n食 烏人\n",
                                   "ho2-tsiah8 png7 。 ho2-tsiah8 png7\ntsiah8 png7\n"
-                                  "tsiah8 tua7-sing3\n");
+                                  "tsiah8 tua7-sing3\ntak8-ke1 thau5-ke1\ntsiah8 oo1-lang5\n");
   const std::vector<SourceEntry> entries = {
       entry("食", "tsia̍h", SourceCode::kautian),
       entry("食", "tsia̍h", SourceCode::ihoana),
@@ -196,10 +289,12 @@ TEST(Associations, AdjacentWordsThatADictionaryHolds) {
       entry("飯", "pn̄g", SourceCode::ihoana),
       entry("好食", "hó-tsia̍h", SourceCode::ihoana),
       entry("大勝", "tuā-sìng", SourceCode::sitbut),  // shares no dictionary with 食
+      entry("大家", "ta̍k-ke", SourceCode::dev),       // no association source holds these two
+      entry("頭家", "thâu-ke", SourceCode::dev),
   };
   std::vector<BuildRecord> records = merge_entries(entries);
   const FrequencyIndex index(corpus);
-  assign_ranks(records, index, corpus.token_count());
+  assign_ranks(records, corpus, index);
   const Associations a = build_associations(corpus, index, records);
 
   using Entry = lexicon::association_reader::AssociationEntry;
@@ -208,11 +303,17 @@ TEST(Associations, AdjacentWordsThatADictionaryHolds) {
   EXPECT_THAT(
       got,
       ElementsAre(
-          std::pair{std::string("好食\x01hó-tsia̍h"), std::vector<Entry>{{"飯", "pn̄g", 2, 0x4}}},
+          std::pair{std::string("大家\x01ta̍k-ke"),
+                    std::vector<Entry>{{"頭家", "thâu-ke", 1, 0x1FF}}},
+          std::pair{std::string("好食\x01hó-tsia̍h"), std::vector<Entry>{{"飯", "pn̄g", 2, 0x5}}},
           // The short key gathers every word that ends in 食.
-          std::pair{std::string("食"), std::vector<Entry>{{"飯", "pn̄g", 3, 0x5}}},
-          std::pair{std::string("食\x01tsia̍h"), std::vector<Entry>{{"飯", "pn̄g", 1, 0x5}}}));
-  EXPECT_EQ(a.pairs_without_source, 1u);
+          std::pair{std::string("家"), std::vector<Entry>{{"頭家", "thâu-ke", 1, 0x1FF}}},
+          std::pair{std::string("食"),
+                    std::vector<Entry>{{"飯", "pn̄g", 3, 0x5}, {"大勝", "tuā-sìng", 1, 0xD}}},
+          std::pair{std::string("食\x01tsia̍h"),
+                    std::vector<Entry>{{"飯", "pn̄g", 1, 0x5}, {"大勝", "tuā-sìng", 1, 0xD}}}));
+  EXPECT_EQ(a.pairs_used, 4u);
+  EXPECT_EQ(a.pairs_without_record, 1u);  // 烏人 is no record
 }
 
 TEST(DictionarySet, SameSourcesGiveTheSameBytes) {
@@ -267,6 +368,12 @@ TEST(CommandLine, BuildsTheFourFilesAndSummarises) {
   auto reader = lexicon::dictionary_reader::DictionaryReader::open(fs::path(out) / kDictionaryBin);
   ASSERT_TRUE(reader);
   EXPECT_EQ(reader->build_timestamp(), 1700000000u);
+
+  // Without the held-out tenth of the corpus, for measuring.
+  const std::string held = (dir / "held").string();
+  Outcome without = run_program({"--data", data, "--out", held, "--hold-out"}, "1700000000");
+  ASSERT_EQ(without.status, 0) << without.err;
+  EXPECT_TRUE(fs::exists(fs::path(held) / kSyllablesFst));
 }
 
 TEST(CommandLine, RefusesWithTheFileAndLineAtFault) {
@@ -293,7 +400,8 @@ TEST(CommandLine, RefusesWithTheFileAndLineAtFault) {
            {}, {"--data", data}, {"--data", data, "--out"}, {"--data", data, "--out", out, "-x"}}) {
     Outcome usage = run_program(args);
     EXPECT_EQ(usage.status, 2);
-    EXPECT_THAT(usage.err, ::testing::HasSubstr("usage: dictbuild --data DIR --out DIR [--dump]"));
+    EXPECT_THAT(usage.err, ::testing::HasSubstr(
+                               "usage: dictbuild --data DIR --out DIR [--dump] [--hold-out]"));
   }
 }
 

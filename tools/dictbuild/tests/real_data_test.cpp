@@ -20,7 +20,7 @@ TEST(RealData, LoadsTheShippedSources) {
       {SourceFile::MoeEntries, 27235},      {SourceFile::MoeAlternativeReadings, 1502},
       {SourceFile::MoeAccentReadings, 416}, {SourceFile::Itaigi, 19775},
       {SourceFile::Plants, 1722},           {SourceFile::CorpusHanji, 57699},
-      {SourceFile::CorpusTailo, 57699},
+      {SourceFile::CorpusTailo, 57699},     {SourceFile::MoeExamples, 16054},
   };
   for (const Rows& r : expected) {
     SCOPED_TRACE(to_string(r.file));
@@ -48,6 +48,11 @@ TEST(RealData, LoadsTheShippedSources) {
   }
   EXPECT_GT(data->corpus.words().size(), 50000u);
   EXPECT_GT(data->corpus.pairs().size(), 100000u);
+  // Most examples align with their readings; 我 is everyday speech, rare in the news.
+  std::size_t unaligned = 0;
+  for (const OddRow& row : data->log.odd_rows) unaligned += row.kind == OddKind::UnalignedExample;
+  EXPECT_LT(unaligned, 100u);
+  EXPECT_GT(data->examples.token_count(), 70000u);
 }
 
 }  // namespace

@@ -193,10 +193,12 @@ TEST_F(RealSet, SubcollectionBits) {
 }
 
 TEST_F(RealSet, SyllablesOfCommonReadingsInEveryScript) {
-  for (std::string_view key :
-       {"tl:tsiah", "tl:tsiah8", "tl:png7", "tl:lang", "tl:lang5", "tl:hoonn", "tl:tsiann",
-        "poj:chiah", "poj:chiah8", "poj:chhinn", "poj:hoo7", "poj:eng", "tps:ㄐㄧㄚㆷ",
-        "tps:ㄐㄧㄚㆷ̇", "tps:ㄌㄤˊ", "tps:ㄌㄤ", "tps:ㄐㄧㆩ"}) {
+  for (std::string_view key : {"tl:tsiah",     "tl:tsiah8",  "tl:png7",   "tl:lang",
+                               "tl:lang5",     "tl:hoonn",   "tl:tsiann", "poj:chiah",
+                               "poj:chiah8",   "poj:chhinn", "poj:hoo7",  "poj:eng",
+                               "tps:ㄐㄧㄚㆷ", "tl:pia",     "tl:pann5",  "tl:piong",
+                               "poj:pia3",  // syllables no word reads
+                               "tps:ㄐㄧㄚㆷ̇", "tps:ㄌㄤˊ",  "tps:ㄌㄤ",  "tps:ㄐㄧㆩ"}) {
     EXPECT_TRUE(syllables_->contains(key)) << key;
   }
   // Pe̍h-ōe-jī spellings stay out of tl:, Tâi-lô ones out of poj:, and nothing has a tail.
@@ -217,7 +219,8 @@ TEST_F(RealSet, AssociationsOfAFrequentPair) {
   EXPECT_GT(people->score, 50u);
   // The fallback on the last character of a word.
   EXPECT_FALSE(associations_->lookup("的", 8, kautian).empty());
-  // Only sources that hold both words: none of these pairs is sitbut's alone.
+  // The sources of either word: 的 is kautian's, so its entries show with kautian on, and none
+  // with plant names alone, which hold neither 的 nor its common continuations.
   EXPECT_TRUE(
       associations_->lookup(lexicon::association_reader::word_key("的", "ê"), 64, {0x8, false})
           .empty());

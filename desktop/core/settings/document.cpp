@@ -1,0 +1,126 @@
+#include "desktop/core/settings/document.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "desktop/core/settings/setting_keys.h"
+
+namespace hoana::desktop_core::settings::document {
+
+using keys::action::ChordField;
+using keys::action::ComposingAction;
+using keys::chord::ComposingKeyChord;
+using nlohmann::json;
+
+void SettingsDocument::bump_revision() {
+  if (revision_ != std::numeric_limits<std::uint64_t>::max()) ++revision_;
+}
+
+bool SettingsDocument::contains(std::string_view name) const { return values_.contains(name); }
+
+const json* SettingsDocument::raw(std::string_view name) const {
+  const auto it = values_.find(name);
+  return it == values_.end() ? nullptr : &it->second;
+}
+
+std::optional<std::string_view> SettingsDocument::raw_string(std::string_view name) const {
+  const json* value = raw(name);
+  if (value == nullptr || !value->is_string()) return std::nullopt;
+  return std::string_view(value->get_ref<const std::string&>());
+}
+
+void SettingsDocument::set_raw(std::string_view name, json value) {
+  const auto it = values_.find(name);
+  if (it == values_.end()) {
+    values_.emplace(std::string(name), std::move(value));
+  } else {
+    it->second = std::move(value);
+  }
+  bump_revision();
+}
+
+void SettingsDocument::set_raw_string(std::string_view name, std::string_view text) {
+  set_raw(name, json(std::string(text)));
+}
+
+void SettingsDocument::remove(std::string_view name) {
+  const auto it = values_.find(name);
+  if (it == values_.end()) return;
+  values_.erase(it);
+  bump_revision();
+}
+
+bool SettingsDocument::boolean(const BoolKey& key) const {
+  const json* value = raw(key.name);
+  return value != nullptr && value->is_boolean() ? value->get<bool>() : key.default_value;
+}
+
+std::int64_t SettingsDocument::i64(const I64Key& key) const {
+  const json* value = raw(key.name);
+  if (value == nullptr) return key.default_value;
+  if (value->is_number_unsigned()) {
+    const auto number = value->get<std::uint64_t>();
+    if (number <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+      return static_cast<std::int64_t>(number);
+    }
+    return key.default_value;
+  }
+  if (value->is_number_integer()) return value->get<std::int64_t>();
+  return key.default_value;
+}
+
+std::string SettingsDocument::string(const TextKey& key) const {
+  return std::string(raw_string(key.name).value_or(key.default_value));
+}
+
+std::vector<std::string> SettingsDocument::string_list(const TextListKey& key) const {
+  const json* value = raw(key.name);
+  if (value != nullptr && value->is_array()) {
+    std::vector<std::string> texts;
+    texts.reserve(value->size());
+    for (const json& element : *value) {
+      if (!element.is_string()) {
+        texts.clear();
+        break;
+      }
+      texts.push_back(element.get<std::string>());
+    }
+    if (texts.size() == value->size()) return texts;
+  }
+  return {key.default_value.begin(), key.default_value.end()};
+}
+
+void SettingsDocument::set_bool(const BoolKey& key, bool value) { set_raw(key.name, json(value)); }
+
+void SettingsDocument::set_i64(const I64Key& key, std::int64_t value) {
+  set_raw(key.name, json(value));
+}
+
+void SettingsDocument::set_string(const TextKey& key, std::string_view value) {
+  set_raw_string(key.name, value);
+}
+
+void SettingsDocument::set_string_list(const TextListKey& key,
+                                       const std::vector<std::string>& value) {
+  set_raw(key.name, json(value));
+}
+
+StoredComposingChord SettingsDocument::stored_composing_chord(ComposingAction action,
+                                                              ChordField field,
+                                                              DesktopPlatform platform) const {
+  const std::optional<std::string_view> text =
+      raw_string(keys::action::settings_key_name(action, field));
+  if (!text) return NotStored{};
+  auto reading = ComposingKeyChord::translate_raw(*text, platform);
+  if (auto* chord = std::get_if<ComposingKeyChord>(&reading)) return std::move(*chord);
+  return StoredAsNoChord{};
+}
+
+void SettingsDocument::set_composing_chord(ComposingAction action, ChordField field,
+                                           const std::optional<ComposingKeyChord>& chord,
+                                           DesktopPlatform platform) {
+  set_raw_string(keys::action::settings_key_name(action, field),
+                 chord ? ComposingKeyChord::raw_value(*chord, platform) : std::string());
+}
+
+}  // namespace hoana::desktop_core::settings::document

@@ -1,0 +1,39 @@
+// The readers' settings provider: compares the file's fingerprint on every look and reloads
+// after a change. There is no change notification between processes; this is it.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <utility>
+
+#include "desktop/core/settings/provider.h"
+#include "desktop/storage/fingerprint.h"
+#include "desktop/storage/settings_file_store.h"
+
+namespace hoana::desktop_storage::settings_file {
+
+class LiveSettings final : public desktop_core::settings::SettingsProvider {
+ public:
+  // Loads once; a file that cannot be loaded gives the default document, never an error.
+  explicit LiveSettings(SettingsFileStore store);
+
+  std::shared_ptr<const SettingsDocument> current() override { return refresh_if_changed(); }
+  // The snapshot in force; a failed reload keeps the previous one and tries again next time.
+  std::shared_ptr<const SettingsDocument> refresh_if_changed();
+
+  const SettingsFileStore& store() const { return store_; }
+  // An exception left a refresh while the lock was held. The state is still used: every
+  // change to it is made only after the work that can fail.
+  bool poisoned() const { return poisoned_.load(); }
+
+ private:
+  SettingsFileStore store_;
+  std::mutex mutex_;
+  std::atomic<bool> poisoned_{false};
+  std::optional<Fingerprint> fingerprint_;
+  std::shared_ptr<const SettingsDocument> current_;
+};
+
+}  // namespace hoana::desktop_storage::settings_file

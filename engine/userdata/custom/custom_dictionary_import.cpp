@@ -1,0 +1,153 @@
+// Bulk imports and the single add of a learned word. Keys are derived on the caller's thread,
+// outside any transaction; each batch of 500 rows is one transaction on the worker.
+#include <algorithm>
+#include <optional>
+#include <span>
+#include <unordered_set>
+#include <utility>
+
+#include "engine/phonetics/api.h"
+#include "engine/userdata/custom/custom_dictionary_sql.h"
+#include "engine/userdata/custom/custom_dictionary_statements.h"
+#include "engine/userdata/custom/custom_dictionary_store.h"
+#include "engine/userdata/table_jobs.h"
+#include "engine/userdata/transaction.h"
+
+namespace hoana::userdata::custom_dictionary {
+
+namespace {
+
+using sqlite::Connection;
+template <typename T = void>
+using Result = CustomDictionaryStore::Result<T>;
+
+struct BatchRow {
+  CustomDictionaryRow row;
+  const std::vector<CustomSearchKey>* keys;
+};
+
+sqlite::Result<bool> pair_stored(Connection& writer, const CustomDictionaryRow& row) {
+  auto statement = writer.cached(std::string(sql::kPairExists));
+  if (!statement) return std::unexpected(statement.error());
+  if (auto bound = database::bind_texts(**statement, {row.roman, row.hanzi}); !bound) {
+    return std::unexpected(bound.error());
+  }
+  auto found = (*statement)->step();
+  (*statement)->reset();
+  return found;
+}
+
+// Writes the rows not stored yet while there is room; answers how many it wrote.
+Result<std::size_t> import_batch(Connection& writer, std::span<const BatchRow> batch,
+                                 std::size_t maximum) {
+  return sqlite::in_transaction(writer, [&]() -> Result<std::size_t> {
+    auto count = entry_count(writer);
+    if (!count) return std::unexpected(count.error());
+    const std::size_t room = *count < maximum ? maximum - *count : 0;
+    std::size_t written = 0;
+    for (const BatchRow& keyed : batch) {
+      if (written == room) break;
+      auto stored = pair_stored(writer, keyed.row);
+      if (!stored) return std::unexpected(stored.error());
+      if (*stored) continue;
+      if (auto done = write_row(writer, keyed.row, *keyed.keys); !done) {
+        return std::unexpected(done.error());
+      }
+      ++written;
+    }
+    return written;
+  });
+}
+
+// Random identifiers and keys put each batch's inserts all over the indexes; with SQLite's
+// default cache the writer spills and rereads those pages within every batch.
+Result<> set_writer_cache(database::UserDataDatabase& database, std::string_view pragma) {
+  return database.perform([pragma](Connection& writer) -> Result<> {
+    if (auto set = writer.exec(pragma); !set) return std::unexpected(set.error());
+    return {};
+  });
+}
+
+constexpr std::string_view kImportCache = "PRAGMA cache_size = -65536";  // 64 MiB
+constexpr std::string_view kNormalCache = "PRAGMA cache_size = -2000";
+
+}  // namespace
+
+Result<ImportCounts> CustomDictionaryStore::import_until_full(
+    const std::vector<CustomDictionaryRow>& rows) {
+  if (rows.empty()) return ImportCounts{};
+  std::unordered_set<CustomDictionaryIdentity, CustomDictionaryIdentityHash> seen;
+  std::vector<CustomDictionaryRow> kept;
+  for (const CustomDictionaryRow& row : rows) {
+    CustomDictionaryRow stored = with_stored_roman(row);
+    if (seen.insert(stored.identity()).second) kept.push_back(std::move(stored));
+  }
+  KeysByReading keys_by_reading;
+  for (const CustomDictionaryRow& row : kept) {
+    if (keys_by_reading.contains(row.roman)) continue;
+    std::vector<CustomSearchKey> keys = search_keys(row.roman);
+    if (keys.empty()) return std::unexpected(CustomDictionaryError::unsearchable(row.roman));
+    keys_by_reading.emplace(row.roman, std::move(keys));
+  }
+  const bool large = kept.size() > kBatchRows;
+  if (large) (void)set_writer_cache(database_, kImportCache);
+  std::size_t imported = 0;
+  std::optional<CustomDictionaryError> failure;
+  for (std::size_t start = 0; start < kept.size() && !failure; start += kBatchRows) {
+    const std::size_t end = std::min(kept.size(), start + kBatchRows);
+    std::vector<BatchRow> batch;
+    batch.reserve(end - start);
+    for (std::size_t i = start; i < end; ++i) {
+      const auto* keys = &keys_by_reading.find(kept[i].roman)->second;
+      batch.push_back({std::move(kept[i]), keys});
+    }
+    auto written =
+        database_.perform([batch = std::move(batch), maximum = maximum_entries_](
+                              Connection& writer) { return import_batch(writer, batch, maximum); });
+    if (written) {
+      imported += *written;
+    } else {
+      failure = std::move(written.error());
+    }
+  }
+  if (large) (void)set_writer_cache(database_, kNormalCache);
+  if (failure) return std::unexpected(std::move(*failure));
+  return ImportCounts{imported, rows.size() - imported};
+}
+
+Result<ImportCounts> CustomDictionaryStore::batch_import(
+    const std::vector<CustomDictionaryRow>& rows) {
+  if (rows.size() > maximum_entries_) {
+    return std::unexpected(CustomDictionaryError::full(maximum_entries_));
+  }
+  return import_until_full(rows);
+}
+
+Result<> CustomDictionaryStore::add_unless_stored(CustomDictionaryRow given) {
+  auto keyed = stored_with_keys(std::move(given));
+  if (!keyed) return std::unexpected(std::move(keyed.error()));
+  return database_.perform(
+      [keyed = std::move(*keyed), maximum = maximum_entries_](Connection& writer) -> Result<> {
+        const CustomDictionaryRow& row = keyed.row;
+        return sqlite::in_transaction(writer, [&]() -> Result<> {
+          using phonetics::api::canonical_tl_form;
+          const std::string canonical = canonical_tl_form(row.roman, phonetics::kInputModeTl);
+          auto statement = writer.prepare(sql::kRomansOfHanzi);
+          if (!statement) return std::unexpected(statement.error());
+          if (auto bound = statement->bind(1, row.hanzi); !bound) {
+            return std::unexpected(bound.error());
+          }
+          for (;;) {
+            auto next = statement->step();
+            if (!next) return std::unexpected(next.error());
+            if (!*next) break;
+            auto roman = statement->text(0);
+            if (!roman) return std::unexpected(roman.error());
+            if (canonical_tl_form(*roman, phonetics::kInputModeTl) == canonical) return {};
+          }
+          return write_if_room(writer, row, keyed.keys, maximum);
+        });
+      });
+}
+
+}  // namespace hoana::userdata::custom_dictionary

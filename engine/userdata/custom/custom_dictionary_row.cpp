@@ -1,0 +1,36 @@
+#include "engine/userdata/custom/custom_dictionary_row.h"
+
+#include <uuid/uuid.h>
+
+#include <functional>
+
+#include "engine/userdata/timestamp.h"
+
+namespace hoana::userdata::custom_dictionary {
+
+std::size_t CustomDictionaryIdentityHash::operator()(
+    const CustomDictionaryIdentity& identity) const {
+  const std::size_t a = std::hash<std::string>{}(identity.roman);
+  const std::size_t b = std::hash<std::string>{}(identity.hanzi);
+  return a ^ (b + 0x9E3779B97F4A7C15ULL + (a << 6) + (a >> 2));
+}
+
+std::string new_entry_id() {
+  uuid_t uuid;
+  uuid_generate_random(uuid);
+  char text[37];
+  uuid_unparse_upper(uuid, text);
+  return std::string(text, 36);
+}
+
+CustomDictionaryRow CustomDictionaryRow::create(std::string roman, std::string hanzi) {
+  return with_id(new_entry_id(), std::move(roman), std::move(hanzi));
+}
+
+CustomDictionaryRow CustomDictionaryRow::with_id(std::string id, std::string roman,
+                                                 std::string hanzi) {
+  std::string now = timestamp::utc_timestamp_now();
+  return {std::move(id), std::move(roman), std::move(hanzi), now, now};
+}
+
+}  // namespace hoana::userdata::custom_dictionary

@@ -1,0 +1,41 @@
+// One entry of the user's custom dictionary, and the (reading, word) pair that tells two
+// entries apart for duplicate tests.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace hoana::userdata::custom_dictionary {
+
+struct CustomDictionaryIdentity {
+  std::string roman;
+  std::string hanzi;
+  bool operator==(const CustomDictionaryIdentity&) const = default;
+};
+
+struct CustomDictionaryIdentityHash {
+  std::size_t operator()(const CustomDictionaryIdentity& identity) const;
+};
+
+// The columns of the custom_dictionary table, in table order.
+struct CustomDictionaryRow {
+  std::string id;
+  std::string roman;
+  std::string hanzi;
+  std::string created_at;
+  std::string updated_at;
+
+  // A new entry: a random version-4 UUID in upper case, both timestamps now. The texts are
+  // taken as given; trimming and tone conversion are the callers' business.
+  static CustomDictionaryRow create(std::string roman, std::string hanzi);
+  static CustomDictionaryRow with_id(std::string id, std::string roman, std::string hanzi);
+
+  CustomDictionaryIdentity identity() const { return {roman, hanzi}; }
+  bool operator==(const CustomDictionaryRow&) const = default;
+};
+
+// A fresh identifier: 36 characters, upper-case hexadecimal groups of 8-4-4-4-12.
+std::string new_entry_id();
+
+}  // namespace hoana::userdata::custom_dictionary

@@ -1,0 +1,212 @@
+#include "engine/userdata/custom/custom_dictionary_store.h"
+
+#include "engine/phonetics/api.h"
+#include "engine/userdata/custom/custom_dictionary_sql.h"
+#include "engine/userdata/custom/custom_dictionary_statements.h"
+#include "engine/userdata/custom/like_patterns.h"
+#include "engine/userdata/custom/white_space.h"
+#include "engine/userdata/table_jobs.h"
+#include "engine/userdata/transaction.h"
+
+namespace hoana::userdata::custom_dictionary {
+
+namespace {
+
+using sqlite::Connection;
+using sqlite::Statement;
+template <typename T = void>
+using Result = CustomDictionaryStore::Result<T>;
+
+sqlite::Result<std::vector<CustomDictionaryRow>> collect(Statement& statement) {
+  return database::collect_rows(statement, decode_row);
+}
+
+sqlite::Result<> bind_query(Statement& statement, const CustomSearchKey& query,
+                            std::int64_t limit) {
+  if (auto bound = database::bind_texts(statement, {query.family, query.form, query.key}); !bound) {
+    return bound;
+  }
+  if (auto bound = statement.bind(4, limit); !bound) return bound;
+  return statement.bind(5, escaped_for_like(query.key) + "%");
+}
+
+}  // namespace
+
+Result<> write_if_room(sqlite::Connection& writer, const CustomDictionaryRow& row,
+                       std::span<const CustomSearchKey> keys, std::size_t maximum) {
+  auto count = entry_count(writer);
+  if (!count) return std::unexpected(count.error());
+  if (*count >= maximum) return std::unexpected(CustomDictionaryError::full(maximum));
+  if (auto written = write_row(writer, row, keys); !written) {
+    return std::unexpected(written.error());
+  }
+  return {};
+}
+
+CustomDictionaryRow with_stored_roman(CustomDictionaryRow row) {
+  row.roman = phonetics::api::tone_digits_to_marks(row.roman);
+  return row;
+}
+
+CustomDictionaryStore::CustomDictionaryStore(std::filesystem::path path,
+                                             database::JournalMode journal,
+                                             std::shared_ptr<const SearchKeyFunction> search_keys,
+                                             std::size_t maximum_entries)
+    : database_(std::string(kName), std::move(path), journal,
+                database::SchemaDescription{apply_schema, kNewestVersion, false}),
+      search_keys_(std::move(search_keys)),
+      maximum_entries_(maximum_entries) {}
+
+std::vector<CustomDictionaryRow> CustomDictionaryStore::read_by_key(std::string_view sql,
+                                                                    const CustomSearchKey& query,
+                                                                    std::int64_t limit) {
+  auto rows = database_.try_read(
+      [&](Connection& reader) -> sqlite::Result<std::vector<CustomDictionaryRow>> {
+        auto statement = reader.cached(std::string(sql));
+        if (!statement) return std::unexpected(statement.error());
+        if (auto bound = bind_query(**statement, query, limit); !bound) {
+          return std::unexpected(bound.error());
+        }
+        return collect(**statement);
+      });
+  return rows ? std::move(*rows) : std::vector<CustomDictionaryRow>{};
+}
+
+std::vector<CustomDictionaryRow> CustomDictionaryStore::keystroke_rows(const CustomSearchKey& query,
+                                                                       std::int64_t limit) {
+  return read_by_key(sql::kKeystrokeRows, query, limit);
+}
+
+std::vector<CustomDictionaryRow> CustomDictionaryStore::rows_matching(const CustomSearchKey& query,
+                                                                      std::int64_t limit) {
+  return read_by_key(sql::kRowsMatching, query, limit);
+}
+
+Result<std::vector<CustomDictionaryRow>> CustomDictionaryStore::rows(std::string_view filter,
+                                                                     std::int64_t limit,
+                                                                     std::int64_t offset) {
+  const std::string trimmed(text::trim_white_space(filter));
+  return database_.perform(
+      [trimmed, limit, offset](Connection& writer) -> Result<std::vector<CustomDictionaryRow>> {
+        const bool filtered = !trimmed.empty();
+        auto statement = writer.prepare(filtered ? sql::kFilteredRows : sql::kAllRowsPage);
+        if (!statement) return std::unexpected(statement.error());
+        sqlite::Result<> bound;
+        if (filtered) {
+          const FilterPatterns patterns = filter_patterns(trimmed);
+          bound = database::bind_texts(*statement, {patterns.roman, patterns.hanzi});
+          if (bound) bound = statement->bind(3, limit);
+          if (bound) bound = statement->bind(4, offset);
+        } else {
+          bound = statement->bind(1, limit);
+          if (bound) bound = statement->bind(2, offset);
+        }
+        if (!bound) return std::unexpected(bound.error());
+        auto rows = collect(*statement);
+        if (!rows) return std::unexpected(rows.error());
+        return std::move(*rows);
+      });
+}
+
+Result<std::size_t> CustomDictionaryStore::count() {
+  return database_.perform([](Connection& writer) -> Result<std::size_t> {
+    auto count = entry_count(writer);
+    if (!count) return std::unexpected(count.error());
+    return *count;
+  });
+}
+
+Result<std::size_t> CustomDictionaryStore::count_matching(std::string_view filter) {
+  const std::string trimmed(text::trim_white_space(filter));
+  if (trimmed.empty()) return count();
+  return database_.perform([trimmed](Connection& writer) -> Result<std::size_t> {
+    auto statement = writer.prepare(sql::kFilteredCount);
+    if (!statement) return std::unexpected(statement.error());
+    const FilterPatterns patterns = filter_patterns(trimmed);
+    if (auto bound = database::bind_texts(*statement, {patterns.roman, patterns.hanzi}); !bound) {
+      return std::unexpected(bound.error());
+    }
+    if (auto row = statement->step(); !row) return std::unexpected(row.error());
+    auto count = statement->integer(0);
+    if (!count) return std::unexpected(count.error());
+    return static_cast<std::size_t>(*count);
+  });
+}
+
+Result<std::optional<CustomDictionaryRow>> CustomDictionaryStore::row(std::string_view id) {
+  return database_.perform(
+      [id = std::string(id)](Connection& writer) -> Result<std::optional<CustomDictionaryRow>> {
+        auto statement = writer.prepare(sql::kOneRow);
+        if (!statement) return std::unexpected(statement.error());
+        if (auto bound = statement->bind(1, id); !bound) return std::unexpected(bound.error());
+        auto rows = collect(*statement);
+        if (!rows) return std::unexpected(rows.error());
+        if (rows->empty()) return std::nullopt;
+        return std::move(rows->front());
+      });
+}
+
+Result<std::vector<CustomDictionaryRow>> CustomDictionaryStore::all_rows() {
+  return database_.perform([](Connection& writer) -> Result<std::vector<CustomDictionaryRow>> {
+    auto statement = writer.prepare(sql::kAllRows);
+    if (!statement) return std::unexpected(statement.error());
+    auto rows = collect(*statement);
+    if (!rows) return std::unexpected(rows.error());
+    return std::move(*rows);
+  });
+}
+
+Result<CustomDictionaryStore::KeyedRow> CustomDictionaryStore::stored_with_keys(
+    CustomDictionaryRow row) const {
+  row = with_stored_roman(std::move(row));
+  std::vector<CustomSearchKey> keys = search_keys(row.roman);
+  if (keys.empty()) return std::unexpected(CustomDictionaryError::unsearchable(row.roman));
+  return KeyedRow{std::move(row), std::move(keys)};
+}
+
+Result<> CustomDictionaryStore::upsert(CustomDictionaryRow row) {
+  auto keyed = stored_with_keys(std::move(row));
+  if (!keyed) return std::unexpected(std::move(keyed.error()));
+  return database_.perform(
+      [keyed = std::move(*keyed), maximum = maximum_entries_](Connection& writer) -> Result<> {
+        return sqlite::in_transaction(writer, [&]() -> Result<> {
+          auto exists = entry_exists(writer, keyed.row.id);
+          if (!exists) return std::unexpected(exists.error());
+          // An edit is never refused for room.
+          if (!*exists) return write_if_room(writer, keyed.row, keyed.keys, maximum);
+          if (auto written = write_row(writer, keyed.row, keyed.keys); !written) {
+            return std::unexpected(written.error());
+          }
+          return {};
+        });
+      });
+}
+
+Result<bool> CustomDictionaryStore::delete_entry(std::string_view id) {
+  return database_.perform([id = std::string(id)](Connection& writer) -> Result<bool> {
+    return sqlite::in_transaction(writer, [&]() -> Result<bool> {
+      auto existed = entry_exists(writer, id);
+      if (!existed) return std::unexpected(existed.error());
+      auto statement = writer.prepare(sql::kDeleteEntry);
+      if (!statement) return std::unexpected(statement.error());
+      sqlite::Result<> done = statement->bind(1, id);
+      if (done) done = statement->run();
+      if (done) done = delete_search_keys(writer, id);
+      if (!done) return std::unexpected(done.error());
+      return *existed;
+    });
+  });
+}
+
+Result<> CustomDictionaryStore::delete_all() {
+  return database_.perform([](Connection& writer) -> Result<> {
+    return sqlite::in_transaction(writer, [&]() -> Result<> {
+      if (auto deleted = writer.exec(sql::kDeleteAll); !deleted) {
+        return std::unexpected(deleted.error());
+      }
+      return {};
+    });
+  });
+}
+
+}  // namespace hoana::userdata::custom_dictionary

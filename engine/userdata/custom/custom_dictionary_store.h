@@ -1,0 +1,116 @@
+// The user's custom dictionary as the engine sees it: the typing path's never-failing reads on
+// the reader connection, and the settings side's jobs on the store's worker.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/phonetics/custom_search.h"
+#include "engine/userdata/custom/custom_dictionary_error.h"
+#include "engine/userdata/custom/custom_dictionary_row.h"
+#include "engine/userdata/database.h"
+
+namespace hoana::userdata::custom_dictionary {
+
+using phonetics::custom_search::CustomSearchKey;
+
+inline constexpr std::string_view kFileName = "custom_dictionary.db";
+inline constexpr std::size_t kMaxEntries = 30000;
+
+// Maps a reading to its search keys; empty when the reading cannot be searched.
+using SearchKeyFunction = std::function<std::vector<CustomSearchKey>(std::string_view)>;
+
+struct ImportCounts {
+  std::size_t imported = 0;
+  std::size_t skipped = 0;
+  bool operator==(const ImportCounts&) const = default;
+};
+
+// The row with its reading in stored form: tone digits turned into tone marks, composed.
+CustomDictionaryRow with_stored_roman(CustomDictionaryRow row);
+
+// Inside a job's transaction: writes a new entry when the count leaves room, else Full.
+std::expected<void, CustomDictionaryError> write_if_room(sqlite::Connection& writer,
+                                                         const CustomDictionaryRow& row,
+                                                         std::span<const CustomSearchKey> keys,
+                                                         std::size_t maximum);
+
+class CustomDictionaryStore {
+ public:
+  static constexpr std::string_view kName = "CustomDictionaryStore";
+  static constexpr std::int64_t kNewestVersion = 10;
+  static constexpr std::size_t kBatchRows = 500;
+
+  template <typename T = void>
+  using Result = std::expected<T, CustomDictionaryError>;
+
+  CustomDictionaryStore(std::filesystem::path path, database::JournalMode journal,
+                        std::shared_ptr<const SearchKeyFunction> search_keys,
+                        std::size_t maximum_entries = kMaxEntries);
+
+  void open() { database_.open(); }
+  void open_blocking() { database_.open_blocking(); }
+  bool is_ready() const { return database_.is_ready(); }
+  database::UserDataDatabase& database() { return database_; }
+  std::size_t maximum_entries() const { return maximum_entries_; }
+
+  // Typing path: entries for the key being typed, shortest matching key first; empty when the
+  // store is not ready, the reader is busy or the read fails.
+  std::vector<CustomDictionaryRow> keystroke_rows(const CustomSearchKey& query, std::int64_t limit);
+  // Settings search: entries with a key of either form beginning with the query, by reading.
+  std::vector<CustomDictionaryRow> rows_matching(const CustomSearchKey& query, std::int64_t limit);
+
+  // One page, most recently written first; a negative limit means no limit.
+  Result<std::vector<CustomDictionaryRow>> rows(std::string_view filter, std::int64_t limit,
+                                                std::int64_t offset);
+  Result<std::size_t> count();
+  Result<std::size_t> count_matching(std::string_view filter);
+  Result<std::optional<CustomDictionaryRow>> row(std::string_view id);
+  Result<std::vector<CustomDictionaryRow>> all_rows();
+  // Saves an entry; a new one beyond the maximum is Full, an edit never is.
+  Result<> upsert(CustomDictionaryRow row);
+  // Whether the entry existed.
+  Result<bool> delete_entry(std::string_view id);
+  Result<> delete_all();
+
+  // Writes the rows not stored yet, 500 to a transaction, until the dictionary is full.
+  Result<ImportCounts> import_until_full(const std::vector<CustomDictionaryRow>& rows);
+  // The same, refusing a list longer than the maximum.
+  Result<ImportCounts> batch_import(const std::vector<CustomDictionaryRow>& rows);
+  // Adds the entry unless its word is stored under the same canonical reading.
+  Result<> add_unless_stored(CustomDictionaryRow row);
+
+  // After every successful open: re-keys a file not yet taken over and rewrites readings that
+  // still hold tone digits. Failures are logged, never reported.
+  void finish_takeover();
+  Result<> rederive_search_keys_if_needed();
+  Result<> normalize_stored_romans_if_needed();
+
+ private:
+  std::vector<CustomSearchKey> search_keys(std::string_view reading) const {
+    return (*search_keys_)(reading);
+  }
+  struct KeyedRow {
+    CustomDictionaryRow row;
+    std::vector<CustomSearchKey> keys;
+  };
+  // The row in stored form with its keys, or Unsearchable; decided before any job is sent.
+  Result<KeyedRow> stored_with_keys(CustomDictionaryRow row) const;
+  std::vector<CustomDictionaryRow> read_by_key(std::string_view sql, const CustomSearchKey& query,
+                                               std::int64_t limit);
+
+  database::UserDataDatabase database_;
+  std::shared_ptr<const SearchKeyFunction> search_keys_;
+  std::size_t maximum_entries_;
+};
+
+}  // namespace hoana::userdata::custom_dictionary

@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/userdata/custom/custom_dictionary_store.h"
+#include "engine/userdata/custom/tests/store_fixture.h"
+
+namespace hoana::userdata::custom_dictionary {
+namespace {
+
+using testing::numbered_rows;
+using testing::StoreTest;
+
+TEST_F(StoreTest, ImportDropsDuplicatesOfTheListAndOfTheFile) {
+  auto store = open_store();
+  EXPECT_EQ(store->import_until_full({}).value(), (ImportCounts{0, 0}));
+  const std::vector<CustomDictionaryRow> rows = {
+      CustomDictionaryRow::create("tai5-gi2", "台語"),
+      CustomDictionaryRow::create("tâi-gí", "台語"),  // the same once digits become marks
+      CustomDictionaryRow::create("tâi-gí", "台語文"),
+      CustomDictionaryRow::create("gí", ""),
+  };
+  EXPECT_EQ(store->import_until_full(rows).value(), (ImportCounts{3, 1}));
+  EXPECT_EQ(store->import_until_full(rows).value(), (ImportCounts{0, 4}));
+  EXPECT_EQ(store->count().value(), 3u);
+  EXPECT_EQ(entries_without_keys(), 0);
+  EXPECT_EQ(query("SELECT COUNT(*) FROM custom_dictionary WHERE roman = 'tai5-gi2'"), 0);
+}
+
+TEST_F(StoreTest, ImportStopsQuietlyWhenFullAndBatchImportRefusesWhatCannotFit) {
+  auto store = open_store(60);
+  ASSERT_EQ(store->import_until_full(numbered_rows(50)).value(), (ImportCounts{50, 0}));
+  const auto more = numbered_rows(50, 50);
+  EXPECT_EQ(store->import_until_full(more).value(), (ImportCounts{10, 40}));
+  // The first ten of the list, in order.
+  EXPECT_EQ(query("SELECT COUNT(*) FROM custom_dictionary WHERE hanzi IN "
+                  "('字50','字51','字52','字53','字54','字55','字56','字57','字58','字59')"),
+            10);
+  EXPECT_EQ(store->import_until_full(numbered_rows(5, 200)).value(), (ImportCounts{0, 5}));
+
+  auto refused = store->batch_import(numbered_rows(61, 300));
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().describe(), "custom dictionary is full (max 60 entries)");
+  EXPECT_EQ(store->batch_import(numbered_rows(60, 300)).value(), (ImportCounts{0, 60}));
+}
+
+TEST_F(StoreTest, OneUnsearchableReadingStopsTheImportBeforeAnyWrite) {
+  auto store = open_store();
+  auto rows = numbered_rows(1200);
+  rows[700].roman = "-";
+  auto imported = store->import_until_full(rows);
+  ASSERT_FALSE(imported);
+  EXPECT_EQ(imported.error().describe(), "could not derive search keys for -");
+  EXPECT_EQ(store->count().value(), 0u);
+}
+
+TEST_F(StoreTest, AFullDiskKeepsTheBatchesWrittenBefore) {
+  auto store = open_store();
+  ASSERT_EQ(store->import_until_full(numbered_rows(10)).value().imported, 10u);
+  // Room for roughly two batches more, then SQLITE_FULL.
+  auto limited = store->database().perform(
+      [](sqlite::Connection& writer) -> std::expected<void, CustomDictionaryError> {
+        auto pages = sqlite::query_integer(writer, "PRAGMA page_count");
+        if (!pages) return std::unexpected(pages.error());
+        if (auto set = writer.exec("PRAGMA max_page_count = " + std::to_string(*pages + 260));
+            !set) {
+          return std::unexpected(set.error());
+        }
+        return {};
+      });
+  ASSERT_TRUE(limited);
+  auto imported = store->import_until_full(numbered_rows(3000, 10));
+  ASSERT_FALSE(imported);
+  EXPECT_EQ(imported.error().kind(), CustomDictionaryError::Kind::Database);
+  EXPECT_NE(imported.error().describe().find("full"), std::string::npos)
+      << imported.error().describe();
+  const std::size_t stored = store->count().value();
+  EXPECT_GT(stored, 10u);
+  EXPECT_LT(stored, 3010u);
+  EXPECT_EQ((stored - 10) % 500, 0u);
+  EXPECT_EQ(entries_without_keys(), 0);
+  EXPECT_EQ(integrity(), "ok");
+  // The store stays usable for reads and for edits that fit.
+  EXPECT_FALSE(store->keystroke_rows({"tl", "notone", "tai"}, 20).empty());
+}
+
+TEST_F(StoreTest, AddUnlessStoredComparesCanonicalReadings) {
+  auto store = open_store(2);
+  ASSERT_TRUE(store->upsert(CustomDictionaryRow::create("tâi-gí", "台語")));
+  // The same word under a reading written with digits: already stored, nothing written.
+  ASSERT_TRUE(store->add_unless_stored(CustomDictionaryRow::create("tai5-gi2", "台語")));
+  EXPECT_EQ(store->count().value(), 1u);
+  ASSERT_TRUE(store->add_unless_stored(CustomDictionaryRow::create("gí", "語")));
+  EXPECT_EQ(store->count().value(), 2u);
+  // Full: a stored word still succeeds, a new one is refused.
+  EXPECT_TRUE(store->add_unless_stored(CustomDictionaryRow::create("gi2", "語")));
+  auto full = store->add_unless_stored(CustomDictionaryRow::create("bûn", "文"));
+  ASSERT_FALSE(full);
+  EXPECT_EQ(full.error().kind(), CustomDictionaryError::Kind::Full);
+  auto unsearchable = store->add_unless_stored(CustomDictionaryRow::create("-", "文"));
+  ASSERT_FALSE(unsearchable);
+  EXPECT_EQ(unsearchable.error().kind(), CustomDictionaryError::Kind::Unsearchable);
+}
+
+TEST_F(StoreTest, ImportsAreRefusedFromInsideAStoreJob) {
+  auto store = open_store();
+  auto inside = store->database().perform(
+      [&](sqlite::Connection&) -> std::expected<std::string, CustomDictionaryError> {
+        std::string errors;
+        errors += store->import_until_full(numbered_rows(3)).error().describe() + "\n";
+        errors +=
+            store->add_unless_stored(CustomDictionaryRow::create("tâi", "台")).error().describe();
+        return errors;
+      });
+  ASSERT_TRUE(inside);
+  EXPECT_EQ(*inside,
+            "CustomDictionaryStore: perform called from inside the store's own worker\n"
+            "CustomDictionaryStore: perform called from inside the store's own worker");
+  EXPECT_EQ(store->count().value(), 0u);
+}
+
+}  // namespace
+}  // namespace hoana::userdata::custom_dictionary

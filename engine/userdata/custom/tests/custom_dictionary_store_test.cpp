@@ -1,0 +1,204 @@
+#include "engine/userdata/custom/custom_dictionary_store.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/phonetics/custom_search.h"
+#include "engine/userdata/custom/custom_dictionary_sql.h"
+#include "engine/userdata/custom/tests/store_fixture.h"
+
+namespace hoana::userdata::custom_dictionary {
+namespace {
+
+using phonetics::custom_search::derive_custom_query_key;
+using testing::StoreTest;
+
+std::vector<std::string> romans(const std::vector<CustomDictionaryRow>& rows) {
+  std::vector<std::string> out;
+  for (const auto& row : rows) out.push_back(row.roman);
+  return out;
+}
+
+CustomDictionaryRow row_at(std::string id, std::string roman, std::string hanzi,
+                           std::string updated_at) {
+  CustomDictionaryRow row =
+      CustomDictionaryRow::with_id(std::move(id), std::move(roman), std::move(hanzi));
+  row.created_at = row.updated_at = std::move(updated_at);
+  return row;
+}
+
+TEST_F(StoreTest, SavesReadingsWithToneMarksAndFindsThemByTheirKeys) {
+  auto store = open_store();
+  EXPECT_TRUE(store->keystroke_rows({"tl", "notone", "tai"}, 20).empty());
+  ASSERT_TRUE(store->upsert(CustomDictionaryRow::with_id("A", "tai5-gi2", "台語")));
+  auto stored = store->row("A");
+  ASSERT_TRUE(stored && *stored);
+  EXPECT_EQ((*stored)->roman, "tâi-gí");
+
+  struct Case {
+    std::string typed;
+    std::string mode;
+    bool found;
+  };
+  const Case cases[] = {
+      {"taigi", "tl", true}, {"tai", "tl", true},    {"TAI", "tl", true},  {"tai5", "tl", true},
+      {"tg", "tl", true},    {"t", "tl", true},      {"t%", "tl", false},  {"t_i", "tl", false},
+      {"gi", "tl", false},   {"taigi", "poj", true}, {"ㄉㄞ", "tl", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed + " " + c.mode);
+    auto key = derive_custom_query_key(c.typed, c.mode);
+    ASSERT_TRUE(key.has_value());
+    EXPECT_EQ(store->keystroke_rows(*key, 20).size(), c.found ? 1u : 0u);
+    EXPECT_EQ(store->rows_matching(*key, 20).size(), c.found ? 1u : 0u);
+  }
+}
+
+TEST_F(StoreTest, KeystrokeRowsMatchAbbreviationsExactlyAndRankByShortestKey) {
+  auto store = open_store();
+  ASSERT_TRUE(store->upsert(CustomDictionaryRow::with_id("B", "tâi-gí", "台語")));
+  ASSERT_TRUE(store->upsert(CustomDictionaryRow::with_id("A", "tâi", "台")));
+  ASSERT_TRUE(store->upsert(CustomDictionaryRow::with_id("C", "tâi-gí-bûn", "台語文")));
+  ASSERT_TRUE(store->upsert(CustomDictionaryRow::with_id("D", "tâi", "抬")));
+
+  // Shortest key first, then the reading, then the identifier.
+  EXPECT_EQ(romans(store->keystroke_rows({"tl", "notone", "tai"}, 20)),
+            (std::vector<std::string>{"tâi", "tâi", "tâi-gí", "tâi-gí-bûn"}));
+  auto first = store->keystroke_rows({"tl", "notone", "tai"}, 20);
+  EXPECT_EQ(first[0].id, "A");
+  EXPECT_EQ(first[1].id, "D");
+  // The limit cuts after ranking.
+  EXPECT_EQ(romans(store->keystroke_rows({"tl", "notone", "tai"}, 3)),
+            (std::vector<std::string>{"tâi", "tâi", "tâi-gí"}));
+  // "tg" is the abbreviation of tâi-gí only; "tgb" of tâi-gí-bûn; abbreviations never by prefix.
+  EXPECT_EQ(romans(store->keystroke_rows({"tl", "notone", "tg"}, 20)),
+            (std::vector<std::string>{"tâi-gí"}));
+  EXPECT_EQ(romans(store->keystroke_rows({"tl", "notone", "tgb"}, 20)),
+            (std::vector<std::string>{"tâi-gí-bûn"}));
+  // The settings search finds abbreviations by prefix, ordered by reading alone.
+  EXPECT_EQ(romans(store->rows_matching({"tl", "notone", "tg"}, 20)),
+            (std::vector<std::string>{"tâi-gí", "tâi-gí-bûn"}));
+  EXPECT_EQ(store->rows_matching({"tl", "notone", "tai"}, 2).size(), 2u);
+}
+
+TEST_F(StoreTest, RefusesUnsearchableReadingsAndNewEntriesBeyondTheMaximum) {
+  auto store = open_store(3);
+  for (const std::string reading : {"-", "", "   "}) {
+    auto saved = store->upsert(CustomDictionaryRow::create(reading, "字"));
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error().kind(), CustomDictionaryError::Kind::Unsearchable);
+  }
+  EXPECT_EQ(store->upsert(CustomDictionaryRow::create("-", "字")).error().describe(),
+            "could not derive search keys for -");
+  for (const char* id : {"1", "2", "3"}) {
+    ASSERT_TRUE(store->upsert(CustomDictionaryRow::with_id(id, "tâi", id)));
+  }
+  auto full = store->upsert(CustomDictionaryRow::create("gí", "語"));
+  ASSERT_FALSE(full);
+  EXPECT_EQ(full.error().describe(), "custom dictionary is full (max 3 entries)");
+  // An edit is never refused, and its old keys go.
+  ASSERT_TRUE(store->upsert(CustomDictionaryRow::with_id("2", "gí", "語")));
+  EXPECT_EQ(store->count().value(), 3u);
+  EXPECT_EQ(store->keystroke_rows({"tl", "notone", "tai"}, 20).size(), 2u);
+  EXPECT_EQ(romans(store->keystroke_rows({"tl", "notone", "gi"}, 20)),
+            (std::vector<std::string>{"gí"}));
+}
+
+TEST_F(StoreTest, EditsKeepCreationTimeAndPagesFollowTheLastWrite) {
+  auto store = open_store();
+  ASSERT_TRUE(store->upsert(row_at("old", "tâi", "台", "2020-01-01 00:00:00")));
+  ASSERT_TRUE(store->upsert(row_at("mid", "gí", "語", "2021-01-01 00:00:00")));
+  ASSERT_TRUE(store->upsert(row_at("new", "bûn", "文", "2022-01-01 00:00:00")));
+  auto page = store->rows("", -1, 0);
+  ASSERT_TRUE(page);
+  EXPECT_EQ(romans(*page), (std::vector<std::string>{"bûn", "gí", "tâi"}));
+
+  ASSERT_TRUE(store->upsert(row_at("old", "tâi-uân", "台灣", "2023-01-01 00:00:00")));
+  auto edited = store->row("old").value();
+  ASSERT_TRUE(edited);
+  EXPECT_EQ(edited->created_at, "2020-01-01 00:00:00");
+  EXPECT_EQ(edited->updated_at, "2023-01-01 00:00:00");
+  EXPECT_EQ(romans(store->rows("", 2, 0).value()), (std::vector<std::string>{"tâi-uân", "bûn"}));
+  EXPECT_EQ(romans(store->rows("", 2, 2).value()), (std::vector<std::string>{"gí"}));
+  EXPECT_EQ(romans(store->all_rows().value()), (std::vector<std::string>{"tâi-uân", "bûn", "gí"}));
+  EXPECT_TRUE(store->keystroke_rows({"tl", "notone", "taiuan"}, 20).size() == 1);
+}
+
+TEST_F(StoreTest, FiltersMatchReadingsByToneDigitsAndWordsLiterally) {
+  auto store = open_store();
+  ASSERT_TRUE(store->upsert(CustomDictionaryRow::create("tâi-gí", "台語")));
+  ASSERT_TRUE(store->upsert(CustomDictionaryRow::create("Tâi-uân", "100%_台灣")));
+  ASSERT_TRUE(store->upsert(CustomDictionaryRow::create("gí-giân", "語言")));
+  struct Case {
+    std::string filter;
+    std::size_t matching;
+  };
+  const Case cases[] = {
+      {"tai5", 2}, {"TâI", 2}, {"語", 2}, {"%", 1}, {"_", 1},
+      {"0%_", 1},  {"x%", 0},  {"  ", 3}, {"", 3},  {" 語言 ", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.filter);
+    EXPECT_EQ(store->count_matching(c.filter).value(), c.matching);
+    EXPECT_EQ(store->rows(c.filter, -1, 0).value().size(), c.matching);
+  }
+}
+
+TEST_F(StoreTest, DeletesOneEntryWithItsKeysOrAll) {
+  auto store = open_store();
+  ASSERT_TRUE(store->upsert(CustomDictionaryRow::with_id("A", "tâi", "台")));
+  ASSERT_TRUE(store->upsert(CustomDictionaryRow::with_id("B", "gí", "語")));
+  EXPECT_EQ(store->delete_entry("a").value(), false);  // identifiers compare exactly
+  EXPECT_EQ(store->delete_entry("A").value(), true);
+  EXPECT_EQ(store->delete_entry("A").value(), false);
+  EXPECT_EQ(query("SELECT COUNT(*) FROM custom_search_key WHERE entry_id = 'A'"), 0);
+  EXPECT_EQ(store->count().value(), 1u);
+  ASSERT_TRUE(store->delete_all());
+  EXPECT_EQ(store->count().value(), 0u);
+  EXPECT_EQ(query("SELECT COUNT(*) FROM custom_search_key"), 0);
+}
+
+TEST_F(StoreTest, AStoreThatIsNotOpenAnswersNothingAndRefusesJobs) {
+  CustomDictionaryStore store(file(), database::JournalMode::Wal, testing::search_key_function(),
+                              30000);
+  EXPECT_TRUE(store.keystroke_rows({"tl", "notone", "tai"}, 20).empty());
+  // A file that is not SQLite fails the open and is left as it was.
+  {
+    std::FILE* out = std::fopen(file().c_str(), "w");
+    std::fputs("just text, not a database\n", out);
+    std::fclose(out);
+  }
+  store.open_blocking();
+  EXPECT_FALSE(store.is_ready());
+  auto count = store.count();
+  ASSERT_FALSE(count);
+  EXPECT_EQ(count.error().describe(), "custom_dictionary.db is not open");
+  EXPECT_TRUE(store.rows_matching({"tl", "notone", "tai"}, 20).empty());
+  EXPECT_EQ(std::filesystem::file_size(file()), 26u);
+}
+
+TEST_F(StoreTest, TypingPathQueriesSeekTheLookupIndex) {
+  auto store = open_store();
+  ASSERT_TRUE(store->upsert(CustomDictionaryRow::create("tâi-gí", "台語")));
+  sqlite::Connection connection = side();
+  for (std::string_view sql : {sql::kKeystrokeRows, sql::kRowsMatching}) {
+    SCOPED_TRACE(sql);
+    auto plan = connection.prepare("EXPLAIN QUERY PLAN " + std::string(sql));
+    ASSERT_TRUE(plan);
+    std::string details;
+    while (plan->step().value_or(false)) details += plan->text(3).value_or("") + "\n";
+    // Both branches seek family, form and the key range in the covering index; the table of
+    // keys is never scanned.
+    EXPECT_NE(details.find("USING COVERING INDEX idx_csk_lookup (family=? AND form=? AND key>? "
+                           "AND key<?)"),
+              std::string::npos)
+        << details;
+    EXPECT_EQ(details.find("SCAN custom_search_key"), std::string::npos) << details;
+    EXPECT_EQ(details.find("SCAN k"), std::string::npos) << details;
+  }
+}
+
+}  // namespace
+}  // namespace hoana::userdata::custom_dictionary

@@ -1,0 +1,23 @@
+#include "engine/userdata/database_error.h"
+
+namespace hoana::userdata::database {
+
+std::string UserDataDatabaseError::describe() const {
+  switch (kind_) {
+    case Kind::NotOpen:
+      return text_ + " is not open";
+    case Kind::InsideWorker:
+      return text_ + ": perform called from inside the store's own worker";
+    case Kind::WorkerGone:
+      return text_ + ": the store's worker is no longer running";
+    case Kind::TooNew:
+      return text_ + ": user_version " + std::to_string(version_) +
+             " is newer than this build knows";
+    case Kind::Sqlite:
+    case Kind::Io:
+      return text_;
+  }
+  return text_;
+}
+
+}  // namespace hoana::userdata::database

@@ -1,0 +1,68 @@
+// The error of a store database: its open, its worker and its SQLite and file failures.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <string>
+#include <system_error>
+#include <type_traits>
+
+#include "engine/userdata/sqlite.h"
+
+namespace hoana::userdata::database {
+
+class UserDataDatabaseError {
+ public:
+  enum class Kind { NotOpen, InsideWorker, WorkerGone, TooNew, Sqlite, Io };
+
+  static UserDataDatabaseError not_open(std::string file_name) {
+    return {Kind::NotOpen, std::move(file_name)};
+  }
+  static UserDataDatabaseError inside_worker(std::string store_name) {
+    return {Kind::InsideWorker, std::move(store_name)};
+  }
+  static UserDataDatabaseError worker_gone(std::string store_name) {
+    return {Kind::WorkerGone, std::move(store_name)};
+  }
+  static UserDataDatabaseError too_new(std::string path, std::int64_t version) {
+    UserDataDatabaseError e{Kind::TooNew, std::move(path)};
+    e.version_ = version;
+    return e;
+  }
+  static UserDataDatabaseError sqlite(sqlite::SqliteError error) {
+    UserDataDatabaseError e{Kind::Sqlite, std::move(error.message)};
+    e.code_ = error.code;
+    return e;
+  }
+  static UserDataDatabaseError io(std::error_code error) {
+    UserDataDatabaseError e{Kind::Io, error.message()};
+    e.code_ = error.value();
+    return e;
+  }
+
+  Kind kind() const { return kind_; }
+  // The SQLite result code (Sqlite) or errno value (Io); 0 otherwise.
+  int code() const { return code_; }
+  std::string describe() const;
+
+ private:
+  UserDataDatabaseError(Kind kind, std::string text) : kind_(kind), text_(std::move(text)) {}
+
+  Kind kind_;
+  std::string text_;
+  std::int64_t version_ = 0;
+  int code_ = 0;
+};
+
+// A SQLite result as a store database result.
+template <typename T>
+std::expected<T, UserDataDatabaseError> from_sqlite(sqlite::Result<T> result) {
+  if (!result) return std::unexpected(UserDataDatabaseError::sqlite(std::move(result.error())));
+  if constexpr (std::is_void_v<T>) {
+    return {};
+  } else {
+    return std::move(*result);
+  }
+}
+
+}  // namespace hoana::userdata::database

@@ -1,0 +1,123 @@
+#include "engine/userdata/frequency.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "engine/userdata/table_jobs.h"
+#include "engine/userdata/transaction.h"
+
+namespace hoana::userdata::frequency {
+
+namespace {
+
+using database::UserDataDatabaseError;
+
+constexpr std::size_t kChunk = 500;
+constexpr std::string_view kColumns =
+    "SELECT word, tl, count, CAST(strftime('%s', last_used) AS INTEGER) * 1000 "
+    "FROM user_frequency";
+
+constexpr database::SchemaDescription kSchema{&apply_schema, 2, true};
+
+std::string chunk_query(std::size_t words) {
+  std::string sql(kColumns);
+  sql += " WHERE word IN (";
+  for (std::size_t i = 0; i < words; ++i) sql += i == 0 ? "?" : ",?";
+  sql += ")";
+  return sql;
+}
+
+}  // namespace
+
+UserFrequencyStore::UserFrequencyStore(std::filesystem::path path, database::JournalMode journal,
+                                       capacity::CapacityLimits limits)
+    : database_(std::string(kStoreName), std::move(path), journal, kSchema), capacity_(limits) {}
+
+void UserFrequencyStore::record(std::string_view word, std::string_view tl) {
+  if (word.empty()) return;
+  std::optional<capacity::CapacityLimits> prune;
+  if (capacity_.should_enforce(1)) prune = capacity_.limits();
+  database_.write([word = std::string(word), tl = std::string(tl),
+                   prune](sqlite::Connection& writer) -> sqlite::Result<> {
+    auto upsert = writer.cached(
+        "INSERT INTO user_frequency (word, tl, count, last_used) "
+        "VALUES (?1, ?2, 1, CURRENT_TIMESTAMP) ON CONFLICT(word, tl) "
+        "DO UPDATE SET count = count + 1, last_used = CURRENT_TIMESTAMP");
+    if (!upsert) return std::unexpected(upsert.error());
+    if (auto bound = database::bind_texts(**upsert, {word, tl}); !bound) return bound;
+    if (auto ran = (*upsert)->run(); !ran) return ran;
+    if (prune) return prune->enforce(writer);
+    return {};
+  });
+}
+
+std::optional<std::vector<FrequencyRow>> UserFrequencyStore::rows_for_words(
+    std::span<const std::string> words) {
+  if (words.empty()) return std::vector<FrequencyRow>{};
+  return database_.try_read(
+      [words](sqlite::Connection& reader) -> sqlite::Result<std::vector<FrequencyRow>> {
+        std::vector<FrequencyRow> rows;
+        for (std::size_t start = 0; start < words.size(); start += kChunk) {
+          const std::size_t size = std::min(kChunk, words.size() - start);
+          auto statement = reader.cached(chunk_query(size));
+          if (!statement) return std::unexpected(statement.error());
+          for (std::size_t i = 0; i < size; ++i) {
+            if (auto bound = (*statement)->bind(static_cast<int>(i + 1), words[start + i]);
+                !bound) {
+              return std::unexpected(bound.error());
+            }
+          }
+          auto chunk = database::collect_rows(**statement, decode_row);
+          if (!chunk) return std::unexpected(chunk.error());
+          std::move(chunk->begin(), chunk->end(), std::back_inserter(rows));
+        }
+        return rows;
+      });
+}
+
+std::optional<std::vector<FrequencyRow>> UserFrequencyStore::all_rows() {
+  database_.wait_for_queued_writes();
+  return database_.try_read(
+      [](sqlite::Connection& reader) -> sqlite::Result<std::vector<FrequencyRow>> {
+        auto statement = reader.cached(std::string(kColumns) +
+                                       " ORDER BY count DESC, last_used DESC, word ASC, tl ASC");
+        if (!statement) return std::unexpected(statement.error());
+        return database::collect_rows(**statement, decode_row);
+      });
+}
+
+std::expected<std::uint64_t, UserDataDatabaseError> UserFrequencyStore::import_merge(
+    std::vector<FrequencyEntry> entries) {
+  return database_.perform([entries = std::move(entries),
+                            limits = capacity_.limits()](sqlite::Connection& writer)
+                               -> std::expected<std::uint64_t, UserDataDatabaseError> {
+    return database::from_sqlite(
+        sqlite::in_transaction(writer, [&]() -> sqlite::Result<std::uint64_t> {
+          auto upsert = writer.prepare(
+              "INSERT INTO user_frequency (word, tl, count, last_used) "
+              "VALUES (?1, ?2, ?3, CURRENT_TIMESTAMP) ON CONFLICT(word, tl) "
+              "DO UPDATE SET count = MAX(count, excluded.count), last_used = CURRENT_TIMESTAMP");
+          if (!upsert) return std::unexpected(upsert.error());
+          std::uint64_t written = 0;
+          for (const FrequencyEntry& entry : entries) {
+            if (entry.word.empty()) continue;
+            upsert->reset();
+            if (auto bound = database::bind_texts(*upsert, {entry.word, entry.tl}); !bound) {
+              return std::unexpected(bound.error());
+            }
+            if (auto bound = upsert->bind(3, entry.count); !bound)
+              return std::unexpected(bound.error());
+            if (auto ran = upsert->run(); !ran) return std::unexpected(ran.error());
+            ++written;
+          }
+          if (auto pruned = limits.enforce(writer); !pruned) return std::unexpected(pruned.error());
+          return written;
+        }));
+  });
+}
+
+std::expected<void, UserDataDatabaseError> UserFrequencyStore::delete_all() {
+  return database::delete_all_rows(database_, "user_frequency");
+}
+
+}  // namespace hoana::userdata::frequency

@@ -1,0 +1,63 @@
+// How often the user committed each word under each reading, in "user_frequency.db".
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/userdata/capacity.h"
+#include "engine/userdata/database.h"
+
+namespace hoana::userdata::frequency {
+
+struct FrequencyRow {
+  std::string word;
+  std::string tl;
+  std::int64_t count = 0;
+  std::int64_t last_used_ms = 0;
+  bool operator==(const FrequencyRow&) const = default;
+};
+
+// One row of an import: counts are merged by maximum.
+struct FrequencyEntry {
+  std::string word;
+  std::string tl;
+  std::int64_t count = 0;
+};
+
+inline constexpr std::string_view kStoreName = "UserFrequencyStore";
+inline constexpr std::string_view kFileName = "user_frequency.db";
+
+sqlite::Result<> apply_schema(sqlite::Connection& connection);
+// Columns word, tl, count, last_used in milliseconds; each required.
+sqlite::Result<FrequencyRow> decode_row(const sqlite::Statement& row);
+
+class UserFrequencyStore {
+ public:
+  UserFrequencyStore(std::filesystem::path path, database::JournalMode journal,
+                     capacity::CapacityLimits limits = capacity::LearningCapacity::frequency());
+
+  void open() { database_.open(); }
+  bool is_ready() const { return database_.is_ready(); }
+  database::UserDataDatabase& database() { return database_; }
+
+  // Queued: adds one to the (word, reading) count; an empty word records nothing.
+  void record(std::string_view word, std::string_view tl);
+  // Rows of the given words, in chunks of 500; nothing when the reader is unavailable.
+  std::optional<std::vector<FrequencyRow>> rows_for_words(std::span<const std::string> words);
+  std::optional<std::vector<FrequencyRow>> all_rows();
+  std::expected<std::uint64_t, database::UserDataDatabaseError> import_merge(
+      std::vector<FrequencyEntry> entries);
+  std::expected<void, database::UserDataDatabaseError> delete_all();
+
+ private:
+  database::UserDataDatabase database_;
+  capacity::LearningCapacity capacity_;
+};
+
+}  // namespace hoana::userdata::frequency

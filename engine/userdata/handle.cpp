@@ -1,0 +1,139 @@
+#include "engine/userdata/handle.h"
+
+#include <pthread.h>
+
+#include <system_error>
+#include <thread>
+
+#include "engine/log/log.h"
+#include "engine/userdata/custom/custom_dictionary_requests.h"
+
+namespace hoana::userdata::handle {
+
+namespace {
+
+constexpr std::string_view kTarget = "userdata::handle";
+
+using requests::RequestError;
+
+void run_finish(const std::shared_ptr<stores::UserDataStores>& stores) {
+  stores->open_blocking();
+  log::info(kTarget, "user_data.open", "frequency", stores->frequency->is_ready(), "association",
+            stores->association->is_ready(), "custom_dictionary",
+            stores->custom_dictionary->is_ready(), "learned_phrases",
+            stores->learned_phrases->is_ready());
+}
+
+}  // namespace
+
+std::expected<std::filesystem::path, RequestError> absolute(std::string_view text) {
+  std::filesystem::path path(text);
+  if (text.empty() || !path.is_absolute()) {
+    return std::unexpected(RequestError::refused("user-data paths must be absolute and non-empty"));
+  }
+  return path;
+}
+
+void finish_open(const std::shared_ptr<stores::UserDataStores>& stores, FinishGate& gate) {
+  std::call_once(gate, [&] { run_finish(stores); });
+}
+
+UserDataHandle& UserDataHandle::instance() {
+  static UserDataHandle* const handle = new UserDataHandle();
+  return *handle;
+}
+
+std::shared_ptr<stores::UserDataStores> UserDataHandle::stores() const {
+  const Opened* opened = published_.load(std::memory_order_acquire);
+  return opened ? opened->stores : nullptr;
+}
+
+std::expected<void, RequestError> UserDataHandle::open(const engine::OpenUserData& request) {
+  auto directory = absolute(request.directory());
+  if (!directory) return std::unexpected(directory.error());
+  paths::UserDataPaths paths = paths::UserDataPaths::in_directory(*directory);
+  if (!request.association_path().empty()) {
+    auto association = absolute(request.association_path());
+    if (!association) return std::unexpected(association.error());
+    paths.association = *association;
+  }
+  const bool journal_delete = request.journal() == engine::JOURNAL_MODE_DELETE;
+
+  const Opened* opened = nullptr;
+  {
+    std::lock_guard lock(creating_);
+    if (!opened_) {
+      auto built = std::make_shared<stores::UserDataStores>(stores::UserDataStores::at(
+          paths, journal_delete ? database::JournalMode::Delete : database::JournalMode::Wal));
+      built->open();
+      opened_ = Opened{paths, built, std::make_shared<FinishGate>(), journal_delete};
+      published_.store(&*opened_, std::memory_order_release);
+    }
+    opened = &*opened_;
+  }
+  if (opened->paths != paths || opened->journal_delete != journal_delete) {
+    return std::unexpected(
+        RequestError::refused("user data is already open at other paths or with another journal"));
+  }
+
+  if (request.in_background()) {
+    try {
+      std::thread([stores = opened->stores, gate = opened->finish_gate] {
+        pthread_setname_np(pthread_self(), "hoana-ud-open");
+        finish_open(stores, *gate);
+      }).detach();
+      return {};
+    } catch (const std::system_error& refused) {
+      log::error(kTarget, "user_data.open_thread_failed", "error", refused.what());
+    }
+  }
+  finish_open(opened->stores, *opened->finish_gate);
+  return {};
+}
+
+std::expected<engine::UserDataResponse, RequestError> UserDataHandle::handle(
+    const engine::UserDataRequest& request) {
+  engine::UserDataResponse response;
+  switch (request.method_case()) {
+    case engine::UserDataRequest::METHOD_NOT_SET:
+      return std::unexpected(RequestError::refused("user-data request has no method"));
+    case engine::UserDataRequest::kOpen: {
+      if (auto opened = open(request.open()); !opened) return std::unexpected(opened.error());
+      response.mutable_opened();
+      return response;
+    }
+    case engine::UserDataRequest::kRecordUsage: {
+      const auto open_stores = stores();
+      if (!open_stores) return std::unexpected(RequestError::refused("user data is not open yet"));
+      const engine::RecordUsage& usage = request.record_usage();
+      if (usage.display_text().empty()) {
+        return std::unexpected(RequestError::refused("usage without a display text"));
+      }
+      open_stores->frequency->record(usage.display_text(), usage.canonical_tl());
+      response.mutable_usage_recorded();
+      return response;
+    }
+    default: {
+      const Opened* opened = published_.load(std::memory_order_acquire);
+      if (!opened) return std::unexpected(RequestError::refused("user data is not open yet"));
+      finish_open(opened->stores, *opened->finish_gate);
+      return handle_page(opened->stores, request);
+    }
+  }
+}
+
+std::expected<engine::UserDataResponse, RequestError> UserDataHandle::handle_page(
+    const std::shared_ptr<stores::UserDataStores>& stores, const engine::UserDataRequest& request) {
+  if (auto answered = requests::custom_dictionary_page(*stores->custom_dictionary, request)) {
+    return std::move(*answered);
+  }
+  // The other settings-side methods are not served yet: no result set.
+  return engine::UserDataResponse{};
+}
+
+bool UserDataHandle::drain(std::chrono::milliseconds limit) {
+  const auto open_stores = stores();
+  return !open_stores || open_stores->drain(limit);
+}
+
+}  // namespace hoana::userdata::handle

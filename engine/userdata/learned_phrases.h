@@ -1,0 +1,66 @@
+// Han-character phrases the user committed with their reading, found by search keys, in
+// "learned_phrases.db".
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/phonetics/custom_search.h"
+#include "engine/userdata/database.h"
+
+namespace hoana::userdata::learned_phrases {
+
+using phonetics::custom_search::CustomSearchKey;
+
+// Maps a reading to its search keys; shared with the custom dictionary and stateless.
+using SearchKeyFunction = std::function<std::vector<CustomSearchKey>(std::string_view)>;
+
+struct LearnedPhraseRow {
+  std::string hanzi;
+  std::string roman;
+  std::int64_t learn_count = 0;
+  bool operator==(const LearnedPhraseRow&) const = default;
+};
+
+inline constexpr std::string_view kStoreName = "LearnedPhraseStore";
+inline constexpr std::string_view kFileName = "learned_phrases.db";
+inline constexpr std::int64_t kLearnCountCeiling = 1000000;
+inline constexpr std::size_t kPhraseLimit = 2000;
+
+sqlite::Result<> apply_schema(sqlite::Connection& connection);
+sqlite::Result<> delete_search_keys(sqlite::Connection& connection, std::int64_t phrase_id);
+
+class LearnedPhraseStore {
+ public:
+  LearnedPhraseStore(std::filesystem::path path, database::JournalMode journal,
+                     std::shared_ptr<const SearchKeyFunction> search_keys,
+                     std::size_t phrase_limit = kPhraseLimit);
+
+  void open() { database_.open(); }
+  bool is_ready() const { return database_.is_ready(); }
+  database::UserDataDatabase& database() { return database_; }
+
+  // Keys are derived here, on the caller's thread; the write is queued.
+  void learn_phrase(std::string_view hanzi, std::string_view roman);
+  // Queued: counts one more use of a phrase already learned; creates nothing.
+  void touch_phrase(std::string_view hanzi, std::string_view roman);
+  // Empty when unavailable.
+  std::vector<LearnedPhraseRow> rows_matching(const CustomSearchKey& key, std::int64_t limit);
+  std::optional<std::vector<LearnedPhraseRow>> all_rows();
+  std::expected<void, database::UserDataDatabaseError> delete_all();
+
+ private:
+  database::UserDataDatabase database_;
+  std::shared_ptr<const SearchKeyFunction> search_keys_;
+  std::size_t phrase_limit_;
+};
+
+}  // namespace hoana::userdata::learned_phrases

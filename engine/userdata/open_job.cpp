@@ -1,0 +1,93 @@
+#include "engine/userdata/open_job.h"
+
+#include <sqlite3.h>
+
+#include "engine/log/log.h"
+#include "engine/userdata/schema_probes.h"
+#include "engine/userdata/snapshot.h"
+
+namespace hoana::userdata::database {
+
+namespace {
+
+constexpr std::string_view kTarget = "userdata::database";
+constexpr int kLongBusyMs = 10000;
+constexpr int kShortBusyMs = 250;
+
+using Step = std::expected<void, UserDataDatabaseError>;
+
+template <typename T>
+std::expected<T, UserDataDatabaseError> lift(sqlite::Result<T> result) {
+  return from_sqlite(std::move(result));
+}
+
+std::expected<sqlite::Connection, UserDataDatabaseError> open_writer(const OpenJob& job) {
+  std::error_code made;
+  if (job.path.has_parent_path()) std::filesystem::create_directories(job.path.parent_path(), made);
+  if (made) return std::unexpected(UserDataDatabaseError::io(made));
+  auto writer = lift(sqlite::Connection::open(job.path, sqlite::OpenMode::ReadWriteCreate));
+  if (!writer) return writer;
+  // SQLite opens a write-protected file read-only without a word; the store could never learn.
+  if (writer->is_read_only()) {
+    return std::unexpected(
+        UserDataDatabaseError::sqlite({SQLITE_READONLY, "attempt to write a readonly database"}));
+  }
+  return writer;
+}
+
+Step prepare_writer(const OpenJob& job, sqlite::Connection& writer) {
+  if (auto set = lift(writer.set_busy_timeout(kLongBusyMs)); !set) return set;
+  auto version = lift(user_version(writer));
+  if (!version) return std::unexpected(version.error());
+  if (*version > job.schema.newest_version) {
+    return std::unexpected(UserDataDatabaseError::too_new(job.path.string(), *version));
+  }
+  auto taken_over = lift(is_taken_over(writer));
+  if (!taken_over) return std::unexpected(taken_over.error());
+  if (!*taken_over) {
+    auto tables = lift(has_tables(writer));
+    if (!tables) return std::unexpected(tables.error());
+    if (*tables) {
+      if (auto copied = snapshot_before_takeover(writer, job.path); !copied) return copied;
+    }
+  }
+  const bool wal = job.journal == JournalMode::Wal;
+  auto mode = lift(writer.exec(wal ? "PRAGMA journal_mode = WAL" : "PRAGMA journal_mode = DELETE"));
+  if (!mode) return mode;
+  if (!wal) {
+    if (auto sync = lift(writer.exec("PRAGMA synchronous = NORMAL")); !sync) return sync;
+  }
+  if (auto schema = lift(job.schema.schema_step(writer)); !schema) return schema;
+  if (!*taken_over && job.schema.takes_over) {
+    if (auto marked = lift(mark_taken_over(writer)); !marked) return marked;
+  }
+  return lift(writer.set_busy_timeout(kShortBusyMs));
+}
+
+Step install_reader(const OpenJob& job) {
+  auto reader = lift(sqlite::Connection::open(job.path, sqlite::OpenMode::ReadOnly));
+  if (!reader) return std::unexpected(reader.error());
+  const int reader_busy = job.journal == JournalMode::Delete ? 20 : 0;
+  if (auto set = lift(reader->set_busy_timeout(reader_busy)); !set) return set;
+  std::lock_guard lock(job.reader->mutex);
+  job.reader->connection = std::move(*reader);
+  return {};
+}
+
+}  // namespace
+
+std::optional<sqlite::Connection> run_open_job(const OpenJob& job) {
+  auto writer = open_writer(job);
+  Step opened = writer ? prepare_writer(job, *writer) : Step(std::unexpected(writer.error()));
+  if (opened) opened = install_reader(job);
+  if (!opened) {
+    log::error(kTarget, "storage.open_failed", "name", job.name, "error",
+               opened.error().describe());
+    return std::nullopt;
+  }
+  job.ready->store(true, std::memory_order_release);
+  log::info(kTarget, "storage.open", "name", job.name);
+  return std::move(*writer);
+}
+
+}  // namespace hoana::userdata::database

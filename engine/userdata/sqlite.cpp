@@ -1,0 +1,147 @@
+#include "engine/userdata/sqlite.h"
+
+#include <sqlite3.h>
+
+namespace hoana::userdata::sqlite {
+
+namespace {
+
+SqliteError column_error(int column, int found, std::string_view wanted) {
+  static constexpr std::string_view kTypes[] = {"", "integer", "real", "text", "blob", "null"};
+  const std::string_view found_name = found >= 1 && found <= 5 ? kTypes[found] : "unknown";
+  return {SQLITE_MISMATCH, "invalid column type " + std::string(found_name) + " at index " +
+                               std::to_string(column) + ", wanted " + std::string(wanted)};
+}
+
+}  // namespace
+
+void Statement::Finalize::operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
+
+Result<> Statement::check(int rc) const {
+  if (rc == SQLITE_OK) return {};
+  sqlite3* db = sqlite3_db_handle(stmt_.get());
+  return std::unexpected(SqliteError{rc, sqlite3_errmsg(db)});
+}
+
+Result<> Statement::bind(int index, std::string_view text) {
+  return check(sqlite3_bind_text(stmt_.get(), index, text.data(), static_cast<int>(text.size()),
+                                 SQLITE_TRANSIENT));
+}
+
+Result<> Statement::bind(int index, std::int64_t value) {
+  return check(sqlite3_bind_int64(stmt_.get(), index, value));
+}
+
+Result<bool> Statement::step() {
+  const int rc = sqlite3_step(stmt_.get());
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  // The statement's own code; sqlite3_errmsg holds the detailed message.
+  auto failed = check(rc);
+  sqlite3_reset(stmt_.get());
+  return std::unexpected(failed.error());
+}
+
+Result<> Statement::run() {
+  for (;;) {
+    auto row = step();
+    if (!row) return std::unexpected(row.error());
+    if (!*row) return {};
+  }
+}
+
+void Statement::reset() {
+  sqlite3_reset(stmt_.get());
+  sqlite3_clear_bindings(stmt_.get());
+}
+
+bool Statement::is_null(int column) const {
+  return sqlite3_column_type(stmt_.get(), column) == SQLITE_NULL;
+}
+
+Result<std::string> Statement::text(int column) const {
+  const int type = sqlite3_column_type(stmt_.get(), column);
+  if (type != SQLITE_TEXT) return std::unexpected(column_error(column, type, "text"));
+  const auto* bytes = sqlite3_column_text(stmt_.get(), column);
+  const int size = sqlite3_column_bytes(stmt_.get(), column);
+  return std::string(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
+}
+
+Result<std::int64_t> Statement::integer(int column) const {
+  const int type = sqlite3_column_type(stmt_.get(), column);
+  if (type != SQLITE_INTEGER) return std::unexpected(column_error(column, type, "integer"));
+  return sqlite3_column_int64(stmt_.get(), column);
+}
+
+void Connection::Close::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+
+Connection::~Connection() {
+  // Statements first: the connection then closes at once instead of lingering as a zombie.
+  cache_.clear();
+}
+
+Result<Connection> Connection::open(const std::filesystem::path& path, OpenMode mode) {
+  const int flags = (mode == OpenMode::ReadOnly ? SQLITE_OPEN_READONLY
+                                                : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
+                    SQLITE_OPEN_NOMUTEX;
+  sqlite3* db = nullptr;
+  const int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+  Connection connection;
+  connection.db_.reset(db);
+  if (rc != SQLITE_OK) {
+    return std::unexpected(SqliteError{rc, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)});
+  }
+  sqlite3_extended_result_codes(db, 1);
+  return connection;
+}
+
+SqliteError Connection::last_error(int rc) const {
+  return {rc, db_ ? sqlite3_errmsg(db_.get()) : sqlite3_errstr(rc)};
+}
+
+Result<> Connection::exec(std::string_view sql) {
+  const std::string text(sql);
+  char* message = nullptr;
+  const int rc = sqlite3_exec(db_.get(), text.c_str(), nullptr, nullptr, &message);
+  if (rc == SQLITE_OK) return {};
+  SqliteError error{rc, message ? message : sqlite3_errstr(rc)};
+  sqlite3_free(message);
+  return std::unexpected(std::move(error));
+}
+
+Result<Statement> Connection::prepare(std::string_view sql) {
+  sqlite3_stmt* stmt = nullptr;
+  const int rc =
+      sqlite3_prepare_v2(db_.get(), sql.data(), static_cast<int>(sql.size()), &stmt, nullptr);
+  if (rc != SQLITE_OK) return std::unexpected(last_error(rc));
+  return Statement(stmt);
+}
+
+Result<Statement*> Connection::cached(const std::string& sql) {
+  if (auto found = cache_.find(sql); found != cache_.end()) {
+    found->second.reset();
+    return &found->second;
+  }
+  auto prepared = prepare(sql);
+  if (!prepared) return std::unexpected(prepared.error());
+  return &cache_.emplace(sql, std::move(*prepared)).first->second;
+}
+
+Result<> Connection::set_busy_timeout(int milliseconds) {
+  const int rc = sqlite3_busy_timeout(db_.get(), milliseconds);
+  if (rc != SQLITE_OK) return std::unexpected(last_error(rc));
+  return {};
+}
+
+bool Connection::is_read_only() const { return sqlite3_db_readonly(db_.get(), "main") == 1; }
+
+Result<std::int64_t> query_integer(Connection& connection, std::string_view sql) {
+  auto statement = connection.prepare(sql);
+  if (!statement) return std::unexpected(statement.error());
+  auto row = statement->step();
+  if (!row) return std::unexpected(row.error());
+  if (!*row) return std::unexpected(SqliteError{SQLITE_DONE, "query returned no rows"});
+  return statement->integer(0);
+}
+
+}  // namespace hoana::userdata::sqlite

@@ -1,0 +1,155 @@
+#include "engine/userdata/worker.h"
+
+#include <pthread.h>
+
+#include <exception>
+#include <system_error>
+#include <thread>
+
+#include "engine/log/log.h"
+
+namespace hoana::userdata::database {
+
+namespace {
+
+constexpr std::string_view kTarget = "userdata::database";
+
+template <typename... Ts>
+struct Overloaded : Ts... {
+  using Ts::operator()...;
+};
+
+void handle(WorkerMessage& message, std::optional<sqlite::Connection>& connection) {
+  std::visit(Overloaded{
+                 [&](OpenMessage& open) {
+                   if (!connection) connection = open.job();
+                 },
+                 [&](JobMessage& job) {
+                   INSIDE_WORKER_JOB = true;
+                   job.job(connection ? &*connection : nullptr);
+                   INSIDE_WORKER_JOB = false;
+                 },
+                 [](FlushMessage& flush) { flush.reply.send(Flushed{}); },
+             },
+             message);
+}
+
+void run_worker(const std::shared_ptr<WorkerQueue>& queue, const std::string& store_name) {
+  std::optional<sqlite::Connection> connection;
+  for (;;) {
+    std::optional<WorkerMessage> message = queue->receive();
+    if (!message) return;
+    // A job that throws ends this worker only: the store loses its writes, the process lives.
+    try {
+      handle(*message, connection);
+    } catch (const std::exception& failure) {
+      INSIDE_WORKER_JOB = false;
+      log::error(kTarget, "storage.worker_failed", "name", store_name, "error", failure.what());
+      queue->close_receiving();
+      return;
+    } catch (...) {
+      INSIDE_WORKER_JOB = false;
+      log::error(kTarget, "storage.worker_failed", "name", store_name, "error", "unknown");
+      queue->close_receiving();
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+WorkerQueue::Offer WorkerQueue::try_send(WorkerMessage message) {
+  std::unique_lock lock(mutex_);
+  if (receiving_closed_) return Offer::Gone;
+  if (messages_.size() >= kCapacity) return Offer::Full;
+  messages_.push_back(std::move(message));
+  lock.unlock();
+  not_empty_.notify_one();
+  return Offer::Accepted;
+}
+
+bool WorkerQueue::send(WorkerMessage message) {
+  std::unique_lock lock(mutex_);
+  not_full_.wait(lock, [&] { return receiving_closed_ || messages_.size() < kCapacity; });
+  if (receiving_closed_) return false;
+  messages_.push_back(std::move(message));
+  lock.unlock();
+  not_empty_.notify_one();
+  return true;
+}
+
+WorkerQueue::Offer WorkerQueue::send_until(WorkerMessage message,
+                                           std::chrono::steady_clock::time_point deadline) {
+  std::unique_lock lock(mutex_);
+  const bool room = not_full_.wait_until(
+      lock, deadline, [&] { return receiving_closed_ || messages_.size() < kCapacity; });
+  if (receiving_closed_) return Offer::Gone;
+  if (!room) return Offer::Full;
+  messages_.push_back(std::move(message));
+  lock.unlock();
+  not_empty_.notify_one();
+  return Offer::Accepted;
+}
+
+std::optional<WorkerMessage> WorkerQueue::receive() {
+  std::unique_lock lock(mutex_);
+  not_empty_.wait(lock, [&] { return sending_closed_ || !messages_.empty(); });
+  if (messages_.empty()) return std::nullopt;
+  WorkerMessage message = std::move(messages_.front());
+  messages_.pop_front();
+  lock.unlock();
+  not_full_.notify_one();
+  return message;
+}
+
+void WorkerQueue::close_sending() {
+  {
+    std::lock_guard lock(mutex_);
+    sending_closed_ = true;
+  }
+  not_empty_.notify_all();
+}
+
+void WorkerQueue::close_receiving() {
+  std::deque<WorkerMessage> dropped;
+  {
+    std::lock_guard lock(mutex_);
+    receiving_closed_ = true;
+    dropped.swap(messages_);
+  }
+  not_full_.notify_all();
+  // Destroyed outside the lock: each dropped reply wakes its waiting caller.
+  dropped.clear();
+}
+
+std::string worker_thread_name(std::string_view store_name) {
+  struct Short {
+    std::string_view store;
+    std::string_view thread;
+  };
+  static constexpr Short kNames[] = {
+      {"UserFrequencyStore", "hoana-st-freq"},
+      {"UserAssociationStore", "hoana-st-assoc"},
+      {"CustomDictionaryStore", "hoana-st-custom"},
+      {"LearnedPhraseStore", "hoana-st-phrase"},
+  };
+  for (const Short& name : kNames) {
+    if (name.store == store_name) return std::string(name.thread);
+  }
+  return ("hoana-st-" + std::string(store_name)).substr(0, 15);
+}
+
+void start_worker(std::shared_ptr<WorkerQueue> queue, std::string store_name) {
+  try {
+    std::thread thread([queue, store_name] {
+      pthread_setname_np(pthread_self(), worker_thread_name(store_name).c_str());
+      run_worker(queue, store_name);
+    });
+    thread.detach();
+  } catch (const std::system_error& refused) {
+    log::error(kTarget, "storage.worker_start_failed", "name", store_name, "error", refused.what());
+    queue->close_receiving();
+  }
+}
+
+}  // namespace hoana::userdata::database

@@ -1,0 +1,69 @@
+// A store's worker thread and its bounded first-in first-out queue of messages.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "engine/userdata/reply.h"
+#include "engine/userdata/sqlite.h"
+
+namespace hoana::userdata::database {
+
+// True on a thread while it runs a store job, so that a job cannot wait on a worker.
+inline thread_local bool INSIDE_WORKER_JOB = false;
+
+struct OpenMessage {
+  std::move_only_function<std::optional<sqlite::Connection>()> job;
+};
+struct JobMessage {
+  std::move_only_function<void(sqlite::Connection*)> job;
+};
+struct FlushMessage {
+  ReplySender<Flushed> reply;
+};
+using WorkerMessage = std::variant<OpenMessage, JobMessage, FlushMessage>;
+
+class WorkerQueue {
+ public:
+  static constexpr std::size_t kCapacity = 256;
+  enum class Offer { Accepted, Full, Gone };
+
+  // Never waits.
+  Offer try_send(WorkerMessage message);
+  // Waits while the queue is full; false when no worker receives any more.
+  bool send(WorkerMessage message);
+  // Waits while the queue is full, up to the deadline (then Full).
+  Offer send_until(WorkerMessage message, std::chrono::steady_clock::time_point deadline);
+  // Waits for the next message; empty once every sender is gone and the queue is drained.
+  std::optional<WorkerMessage> receive();
+  // The store is gone: the worker handles what is queued, then ends.
+  void close_sending();
+  // The worker is gone: queued messages are dropped and later sends fail.
+  void close_receiving();
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable not_empty_;
+  std::condition_variable not_full_;
+  std::deque<WorkerMessage> messages_;
+  bool sending_closed_ = false;
+  bool receiving_closed_ = false;
+};
+
+// The operating-system name of a store's worker, within Linux's 15 bytes.
+std::string worker_thread_name(std::string_view store_name);
+
+// Starts the detached worker thread; when the system refuses the thread, the queue is closed
+// for receiving so that later sends see a gone worker.
+void start_worker(std::shared_ptr<WorkerQueue> queue, std::string store_name);
+
+}  // namespace hoana::userdata::database

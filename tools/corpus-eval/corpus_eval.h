@@ -1,0 +1,51 @@
+// How well a dictionary set finds the words of text it was not built from: the set is built
+// without the corpus's held-out tenth, then every Han word of that tenth is typed as its
+// reading, with and without tone digits, and looked up through the lexicon's search and
+// through the continuous lookup of the composing engine.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace hoana::corpus_eval {
+
+// Word tokens, and how many of them had their Han text first and among the first five.
+struct Tally {
+  std::uint64_t tokens = 0;
+  std::uint64_t first = 0;
+  std::uint64_t within_five = 0;
+
+  // rank: the word's place in the list (0 first), or none found.
+  void add(std::uint64_t count, std::size_t rank);
+};
+
+struct Figures {
+  std::string lookup;    // "search_with_sources" or "continuous"
+  std::string switches;  // "default" or "all"
+  Tally toned;
+  Tally toneless;
+};
+
+struct Evaluation {
+  std::uint64_t held_out_lines = 0;
+  std::uint64_t word_tokens = 0;   // every word of the held-out tenth
+  std::uint64_t han_tokens = 0;    // those measured: Han text, one syllable a character
+  std::uint64_t known_tokens = 0;  // of those, words the built set has at all
+  std::vector<Figures> figures;
+};
+
+struct Options {
+  std::filesystem::path data_dir;
+  std::uint32_t search_limit = 10;  // rows asked of search_with_sources
+};
+
+// Builds the set into a temporary directory, installs it and measures.
+std::expected<Evaluation, std::string> evaluate(const Options& options);
+
+void print(const Evaluation& evaluation, const Options& options, std::ostream& out);
+
+}  // namespace hoana::corpus_eval
