@@ -27,16 +27,16 @@ char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - '
 std::vector<TpsKeyboardRow> tps_keyboard_rows() {
   std::vector<TpsKeyboardRow> rows;
   rows.reserve(kRows.size());
-  for (const RowKeys& spec : kRows) {
+  for (const RowKeys& keys : kRows) {
     TpsKeyboardRow& row = rows.emplace_back();
-    row.indent = spec.indent;
-    for (std::size_t i = 0; i < spec.unshifted.size(); ++i) {
-      const char key = spec.unshifted[i];
+    row.indent = keys.indent;
+    for (std::size_t i = 0; i < keys.unshifted.size(); ++i) {
+      const char key = keys.unshifted[i];
       const auto glyph = tps_layout::glyph_for_key(static_cast<unsigned char>(key));
       if (!glyph) continue;
       std::optional<std::string_view> shifted;
-      if (i < spec.shifted.size()) {
-        shifted = tps_layout::glyph_for_key(static_cast<unsigned char>(spec.shifted[i]));
+      if (i < keys.shifted.size()) {
+        shifted = tps_layout::glyph_for_key(static_cast<unsigned char>(keys.shifted[i]));
       }
       row.keys.push_back(TpsKeyboardKey{*glyph, shifted, std::string(1, ascii_upper(key))});
     }
