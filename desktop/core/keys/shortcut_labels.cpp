@@ -24,6 +24,12 @@ std::optional<std::string> shifted_slot_keys_label(CandidateSlotKeySet set,
   return ComposingKeyChord::display(slot_keys_run(set), Modifiers{.shift = true}, platform);
 }
 
+std::optional<std::string> fixed_keys_label(action::ComposingAction action, CandidateSlotKeySet set,
+                                            DesktopPlatform platform) {
+  if (action != action::ComposingAction::CommitAlternateScript) return std::nullopt;
+  return shifted_slot_keys_label(set, platform);
+}
+
 std::string caret_chords_label(DesktopPlatform platform) {
   std::string label;
   for (const char* arrow : {"←", "→", "↑", "↓"}) {

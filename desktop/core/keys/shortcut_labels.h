@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "desktop/core/keys/action.h"
 #include "desktop/core/keys/candidate_slot_key_set.h"
 #include "desktop/core/platform.h"
 
@@ -16,6 +17,11 @@ std::string slot_keys_label(intent::CandidateSlotKeySet set, DesktopPlatform pla
 // whose shifted digit row types symbols.
 std::optional<std::string> shifted_slot_keys_label(intent::CandidateSlotKeySet set,
                                                    DesktopPlatform platform);
+// The keys an action always has besides its bindings: Shift with the slot keys commits in the
+// other script. None for every other action and for the phonetic-symbol set.
+std::optional<std::string> fixed_keys_label(action::ComposingAction action,
+                                            intent::CandidateSlotKeySet set,
+                                            DesktopPlatform platform);
 // Control with the four arrows, then Home and End.
 std::string caret_chords_label(DesktopPlatform platform);
 

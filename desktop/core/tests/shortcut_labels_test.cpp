@@ -28,6 +28,27 @@ TEST(ShortcutLabels, SlotKeysOfEachSet) {
   }
 }
 
+TEST(ShortcutLabels, FixedKeysOnlyForTheOtherScript) {
+  using action::ComposingAction;
+  EXPECT_EQ(fixed_keys_label(ComposingAction::CommitAlternateScript, CandidateSlotKeySet::Letters,
+                             kLinux),
+            "Shift+QWDFZXVY;");
+  EXPECT_EQ(
+      fixed_keys_label(ComposingAction::CommitAlternateScript, CandidateSlotKeySet::Digits, kLinux),
+      "Shift+123456789");
+  EXPECT_EQ(fixed_keys_label(ComposingAction::CommitAlternateScript,
+                             CandidateSlotKeySet::PhoneticSymbols, kLinux),
+            std::nullopt);
+  for (const ComposingAction action : action::kComposingActions) {
+    if (action == ComposingAction::CommitAlternateScript) continue;
+    for (const auto set : {CandidateSlotKeySet::Letters, CandidateSlotKeySet::Digits,
+                           CandidateSlotKeySet::PhoneticSymbols}) {
+      SCOPED_TRACE(action::name(action));
+      EXPECT_EQ(fixed_keys_label(action, set, kLinux), std::nullopt);
+    }
+  }
+}
+
 TEST(ShortcutLabels, CaretChords) {
   EXPECT_EQ(caret_chords_label(kLinux), "Ctrl+←  Ctrl+→  Ctrl+↑  Ctrl+↓  Home  End");
 }
