@@ -151,27 +151,30 @@ bool ComposingKeyChord::matches(const ComposingKeyChord& chord,
   return normalized(*pressed, platform) == chord.key() && snapshot.modifiers() == chord.modifiers();
 }
 
-std::string ComposingKeyChord::display(const ComposingKeyChord& chord, DesktopPlatform) {
+std::string ComposingKeyChord::display(const ComposingKeyChord& chord, DesktopPlatform platform) {
+  return display(chord.key(), chord.modifiers(), platform);
+}
+
+std::string ComposingKeyChord::display(std::string_view key, Modifiers modifiers, DesktopPlatform) {
   std::string label;
   const auto add = [&label](std::string_view name) {
     if (!label.empty()) label += '+';
     label += name;
   };
-  if (chord.super()) add("Win");
-  if (chord.control()) add("Ctrl");
-  if (chord.alt()) add("Alt");
-  if (chord.shift()) add("Shift");
-  const std::string& key = chord.key();
+  if (modifiers.super) add("Win");
+  if (modifiers.control) add("Ctrl");
+  if (modifiers.alt) add("Alt");
+  if (modifiers.shift) add("Shift");
   if (key == " ") {
     add("Space");
   } else if (key == "\r") {
     add("Enter");
   } else if (key == "\t") {
     add("Tab");
-  } else if (chord.modifiers().none()) {
+  } else if (modifiers.none()) {
     add(key);
   } else {
-    std::string upper = key;
+    std::string upper(key);
     for (char& c : upper) c = ascii_upper(c);
     add(upper);
   }

@@ -52,6 +52,9 @@ class ComposingKeyChord {
                       DesktopPlatform platform);
   // The label shown in menus and guides, e.g. "Ctrl+Alt+C".
   static std::string display(const ComposingKeyChord& chord, DesktopPlatform platform);
+  // The same label for keys no chord may hold, such as the run of candidate slot keys that the
+  // shortcut pages show.
+  static std::string display(std::string_view key, Modifiers modifiers, DesktopPlatform platform);
 
   const std::string& key() const { return key_; }
   const Modifiers& modifiers() const { return modifiers_; }
