@@ -205,11 +205,14 @@ void copy_files(void* context, int, const char*, const char* table, sqlite3_int6
   }
 }
 
-TEST_F(TakeoverTest, ACopyTakenDuringTheRekeyingHoldsTheOldKeysUnmarked) {
-  for (auto journal : {database::JournalMode::Wal, database::JournalMode::Delete}) {
-    SCOPED_TRACE(journal == database::JournalMode::Wal ? "wal" : "delete");
-    std::filesystem::remove_all(dir_.path());
-    std::filesystem::create_directories(dir_.path());
+// One directory per journal mode: a store's detached worker may still be closing its files
+// after the store is gone, so a directory is never reused within a test.
+class TakeoverCopyTest : public TakeoverTest,
+                         public ::testing::WithParamInterface<database::JournalMode> {};
+
+TEST_P(TakeoverCopyTest, ACopyTakenDuringTheRekeyingHoldsTheOldKeysUnmarked) {
+  {
+    const database::JournalMode journal = GetParam();
     write_file(kForeignFile, 3);
     auto store = open_store(30000, journal);
     CopyOnFirstChange state{file(), dir_ / "copy.db"};
@@ -242,6 +245,13 @@ TEST_F(TakeoverTest, ACopyTakenDuringTheRekeyingHoldsTheOldKeysUnmarked) {
               database::kTakenOverMark);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(JournalModes, TakeoverCopyTest,
+                         ::testing::Values(database::JournalMode::Wal,
+                                           database::JournalMode::Delete),
+                         [](const ::testing::TestParamInfo<database::JournalMode>& mode) {
+                           return mode.param == database::JournalMode::Wal ? "Wal" : "Delete";
+                         });
 
 }  // namespace
 }  // namespace hoana::userdata::custom_dictionary
