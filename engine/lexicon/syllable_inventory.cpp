@@ -4,20 +4,24 @@
 #include <vector>
 
 #include "engine/lexicon/tps_pattern.h"
+#include "engine/phonetics/key_family.h"
 
 namespace hoana::lexicon::syllable_inventory {
 namespace {
 
-constexpr std::string_view kTps = "tps:";
+using phonetics::key_family::KeyFamily;
+using phonetics::key_family::namespace_prefix;
+
+constexpr std::string_view kTps = namespace_prefix(KeyFamily::Tps);
 
 std::string_view namespace_of_mode(std::uint8_t mode) {
   switch (mode) {
     case 1:
-      return "poj:";
+      return namespace_prefix(KeyFamily::Poj);
     case 2:
       return kTps;
     default:
-      return "tl:";
+      return namespace_prefix(KeyFamily::Tl);
   }
 }
 
