@@ -11,6 +11,7 @@
 #include "engine/phonetics/tl.h"
 #include "engine/phonetics/tps.h"
 #include "engine/phonetics/unicode.h"
+#include "protos/app_config.h"
 #include "protos/common.pb.h"
 
 namespace hoana::phonetics::api {
@@ -60,7 +61,7 @@ std::string_view describe(PhoneticsError error) {
 
 InputMode parse_input_mode(std::string_view s) {
   if (s == "poj" || s == "POJ") return InputMode::Poj;
-  if (s == "tps" || s == "TPS") return InputMode::Tps;
+  if (engine::is_tps_mode(s)) return InputMode::Tps;
   if (s == "EN" || s == "english" || s == "English") return InputMode::English;
   return InputMode::Tl;
 }

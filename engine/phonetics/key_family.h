@@ -35,7 +35,10 @@ constexpr std::string_view abbrev_prefix(KeyFamily family) {
 inline constexpr std::string_view kHanziPrefix = "hanzi:";
 
 // "tl", "poj", "tps"
-std::string_view family_name(KeyFamily family);
+constexpr std::string_view family_name(KeyFamily family) {
+  const std::string_view prefix = namespace_prefix(family);
+  return prefix.substr(0, prefix.size() - 1);
+}
 
 // The whole argument must be one of the three namespace prefixes, colon included.
 std::optional<KeyFamily> from_prefix(std::string_view prefix);
