@@ -14,15 +14,17 @@ using phonetics::key_family::namespace_prefix;
 
 constexpr std::string_view kTps = namespace_prefix(KeyFamily::Tps);
 
-std::string_view namespace_of_mode(std::uint8_t mode) {
+std::string_view namespace_of_mode(phonetics::InputMode mode) {
   switch (mode) {
-    case 1:
+    case phonetics::InputMode::Poj:
       return namespace_prefix(KeyFamily::Poj);
-    case 2:
+    case phonetics::InputMode::Tps:
       return kTps;
-    default:
-      return namespace_prefix(KeyFamily::Tl);
+    case phonetics::InputMode::Tl:
+    case phonetics::InputMode::English:
+      break;
   }
+  return namespace_prefix(KeyFamily::Tl);
 }
 
 }  // namespace
@@ -41,7 +43,7 @@ std::expected<SyllableInventory, error::LexiconError> SyllableInventory::from_by
   return SyllableInventory(std::move(*set));
 }
 
-bool SyllableInventory::contains_in(std::uint8_t mode, std::string_view syllable) const {
+bool SyllableInventory::contains_in(phonetics::InputMode mode, std::string_view syllable) const {
   return contains_prefixed(namespace_of_mode(mode), syllable);
 }
 

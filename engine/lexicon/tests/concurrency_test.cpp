@@ -37,7 +37,8 @@ TEST(LexiconConcurrency, QueriesDuringRepeatedInstalls) {
       // A composing step reads several readers under one read lock: they belong together.
       const auto same_set = handle::with_state([](const handle::EngineState& s) {
         return s.syllables.has_value() == (s.dictionary.record_count() == 9) &&
-               (!s.syllables || s.syllables->contains_in(2, "ㄐㄧㆩ"));
+               (!s.syllables ||
+                s.syllables->contains_in(hoana::phonetics::InputMode::Tps, "ㄐㄧㆩ"));
       });
       if (!same_set || !*same_set) ++bad;
       ++mine;
