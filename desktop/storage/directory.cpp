@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "engine/mmap_host/utf8.h"
+#include "engine/text/utf8.h"
 
 namespace hoana::desktop_storage::directory {
 
@@ -17,7 +17,7 @@ std::string DirectoryError::describe() const {
 }
 
 std::string display(const std::filesystem::path& path) {
-  return mmap_host::utf8::lossy(path.native());
+  return text::utf8::lossy(path.native());
 }
 
 std::expected<std::filesystem::path, DirectoryError> created(const std::filesystem::path& path) {

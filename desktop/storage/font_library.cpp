@@ -8,7 +8,7 @@
 #include <array>
 #include <cerrno>
 
-#include "engine/mmap_host/utf8.h"
+#include "engine/text/utf8.h"
 #include "engine/phonetics/unicode.h"
 
 namespace hoana::desktop_storage::font_library {
@@ -20,7 +20,7 @@ std::error_code last_error() { return {errno, std::generic_category()}; }
 
 // The extension as text, lower-cased, without its full stop.
 std::string lowered_extension(const fs::path& path) {
-  std::string extension = mmap_host::utf8::lossy(path.extension().native());
+  std::string extension = text::utf8::lossy(path.extension().native());
   if (!extension.empty()) extension.erase(0, 1);
   return phonetics::unicode::to_lower(extension);
 }
@@ -105,7 +105,7 @@ std::vector<std::string> stored_file_names(const fs::path& directory) {
     if (status_error || !fs::is_regular_file(status)) continue;
     const fs::path name = it->path().filename();
     if (!is_font_extension(lowered_extension(name))) continue;
-    names.push_back(mmap_host::utf8::lossy(name.native()));
+    names.push_back(text::utf8::lossy(name.native()));
   }
   std::sort(names.begin(), names.end());
   return names;
@@ -133,7 +133,7 @@ std::expected<std::string, ImportError> copy_in(const fs::path& directory, const
   // Reads of a regular file do not block anyway; the copy loop wants plain reads.
   ::fcntl(from.get(), F_SETFL, ::fcntl(from.get(), F_GETFL) & ~O_NONBLOCK);
 
-  const std::string base = sanitized_stem(mmap_host::utf8::lossy(source.stem().native()));
+  const std::string base = sanitized_stem(text::utf8::lossy(source.stem().native()));
   std::string name = base + "." + extension;
   int target_fd = -1;
   for (int n = 2;; ++n) {
@@ -171,7 +171,7 @@ std::expected<void, std::error_code> remove_stored(const fs::path& directory,
   if (last.empty() || last == "." || last == "..") {
     return std::unexpected(std::make_error_code(std::errc::invalid_argument));
   }
-  const std::string file = mmap_host::utf8::lossy(last.native());
+  const std::string file = text::utf8::lossy(last.native());
   // unlink never removes a directory.
   if (::unlink((directory / file).c_str()) != 0) return std::unexpected(last_error());
   return {};

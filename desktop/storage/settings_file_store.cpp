@@ -10,7 +10,7 @@
 
 #include "desktop/storage/directory.h"
 #include "engine/log/log.h"
-#include "engine/mmap_host/utf8.h"
+#include "engine/text/utf8.h"
 
 namespace hoana::desktop_storage::settings_file {
 namespace {
@@ -135,7 +135,7 @@ std::expected<SettingsDocument, SettingsFileError> SettingsFileStore::load() con
     if (text.error() == std::errc::no_such_file_or_directory) return SettingsDocument();
     return std::unexpected(SettingsFileError::read(path_, text.error()));
   }
-  if (!mmap_host::utf8::is_valid(*text)) {
+  if (!text::utf8::is_valid(*text)) {
     return std::unexpected(SettingsFileError::read(path_, "stream did not contain valid UTF-8"));
   }
   auto document = SettingsDocument::from_json(*text);

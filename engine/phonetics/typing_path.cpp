@@ -1,13 +1,11 @@
-// What the composing engine asks about the raw typed buffer on every key: its tone digits, how
-// far it follows a candidate's reading, and the joiners between syllables.
+#include "engine/phonetics/typing_path.h"
+
 #include <string>
 
 #include "engine/phonetics/api.h"
 #include "engine/phonetics/case_transform.h"
-#include "engine/phonetics/normalization.h"
 #include "engine/phonetics/permissive_tone.h"
 #include "engine/phonetics/syllable.h"
-#include "engine/phonetics/text_memo.h"
 #include "engine/phonetics/unicode.h"
 #include "protos/common.pb.h"
 
@@ -34,8 +32,6 @@ bool is_ascii_vowel(char32_t c) {
   }
 }
 
-bool is_tone_digit(char32_t c) { return c >= '1' && c <= '9'; }
-
 bool is_reading_separator(char c) { return c == '\t' || c == ' ' || c == '-'; }
 
 // Byte ranges of the non-empty pieces between tab, " " and "-".
@@ -51,7 +47,7 @@ std::vector<std::pair<std::size_t, std::size_t>> segments_of(std::string_view te
 }
 
 bool is_tps_mode(const engine::AppConfig& config) {
-  return api::parse_input_mode(config.input_mode()) == kInputModeTps;
+  return api::parse_input_mode(config.input_mode()) == InputMode::Tps;
 }
 
 std::string with_nasal_marker_case(std::string r, const engine::AppConfig& config) {
@@ -73,7 +69,7 @@ namespace api {
 
 std::string preprocess_for_normalize_tone(std::string_view text, InputMode mode, bool oo_on,
                                           bool nn_on) {
-  if (mode != kInputModePoj) return std::string(text);
+  if (mode != InputMode::Poj) return std::string(text);
   std::u32string chars = unicode::to_code_points(text);
   const auto is_n = [](char32_t c) { return c == 'n' || c == 'N'; };
   const auto is_o = [](char32_t c) { return c == 'o' || c == 'O'; };
@@ -109,12 +105,12 @@ std::string preprocess_for_normalize_tone(std::string_view text, InputMode mode,
 std::string normalize_tone(std::string_view text, const engine::AppConfig& config) {
   std::string r;
   if (is_tps_mode(config)) {
-    r = to_tone_marks(text, kInputModeTl);
+    r = to_tone_marks(text, InputMode::Tl);
   } else {
     const InputMode mode = parse_input_mode(config.input_mode());
     const std::string pre = preprocess(text, mode, config);
-    r = (mode == kInputModeTl || mode == kInputModePoj)
-            ? permissive_tone::apply(pre, mode == kInputModePoj)
+    r = (mode == InputMode::Tl || mode == InputMode::Poj)
+            ? permissive_tone::apply(pre, mode == InputMode::Poj)
             : to_tone_marks(pre, mode);
   }
   return with_nasal_marker_case(std::move(r), config);
@@ -128,7 +124,7 @@ std::string literal_learning_text(std::string_view text, const engine::AppConfig
 std::vector<std::size_t> consumed_tone_digit_offsets(std::string_view raw,
                                                      const engine::AppConfig& config) {
   const InputMode mode = parse_input_mode(config.input_mode());
-  if (mode == kInputModeTps || mode == kInputModeEnglish) return {};
+  if (mode == InputMode::Tps || mode == InputMode::English) return {};
   const std::u32string pre = unicode::to_code_points(preprocess(raw, mode, config));
 
   std::vector<bool> flags;
@@ -138,13 +134,13 @@ std::vector<std::size_t> consumed_tone_digit_offsets(std::string_view raw,
     if (unicode::is_ascii_letter(c) || (c >= 170 && unicode::is_alphabetic(c)) ||
         unicode::combining_class(c) != 0) {
       buffer.push_back(c);
-    } else if (is_tone_digit(c)) {
+    } else if (syllable::is_tone_digit(c)) {
       const bool next_to_digit = (i > 0 && unicode::is_ascii_digit(pre[i - 1])) ||
                                  (i + 1 < pre.size() && unicode::is_ascii_digit(pre[i + 1]));
       bool taken = false;
       if (!next_to_digit) {
         const std::u32string d = unicode::to_code_points(unicode::nfd(unicode::to_utf8(buffer)));
-        taken = permissive_tone::tone_position(d, mode == kInputModePoj).has_value();
+        taken = permissive_tone::tone_position(d, mode == InputMode::Poj).has_value();
       }
       flags.push_back(taken);
       buffer.clear();
@@ -156,7 +152,7 @@ std::vector<std::size_t> consumed_tone_digit_offsets(std::string_view raw,
   std::vector<std::size_t> offsets;
   std::size_t flag = 0;
   for (std::size_t i = 0; i < raw.size() && flag < flags.size(); ++i) {
-    if (!is_tone_digit(static_cast<unsigned char>(raw[i]))) continue;
+    if (!syllable::is_tone_digit(static_cast<unsigned char>(raw[i]))) continue;
     if (flags[flag++]) offsets.push_back(i);
   }
   return offsets;
@@ -230,114 +226,4 @@ void push_syllable_joiner_run(std::string& out, std::size_t hyphens, std::string
 
 }  // namespace api
 
-namespace syllable {
-
-namespace {
-
-// One syllable's numbered face: its base letters and its tone digit.
-std::string make_syllable_num_face(std::string_view piece, bool poj) {
-  const BaseTone parts =
-      strip_tone_mark(poj ? normalization::hoana_unicode_base_form(piece) : std::string(piece));
-  std::string face = parts.base;
-  if (!parts.tone.empty()) {
-    face += parts.tone;
-  } else {
-    const std::string flat = normalization::hoana_unicode_base_form(parts.base);
-    const char last = flat.empty() ? '\0' : flat.back();
-    face += (last == 'h' || last == 'k' || last == 'p' || last == 't') ? '4' : '1';
-  }
-  return face;
-}
-
-}  // namespace
-
-// Lookups ask for the faces of hundreds of readings on one key, and a face goes through
-// normalisation: each syllable's is kept, per thread.
-const std::string& syllable_num_face(std::string_view syllable, bool poj) {
-  thread_local TextMemo tl_faces;
-  thread_local TextMemo poj_faces;
-  return (poj ? poj_faces : tl_faces).get(syllable, [poj](std::string_view p) {
-    return make_syllable_num_face(p, poj);
-  });
-}
-
-FaceEnds num_face(std::string_view text, bool poj) {
-  FaceEnds out;
-  api::for_each_tl_syllable(text, [&](std::string_view piece) {
-    if (piece.empty()) return true;
-    out.face += syllable_num_face(piece, poj);
-    out.ends.push_back(static_cast<std::uint32_t>(out.face.size()));
-    return true;
-  });
-  return out;
-}
-
-FaceEnds tl_num_syllable_ends_from_tl(std::string_view reading) { return num_face(reading, false); }
-
-FaceEnds poj_num_syllable_ends_from_tl(std::string_view reading) {
-  return num_face(api::tl_display_to_poj_display(reading), true);
-}
-
-bool starts_with_ignore_ascii_case(std::string_view text, std::string_view prefix) {
-  if (prefix.empty()) return true;
-  if (prefix.size() > text.size()) return false;
-  if (prefix.size() < text.size() &&
-      (static_cast<unsigned char>(text[prefix.size()]) & 0xC0) == 0x80) {
-    return false;
-  }
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    const auto fold = [](char c) {
-      return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    };
-    if (fold(text[i]) != fold(prefix[i])) return false;
-  }
-  return true;
-}
-
-std::optional<SyllableWalk> typed_syllable_walk(std::string_view typed, InputMode mode,
-                                                std::string_view reading) {
-  if (mode != kInputModeTl && mode != kInputModePoj) return std::nullopt;
-  const FaceEnds face = mode == kInputModePoj ? poj_num_syllable_ends_from_tl(reading)
-                                              : tl_num_syllable_ends_from_tl(reading);
-  SyllableWalk walk;
-  if (face.ends.empty()) {
-    walk.used_up = typed.empty();
-    return walk;
-  }
-  std::size_t pos = 0;
-  std::size_t previous = 0;
-  for (std::uint32_t end : face.ends) {
-    const std::string_view seg = std::string_view(face.face).substr(previous, end - previous);
-    previous = end;
-    std::size_t digits = seg.size();
-    while (digits > 0 && unicode::is_ascii_digit(static_cast<unsigned char>(seg[digits - 1]))) {
-      --digits;
-    }
-    if (digits == 0) return std::nullopt;
-    const std::string_view base = seg.substr(0, digits);
-    const char tone = seg[digits];
-    const std::optional<std::string> alias = nasal_oo_alias_spelling(base);
-    const std::string_view rem = typed.substr(pos);
-    if (starts_with_ignore_ascii_case(rem, base)) {
-      pos += base.size();
-    } else if (alias && starts_with_ignore_ascii_case(rem, *alias)) {
-      pos += alias->size();
-    } else if (starts_with_ignore_ascii_case(base, rem) ||
-               (alias && starts_with_ignore_ascii_case(*alias, rem))) {
-      walk.used_up = true;  // the typed text ends inside this syllable
-      return walk;
-    } else {
-      return std::nullopt;
-    }
-    if (pos < typed.size() && unicode::is_ascii_digit(static_cast<unsigned char>(typed[pos]))) {
-      if (typed[pos] != tone) return std::nullopt;
-      ++pos;
-    }
-    walk.ends.push_back(pos);
-  }
-  walk.used_up = pos == typed.size();
-  return walk;
-}
-
-}  // namespace syllable
 }  // namespace hoana::phonetics

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/mmap_host/utf8.h"
+#include "engine/text/utf8.h"
 
 namespace {
 
@@ -81,7 +81,7 @@ bool read_rows(const std::string& path, std::string_view text, const std::vector
     ++line_number;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty() || line.front() == '#') continue;
-    if (!hoana::mmap_host::utf8::is_valid(line)) return fail("the row is not valid UTF-8");
+    if (!hoana::text::utf8::is_valid(line)) return fail("the row is not valid UTF-8");
     const std::vector<std::string_view> fields = split(line, '\t');
     const std::string key(fields.front());
     if (fields.size() != kLanguages + 1) {

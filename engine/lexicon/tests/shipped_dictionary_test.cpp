@@ -14,10 +14,11 @@
 #include "engine/lexicon/dictionary_reader.h"
 #include "engine/lexicon/key_set.h"
 #include "engine/lexicon/prefix_index.h"
+#include "engine/lexicon/tests/intersection.h"
 #include "engine/lexicon/tps_pattern.h"
-#include "engine/mmap_host/utf8.h"
 #include "engine/ranking/context.h"
 #include "engine/ranking/score.h"
+#include "engine/text/utf8.h"
 
 namespace {
 
@@ -118,8 +119,8 @@ TEST_P(ShippedDictionary, EverydayWordsAtTheCaret) {
 }
 
 TEST_P(ShippedDictionary, BestWordHomophonesAndCompounds) {
-  const auto best = continuous::best_candidate_for_key_with_barriers("tl:tsiahpng", {}, TonePin(),
-                                                                     0, 8, {}, {}, ctx());
+  const auto best = continuous::best_candidate_for_key_with_barriers({"tl:tsiahpng", 0, 8}, {},
+                                                                     TonePin(), {}, ctx());
   ASSERT_TRUE(best.has_value());
   EXPECT_EQ(best->candidate.display_text, "食飯");
   // Every homophone of "tsiah" is a one-syllable word, with 食 among them.
@@ -250,11 +251,11 @@ std::vector<std::tuple<std::size_t, std::uint32_t, std::string, std::uint32_t>> 
   for (const std::size_t width : {2, 4, 8, 16, 32, 0}) {
     EntryLenBand band{min_len, std::nullopt};
     if (width != 0) band.max_len = p + 5 + width;
-    const key_set::Intersection both(automaton, band);
+    const hoana::lexicon::testing::Intersection both(automaton, band);
     auto stream = index.key_set().stream(both, range);
     while (auto key = stream.next()) {
       const std::string text(key->substr(0, key->size() - 5));
-      if (!hoana::mmap_host::utf8::is_valid(text)) continue;
+      if (!hoana::text::utf8::is_valid(text)) continue;
       std::uint32_t id = 0;
       for (int i = 3; i >= 0; --i)
         id = id << 8 | static_cast<std::uint8_t>((*key)[key->size() - 4 + i]);

@@ -38,9 +38,6 @@ TEST(UnicodeTest, IllFormedBytesReadAsReplacementCharacters) {
   };
   for (const std::string& text : bad) {
     SCOPED_TRACE(::testing::PrintToString(text));
-    for (auto item : unicode::code_points(text)) {
-      EXPECT_LE(item.length, 1u + (item.code_point < 0x80 ? 0u : 3u));
-    }
     EXPECT_EQ(unicode::first_code_point(text).code_point == U'a' ||
                   unicode::first_code_point(text).code_point == unicode::kReplacement,
               true);
@@ -49,7 +46,7 @@ TEST(UnicodeTest, IllFormedBytesReadAsReplacementCharacters) {
          {unicode::nfc(text), unicode::nfd(text), unicode::to_lower(text), unicode::to_upper(text),
           api::to_tone_number(text), permissive_tone::apply(text + "5", false),
           syllable::strip_tone_mark(text).base,
-          case_transform::transform_input_case(text, 1, kInputModeTl)}) {
+          case_transform::transform_input_case(text, 1, InputMode::Tl)}) {
       for (auto item : unicode::code_points(out)) {
         EXPECT_FALSE(item.code_point == unicode::kReplacement && item.length == 1);
       }

@@ -1,6 +1,6 @@
 #include "engine/userdata/custom/custom_dictionary_csv.h"
 
-#include "engine/mmap_host/utf8.h"
+#include "engine/text/utf8.h"
 #include "engine/userdata/custom/white_space.h"
 
 namespace hoana::userdata::csv {
@@ -111,7 +111,7 @@ CustomDictionaryCSV::decode_bytes(std::string_view bytes, std::size_t maximum) {
   if (bytes.size() > kMaxCsvBytes) {
     return std::unexpected(CustomDictionaryCSVError::file_too_large(kMaxCsvBytes));
   }
-  if (!mmap_host::utf8::is_valid(bytes))
+  if (!::hoana::text::utf8::is_valid(bytes))
     return std::unexpected(CustomDictionaryCSVError::not_utf8());
   return decode(bytes, maximum);
 }

@@ -131,7 +131,7 @@ Result<> CustomDictionaryStore::add_unless_stored(CustomDictionaryRow given) {
         const CustomDictionaryRow& row = keyed.row;
         return sqlite::in_transaction(writer, [&]() -> Result<> {
           using phonetics::api::canonical_tl_form;
-          const std::string canonical = canonical_tl_form(row.roman, phonetics::kInputModeTl);
+          const std::string canonical = canonical_tl_form(row.roman, phonetics::InputMode::Tl);
           auto statement = writer.prepare(sql::kRomansOfHanzi);
           if (!statement) return std::unexpected(statement.error());
           if (auto bound = statement->bind(1, row.hanzi); !bound) {
@@ -143,7 +143,7 @@ Result<> CustomDictionaryStore::add_unless_stored(CustomDictionaryRow given) {
             if (!*next) break;
             auto roman = statement->text(0);
             if (!roman) return std::unexpected(roman.error());
-            if (canonical_tl_form(*roman, phonetics::kInputModeTl) == canonical) return {};
+            if (canonical_tl_form(*roman, phonetics::InputMode::Tl) == canonical) return {};
           }
           return write_if_room(writer, row, keyed.keys, maximum);
         });

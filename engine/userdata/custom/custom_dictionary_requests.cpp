@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "engine/mmap_host/utf8.h"
+#include "engine/text/utf8.h"
 #include "engine/phonetics/custom_search.h"
 #include "engine/userdata/custom/custom_dictionary_csv.h"
 #include "engine/userdata/custom/custom_dictionary_store.h"
@@ -176,7 +176,7 @@ Reply<engine::CustomCsvImported> import_custom_csv(CustomDictionaryStore& store,
     const auto error = CustomDictionaryCSVError::file_too_large(csv::kMaxCsvBytes);
     return csv_refused(refusal_of(error), error.describe());
   }
-  if (!mmap_host::utf8::is_valid(bytes)) {
+  if (!::hoana::text::utf8::is_valid(bytes)) {
     const auto error = CustomDictionaryCSVError::not_utf8();
     return csv_refused(refusal_of(error), error.describe());
   }

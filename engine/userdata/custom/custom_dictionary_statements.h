@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/phonetics/custom_search.h"
-#include "engine/phonetics/strings.h"
+#include "engine/text/text_map.h"
 #include "engine/userdata/custom/custom_dictionary_row.h"
 #include "engine/userdata/sqlite.h"
 
@@ -20,7 +20,7 @@ namespace hoana::userdata::custom_dictionary {
 using phonetics::custom_search::CustomSearchKey;
 
 // Search keys derived once per distinct reading.
-using KeysByReading = phonetics::strings::TextMap<std::vector<CustomSearchKey>>;
+using KeysByReading = ::hoana::text::TextMap<std::vector<CustomSearchKey>>;
 
 struct EntryRoman {
   std::string id;

@@ -53,7 +53,7 @@ Result<> rewrite_keys(Connection& writer, const std::vector<EntryRoman>& entries
   return sqlite::in_transaction(writer, [&]() -> Result<> {
     auto now = entry_romans(writer);
     if (!now) return std::unexpected(now.error());
-    phonetics::strings::TextMap<std::string> roman_now;
+    ::hoana::text::TextMap<std::string> roman_now;
     for (EntryRoman& entry : *now) roman_now.emplace(std::move(entry.id), std::move(entry.roman));
     for (const EntryRoman& entry : entries) {
       // Entries edited or deleted since the inspection got their keys from their own write.
