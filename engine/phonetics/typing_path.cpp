@@ -9,6 +9,7 @@
 #include "engine/phonetics/syllable.h"
 #include "engine/phonetics/text_memo.h"
 #include "engine/phonetics/unicode.h"
+#include "engine/text/utf8.h"
 #include "protos/common.pb.h"
 
 namespace hoana::phonetics {
@@ -281,10 +282,7 @@ FaceEnds poj_num_syllable_ends_from_tl(std::string_view reading) {
 bool starts_with_ignore_ascii_case(std::string_view text, std::string_view prefix) {
   if (prefix.empty()) return true;
   if (prefix.size() > text.size()) return false;
-  if (prefix.size() < text.size() &&
-      (static_cast<unsigned char>(text[prefix.size()]) & 0xC0) == 0x80) {
-    return false;
-  }
+  if (!text::utf8::is_boundary(text, prefix.size())) return false;
   for (std::size_t i = 0; i < prefix.size(); ++i) {
     const auto fold = [](char c) {
       return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
