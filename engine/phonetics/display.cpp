@@ -5,6 +5,7 @@
 #include "engine/phonetics/normalization.h"
 #include "engine/phonetics/permissive_tone.h"
 #include "engine/phonetics/poj.h"
+#include "engine/phonetics/strings.h"
 #include "engine/phonetics/syllable.h"
 #include "engine/phonetics/text_memo.h"
 #include "engine/phonetics/tl.h"
