@@ -62,15 +62,15 @@ std::string_view describe(PhoneticsError error) {
 }
 
 InputMode parse_input_mode(std::string_view s) {
-  if (s == "poj" || s == "POJ") return kInputModePoj;
-  if (s == "tps" || s == "TPS") return kInputModeTps;
-  if (s == "EN" || s == "english" || s == "English") return kInputModeEnglish;
-  return kInputModeTl;
+  if (s == "poj" || s == "POJ") return InputMode::Poj;
+  if (s == "tps" || s == "TPS") return InputMode::Tps;
+  if (s == "EN" || s == "english" || s == "English") return InputMode::English;
+  return InputMode::Tl;
 }
 
 InputMode composing_mode(const engine::AppConfig& config) {
   const InputMode mode = parse_input_mode(config.input_mode());
-  return mode == kInputModeTps ? kInputModeTl : mode;
+  return mode == InputMode::Tps ? InputMode::Tl : mode;
 }
 
 std::string rewrite_token(std::string_view token, RewriteTarget target, bool keep) {
@@ -108,11 +108,11 @@ std::string poj_display_to_tl_display(std::string_view text) {
 
 std::string canonical_tl_form(std::string_view text, InputMode mode) {
   switch (mode) {
-    case kInputModeTl:
+    case InputMode::Tl:
       return rewrite_display(text, RewriteTarget::Tl, true);
-    case kInputModePoj:
+    case InputMode::Poj:
       return rewrite_display(text, RewriteTarget::Tl, false);
-    case kInputModeTps: {
+    case InputMode::Tps: {
       std::string out;
       out.reserve(text.size());
       for (auto item : unicode::code_points(text)) {
@@ -136,12 +136,12 @@ std::string to_tone_marks(std::string_view text, InputMode mode) {
     const std::string_view body = piece.substr(0, piece.empty() ? 0 : piece.size() - 1);
     bool converted = false;
     if (is_tone_digit(static_cast<unsigned char>(digit)) && !body.empty() &&
-        (mode == kInputModeTl || mode == kInputModePoj) && digit != '1' && digit != '4') {
+        (mode == InputMode::Tl || mode == InputMode::Poj) && digit != '1' && digit != '4') {
       const std::string lower = unicode::to_lower(body);
       if (syllable::split_initial_final(syllable::normalize_to_tl(lower))) {
         const std::string tone(1, digit);
-        const std::string marked = mode == kInputModePoj ? poj::apply_poj_tone_literal(lower, tone)
-                                                         : tl::apply_tl_tone_literal(lower, tone);
+        const std::string marked = mode == InputMode::Poj ? poj::apply_poj_tone_literal(lower, tone)
+                                                          : tl::apply_tl_tone_literal(lower, tone);
         out += case_transform::match_case(marked, body, mode);
         converted = true;
       }

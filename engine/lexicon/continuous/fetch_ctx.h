@@ -61,7 +61,7 @@ struct ContinuousFetchCtx {
   std::int64_t now_ms = 0;
   // Record-source bitmask of the source switches.
   std::uint32_t enabled_sources_bitmask = dictionary_filters::kAllSources;
-  phonetics::InputMode input_mode = phonetics::kInputModeTl;
+  phonetics::InputMode input_mode = phonetics::InputMode::Tl;
 };
 
 }  // namespace hoana::lexicon::continuous

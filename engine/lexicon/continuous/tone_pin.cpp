@@ -125,7 +125,7 @@ bool TonePin::admits(std::optional<std::string_view> key, std::string_view readi
 
 bool TonePin::admits_custom(std::string_view roman, phonetics::InputMode input_mode) const {
   if (is_free()) return true;
-  const std::string reading = input_mode == phonetics::kInputModeTps
+  const std::string reading = input_mode == phonetics::InputMode::Tps
                                   ? phonetics::custom_search::custom_search_reading(roman)
                                   : phonetics::api::canonical_tl_form(roman, input_mode);
   return admits(std::nullopt, reading);

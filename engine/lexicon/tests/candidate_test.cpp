@@ -9,6 +9,8 @@
 
 namespace {
 
+using hoana::phonetics::InputMode;
+
 using hoana::lexicon::continuous::CustomEntry;
 using hoana::lexicon::continuous::LearnedEntry;
 using hoana::lexicon::continuous::RawCandidate;
@@ -139,7 +141,7 @@ TEST(Candidate, UserWordsToCandidates) {
   // Pe̍h-ōe-jī as the user stored it; usage is found under its canonical Tâi-lô form.
   const CustomEntry poj{"chia\u030Dh-pn\u0304g", "食飯"};
   const RawCandidate c =
-      candidate::custom_entry_to_candidate(poj, 0, 10, frequencies, kNow, ranks, 0, 1);
+      candidate::custom_entry_to_candidate(poj, 0, 10, frequencies, kNow, ranks, 0, InputMode::Poj);
   EXPECT_EQ(c.roman, poj.roman);
   EXPECT_EQ(c.canonical_tl, kTsiahPng);
   EXPECT_EQ(c.display_text, "食飯");
@@ -152,7 +154,7 @@ TEST(Candidate, UserWordsToCandidates) {
   EXPECT_EQ(hoana::ranking::sort_key::source_class(c.is_custom, c.source_flags), 0);
 
   const RawCandidate no_hanji = candidate::custom_entry_to_candidate(
-      {"chia\u030Dh", std::nullopt}, 0, 5, frequencies, kNow, ranks, 0, 1);
+      {"chia\u030Dh", std::nullopt}, 0, 5, frequencies, kNow, ranks, 0, InputMode::Poj);
   EXPECT_EQ(no_hanji.display_text, kTsiah8);
   EXPECT_EQ(no_hanji.hanji, std::nullopt);
 
@@ -303,9 +305,9 @@ TEST_F(MergeCustom, CustomEntriesByHowFarTheQueryReaches) {
 TEST_F(MergeCustom, TonePinFiltersUserWords) {
   // Typed tsiah8pa: admits 食飽 (tsia̍h-pá) only as far as the walk goes; the custom 食飯
   // departs at its second syllable.
-  const TonePin pin(TonePin::Latin{"tsiah8pa", {}, {}, 0});
+  const TonePin pin(TonePin::Latin{"tsiah8pa", {}, {}, InputMode::Tl});
   EXPECT_EQ(merged("tl:tsiahpng", 0, pin), (std::vector<std::string>{"食飯", "食飽"}));
-  const TonePin other(TonePin::Latin{"tsiah4", {}, {}, 0});
+  const TonePin other(TonePin::Latin{"tsiah4", {}, {}, InputMode::Tl});
   EXPECT_EQ(merged("tl:tsiahpng", 0, other), (std::vector<std::string>{"食飯"}));
 }
 

@@ -11,6 +11,8 @@
 
 namespace {
 
+using hoana::phonetics::InputMode;
+
 using hoana::lexicon::continuous::ContinuousFetchCtx;
 using hoana::lexicon::continuous::CustomEntry;
 using hoana::lexicon::continuous::LearnedEntry;
@@ -28,7 +30,7 @@ constexpr std::int64_t kNow = 1'700'000'000'000;
 constexpr std::uint32_t kKautian = 0x1;
 constexpr std::uint32_t kHoanatv = 0x2;
 // A pin that no reading passes.
-const TonePin kRejectAll(TonePin::Latin{"x", {}, {}, 2});
+const TonePin kRejectAll(TonePin::Latin{"x", {}, {}, InputMode::Tps});
 
 Words displayed(const std::vector<RawCandidate>& list) {
   Words words;
@@ -130,8 +132,8 @@ TEST_F(Continuous, FetchCandidatesForKeys) {
 TEST_F(Continuous, FetchCandidatesWithTypedTonesAndUserWords) {
   // tsiah8pa: the typed tone 8 admits 食飽 and would reject a tone-4 first syllable.
   const SpanKey keys[] = {{"tl:tsiahpa", 0, 8}};
-  const TonePin typed8[] = {TonePin(TonePin::Latin{"tsiah8pa", {}, {}, 0})};
-  const TonePin typed4[] = {TonePin(TonePin::Latin{"tsiah4pa", {}, {}, 0})};
+  const TonePin typed8[] = {TonePin(TonePin::Latin{"tsiah8pa", {}, {}, InputMode::Tl})};
+  const TonePin typed4[] = {TonePin(TonePin::Latin{"tsiah4pa", {}, {}, InputMode::Tl})};
   EXPECT_EQ(
       displayed(continuous::fetch_candidates_for_keys_with_barriers(keys, {}, typed8, 8, ctx())),
       Words{"食飽"});
@@ -262,7 +264,7 @@ TEST_F(Continuous, PartialPrefix) {
   }
   // The whole-input pin applies to every dictionary word.
   ContinuousFetchCtx context = ctx();
-  context.tone_pin = TonePin(TonePin::Latin{"tsiahp", {}, {}, 0});
+  context.tone_pin = TonePin(TonePin::Latin{"tsiahp", {}, {}, InputMode::Tl});
   EXPECT_EQ(displayed(continuous::fetch_partial_prefix_candidates({"tl:tsiahp", 0, 6}, 6, context)),
             (Words{"食飯", "食飽"}));
   context.tone_pin = kRejectAll;
