@@ -24,10 +24,8 @@ namespace {
 
 using dictionary_reader::RecordView;
 using phonetics::key_family::KeyFamily;
+using ranking::sort_key::CandidateKind;
 using ranking::sort_key::CandidateSortKey;
-using ranking::sort_key::kKindAbbreviation;
-using ranking::sort_key::kKindExact;
-using ranking::sort_key::kKindPartialPrefix;
 
 // The record of id when it exists and the source filter lets it through, with the source bits
 // it is shown with. Its texts point into the dictionary file.
@@ -42,7 +40,8 @@ std::optional<std::pair<RecordView, std::uint16_t>> filtered_record(const Contin
 }
 
 RawCandidate to_candidate(const RecordView& record, std::uint16_t source_flags, std::uint32_t start,
-                          std::uint32_t end, const ContinuousFetchCtx& ctx, std::uint8_t kind) {
+                          std::uint32_t end, const ContinuousFetchCtx& ctx,
+                          ranking::sort_key::CandidateKind kind) {
   return candidate::record_to_candidate(record, source_flags, start, end, ctx.frequencies,
                                         ctx.now_ms, ctx.context_ranks, kind);
 }
@@ -82,7 +81,8 @@ void dedupe_matches(std::vector<Match>& matches, std::uint32_t span_start, std::
 // The rank facts of matches (of one span and kind).
 std::vector<ranking::sort_key::RankFacts> match_facts(const std::vector<Match>& matches,
                                                       std::uint32_t span_start,
-                                                      std::uint32_t span_end, std::uint8_t kind,
+                                                      std::uint32_t span_end,
+                                                      ranking::sort_key::CandidateKind kind,
                                                       const ContinuousFetchCtx& ctx) {
   std::vector<ranking::sort_key::RankFacts> facts;
   facts.reserve(matches.size());
@@ -110,8 +110,8 @@ std::vector<CandidateSortKey> sort_keys_of(const std::vector<ranking::sort_key::
 // would drop them, then all but the `keep` best by sort key. A short list shows only its first
 // words, and copying and sorting hundreds of words to show thirty is most of such a lookup.
 void keep_best_matches(std::vector<Match>& matches, std::size_t keep, std::uint32_t span_start,
-                       std::uint32_t span_end, std::uint32_t target_end, std::uint8_t kind,
-                       const ContinuousFetchCtx& ctx) {
+                       std::uint32_t span_end, std::uint32_t target_end,
+                       ranking::sort_key::CandidateKind kind, const ContinuousFetchCtx& ctx) {
   if (matches.size() <= keep) return;
   dedupe_matches(matches, span_start, span_end);
   if (matches.size() <= keep) return;
@@ -223,7 +223,8 @@ std::uint16_t exact_candidates_for_key(std::string_view key, RestrictedOffsets r
       });
   for (const Match& m : matches) {
     best_order_key = std::min(best_order_key, m.record.order_key);
-    out.push_back(to_candidate(m.record, m.source_flags, span_start, span_end, ctx, kKindExact));
+    out.push_back(
+        to_candidate(m.record, m.source_flags, span_start, span_end, ctx, CandidateKind::Exact));
   }
   return best_order_key;
 }
@@ -295,12 +296,13 @@ std::optional<BestCandidate> best_candidate_for_key_with_barriers(
       exact_candidates_for_key(key, restricted_offsets, pin, span_start, span_end, ctx, candidates);
   for (const CustomEntry* entry : custom) {
     candidates.push_back(candidate::custom_entry_to_candidate(
-        *entry, span_start, span_end, ctx.frequencies, ctx.now_ms, ctx.context_ranks, kKindExact,
-        ctx.input_mode));
+        *entry, span_start, span_end, ctx.frequencies, ctx.now_ms, ctx.context_ranks,
+        CandidateKind::Exact, ctx.input_mode));
   }
   for (const LearnedEntry* phrase : learned) {
-    candidates.push_back(candidate::learned_entry_to_candidate(
-        *phrase, span_start, span_end, ctx.frequencies, ctx.now_ms, ctx.context_ranks, kKindExact));
+    candidates.push_back(
+        candidate::learned_entry_to_candidate(*phrase, span_start, span_end, ctx.frequencies,
+                                              ctx.now_ms, ctx.context_ranks, CandidateKind::Exact));
   }
   if (!custom.empty()) candidate::dedupe_by_roman_hanji_span(candidates);
   if (candidates.empty()) return std::nullopt;
@@ -337,7 +339,7 @@ std::vector<RawCandidate> fetch_candidates_for_keys_with_barriers(
   const std::optional<std::string_view> query =
       ctx.custom_query_key ? std::optional<std::string_view>(*ctx.custom_query_key) : std::nullopt;
   return candidate::merge_custom_dedupe_sort(std::move(candidates), ctx, target_end, query,
-                                             kKindExact);
+                                             CandidateKind::Exact);
 }
 
 std::vector<RawCandidate> fetch_abbrev_candidates(std::string_view abbrev_key,
@@ -359,9 +361,9 @@ std::vector<RawCandidate> fetch_abbrev_candidates(std::string_view abbrev_key,
                k.key == initials;
       });
       if (!has_initials || !ctx.tone_pin.admits_custom(entry.roman, ctx.input_mode)) continue;
-      custom.push_back(candidate::custom_entry_to_candidate(entry, 0, target_end, ctx.frequencies,
-                                                            ctx.now_ms, ctx.context_ranks,
-                                                            kKindAbbreviation, ctx.input_mode));
+      custom.push_back(candidate::custom_entry_to_candidate(
+          entry, 0, target_end, ctx.frequencies, ctx.now_ms, ctx.context_ranks,
+          CandidateKind::Abbreviation, ctx.input_mode));
     }
   }
   std::vector<RawCandidate> candidates;
@@ -370,7 +372,7 @@ std::vector<RawCandidate> fetch_abbrev_candidates(std::string_view abbrev_key,
     // Dictionary words alone: order them while they are still small, then build each
     // candidate in its place. Short initials can bring hundreds of words.
     dedupe_matches(matches, 0, target_end);
-    const auto facts = match_facts(matches, 0, target_end, kKindAbbreviation, ctx);
+    const auto facts = match_facts(matches, 0, target_end, CandidateKind::Abbreviation, ctx);
     std::vector<CandidateSortKey> keys = sort_keys_of(facts, target_end);
     ranking::sort_key::detail::sort_keys(keys);
     for (const CandidateSortKey& key : keys) {
@@ -381,7 +383,7 @@ std::vector<RawCandidate> fetch_abbrev_candidates(std::string_view abbrev_key,
   }
   for (const Match& m : matches) {
     candidates.push_back(
-        to_candidate(m.record, m.source_flags, 0, target_end, ctx, kKindAbbreviation));
+        to_candidate(m.record, m.source_flags, 0, target_end, ctx, CandidateKind::Abbreviation));
   }
   for (RawCandidate& c : custom) candidates.push_back(std::move(c));
   candidate::dedupe_by_roman_hanji_span(candidates);
@@ -445,18 +447,18 @@ std::vector<RawCandidate> partial_prefix_candidates(const SpanKey& span_key,
     // Each custom entry can put out at most two dictionary words as their duplicate: one by
     // roman text and one by canonical reading. Learned phrases never win over a dictionary word.
     keep_best_matches(matches, *limit + 2 * ctx.custom_entries.size(), span_key.span_start,
-                      span_key.span_end, target_end, kKindPartialPrefix, ctx);
+                      span_key.span_end, target_end, CandidateKind::PartialPrefix, ctx);
   }
   std::vector<RawCandidate> candidates;
   candidates.reserve(matches.size());
   for (const Match& m : matches) {
     candidates.push_back(to_candidate(m.record, m.source_flags, span_key.span_start,
-                                      span_key.span_end, ctx, kKindPartialPrefix));
+                                      span_key.span_end, ctx, CandidateKind::PartialPrefix));
   }
   const std::optional<std::string_view> query =
       key.empty() ? std::nullopt : std::optional<std::string_view>(key);
   candidates = candidate::merge_custom_dedupe_sort(std::move(candidates), ctx, target_end, query,
-                                                   kKindPartialPrefix);
+                                                   CandidateKind::PartialPrefix);
   if (limit && candidates.size() > *limit) {
     candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(*limit), candidates.end());
   }

@@ -87,7 +87,8 @@ std::ostream& operator<<(std::ostream& out, const RawCandidate& c) {
              << ", frequency: " << c.frequency << ", order_key: " << c.order_key
              << ", source_flags: " << c.source_flags << ", is_custom: " << c.is_custom
              << ", syllable_count: " << int{c.syllable_count}
-             << ", context_rank: " << int{c.context_rank} << ", kind: " << int{c.kind} << " }";
+             << ", context_rank: " << int{c.context_rank} << ", kind: " << static_cast<int>(c.kind)
+             << " }";
 }
 
 namespace candidate {
@@ -120,7 +121,7 @@ ranking::sort_key::RankFacts record_rank_facts(const dictionary_reader::RecordVi
                                                std::uint32_t span_end,
                                                const FrequencyMap& frequencies, std::int64_t now_ms,
                                                const ContextRanks& context_ranks,
-                                               std::uint8_t kind) {
+                                               ranking::sort_key::CandidateKind kind) {
   const std::string_view display = record.hanji.empty() ? record.roman : record.hanji;
   return {
       .span_start = span_start,
@@ -140,7 +141,7 @@ RawCandidate record_to_candidate(const dictionary_reader::RecordView& record,
                                  std::uint16_t source_flags, std::uint32_t span_start,
                                  std::uint32_t span_end, const FrequencyMap& frequencies,
                                  std::int64_t now_ms, const ContextRanks& context_ranks,
-                                 std::uint8_t kind) {
+                                 ranking::sort_key::CandidateKind kind) {
   return record_to_candidate(record, record_rank_facts(record, source_flags, span_start, span_end,
                                                        frequencies, now_ms, context_ranks, kind));
 }
@@ -170,7 +171,8 @@ RawCandidate record_to_candidate(const dictionary_reader::RecordView& record,
 RawCandidate custom_entry_to_candidate(const CustomEntry& entry, std::uint32_t span_start,
                                        std::uint32_t span_end, const FrequencyMap& frequencies,
                                        std::int64_t now_ms, const ContextRanks& context_ranks,
-                                       std::uint8_t kind, phonetics::InputMode input_mode) {
+                                       ranking::sort_key::CandidateKind kind,
+                                       phonetics::InputMode input_mode) {
   RawCandidate c;
   c.canonical_tl = phonetics::api::canonical_tl_form(entry.roman, input_mode);
   if (entry.hanji && !entry.hanji->empty()) c.hanji = entry.hanji;
@@ -192,7 +194,7 @@ RawCandidate custom_entry_to_candidate(const CustomEntry& entry, std::uint32_t s
 RawCandidate learned_entry_to_candidate(const LearnedEntry& entry, std::uint32_t span_start,
                                         std::uint32_t span_end, const FrequencyMap& frequencies,
                                         std::int64_t now_ms, const ContextRanks& context_ranks,
-                                        std::uint8_t kind) {
+                                        ranking::sort_key::CandidateKind kind) {
   dictionary_reader::RecordView record;
   record.roman = entry.canonical_tl;
   record.hanji = entry.hanji;
@@ -301,13 +303,13 @@ std::vector<RawCandidate> merge_custom_dedupe_sort(std::vector<RawCandidate> can
                                                    const ContinuousFetchCtx& ctx,
                                                    std::uint32_t target_end,
                                                    std::optional<std::string_view> custom_query_key,
-                                                   std::uint8_t kind) {
+                                                   ranking::sort_key::CandidateKind kind) {
   if (custom_query_key && !ctx.custom_entries.empty()) {
     if (const std::optional<QueryParts> query = split_query(*custom_query_key)) {
       for (const CustomEntry& entry : ctx.custom_entries) {
         const Reach reach = custom_reach(*query, entry);
         if (reach == Reach::None) continue;
-        if (reach == Reach::Partial && kind == ranking::sort_key::kKindExact) continue;
+        if (reach == Reach::Partial && kind == ranking::sort_key::CandidateKind::Exact) continue;
         if (!ctx.tone_pin.admits_custom(entry.roman, ctx.input_mode)) continue;
         candidates.push_back(custom_entry_to_candidate(entry, 0, target_end, ctx.frequencies,
                                                        ctx.now_ms, ctx.context_ranks, kind,

@@ -35,7 +35,7 @@ struct RawCandidate {
   bool is_custom = false;
   std::uint8_t syllable_count = 1;
   std::uint8_t context_rank = ranking::context::kNeutralRank;
-  std::uint8_t kind = ranking::sort_key::kKindExact;
+  ranking::sort_key::CandidateKind kind = ranking::sort_key::CandidateKind::Exact;
 
   ranking::sort_key::RankFacts rank_facts() const;
   bool operator==(const RawCandidate&) const = default;
@@ -62,14 +62,14 @@ ranking::sort_key::RankFacts record_rank_facts(const dictionary_reader::RecordVi
                                                const ranking::score::FrequencyMap& frequencies,
                                                std::int64_t now_ms,
                                                const ranking::context::ContextRanks& context_ranks,
-                                               std::uint8_t kind);
+                                               ranking::sort_key::CandidateKind kind);
 RawCandidate record_to_candidate(const dictionary_reader::RecordView& record,
                                  std::uint16_t source_flags, std::uint32_t span_start,
                                  std::uint32_t span_end,
                                  const ranking::score::FrequencyMap& frequencies,
                                  std::int64_t now_ms,
                                  const ranking::context::ContextRanks& context_ranks,
-                                 std::uint8_t kind);
+                                 ranking::sort_key::CandidateKind kind);
 // The same with the record's facts already made by record_rank_facts, so that a list ranked
 // by them ranks as its candidates do.
 RawCandidate record_to_candidate(const dictionary_reader::RecordView& record,
@@ -79,13 +79,14 @@ RawCandidate custom_entry_to_candidate(const CustomEntry& entry, std::uint32_t s
                                        const ranking::score::FrequencyMap& frequencies,
                                        std::int64_t now_ms,
                                        const ranking::context::ContextRanks& context_ranks,
-                                       std::uint8_t kind, phonetics::InputMode input_mode);
+                                       ranking::sort_key::CandidateKind kind,
+                                       phonetics::InputMode input_mode);
 RawCandidate learned_entry_to_candidate(const LearnedEntry& entry, std::uint32_t span_start,
                                         std::uint32_t span_end,
                                         const ranking::score::FrequencyMap& frequencies,
                                         std::int64_t now_ms,
                                         const ranking::context::ContextRanks& context_ranks,
-                                        std::uint8_t kind);
+                                        ranking::sort_key::CandidateKind kind);
 
 // Non-empty pieces between "-", " " and tab, clamped to 1..255.
 std::uint8_t tl_syllable_count(std::string_view reading);
@@ -157,7 +158,7 @@ std::vector<RawCandidate> merge_custom_dedupe_sort(std::vector<RawCandidate> can
                                                    const ContinuousFetchCtx& ctx,
                                                    std::uint32_t target_end,
                                                    std::optional<std::string_view> custom_query_key,
-                                                   std::uint8_t kind);
+                                                   ranking::sort_key::CandidateKind kind);
 
 }  // namespace candidate
 }  // namespace hoana::lexicon::continuous

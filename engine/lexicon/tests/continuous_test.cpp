@@ -12,6 +12,7 @@
 namespace {
 
 using hoana::phonetics::InputMode;
+using hoana::ranking::sort_key::CandidateKind;
 
 using hoana::lexicon::continuous::ContinuousFetchCtx;
 using hoana::lexicon::continuous::CustomEntry;
@@ -226,7 +227,7 @@ TEST_F(Continuous, Abbreviations) {
   const auto list = continuous::fetch_abbrev_candidates("tl-abbrev:tsp", 3, context);
   EXPECT_EQ(displayed(list), (Words{"紙牌*", "食飯", "查埔", "食飽"}));
   for (const RawCandidate& c : list) {
-    EXPECT_EQ(c.kind, 2);
+    EXPECT_EQ(c.kind, CandidateKind::Abbreviation);
     EXPECT_EQ(c.span_start, 0u);
     EXPECT_EQ(c.span_end, 3u);
   }
@@ -260,7 +261,7 @@ TEST_F(Continuous, PartialPrefix) {
     const SpanKey key{c.key, 0, 9};
     const auto list = continuous::fetch_partial_prefix_candidates(key, 9, ctx());
     EXPECT_EQ(displayed(list), c.words);
-    for (const RawCandidate& r : list) EXPECT_EQ(r.kind, 1);
+    for (const RawCandidate& r : list) EXPECT_EQ(r.kind, CandidateKind::PartialPrefix);
   }
   // The whole-input pin applies to every dictionary word.
   ContinuousFetchCtx context = ctx();
