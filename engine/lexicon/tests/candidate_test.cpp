@@ -105,8 +105,8 @@ TEST(Candidate, RecordToCandidate) {
   ContextRanks ranks;
   ranks.insert("食飯", kTsiahPng, 0);
   const RecordView record{kTsiahPng, "食飯", 800, 0x3, 0x1, 5, 2};
-  const RawCandidate c = candidate::record_to_candidate(record, 0x2, 1, 9, frequencies, kNow, ranks,
-                                                        CandidateKind::PartialPrefix);
+  const RawCandidate c = candidate::record_to_candidate(
+      record, 0x2, {1, 9, CandidateKind::PartialPrefix}, {frequencies, ranks, kNow});
   EXPECT_EQ(c.display_text, "食飯");
   EXPECT_EQ(c.roman, kTsiahPng);
   EXPECT_EQ(c.canonical_tl, kTsiahPng);
@@ -125,8 +125,9 @@ TEST(Candidate, RecordToCandidate) {
 
   // No Hanji: the roman text is shown, and usage is looked up under it.
   frequencies.insert("hònn", "hònn", {40, kNow});
-  const RawCandidate roman_only = candidate::record_to_candidate(
-      {"hònn", "", 50, 0x2, 0, 60, 1}, 0x2, 0, 4, frequencies, kNow, ranks, CandidateKind::Exact);
+  const RawCandidate roman_only =
+      candidate::record_to_candidate({"hònn", "", 50, 0x2, 0, 60, 1}, 0x2,
+                                     {0, 4, CandidateKind::Exact}, {frequencies, ranks, kNow});
   EXPECT_EQ(roman_only.display_text, "hònn");
   EXPECT_EQ(roman_only.canonical_tl, "hònn");
   EXPECT_EQ(roman_only.hanji, std::nullopt);
@@ -138,11 +139,12 @@ TEST(Candidate, UserWordsToCandidates) {
   FrequencyMap frequencies;
   frequencies.insert("食飯", kTsiahPng, {1, kNow});
   const ContextRanks& ranks = ContextRanks::empty();
+  const hoana::lexicon::continuous::Usage usage{frequencies, ranks, kNow};
 
   // Pe̍h-ōe-jī as the user stored it; usage is found under its canonical Tâi-lô form.
   const CustomEntry poj{"chia\u030Dh-pn\u0304g", "食飯"};
-  const RawCandidate c = candidate::custom_entry_to_candidate(poj, 0, 10, frequencies, kNow, ranks,
-                                                              CandidateKind::Exact, InputMode::Poj);
+  const RawCandidate c = candidate::custom_entry_to_candidate(poj, {0, 10, CandidateKind::Exact},
+                                                              usage, InputMode::Poj);
   EXPECT_EQ(c.roman, poj.roman);
   EXPECT_EQ(c.canonical_tl, kTsiahPng);
   EXPECT_EQ(c.display_text, "食飯");
@@ -154,14 +156,13 @@ TEST(Candidate, UserWordsToCandidates) {
   EXPECT_EQ(c.syllable_count, 2);
   EXPECT_EQ(hoana::ranking::sort_key::source_class(c.is_custom, c.source_flags), 0);
 
-  const RawCandidate no_hanji =
-      candidate::custom_entry_to_candidate({"chia\u030Dh", std::nullopt}, 0, 5, frequencies, kNow,
-                                           ranks, CandidateKind::Exact, InputMode::Poj);
+  const RawCandidate no_hanji = candidate::custom_entry_to_candidate(
+      {"chia\u030Dh", std::nullopt}, {0, 5, CandidateKind::Exact}, usage, InputMode::Poj);
   EXPECT_EQ(no_hanji.display_text, kTsiah8);
   EXPECT_EQ(no_hanji.hanji, std::nullopt);
 
   const RawCandidate learned = candidate::learned_entry_to_candidate(
-      {"食飯", kTsiahPng}, 0, 10, frequencies, kNow, ranks, CandidateKind::Exact);
+      {"食飯", kTsiahPng}, {0, 10, CandidateKind::Exact}, usage);
   EXPECT_EQ(learned.display_text, "食飯");
   EXPECT_EQ(learned.roman, kTsiahPng);
   EXPECT_EQ(learned.canonical_tl, kTsiahPng);

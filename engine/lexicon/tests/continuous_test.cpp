@@ -159,8 +159,8 @@ TEST_F(Continuous, BestCandidate) {
   const auto best = [&](std::string_view key, const ContinuousFetchCtx& context,
                         std::span<const LearnedEntry* const> learned = {},
                         std::span<const CustomEntry* const> custom = {}) {
-    return continuous::best_candidate_for_key_with_barriers(key, {}, TonePin(), 0, 5, custom,
-                                                            learned, context);
+    return continuous::best_candidate_for_key_with_barriers({key, 0, 5}, {}, TonePin(),
+                                                            {custom, learned}, context);
   };
   auto found = best("tl:tsiah", ctx());
   ASSERT_TRUE(found);

@@ -13,9 +13,9 @@
 #include "engine/lexicon/key_set.h"
 #include "engine/lexicon/prefix_index.h"
 #include "engine/lexicon/tps_pattern.h"
-#include "engine/text/utf8.h"
 #include "engine/ranking/context.h"
 #include "engine/ranking/score.h"
+#include "engine/text/utf8.h"
 
 namespace {
 
@@ -107,8 +107,8 @@ TEST_F(ShippedDictionary, EverydayWordsAtTheCaret) {
 }
 
 TEST_F(ShippedDictionary, BestWordHomophonesAndCompounds) {
-  const auto best = continuous::best_candidate_for_key_with_barriers("tl:tsiahpng", {}, TonePin(),
-                                                                     0, 8, {}, {}, ctx());
+  const auto best = continuous::best_candidate_for_key_with_barriers({"tl:tsiahpng", 0, 8}, {},
+                                                                     TonePin(), {}, ctx());
   ASSERT_TRUE(best.has_value());
   EXPECT_EQ(best->candidate.display_text, "食飯");
   // Every homophone of "tsiah" is a one-syllable word, with 食 among them.
