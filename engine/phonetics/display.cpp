@@ -16,8 +16,6 @@
 namespace hoana::phonetics::api {
 namespace {
 
-bool is_tone_digit(char32_t c) { return c >= '1' && c <= '9'; }
-
 // The POJ letter groups as Tâi-lô; `keep` skips eng → ing and ek → ik.
 std::string to_tl_letters(std::string_view lower, bool keep) {
   std::string out(lower);
@@ -135,7 +133,7 @@ std::string to_tone_marks(std::string_view text, InputMode mode) {
     const char digit = piece.empty() ? '\0' : piece.back();
     const std::string_view body = piece.substr(0, piece.empty() ? 0 : piece.size() - 1);
     bool converted = false;
-    if (is_tone_digit(static_cast<unsigned char>(digit)) && !body.empty() &&
+    if (syllable::is_tone_digit(static_cast<unsigned char>(digit)) && !body.empty() &&
         (mode == InputMode::Tl || mode == InputMode::Poj) && digit != '1' && digit != '4') {
       const std::string lower = unicode::to_lower(body);
       if (syllable::split_initial_final(syllable::normalize_to_tl(lower))) {
@@ -157,7 +155,7 @@ std::string to_tone_marks(std::string_view text, InputMode mode) {
 std::string token_with_tone_mark(std::string_view token) {
   if (token.empty()) return {};
   const unicode::Decoded last = unicode::last_code_point(token);
-  if (!is_tone_digit(last.code_point)) return std::string(token);
+  if (!syllable::is_tone_digit(last.code_point)) return std::string(token);
   const std::string_view body = token.substr(0, token.size() - 1);
   for (char c : body) {
     if (unicode::is_ascii_digit(static_cast<unsigned char>(c))) return std::string(token);
@@ -177,7 +175,7 @@ std::string tone_digits_to_marks(std::string_view text) {
   std::string t = unicode::nfc(text);
   if (t.empty() || tps::is_zhuyin(t)) return t;
   bool has_digit = false;
-  for (char c : t) has_digit |= is_tone_digit(static_cast<unsigned char>(c));
+  for (char c : t) has_digit |= syllable::is_tone_digit(static_cast<unsigned char>(c));
   if (!has_digit) return t;
   return per_token(t, token_with_tone_mark);
 }

@@ -14,6 +14,9 @@
 
 namespace hoana::phonetics::syllable {
 
+// The tone digits of numbered writing: 1 to 9.
+inline bool is_tone_digit(char32_t c) { return c >= '1' && c <= '9'; }
+
 // A syllable's letters and its tone: one digit 1 to 9, or empty when none was written.
 struct BaseTone {
   std::string base;

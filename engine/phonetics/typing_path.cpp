@@ -35,8 +35,6 @@ bool is_ascii_vowel(char32_t c) {
   }
 }
 
-bool is_tone_digit(char32_t c) { return c >= '1' && c <= '9'; }
-
 bool is_reading_separator(char c) { return c == '\t' || c == ' ' || c == '-'; }
 
 // Byte ranges of the non-empty pieces between tab, " " and "-".
@@ -139,7 +137,7 @@ std::vector<std::size_t> consumed_tone_digit_offsets(std::string_view raw,
     if (unicode::is_ascii_letter(c) || (c >= 170 && unicode::is_alphabetic(c)) ||
         unicode::combining_class(c) != 0) {
       buffer.push_back(c);
-    } else if (is_tone_digit(c)) {
+    } else if (syllable::is_tone_digit(c)) {
       const bool next_to_digit = (i > 0 && unicode::is_ascii_digit(pre[i - 1])) ||
                                  (i + 1 < pre.size() && unicode::is_ascii_digit(pre[i + 1]));
       bool taken = false;
@@ -157,7 +155,7 @@ std::vector<std::size_t> consumed_tone_digit_offsets(std::string_view raw,
   std::vector<std::size_t> offsets;
   std::size_t flag = 0;
   for (std::size_t i = 0; i < raw.size() && flag < flags.size(); ++i) {
-    if (!is_tone_digit(static_cast<unsigned char>(raw[i]))) continue;
+    if (!syllable::is_tone_digit(static_cast<unsigned char>(raw[i]))) continue;
     if (flags[flag++]) offsets.push_back(i);
   }
   return offsets;
