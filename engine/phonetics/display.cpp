@@ -19,9 +19,8 @@ namespace {
 // The POJ letter groups as Tâi-lô; `keep` skips eng → ing and ek → ik.
 std::string to_tl_letters(std::string_view lower, bool keep) {
   std::string out(lower);
-  for (std::size_t i = 0; i < syllable::POJ_TO_TL_REPLACEMENTS.size(); ++i) {
-    if (keep && (i == 7 || i == 8)) continue;
-    const auto& rule = syllable::POJ_TO_TL_REPLACEMENTS[i];
+  for (const syllable::PojToTlRule& rule : syllable::POJ_TO_TL_REPLACEMENTS) {
+    if (keep && rule.respells_vowel) continue;
     if (strings::contains(out, rule.from)) out = strings::replace_all(out, rule.from, rule.to);
   }
   return out;

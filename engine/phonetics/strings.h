@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstddef>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -41,10 +40,12 @@ inline std::string insert_after_first(std::string_view text, std::string_view pa
   return out;
 }
 
-// The rules in order, each to every occurrence in the text the previous rules left.
-inline std::string replace_in_order(std::string_view text, std::span<const Replacement> rules) {
+// The rules in order, each to every occurrence in the text the previous rules left. A rule is
+// anything with `from` and `to` texts.
+template <typename Rules>
+std::string replace_in_order(std::string_view text, const Rules& rules) {
   std::string out(text);
-  for (const Replacement& rule : rules) {
+  for (const auto& rule : rules) {
     if (contains(out, rule.from)) out = replace_all(out, rule.from, rule.to);
   }
   return out;

@@ -37,9 +37,18 @@ struct InitialFinal {
   bool operator==(const InitialFinal&) const = default;
 };
 
+// A Pe̍h-ōe-jī to Tâi-lô rule. `respells_vowel` marks the two that write the vowel before ng
+// and k anew (eng → ing, ek → ik) rather than spell a letter group: a display that keeps the
+// user's vowels skips them.
+struct PojToTlRule {
+  std::string_view from;
+  std::string_view to;
+  bool respells_vowel = false;
+};
+
 // Pe̍h-ōe-jī letter groups to Tâi-lô, applied in order to lower-cased text. The order
 // matters: "ch" first turns "chh" into "tsh"; o͘ and ⁿ become "oonn" before the last rule.
-inline constexpr std::array<strings::Replacement, 10> POJ_TO_TL_REPLACEMENTS = {{
+inline constexpr std::array<PojToTlRule, 10> POJ_TO_TL_REPLACEMENTS = {{
     {"ch", "ts"},
     {"ou", "oo"},
     {"o\u0358", "oo"},
@@ -47,8 +56,8 @@ inline constexpr std::array<strings::Replacement, 10> POJ_TO_TL_REPLACEMENTS = {
     {"\u1D3A", "nn"},
     {"oa", "ua"},
     {"oe", "ue"},
-    {"eng", "ing"},
-    {"ek", "ik"},
+    {"eng", "ing", true},
+    {"ek", "ik", true},
     {"oonn", "onn"},
 }};
 
