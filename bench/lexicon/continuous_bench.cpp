@@ -158,7 +158,7 @@ std::uint32_t typed_length(std::string_view key) {
           const std::uint32_t end = typed_length(key);
           run(state, [&](const continuous::ContinuousFetchCtx& ctx) {
             auto best =
-                continuous::best_candidate_for_key_with_barriers(key, {}, pin, 0, end, {}, {}, ctx);
+                continuous::best_candidate_for_key_with_barriers({key, 0, end}, {}, pin, {}, ctx);
             return std::vector<bool>(best ? 1 : 0);
           });
         });

@@ -13,6 +13,7 @@
 
 namespace {
 
+using hoana::ranking::sort_key::CandidateKind;
 using hoana::ranking::sort_key::RankFacts;
 
 constexpr std::uint32_t kTargetEnd = 10;
@@ -50,7 +51,9 @@ std::vector<Candidate> make_candidates(std::size_t n) {
     f.span_end = rng.next(100) < 85 ? kTargetEnd : 6;
     f.span_start = 2 * rng.next(4);
     const std::uint32_t kind_roll = rng.next(100);
-    f.kind = kind_roll < 80 ? 0 : (kind_roll < 95 ? 1 : 2);
+    f.kind = kind_roll < 80   ? CandidateKind::Exact
+             : kind_roll < 95 ? CandidateKind::PartialPrefix
+                              : CandidateKind::Abbreviation;
     f.is_custom = rng.next(100) < 3;
     f.frequency_boost = rng.next(100) < 10 ? 0.05 * (1 + rng.next(80)) : 0.0;
     f.frequency = rng.next(100) < 20 ? 0 : rng.next(5000);

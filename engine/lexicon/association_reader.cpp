@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "engine/lexicon/bytes.h"
-#include "engine/mmap_host/utf8.h"
+#include "engine/text/utf8.h"
 
 namespace hoana::lexicon::association_reader {
 namespace {
@@ -107,7 +107,7 @@ std::vector<AssociationEntry> AssociationReader::lookup(std::string_view key, st
     if (!filter.passes(mask)) continue;
     const std::string_view word(reinterpret_cast<const char*>(e + kEntryHeadSize), w);
     const std::string_view reading(reinterpret_cast<const char*>(e + kEntryHeadSize + w), r);
-    if (!mmap_host::utf8::is_valid(word) || !mmap_host::utf8::is_valid(reading)) continue;
+    if (!text::utf8::is_valid(word) || !text::utf8::is_valid(reading)) continue;
     out.push_back({std::string(word), std::string(reading), bytes::load_u32(e + 2), mask});
   }
   return out;

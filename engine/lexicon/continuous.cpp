@@ -22,12 +22,11 @@
 namespace hoana::lexicon::continuous {
 namespace {
 
+using candidate::Placement;
 using dictionary_reader::RecordView;
 using phonetics::key_family::KeyFamily;
+using ranking::sort_key::CandidateKind;
 using ranking::sort_key::CandidateSortKey;
-using ranking::sort_key::kKindAbbreviation;
-using ranking::sort_key::kKindExact;
-using ranking::sort_key::kKindPartialPrefix;
 
 // The record of id when it exists and the source filter lets it through, with the source bits
 // it is shown with. Its texts point into the dictionary file.
@@ -39,12 +38,6 @@ std::optional<std::pair<RecordView, std::uint16_t>> filtered_record(const Contin
       ctx.enabled_sources_bitmask, record->source_mask, record->subcollection_mask);
   if (!shown) return std::nullopt;
   return std::pair{*record, static_cast<std::uint16_t>(*shown)};
-}
-
-RawCandidate to_candidate(const RecordView& record, std::uint16_t source_flags, std::uint32_t start,
-                          std::uint32_t end, const ContinuousFetchCtx& ctx, std::uint8_t kind) {
-  return candidate::record_to_candidate(record, source_flags, start, end, ctx.frequencies,
-                                        ctx.now_ms, ctx.context_ranks, kind);
 }
 
 // A dictionary word that passed a lookup's tests, still read in place.
@@ -79,17 +72,20 @@ void dedupe_matches(std::vector<Match>& matches, std::uint32_t span_start, std::
   matches.resize(kept);
 }
 
-// The rank facts of matches (of one span and kind).
+RawCandidate to_candidate(const Match& m, const Placement& placement,
+                          const ContinuousFetchCtx& ctx) {
+  return candidate::record_to_candidate(m.record, m.source_flags, placement, ctx.usage());
+}
+
+// The rank facts of matches (all of one placement).
 std::vector<ranking::sort_key::RankFacts> match_facts(const std::vector<Match>& matches,
-                                                      std::uint32_t span_start,
-                                                      std::uint32_t span_end, std::uint8_t kind,
+                                                      const Placement& placement,
                                                       const ContinuousFetchCtx& ctx) {
   std::vector<ranking::sort_key::RankFacts> facts;
   facts.reserve(matches.size());
+  const Usage usage = ctx.usage();
   for (const Match& m : matches) {
-    facts.push_back(candidate::record_rank_facts(m.record, m.source_flags, span_start, span_end,
-                                                 ctx.frequencies, ctx.now_ms, ctx.context_ranks,
-                                                 kind));
+    facts.push_back(candidate::record_rank_facts(m.record, m.source_flags, placement, usage));
   }
   return facts;
 }
@@ -109,14 +105,13 @@ std::vector<CandidateSortKey> sort_keys_of(const std::vector<ranking::sort_key::
 // first `keep` candidates of the list, in lookup order: duplicates go as the list's dedupe
 // would drop them, then all but the `keep` best by sort key. A short list shows only its first
 // words, and copying and sorting hundreds of words to show thirty is most of such a lookup.
-void keep_best_matches(std::vector<Match>& matches, std::size_t keep, std::uint32_t span_start,
-                       std::uint32_t span_end, std::uint32_t target_end, std::uint8_t kind,
-                       const ContinuousFetchCtx& ctx) {
+void keep_best_matches(std::vector<Match>& matches, std::size_t keep, const Placement& placement,
+                       std::uint32_t target_end, const ContinuousFetchCtx& ctx) {
   if (matches.size() <= keep) return;
-  dedupe_matches(matches, span_start, span_end);
+  dedupe_matches(matches, placement.span_start, placement.span_end);
   if (matches.size() <= keep) return;
   std::vector<CandidateSortKey> keys =
-      sort_keys_of(match_facts(matches, span_start, span_end, kind, ctx), target_end);
+      sort_keys_of(match_facts(matches, placement, ctx), target_end);
   ranking::sort_key::detail::sort_first_keys(keys, keep);
   std::vector<std::uint32_t> best;
   best.reserve(keep);
@@ -206,15 +201,15 @@ class TpsFaces {
   std::unordered_map<std::string_view, phonetics::syllable::FaceEnds> toneless_;
 };
 
-// The exact candidates of one key appended to out. Returns the smallest order key among them,
-// 0xFFFF when there is none.
-std::uint16_t exact_candidates_for_key(std::string_view key, RestrictedOffsets restricted_offsets,
-                                       const TonePin& pin, std::uint32_t span_start,
-                                       std::uint32_t span_end, const ContinuousFetchCtx& ctx,
+// The exact candidates of one span key appended to out. Returns the smallest order key among
+// them, 0xFFFF when there is none.
+std::uint16_t exact_candidates_for_key(const SpanKey& span_key, RestrictedOffsets barriers,
+                                       const TonePin& pin, const ContinuousFetchCtx& ctx,
                                        std::vector<RawCandidate>& out) {
   std::uint16_t best_order_key = candidate::kUserOrderKey;
+  const std::string_view key = span_key.key;
   const std::vector<Match> matches = matching_records(
-      key, ctx, [&] { return ctx.prefix_index.lookup_exact_tps_readings(key, restricted_offsets); },
+      key, ctx, [&] { return ctx.prefix_index.lookup_exact_tps_readings(key, barriers); },
       [&] { return ctx.prefix_index.lookup_exact(key); },
       // key_text is the dictionary key the id was found under.
       [&](std::string_view key_text, std::string_view roman) {
@@ -223,7 +218,8 @@ std::uint16_t exact_candidates_for_key(std::string_view key, RestrictedOffsets r
       });
   for (const Match& m : matches) {
     best_order_key = std::min(best_order_key, m.record.order_key);
-    out.push_back(to_candidate(m.record, m.source_flags, span_start, span_end, ctx, kKindExact));
+    out.push_back(
+        to_candidate(m, {span_key.span_start, span_key.span_end, CandidateKind::Exact}, ctx));
   }
   return best_order_key;
 }
@@ -286,25 +282,27 @@ bool passes_toneless_prefix(std::string_view key_text, std::string_view roman, T
 
 }  // namespace
 
-std::optional<BestCandidate> best_candidate_for_key_with_barriers(
-    std::string_view key, RestrictedOffsets restricted_offsets, const TonePin& pin,
-    std::uint32_t span_start, std::uint32_t span_end, std::span<const CustomEntry* const> custom,
-    std::span<const LearnedEntry* const> learned, const ContinuousFetchCtx& ctx) {
+std::optional<BestCandidate> best_candidate_for_key_with_barriers(const SpanKey& span_key,
+                                                                  RestrictedOffsets barriers,
+                                                                  const TonePin& pin,
+                                                                  const MatchedUserWords& matched,
+                                                                  const ContinuousFetchCtx& ctx) {
   std::vector<RawCandidate> candidates;
   const std::uint16_t best_order_key =
-      exact_candidates_for_key(key, restricted_offsets, pin, span_start, span_end, ctx, candidates);
-  for (const CustomEntry* entry : custom) {
-    candidates.push_back(candidate::custom_entry_to_candidate(
-        *entry, span_start, span_end, ctx.frequencies, ctx.now_ms, ctx.context_ranks, kKindExact,
-        ctx.input_mode));
+      exact_candidates_for_key(span_key, barriers, pin, ctx, candidates);
+  const Placement placement{span_key.span_start, span_key.span_end, CandidateKind::Exact};
+  const Usage usage = ctx.usage();
+  for (const CustomEntry* entry : matched.custom) {
+    candidates.push_back(
+        candidate::custom_entry_to_candidate(*entry, placement, usage, ctx.input_mode));
   }
-  for (const LearnedEntry* phrase : learned) {
-    candidates.push_back(candidate::learned_entry_to_candidate(
-        *phrase, span_start, span_end, ctx.frequencies, ctx.now_ms, ctx.context_ranks, kKindExact));
+  for (const LearnedEntry* phrase : matched.learned) {
+    candidates.push_back(candidate::learned_entry_to_candidate(*phrase, placement, usage));
   }
-  if (!custom.empty()) candidate::dedupe_by_roman_hanji_span(candidates);
+  if (!matched.custom.empty()) candidate::dedupe_by_roman_hanji_span(candidates);
   if (candidates.empty()) return std::nullopt;
 
+  const std::uint32_t span_end = span_key.span_end;
   const auto every = [](const RawCandidate&) { return true; };
   std::size_t best = smallest(candidates, span_end, &CandidateSortKey::without_context, every);
   if (!ctx.context_ranks.by_display.empty()) {
@@ -321,23 +319,21 @@ std::optional<BestCandidate> best_candidate_for_key_with_barriers(
 }
 
 std::vector<RawCandidate> fetch_candidates_for_keys_with_barriers(
-    std::span<const SpanKey> keys, std::span<const std::vector<std::size_t>> restricted_offsets,
+    std::span<const SpanKey> keys, std::span<const std::vector<std::size_t>> barriers,
     std::span<const TonePin> pins, std::uint32_t target_end, const ContinuousFetchCtx& ctx) {
   if (keys.empty() && ctx.custom_entries.empty()) return {};
   const TonePin free_pin;
   std::vector<RawCandidate> candidates;
   for (std::size_t i = 0; i < keys.size(); ++i) {
-    const RestrictedOffsets offsets = i < restricted_offsets.size()
-                                          ? RestrictedOffsets(restricted_offsets[i])
-                                          : RestrictedOffsets();
+    const RestrictedOffsets key_barriers =
+        i < barriers.size() ? RestrictedOffsets(barriers[i]) : RestrictedOffsets();
     const TonePin& pin = i < pins.size() ? pins[i] : free_pin;
-    exact_candidates_for_key(keys[i].key, offsets, pin, keys[i].span_start, keys[i].span_end, ctx,
-                             candidates);
+    exact_candidates_for_key(keys[i], key_barriers, pin, ctx, candidates);
   }
   const std::optional<std::string_view> query =
       ctx.custom_query_key ? std::optional<std::string_view>(*ctx.custom_query_key) : std::nullopt;
   return candidate::merge_custom_dedupe_sort(std::move(candidates), ctx, target_end, query,
-                                             kKindExact);
+                                             CandidateKind::Exact);
 }
 
 std::vector<RawCandidate> fetch_abbrev_candidates(std::string_view abbrev_key,
@@ -359,9 +355,8 @@ std::vector<RawCandidate> fetch_abbrev_candidates(std::string_view abbrev_key,
                k.key == initials;
       });
       if (!has_initials || !ctx.tone_pin.admits_custom(entry.roman, ctx.input_mode)) continue;
-      custom.push_back(candidate::custom_entry_to_candidate(entry, 0, target_end, ctx.frequencies,
-                                                            ctx.now_ms, ctx.context_ranks,
-                                                            kKindAbbreviation, ctx.input_mode));
+      custom.push_back(candidate::custom_entry_to_candidate(
+          entry, {0, target_end, CandidateKind::Abbreviation}, ctx.usage(), ctx.input_mode));
     }
   }
   std::vector<RawCandidate> candidates;
@@ -370,7 +365,7 @@ std::vector<RawCandidate> fetch_abbrev_candidates(std::string_view abbrev_key,
     // Dictionary words alone: order them while they are still small, then build each
     // candidate in its place. Short initials can bring hundreds of words.
     dedupe_matches(matches, 0, target_end);
-    const auto facts = match_facts(matches, 0, target_end, kKindAbbreviation, ctx);
+    const auto facts = match_facts(matches, {0, target_end, CandidateKind::Abbreviation}, ctx);
     std::vector<CandidateSortKey> keys = sort_keys_of(facts, target_end);
     ranking::sort_key::detail::sort_keys(keys);
     for (const CandidateSortKey& key : keys) {
@@ -380,8 +375,7 @@ std::vector<RawCandidate> fetch_abbrev_candidates(std::string_view abbrev_key,
     return candidates;
   }
   for (const Match& m : matches) {
-    candidates.push_back(
-        to_candidate(m.record, m.source_flags, 0, target_end, ctx, kKindAbbreviation));
+    candidates.push_back(to_candidate(m, {0, target_end, CandidateKind::Abbreviation}, ctx));
   }
   for (RawCandidate& c : custom) candidates.push_back(std::move(c));
   candidate::dedupe_by_roman_hanji_span(candidates);
@@ -441,22 +435,19 @@ std::vector<RawCandidate> partial_prefix_candidates(const SpanKey& span_key,
                passes_toneless_prefix(key_text, roman, tps_faces, poj_display) &&
                ctx.tone_pin.admits(key_text, roman);
       });
+  const Placement placement{span_key.span_start, span_key.span_end, CandidateKind::PartialPrefix};
   if (limit) {
     // Each custom entry can put out at most two dictionary words as their duplicate: one by
     // roman text and one by canonical reading. Learned phrases never win over a dictionary word.
-    keep_best_matches(matches, *limit + 2 * ctx.custom_entries.size(), span_key.span_start,
-                      span_key.span_end, target_end, kKindPartialPrefix, ctx);
+    keep_best_matches(matches, *limit + 2 * ctx.custom_entries.size(), placement, target_end, ctx);
   }
   std::vector<RawCandidate> candidates;
   candidates.reserve(matches.size());
-  for (const Match& m : matches) {
-    candidates.push_back(to_candidate(m.record, m.source_flags, span_key.span_start,
-                                      span_key.span_end, ctx, kKindPartialPrefix));
-  }
+  for (const Match& m : matches) candidates.push_back(to_candidate(m, placement, ctx));
   const std::optional<std::string_view> query =
       key.empty() ? std::nullopt : std::optional<std::string_view>(key);
   candidates = candidate::merge_custom_dedupe_sort(std::move(candidates), ctx, target_end, query,
-                                                   kKindPartialPrefix);
+                                                   CandidateKind::PartialPrefix);
   if (limit && candidates.size() > *limit) {
     candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(*limit), candidates.end());
   }
@@ -483,7 +474,7 @@ std::vector<std::string> homophone_words_for_key(std::string_view key,
                                                  std::uint32_t span_end,
                                                  const ContinuousFetchCtx& ctx) {
   std::vector<RawCandidate> candidates;
-  exact_candidates_for_key(key, restricted_offsets, pin, span_start, span_end, ctx, candidates);
+  exact_candidates_for_key({key, span_start, span_end}, restricted_offsets, pin, ctx, candidates);
   std::vector<std::string> words;
   words.reserve(candidates.size());
   for (RawCandidate& c : candidates) words.push_back(std::move(c.display_text));

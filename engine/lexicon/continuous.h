@@ -25,8 +25,8 @@ struct SpanKey {
   std::uint32_t span_end = 0;
 };
 
-// Byte offsets into a phonetic-symbol key at which a symbol matches only itself and the
-// syllable-final members of its ambiguity family.
+// The barriers of a phonetic-symbol key: byte offsets into it at which a symbol matches only
+// itself and the syllable-final members of its ambiguity family.
 using RestrictedOffsets = std::span<const std::size_t>;
 
 // Partial-prefix lookups read at most this many dictionary keys.
@@ -40,18 +40,26 @@ struct BestCandidate {
   std::uint16_t best_order_key = candidate::kUserOrderKey;
 };
 
+// The user words that the caller already matched to one span.
+struct MatchedUserWords {
+  std::span<const CustomEntry* const> custom;
+  std::span<const LearnedEntry* const> learned;
+};
+
 // The best single candidate of one span among its exact dictionary matches and the user words
 // the caller already matched to it. The context ranks may pick another word, but only one of
 // the same syllable count.
-std::optional<BestCandidate> best_candidate_for_key_with_barriers(
-    std::string_view key, RestrictedOffsets restricted_offsets, const TonePin& pin,
-    std::uint32_t span_start, std::uint32_t span_end, std::span<const CustomEntry* const> custom,
-    std::span<const LearnedEntry* const> learned, const ContinuousFetchCtx& ctx);
+std::optional<BestCandidate> best_candidate_for_key_with_barriers(const SpanKey& span_key,
+                                                                  RestrictedOffsets barriers,
+                                                                  const TonePin& pin,
+                                                                  const MatchedUserWords& matched,
+                                                                  const ContinuousFetchCtx& ctx);
 
 // The exact candidates of every key, with the user words of the whole input merged in, without
-// duplicates and sorted. Keys without an offset list or a pin get none and a free pin.
+// duplicates and sorted. The i-th key has the i-th barriers and pin; keys beyond either list get
+// no barriers and a free pin.
 std::vector<RawCandidate> fetch_candidates_for_keys_with_barriers(
-    std::span<const SpanKey> keys, std::span<const std::vector<std::size_t>> restricted_offsets,
+    std::span<const SpanKey> keys, std::span<const std::vector<std::size_t>> barriers,
     std::span<const TonePin> pins, std::uint32_t target_end, const ContinuousFetchCtx& ctx);
 
 // abbrev_key: family "-abbrev:" initials. Dictionary words and custom entries with those

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "engine/lexicon/bytes.h"
-#include "engine/mmap_host/utf8.h"
+#include "engine/text/utf8.h"
 
 namespace hoana::lexicon::dictionary_reader {
 namespace {
@@ -88,7 +88,7 @@ std::optional<RecordView> DictionaryReader::view(std::uint32_t id) const {
   };
   const std::string_view hanji = text(kRecordHeadSize, hanji_len);
   const std::string_view roman = text(kRecordHeadSize + hanji_len, roman_len);
-  if (!mmap_host::utf8::is_valid(hanji) || !mmap_host::utf8::is_valid(roman)) {
+  if (!text::utf8::is_valid(hanji) || !text::utf8::is_valid(roman)) {
     return std::nullopt;
   }
 

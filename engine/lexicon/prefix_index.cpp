@@ -7,7 +7,7 @@
 
 #include "engine/lexicon/bytes.h"
 #include "engine/lexicon/tps_pattern.h"
-#include "engine/mmap_host/utf8.h"
+#include "engine/text/utf8.h"
 
 namespace hoana::lexicon::prefix_index {
 namespace {
@@ -133,7 +133,7 @@ void scan_shortest_first(const KeySet& set, std::string_view start, std::size_t 
         if (tr.input == 0xFF) {
           if (!files || t + 1 != node.ntrans) break;
           text = std::string_view(texts.data() + e * width, width);
-          if (!mmap_host::utf8::is_valid(text)) break;
+          if (!text::utf8::is_valid(text)) break;
           State after = automaton.accept(entry.state, 0xFF);
           if (!automaton.can_match(after)) break;
           if (!visit_id_keys(area, area.node(tr.target), automaton, after, budget, id_bytes, 0,
@@ -248,7 +248,7 @@ std::vector<TpsExactHit> PrefixIndex::lookup_exact_tps_readings(
   while (auto k = stream.next()) {
     if (k->size() < kIdSuffix) continue;
     const std::string_view text = k->substr(0, k->size() - kIdSuffix);
-    if (!mmap_host::utf8::is_valid(text)) continue;
+    if (!text::utf8::is_valid(text)) continue;
     hits.push_back({std::string(text), id_of(*k), tps_pattern::substitution_count(key, text)});
   }
   std::stable_sort(hits.begin(), hits.end(), [](const TpsExactHit& a, const TpsExactHit& b) {

@@ -10,7 +10,7 @@
 #include <system_error>
 #include <utility>
 
-#include "engine/mmap_host/utf8.h"
+#include "engine/text/utf8.h"
 
 namespace hoana::mmap_host {
 
@@ -22,7 +22,9 @@ std::string MmapError::describe() const {
   return text;
 }
 
-std::string display_path(const std::filesystem::path& path) { return utf8::lossy(path.native()); }
+std::string display_path(const std::filesystem::path& path) {
+  return text::utf8::lossy(path.native());
+}
 
 std::expected<MmapHandle, MmapError> MmapHandle::open_readonly(const std::filesystem::path& path) {
   const std::string shown = display_path(path);

@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "engine/phonetics/strings.h"
+#include "engine/text/text_map.h"
 
 namespace hoana::phonetics::case_tables {
 
 // Keys and values are composed (NFC) and compared byte for byte.
-using CaseTable = strings::TextMap<std::string>;
+using CaseTable = text::TextMap<std::string>;
 
 const CaseTable& tl_lower_to_upper();
 const CaseTable& tl_upper_to_lower();

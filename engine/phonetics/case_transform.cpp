@@ -11,14 +11,14 @@ constexpr std::string_view kNasal = "\u207F";
 constexpr std::string_view kNasalCapital = "\u1D3A";
 
 const case_tables::CaseTable* lower_to_upper(InputMode mode) {
-  if (mode == kInputModeTl) return &case_tables::tl_lower_to_upper();
-  if (mode == kInputModePoj) return &case_tables::poj_lower_to_upper();
+  if (mode == InputMode::Tl) return &case_tables::tl_lower_to_upper();
+  if (mode == InputMode::Poj) return &case_tables::poj_lower_to_upper();
   return nullptr;
 }
 
 const case_tables::CaseTable* upper_to_lower(InputMode mode) {
-  if (mode == kInputModeTl) return &case_tables::tl_upper_to_lower();
-  if (mode == kInputModePoj) return &case_tables::poj_upper_to_lower();
+  if (mode == InputMode::Tl) return &case_tables::tl_upper_to_lower();
+  if (mode == InputMode::Poj) return &case_tables::poj_upper_to_lower();
   return nullptr;
 }
 

@@ -93,7 +93,7 @@ std::optional<CustomSearchKey> derive_custom_query_key(std::string_view text,
     key = {kTps, marked ? kFormNum : kFormNotone, tps::key_symbols(text, true)};
   } else {
     const KeyFamily family =
-        api::parse_input_mode(input_mode) == kInputModePoj ? KeyFamily::Poj : KeyFamily::Tl;
+        api::parse_input_mode(input_mode) == InputMode::Poj ? KeyFamily::Poj : KeyFamily::Tl;
     bool numbered = false;
     for (char c : text) numbered |= unicode::is_ascii_digit(static_cast<unsigned char>(c));
     key = {key_family::family_name(family), numbered ? kFormNum : kFormNotone,

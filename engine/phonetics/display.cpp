@@ -5,6 +5,7 @@
 #include "engine/phonetics/normalization.h"
 #include "engine/phonetics/permissive_tone.h"
 #include "engine/phonetics/poj.h"
+#include "engine/phonetics/strings.h"
 #include "engine/phonetics/syllable.h"
 #include "engine/phonetics/text_memo.h"
 #include "engine/phonetics/tl.h"
@@ -15,14 +16,11 @@
 namespace hoana::phonetics::api {
 namespace {
 
-bool is_tone_digit(char32_t c) { return c >= '1' && c <= '9'; }
-
 // The POJ letter groups as Tâi-lô; `keep` skips eng → ing and ek → ik.
 std::string to_tl_letters(std::string_view lower, bool keep) {
   std::string out(lower);
-  for (std::size_t i = 0; i < syllable::POJ_TO_TL_REPLACEMENTS.size(); ++i) {
-    if (keep && (i == 7 || i == 8)) continue;
-    const auto& rule = syllable::POJ_TO_TL_REPLACEMENTS[i];
+  for (const syllable::PojToTlRule& rule : syllable::POJ_TO_TL_REPLACEMENTS) {
+    if (keep && rule.respells_vowel) continue;
     if (strings::contains(out, rule.from)) out = strings::replace_all(out, rule.from, rule.to);
   }
   return out;
@@ -61,15 +59,15 @@ std::string_view describe(PhoneticsError error) {
 }
 
 InputMode parse_input_mode(std::string_view s) {
-  if (s == "poj" || s == "POJ") return kInputModePoj;
-  if (s == "tps" || s == "TPS") return kInputModeTps;
-  if (s == "EN" || s == "english" || s == "English") return kInputModeEnglish;
-  return kInputModeTl;
+  if (s == "poj" || s == "POJ") return InputMode::Poj;
+  if (s == "tps" || s == "TPS") return InputMode::Tps;
+  if (s == "EN" || s == "english" || s == "English") return InputMode::English;
+  return InputMode::Tl;
 }
 
 InputMode composing_mode(const engine::AppConfig& config) {
   const InputMode mode = parse_input_mode(config.input_mode());
-  return mode == kInputModeTps ? kInputModeTl : mode;
+  return mode == InputMode::Tps ? InputMode::Tl : mode;
 }
 
 std::string rewrite_token(std::string_view token, RewriteTarget target, bool keep) {
@@ -107,11 +105,11 @@ std::string poj_display_to_tl_display(std::string_view text) {
 
 std::string canonical_tl_form(std::string_view text, InputMode mode) {
   switch (mode) {
-    case kInputModeTl:
+    case InputMode::Tl:
       return rewrite_display(text, RewriteTarget::Tl, true);
-    case kInputModePoj:
+    case InputMode::Poj:
       return rewrite_display(text, RewriteTarget::Tl, false);
-    case kInputModeTps: {
+    case InputMode::Tps: {
       std::string out;
       out.reserve(text.size());
       for (auto item : unicode::code_points(text)) {
@@ -134,13 +132,13 @@ std::string to_tone_marks(std::string_view text, InputMode mode) {
     const char digit = piece.empty() ? '\0' : piece.back();
     const std::string_view body = piece.substr(0, piece.empty() ? 0 : piece.size() - 1);
     bool converted = false;
-    if (is_tone_digit(static_cast<unsigned char>(digit)) && !body.empty() &&
-        (mode == kInputModeTl || mode == kInputModePoj) && digit != '1' && digit != '4') {
+    if (syllable::is_tone_digit(static_cast<unsigned char>(digit)) && !body.empty() &&
+        (mode == InputMode::Tl || mode == InputMode::Poj) && digit != '1' && digit != '4') {
       const std::string lower = unicode::to_lower(body);
       if (syllable::split_initial_final(syllable::normalize_to_tl(lower))) {
         const std::string tone(1, digit);
-        const std::string marked = mode == kInputModePoj ? poj::apply_poj_tone_literal(lower, tone)
-                                                         : tl::apply_tl_tone_literal(lower, tone);
+        const std::string marked = mode == InputMode::Poj ? poj::apply_poj_tone_literal(lower, tone)
+                                                          : tl::apply_tl_tone_literal(lower, tone);
         out += case_transform::match_case(marked, body, mode);
         converted = true;
       }
@@ -156,7 +154,7 @@ std::string to_tone_marks(std::string_view text, InputMode mode) {
 std::string token_with_tone_mark(std::string_view token) {
   if (token.empty()) return {};
   const unicode::Decoded last = unicode::last_code_point(token);
-  if (!is_tone_digit(last.code_point)) return std::string(token);
+  if (!syllable::is_tone_digit(last.code_point)) return std::string(token);
   const std::string_view body = token.substr(0, token.size() - 1);
   for (char c : body) {
     if (unicode::is_ascii_digit(static_cast<unsigned char>(c))) return std::string(token);
@@ -176,7 +174,7 @@ std::string tone_digits_to_marks(std::string_view text) {
   std::string t = unicode::nfc(text);
   if (t.empty() || tps::is_zhuyin(t)) return t;
   bool has_digit = false;
-  for (char c : t) has_digit |= is_tone_digit(static_cast<unsigned char>(c));
+  for (char c : t) has_digit |= syllable::is_tone_digit(static_cast<unsigned char>(c));
   if (!has_digit) return t;
   return per_token(t, token_with_tone_mark);
 }

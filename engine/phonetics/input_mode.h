@@ -5,11 +5,6 @@
 
 namespace hoana::phonetics {
 
-using InputMode = std::uint8_t;
-
-inline constexpr InputMode kInputModeTl = 0;
-inline constexpr InputMode kInputModePoj = 1;
-inline constexpr InputMode kInputModeTps = 2;
-inline constexpr InputMode kInputModeEnglish = 3;
+enum class InputMode : std::uint8_t { Tl = 0, Poj = 1, Tps = 2, English = 3 };
 
 }  // namespace hoana::phonetics

@@ -3,23 +3,10 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
-#include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 namespace hoana::phonetics::strings {
-
-// Lets a map keyed by strings be searched with a string_view, without building a key string.
-struct TextHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view text) const {
-    return std::hash<std::string_view>{}(text);
-  }
-};
-template <typename V>
-using TextMap = std::unordered_map<std::string, V, TextHash, std::equal_to<>>;
 
 struct Replacement {
   std::string_view from;
@@ -53,10 +40,12 @@ inline std::string insert_after_first(std::string_view text, std::string_view pa
   return out;
 }
 
-// The rules in order, each to every occurrence in the text the previous rules left.
-inline std::string replace_in_order(std::string_view text, std::span<const Replacement> rules) {
+// The rules in order, each to every occurrence in the text the previous rules left. A rule is
+// anything with `from` and `to` texts.
+template <typename Rules>
+std::string replace_in_order(std::string_view text, const Rules& rules) {
   std::string out(text);
-  for (const Replacement& rule : rules) {
+  for (const auto& rule : rules) {
     if (contains(out, rule.from)) out = replace_all(out, rule.from, rule.to);
   }
   return out;

@@ -6,8 +6,6 @@
 namespace hoana::phonetics::syllable {
 namespace {
 
-bool is_tone_digit(char c) { return c >= '1' && c <= '9'; }
-
 constexpr std::array<strings::Replacement, 4> kPojFlattening = {{
     {"ou", "oo"},
     {"o\u0358", "oo"},

@@ -14,6 +14,9 @@
 
 namespace hoana::phonetics::syllable {
 
+// The tone digits of numbered writing: 1 to 9.
+inline bool is_tone_digit(char32_t c) { return c >= '1' && c <= '9'; }
+
 // A syllable's letters and its tone: one digit 1 to 9, or empty when none was written.
 struct BaseTone {
   std::string base;
@@ -34,9 +37,18 @@ struct InitialFinal {
   bool operator==(const InitialFinal&) const = default;
 };
 
+// A Pe̍h-ōe-jī to Tâi-lô rule. `respells_vowel` marks the two that write the vowel before ng
+// and k anew (eng → ing, ek → ik) rather than spell a letter group: a display that keeps the
+// user's vowels skips them.
+struct PojToTlRule {
+  std::string_view from;
+  std::string_view to;
+  bool respells_vowel = false;
+};
+
 // Pe̍h-ōe-jī letter groups to Tâi-lô, applied in order to lower-cased text. The order
 // matters: "ch" first turns "chh" into "tsh"; o͘ and ⁿ become "oonn" before the last rule.
-inline constexpr std::array<strings::Replacement, 10> POJ_TO_TL_REPLACEMENTS = {{
+inline constexpr std::array<PojToTlRule, 10> POJ_TO_TL_REPLACEMENTS = {{
     {"ch", "ts"},
     {"ou", "oo"},
     {"o\u0358", "oo"},
@@ -44,8 +56,8 @@ inline constexpr std::array<strings::Replacement, 10> POJ_TO_TL_REPLACEMENTS = {
     {"\u1D3A", "nn"},
     {"oa", "ua"},
     {"oe", "ue"},
-    {"eng", "ing"},
-    {"ek", "ik"},
+    {"eng", "ing", true},
+    {"ek", "ik", true},
     {"oonn", "onn"},
 }};
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <utility>
 
-#include "engine/phonetics/strings.h"
+#include "engine/text/text_map.h"
 
 namespace hoana::phonetics {
 
@@ -28,7 +28,7 @@ class TextMemo {
   }
 
  private:
-  strings::TextMap<std::string> values_;
+  text::TextMap<std::string> values_;
 };
 
 }  // namespace hoana::phonetics

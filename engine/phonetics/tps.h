@@ -63,25 +63,44 @@ inline constexpr std::array<ToneRow, 16> TONES = {{
     {"9", "\u02C6"},
 }};
 
+namespace detail {
+inline constexpr std::string_view kCombiningDot = "\u0307";
+inline constexpr std::string_view kSpacingDot = "\u02D9";
+
+// The marks of TONES with the spacing dot for the combining one, each in its own buffer.
+struct SpacingDotMarks {
+  std::array<std::array<char, 8>, TONES.size()> bytes{};
+  std::array<std::size_t, TONES.size()> sizes{};
+};
+constexpr SpacingDotMarks spacing_dot_marks() {
+  SpacingDotMarks out;
+  for (std::size_t i = 0; i < TONES.size(); ++i) {
+    std::string_view mark = TONES[i].mark;
+    const bool dotted = mark.ends_with(kCombiningDot);
+    if (dotted) mark.remove_suffix(kCombiningDot.size());
+    std::size_t n = 0;
+    for (const char c : mark) out.bytes[i][n++] = c;
+    if (dotted) {
+      for (const char c : kSpacingDot) out.bytes[i][n++] = c;
+    }
+    out.sizes[i] = n;
+  }
+  return out;
+}
+inline constexpr SpacingDotMarks kSpacingDotMarks = spacing_dot_marks();
+
+constexpr std::array<ToneRow, TONES.size()> spacing_dot_tones() {
+  std::array<ToneRow, TONES.size()> out{};
+  for (std::size_t i = 0; i < TONES.size(); ++i) {
+    out[i] = {TONES[i].key,
+              std::string_view(kSpacingDotMarks.bytes[i].data(), kSpacingDotMarks.sizes[i])};
+  }
+  return out;
+}
+}  // namespace detail
+
 // The same with the spacing dot U+02D9 for tone 8.
-inline constexpr std::array<ToneRow, 16> TONES_SPACING_DOT = {{
-    {"1", " "},
-    {"2", "\u02CB"},
-    {"3", "\u02EA"},
-    {"p4", "ㆴ"},
-    {"t4", "ㆵ"},
-    {"k4", "ㆻ"},
-    {"h4", "ㆷ"},
-    {"5", "\u02CA"},
-    {"6", "\u02C7"},
-    {"7", "\u02EB"},
-    {"p8", "ㆴ\u02D9"},
-    {"t8", "ㆵ\u02D9"},
-    {"k8", "ㆻ\u02D9"},
-    {"h8", "ㆷ\u02D9"},
-    {"8", "\u02D9"},
-    {"9", "\u02C6"},
-}};
+inline constexpr std::array<ToneRow, 16> TONES_SPACING_DOT = detail::spacing_dot_tones();
 
 struct PunctuationRow {
   std::string_view full_width;

@@ -9,6 +9,7 @@
 #include "engine/phonetics/syllable.h"
 #include "engine/phonetics/text_memo.h"
 #include "engine/phonetics/unicode.h"
+#include "engine/text/utf8.h"
 #include "protos/common.pb.h"
 
 namespace hoana::phonetics {
@@ -34,8 +35,6 @@ bool is_ascii_vowel(char32_t c) {
   }
 }
 
-bool is_tone_digit(char32_t c) { return c >= '1' && c <= '9'; }
-
 bool is_reading_separator(char c) { return c == '\t' || c == ' ' || c == '-'; }
 
 // Byte ranges of the non-empty pieces between tab, " " and "-".
@@ -51,7 +50,7 @@ std::vector<std::pair<std::size_t, std::size_t>> segments_of(std::string_view te
 }
 
 bool is_tps_mode(const engine::AppConfig& config) {
-  return api::parse_input_mode(config.input_mode()) == kInputModeTps;
+  return api::parse_input_mode(config.input_mode()) == InputMode::Tps;
 }
 
 std::string with_nasal_marker_case(std::string r, const engine::AppConfig& config) {
@@ -73,7 +72,7 @@ namespace api {
 
 std::string preprocess_for_normalize_tone(std::string_view text, InputMode mode, bool oo_on,
                                           bool nn_on) {
-  if (mode != kInputModePoj) return std::string(text);
+  if (mode != InputMode::Poj) return std::string(text);
   std::u32string chars = unicode::to_code_points(text);
   const auto is_n = [](char32_t c) { return c == 'n' || c == 'N'; };
   const auto is_o = [](char32_t c) { return c == 'o' || c == 'O'; };
@@ -109,12 +108,12 @@ std::string preprocess_for_normalize_tone(std::string_view text, InputMode mode,
 std::string normalize_tone(std::string_view text, const engine::AppConfig& config) {
   std::string r;
   if (is_tps_mode(config)) {
-    r = to_tone_marks(text, kInputModeTl);
+    r = to_tone_marks(text, InputMode::Tl);
   } else {
     const InputMode mode = parse_input_mode(config.input_mode());
     const std::string pre = preprocess(text, mode, config);
-    r = (mode == kInputModeTl || mode == kInputModePoj)
-            ? permissive_tone::apply(pre, mode == kInputModePoj)
+    r = (mode == InputMode::Tl || mode == InputMode::Poj)
+            ? permissive_tone::apply(pre, mode == InputMode::Poj)
             : to_tone_marks(pre, mode);
   }
   return with_nasal_marker_case(std::move(r), config);
@@ -128,7 +127,7 @@ std::string literal_learning_text(std::string_view text, const engine::AppConfig
 std::vector<std::size_t> consumed_tone_digit_offsets(std::string_view raw,
                                                      const engine::AppConfig& config) {
   const InputMode mode = parse_input_mode(config.input_mode());
-  if (mode == kInputModeTps || mode == kInputModeEnglish) return {};
+  if (mode == InputMode::Tps || mode == InputMode::English) return {};
   const std::u32string pre = unicode::to_code_points(preprocess(raw, mode, config));
 
   std::vector<bool> flags;
@@ -138,13 +137,13 @@ std::vector<std::size_t> consumed_tone_digit_offsets(std::string_view raw,
     if (unicode::is_ascii_letter(c) || (c >= 170 && unicode::is_alphabetic(c)) ||
         unicode::combining_class(c) != 0) {
       buffer.push_back(c);
-    } else if (is_tone_digit(c)) {
+    } else if (syllable::is_tone_digit(c)) {
       const bool next_to_digit = (i > 0 && unicode::is_ascii_digit(pre[i - 1])) ||
                                  (i + 1 < pre.size() && unicode::is_ascii_digit(pre[i + 1]));
       bool taken = false;
       if (!next_to_digit) {
         const std::u32string d = unicode::to_code_points(unicode::nfd(unicode::to_utf8(buffer)));
-        taken = permissive_tone::tone_position(d, mode == kInputModePoj).has_value();
+        taken = permissive_tone::tone_position(d, mode == InputMode::Poj).has_value();
       }
       flags.push_back(taken);
       buffer.clear();
@@ -156,7 +155,7 @@ std::vector<std::size_t> consumed_tone_digit_offsets(std::string_view raw,
   std::vector<std::size_t> offsets;
   std::size_t flag = 0;
   for (std::size_t i = 0; i < raw.size() && flag < flags.size(); ++i) {
-    if (!is_tone_digit(static_cast<unsigned char>(raw[i]))) continue;
+    if (!syllable::is_tone_digit(static_cast<unsigned char>(raw[i]))) continue;
     if (flags[flag++]) offsets.push_back(i);
   }
   return offsets;
@@ -281,10 +280,7 @@ FaceEnds poj_num_syllable_ends_from_tl(std::string_view reading) {
 bool starts_with_ignore_ascii_case(std::string_view text, std::string_view prefix) {
   if (prefix.empty()) return true;
   if (prefix.size() > text.size()) return false;
-  if (prefix.size() < text.size() &&
-      (static_cast<unsigned char>(text[prefix.size()]) & 0xC0) == 0x80) {
-    return false;
-  }
+  if (!text::utf8::is_boundary(text, prefix.size())) return false;
   for (std::size_t i = 0; i < prefix.size(); ++i) {
     const auto fold = [](char c) {
       return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
@@ -296,9 +292,9 @@ bool starts_with_ignore_ascii_case(std::string_view text, std::string_view prefi
 
 std::optional<SyllableWalk> typed_syllable_walk(std::string_view typed, InputMode mode,
                                                 std::string_view reading) {
-  if (mode != kInputModeTl && mode != kInputModePoj) return std::nullopt;
-  const FaceEnds face = mode == kInputModePoj ? poj_num_syllable_ends_from_tl(reading)
-                                              : tl_num_syllable_ends_from_tl(reading);
+  if (mode != InputMode::Tl && mode != InputMode::Poj) return std::nullopt;
+  const FaceEnds face = mode == InputMode::Poj ? poj_num_syllable_ends_from_tl(reading)
+                                               : tl_num_syllable_ends_from_tl(reading);
   SyllableWalk walk;
   if (face.ends.empty()) {
     walk.used_up = typed.empty();

@@ -6,36 +6,21 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
+#include "engine/text/utf8.h"
+
 namespace hoana::phonetics::unicode {
+
+namespace utf8 = hoana::text::utf8;
+
 namespace {
-
-// ICU passes ill-formed input through in places; normalising our own reading of the bytes
-// first keeps every result well-formed.
-std::string well_formed(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (auto [cp, offset, length] : code_points(text)) {
-    if (cp == kReplacement && length == 1) {
-      append_utf8(out, cp);
-    } else {
-      out.append(text.substr(offset, length));
-    }
-  }
-  return out;
-}
-
-bool is_well_formed(std::string_view text) {
-  for (auto [cp, offset, length] : code_points(text)) {
-    if (cp == kReplacement && length == 1) return false;
-  }
-  return true;
-}
 
 template <typename Transform>
 std::string through_icu(std::string_view text, Transform&& transform) {
   std::string checked;
-  if (!is_well_formed(text)) {
-    checked = well_formed(text);
+  // ICU passes ill-formed input through in places; normalising our own reading of the bytes
+  // first keeps every result well-formed.
+  if (!utf8::is_valid(text)) {
+    checked = utf8::lossy(text);
     text = checked;
   }
   std::string out;
@@ -66,7 +51,7 @@ const icu::Normalizer2* normalizer(bool compose) {
 std::string normalize_by_icu(std::string_view text, bool compose) {
   if (is_ascii(text)) return std::string(text);
   const icu::Normalizer2* n = normalizer(compose);
-  if (n == nullptr) return well_formed(text);
+  if (n == nullptr) return utf8::lossy(text);
   return through_icu(text, [n](icu::StringPiece piece, icu::ByteSink& sink, UErrorCode& status) {
     n->normalizeUTF8(0, piece, sink, nullptr, status);
   });
@@ -211,7 +196,7 @@ void compose_latin(CodePointBuffer& text) {
 
 std::string normalize(std::string_view text, bool compose) {
   if (is_ascii(text)) return std::string(text);
-  if (normalizer(compose) == nullptr) return well_formed(text);
+  if (normalizer(compose) == nullptr) return utf8::lossy(text);
   CodePointBuffer buffer;
   if (!decompose_latin(text, buffer)) return normalize_by_icu(text, compose);
   if (compose) compose_latin(buffer);
@@ -270,11 +255,7 @@ Decoded first_code_point(std::string_view text) {
 Decoded last_code_point(std::string_view text) {
   if (text.empty()) return {0, 0};
   // Step back over at most three continuation bytes, then check the sequence really ends here.
-  std::size_t start = text.size() - 1;
-  for (int i = 0; i < 3 && start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80;
-       ++i) {
-    --start;
-  }
+  const std::size_t start = utf8::sequence_start(text, text.size());
   Decoded d = decode_at(text, start);
   if (start + d.length == text.size()) return d;
   return {kReplacement, 1};

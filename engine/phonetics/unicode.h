@@ -9,42 +9,14 @@
 #include <string>
 #include <string_view>
 
+#include "engine/text/utf8.h"
+
 namespace hoana::phonetics::unicode {
 
-inline constexpr char32_t kReplacement = 0xFFFD;
-
-// One code point read from UTF-8: its value and how many bytes it took.
-struct Decoded {
-  char32_t code_point;
-  std::size_t length;
-};
-
-// Reads the code point starting at byte `pos` (pos < text.size()).
-inline Decoded decode_at(std::string_view text, std::size_t pos) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(pos);
-  if (lead < 0x80) return {lead, 1};
-  std::size_t need;
-  char32_t cp;
-  char32_t min;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    need = 1, cp = lead & 0x1F, min = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    need = 2, cp = lead & 0x0F, min = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    need = 3, cp = lead & 0x07, min = 0x10000;
-  } else {
-    return {kReplacement, 1};
-  }
-  if (text.size() - pos <= need) return {kReplacement, 1};
-  for (std::size_t i = 1; i <= need; ++i) {
-    const unsigned char b = byte(pos + i);
-    if ((b & 0xC0) != 0x80) return {kReplacement, 1};
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {kReplacement, 1};
-  return {cp, need + 1};
-}
+// The strict decoder of engine/text, under the names the phonetics use.
+using text::utf8::decode_at;
+using text::utf8::Decoded;
+using text::utf8::kReplacement;
 
 // Iterates the code points of a UTF-8 text with their byte offsets:
 //   for (auto [cp, offset, length] : unicode::code_points(text)) ...

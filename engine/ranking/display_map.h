@@ -2,24 +2,13 @@
 // an ordinary key that stands for every reading of the word.
 #pragma once
 
-#include <cstddef>
-#include <functional>
-#include <string>
 #include <string_view>
-#include <unordered_map>
+
+#include "engine/text/text_map.h"
 
 namespace hoana::ranking {
 
-// Lets the maps be searched without building a key string on the typing path.
-struct TextHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view text) const {
-    return std::hash<std::string_view>{}(text);
-  }
-};
-
-template <typename V>
-using TextMap = std::unordered_map<std::string, V, TextHash, std::equal_to<>>;
+using text::TextMap;
 
 // Displayed word -> reading -> value.
 template <typename V>

@@ -38,7 +38,7 @@ std::uint8_t source_class(bool is_custom, std::uint16_t source_flags) {
 CandidateSortKey::CandidateSortKey(const RankFacts& facts, std::uint32_t target_end,
                                    std::uint32_t index)
     : span_end_mismatch(facts.span_end != target_end),
-      is_abbreviation(facts.kind == kKindAbbreviation),
+      is_abbreviation(facts.kind == CandidateKind::Abbreviation),
       // A NaN boost is not > 0, so it never reaches the boosted tier.
       boost_tier(facts.frequency_boost > 0.0 ? 0 : (facts.is_custom ? 1 : 2)),
       kind(facts.kind),
@@ -103,7 +103,7 @@ PackedKey pack(const CandidateSortKey& k, std::uint32_t index) {
   return {
       {
           (std::uint64_t{k.span_end_mismatch} << 24) | (std::uint64_t{k.is_abbreviation} << 16) |
-              (std::uint64_t{k.boost_tier} << 8) | k.kind,
+              (std::uint64_t{k.boost_tier} << 8) | static_cast<std::uint8_t>(k.kind),
           ~total_order_bits(k.frequency_boost),
           (std::uint64_t{k.context_rank} << 16) | k.order_key,
           ~total_order_bits(k.score),

@@ -16,9 +16,7 @@
 namespace hoana::ranking::sort_key {
 
 // How a candidate matched its key.
-inline constexpr std::uint8_t kKindExact = 0;
-inline constexpr std::uint8_t kKindPartialPrefix = 1;
-inline constexpr std::uint8_t kKindAbbreviation = 2;
+enum class CandidateKind : std::uint8_t { Exact = 0, PartialPrefix = 1, Abbreviation = 2 };
 
 // The values of one candidate that its sort key reads.
 struct RankFacts {
@@ -29,7 +27,7 @@ struct RankFacts {
   std::uint32_t frequency = 0;
   std::uint16_t order_key = 0;     // 0xFFFF for user entries
   std::uint16_t source_flags = 0;  // dictionary-source bits
-  std::uint8_t kind = kKindExact;
+  CandidateKind kind = CandidateKind::Exact;
   std::uint8_t context_rank = context::kNeutralRank;
   bool is_custom = false;
 };
@@ -44,7 +42,7 @@ struct CandidateSortKey {
   bool span_end_mismatch;     // false first
   bool is_abbreviation;       // false first
   std::uint8_t boost_tier;    // 0 boosted, 1 custom, 2 other
-  std::uint8_t kind;          // ascending
+  CandidateKind kind;         // ascending
   double frequency_boost;     // descending by IEEE 754 total order; NaN as the lowest finite
   std::uint8_t context_rank;  // ascending
   std::uint16_t order_key;    // ascending

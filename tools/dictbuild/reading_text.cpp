@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "engine/phonetics/unicode.h"
+#include "engine/text/utf8.h"
 #include "tools/dictbuild/utf8_text.h"
 
 namespace hoana::dictbuild::reading_text {
@@ -67,8 +68,7 @@ std::string_view trim(std::string_view text) {
   }
   std::size_t end = text.size();
   while (end > begin) {
-    std::size_t start = end - 1;
-    while (start > begin && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+    const std::size_t start = text::utf8::sequence_start(text, end, begin);
     std::size_t next = start;
     if (!is_trimmable(utf8_text::decode(text, next))) break;
     end = start;

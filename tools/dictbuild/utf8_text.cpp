@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/mmap_host/utf8.h"
-#include "engine/phonetics/unicode.h"
+#include "engine/text/utf8.h"
 
 namespace hoana::dictbuild::utf8_text {
 
@@ -20,7 +19,7 @@ std::expected<void, SourceError> check(std::string_view text, const std::string&
       ++pos;
       continue;
     }
-    std::size_t n = mmap_host::utf8::sequence_length(text, pos);
+    std::size_t n = text::utf8::sequence_length(text, pos);
     if (n == 0) {
       std::string_view before = text.substr(0, pos);
       std::size_t line = 1 + static_cast<std::size_t>(std::ranges::count(before, '\n'));
@@ -35,7 +34,7 @@ std::expected<void, SourceError> check(std::string_view text, const std::string&
 }
 
 char32_t decode(std::string_view text, std::size_t& pos) {
-  const auto decoded = phonetics::unicode::decode_at(text, pos);
+  const auto decoded = text::utf8::decode_at(text, pos);
   pos += decoded.length;
   return decoded.code_point;
 }

@@ -16,9 +16,6 @@
 namespace hoana::lexicon::continuous {
 namespace {
 
-using ranking::context::ContextRanks;
-using ranking::score::FrequencyMap;
-
 // 30 days in milliseconds: the boost falls to 1/e of its base over this time.
 constexpr double kBoostDecayMs = 2'592'000'000.0;
 
@@ -33,11 +30,10 @@ void write_optional(std::ostream& out, const std::optional<std::string>& text) {
 }
 
 // The boost and the context rank, both read under (display_text, canonical_tl).
-void rank_by_user(RawCandidate& c, const FrequencyMap& frequencies, std::int64_t now_ms,
-                  const ContextRanks& context_ranks) {
-  c.frequency_boost =
-      candidate::frequency_boost(frequencies.get(c.display_text, c.canonical_tl), now_ms);
-  c.context_rank = context_ranks.rank(c.display_text, c.canonical_tl);
+void rank_by_user(RawCandidate& c, const Usage& usage) {
+  c.frequency_boost = candidate::frequency_boost(
+      usage.frequencies.get(c.display_text, c.canonical_tl), usage.now_ms);
+  c.context_rank = usage.context_ranks.rank(c.display_text, c.canonical_tl);
 }
 
 }  // namespace
@@ -87,7 +83,8 @@ std::ostream& operator<<(std::ostream& out, const RawCandidate& c) {
              << ", frequency: " << c.frequency << ", order_key: " << c.order_key
              << ", source_flags: " << c.source_flags << ", is_custom: " << c.is_custom
              << ", syllable_count: " << int{c.syllable_count}
-             << ", context_rank: " << int{c.context_rank} << ", kind: " << int{c.kind} << " }";
+             << ", context_rank: " << int{c.context_rank} << ", kind: " << static_cast<int>(c.kind)
+             << " }";
 }
 
 namespace candidate {
@@ -116,33 +113,28 @@ std::uint8_t tl_syllable_count(std::string_view reading) {
 }
 
 ranking::sort_key::RankFacts record_rank_facts(const dictionary_reader::RecordView& record,
-                                               std::uint16_t source_flags, std::uint32_t span_start,
-                                               std::uint32_t span_end,
-                                               const FrequencyMap& frequencies, std::int64_t now_ms,
-                                               const ContextRanks& context_ranks,
-                                               std::uint8_t kind) {
+                                               std::uint16_t source_flags,
+                                               const Placement& placement, const Usage& usage) {
   const std::string_view display = record.hanji.empty() ? record.roman : record.hanji;
   return {
-      .span_start = span_start,
-      .span_end = span_end,
-      .frequency_boost = frequency_boost(frequencies.get(display, record.roman), now_ms),
+      .span_start = placement.span_start,
+      .span_end = placement.span_end,
+      .frequency_boost =
+          frequency_boost(usage.frequencies.get(display, record.roman), usage.now_ms),
       .score = record_score(record.frequency, record.syllable_count),
       .frequency = record.frequency,
       .order_key = record.order_key,
       .source_flags = source_flags,
-      .kind = kind,
-      .context_rank = context_ranks.rank(display, record.roman),
+      .kind = placement.kind,
+      .context_rank = usage.context_ranks.rank(display, record.roman),
       .is_custom = false,
   };
 }
 
 RawCandidate record_to_candidate(const dictionary_reader::RecordView& record,
-                                 std::uint16_t source_flags, std::uint32_t span_start,
-                                 std::uint32_t span_end, const FrequencyMap& frequencies,
-                                 std::int64_t now_ms, const ContextRanks& context_ranks,
-                                 std::uint8_t kind) {
-  return record_to_candidate(record, record_rank_facts(record, source_flags, span_start, span_end,
-                                                       frequencies, now_ms, context_ranks, kind));
+                                 std::uint16_t source_flags, const Placement& placement,
+                                 const Usage& usage) {
+  return record_to_candidate(record, record_rank_facts(record, source_flags, placement, usage));
 }
 
 RawCandidate record_to_candidate(const dictionary_reader::RecordView& record,
@@ -167,32 +159,28 @@ RawCandidate record_to_candidate(const dictionary_reader::RecordView& record,
   return c;
 }
 
-RawCandidate custom_entry_to_candidate(const CustomEntry& entry, std::uint32_t span_start,
-                                       std::uint32_t span_end, const FrequencyMap& frequencies,
-                                       std::int64_t now_ms, const ContextRanks& context_ranks,
-                                       std::uint8_t kind, phonetics::InputMode input_mode) {
+RawCandidate custom_entry_to_candidate(const CustomEntry& entry, const Placement& placement,
+                                       const Usage& usage, phonetics::InputMode input_mode) {
   RawCandidate c;
   c.canonical_tl = phonetics::api::canonical_tl_form(entry.roman, input_mode);
   if (entry.hanji && !entry.hanji->empty()) c.hanji = entry.hanji;
   c.display_text = c.hanji ? *c.hanji : c.canonical_tl;
   c.roman = entry.roman;
-  c.span_start = span_start;
-  c.span_end = span_end;
+  c.span_start = placement.span_start;
+  c.span_end = placement.span_end;
   c.score = 0.0F;
   c.frequency = 0;
   c.order_key = kUserOrderKey;
   c.source_flags = 0;
   c.is_custom = true;
   c.syllable_count = tl_syllable_count(c.canonical_tl);
-  c.kind = kind;
-  rank_by_user(c, frequencies, now_ms, context_ranks);
+  c.kind = placement.kind;
+  rank_by_user(c, usage);
   return c;
 }
 
-RawCandidate learned_entry_to_candidate(const LearnedEntry& entry, std::uint32_t span_start,
-                                        std::uint32_t span_end, const FrequencyMap& frequencies,
-                                        std::int64_t now_ms, const ContextRanks& context_ranks,
-                                        std::uint8_t kind) {
+RawCandidate learned_entry_to_candidate(const LearnedEntry& entry, const Placement& placement,
+                                        const Usage& usage) {
   dictionary_reader::RecordView record;
   record.roman = entry.canonical_tl;
   record.hanji = entry.hanji;
@@ -201,8 +189,7 @@ RawCandidate learned_entry_to_candidate(const LearnedEntry& entry, std::uint32_t
   record.source_mask = 0;
   record.subcollection_mask = 0;
   record.syllable_count = tl_syllable_count(entry.canonical_tl);
-  return record_to_candidate(record, 0, span_start, span_end, frequencies, now_ms, context_ranks,
-                             kind);
+  return record_to_candidate(record, 0, placement, usage);
 }
 
 namespace detail {
@@ -301,24 +288,22 @@ std::vector<RawCandidate> merge_custom_dedupe_sort(std::vector<RawCandidate> can
                                                    const ContinuousFetchCtx& ctx,
                                                    std::uint32_t target_end,
                                                    std::optional<std::string_view> custom_query_key,
-                                                   std::uint8_t kind) {
+                                                   ranking::sort_key::CandidateKind kind) {
   if (custom_query_key && !ctx.custom_entries.empty()) {
     if (const std::optional<QueryParts> query = split_query(*custom_query_key)) {
       for (const CustomEntry& entry : ctx.custom_entries) {
         const Reach reach = custom_reach(*query, entry);
         if (reach == Reach::None) continue;
-        if (reach == Reach::Partial && kind == ranking::sort_key::kKindExact) continue;
+        if (reach == Reach::Partial && kind == ranking::sort_key::CandidateKind::Exact) continue;
         if (!ctx.tone_pin.admits_custom(entry.roman, ctx.input_mode)) continue;
-        candidates.push_back(custom_entry_to_candidate(entry, 0, target_end, ctx.frequencies,
-                                                       ctx.now_ms, ctx.context_ranks, kind,
-                                                       ctx.input_mode));
+        candidates.push_back(
+            custom_entry_to_candidate(entry, {0, target_end, kind}, ctx.usage(), ctx.input_mode));
       }
     }
   }
   for (const LearnedEntry& phrase : ctx.learned_entries) {
     if (!ctx.tone_pin.admits(std::nullopt, phrase.canonical_tl)) continue;
-    candidates.push_back(learned_entry_to_candidate(phrase, 0, target_end, ctx.frequencies,
-                                                    ctx.now_ms, ctx.context_ranks, kind));
+    candidates.push_back(learned_entry_to_candidate(phrase, {0, target_end, kind}, ctx.usage()));
   }
   dedupe_by_roman_hanji_span(candidates);
   return ranking::sort_key::sort_by_candidate_key(std::move(candidates), &RawCandidate::rank_facts,

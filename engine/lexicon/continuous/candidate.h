@@ -35,7 +35,7 @@ struct RawCandidate {
   bool is_custom = false;
   std::uint8_t syllable_count = 1;
   std::uint8_t context_rank = ranking::context::kNeutralRank;
-  std::uint8_t kind = ranking::sort_key::kKindExact;
+  ranking::sort_key::CandidateKind kind = ranking::sort_key::CandidateKind::Exact;
 
   ranking::sort_key::RankFacts rank_facts() const;
   bool operator==(const RawCandidate&) const = default;
@@ -54,38 +54,29 @@ double frequency_boost(const ranking::score::FrequencyData& data, std::int64_t n
 // A dictionary record's score: its frequency, 10% more for every syllable beyond the first.
 float record_score(std::uint32_t frequency, std::uint8_t syllable_count);
 
+// Where a candidate stands in the input and how it matched its key.
+struct Placement {
+  std::uint32_t span_start = 0;
+  std::uint32_t span_end = 0;
+  ranking::sort_key::CandidateKind kind = ranking::sort_key::CandidateKind::Exact;
+};
+
 // The rank facts of a dictionary record as record_to_candidate makes them, without copying its
 // texts.
 ranking::sort_key::RankFacts record_rank_facts(const dictionary_reader::RecordView& record,
-                                               std::uint16_t source_flags, std::uint32_t span_start,
-                                               std::uint32_t span_end,
-                                               const ranking::score::FrequencyMap& frequencies,
-                                               std::int64_t now_ms,
-                                               const ranking::context::ContextRanks& context_ranks,
-                                               std::uint8_t kind);
+                                               std::uint16_t source_flags,
+                                               const Placement& placement, const Usage& usage);
 RawCandidate record_to_candidate(const dictionary_reader::RecordView& record,
-                                 std::uint16_t source_flags, std::uint32_t span_start,
-                                 std::uint32_t span_end,
-                                 const ranking::score::FrequencyMap& frequencies,
-                                 std::int64_t now_ms,
-                                 const ranking::context::ContextRanks& context_ranks,
-                                 std::uint8_t kind);
+                                 std::uint16_t source_flags, const Placement& placement,
+                                 const Usage& usage);
 // The same with the record's facts already made by record_rank_facts, so that a list ranked
 // by them ranks as its candidates do.
 RawCandidate record_to_candidate(const dictionary_reader::RecordView& record,
                                  const ranking::sort_key::RankFacts& facts);
-RawCandidate custom_entry_to_candidate(const CustomEntry& entry, std::uint32_t span_start,
-                                       std::uint32_t span_end,
-                                       const ranking::score::FrequencyMap& frequencies,
-                                       std::int64_t now_ms,
-                                       const ranking::context::ContextRanks& context_ranks,
-                                       std::uint8_t kind, phonetics::InputMode input_mode);
-RawCandidate learned_entry_to_candidate(const LearnedEntry& entry, std::uint32_t span_start,
-                                        std::uint32_t span_end,
-                                        const ranking::score::FrequencyMap& frequencies,
-                                        std::int64_t now_ms,
-                                        const ranking::context::ContextRanks& context_ranks,
-                                        std::uint8_t kind);
+RawCandidate custom_entry_to_candidate(const CustomEntry& entry, const Placement& placement,
+                                       const Usage& usage, phonetics::InputMode input_mode);
+RawCandidate learned_entry_to_candidate(const LearnedEntry& entry, const Placement& placement,
+                                        const Usage& usage);
 
 // Non-empty pieces between "-", " " and tab, clamped to 1..255.
 std::uint8_t tl_syllable_count(std::string_view reading);
@@ -157,7 +148,7 @@ std::vector<RawCandidate> merge_custom_dedupe_sort(std::vector<RawCandidate> can
                                                    const ContinuousFetchCtx& ctx,
                                                    std::uint32_t target_end,
                                                    std::optional<std::string_view> custom_query_key,
-                                                   std::uint8_t kind);
+                                                   ranking::sort_key::CandidateKind kind);
 
 }  // namespace candidate
 }  // namespace hoana::lexicon::continuous

@@ -45,6 +45,14 @@ struct LearnedEntry {
 std::ostream& operator<<(std::ostream& out, const CustomEntry& entry);
 std::ostream& operator<<(std::ostream& out, const LearnedEntry& entry);
 
+// What ranks a candidate besides its own record: how often and how lately the user chose it,
+// what the words before the caret favour, and the clock the choices age by.
+struct Usage {
+  const ranking::score::FrequencyMap& frequencies;
+  const ranking::context::ContextRanks& context_ranks;
+  std::int64_t now_ms = 0;
+};
+
 // Owns the query key and the pin; borrows the rest, which must outlive the lookups.
 struct ContinuousFetchCtx {
   // Key of the whole input that custom entries are matched against: family ":" reading.
@@ -61,7 +69,9 @@ struct ContinuousFetchCtx {
   std::int64_t now_ms = 0;
   // Record-source bitmask of the source switches.
   std::uint32_t enabled_sources_bitmask = dictionary_filters::kAllSources;
-  phonetics::InputMode input_mode = phonetics::kInputModeTl;
+  phonetics::InputMode input_mode = phonetics::InputMode::Tl;
+
+  Usage usage() const { return {frequencies, context_ranks, now_ms}; }
 };
 
 }  // namespace hoana::lexicon::continuous

@@ -8,15 +8,16 @@
 #include "engine/phonetics/syllable.h"
 #include "engine/phonetics/tps.h"
 #include "engine/phonetics/unicode.h"
+#include "engine/text/utf8.h"
 
 namespace hoana::lexicon::continuous {
 namespace {
 
 namespace unicode = phonetics::unicode;
+using hoana::text::utf8::is_boundary;
 using phonetics::key_family::KeyFamily;
 using text::has_ascii_digit;
 using text::has_tps_tone_mark;
-using text::is_char_boundary;
 
 }  // namespace
 
@@ -58,7 +59,7 @@ std::optional<SyllableReach::Ends> SyllableReach::covering(std::string_view type
   };
   std::uint32_t previous_end = 0;
   for (const std::uint32_t end : ends) {
-    if (end < previous_end || end > face.size() || !is_char_boundary(face, end)) {
+    if (end < previous_end || end > face.size() || !is_boundary(face, end)) {
       return std::nullopt;
     }
     previous_end = end;

@@ -27,11 +27,6 @@ inline bool has_tps_tone_mark(std::string_view s) {
   return false;
 }
 
-// pos is the end of s or the first byte of a UTF-8 sequence in s.
-inline bool is_char_boundary(std::string_view s, std::size_t pos) {
-  return pos == s.size() || (pos < s.size() && (static_cast<unsigned char>(s[pos]) & 0xC0) != 0x80);
-}
-
 // The family of a "tl:", "poj:" or "tps:" key and the text after its prefix.
 inline std::optional<std::pair<phonetics::key_family::KeyFamily, std::string_view>> reading_key(
     std::string_view key) {

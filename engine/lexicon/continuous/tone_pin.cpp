@@ -6,13 +6,14 @@
 #include "engine/phonetics/syllable.h"
 #include "engine/phonetics/tps.h"
 #include "engine/phonetics/unicode.h"
+#include "engine/text/utf8.h"
 
 namespace hoana::lexicon::continuous {
 namespace {
 
 namespace unicode = phonetics::unicode;
+using hoana::text::utf8::is_boundary;
 using text::has_tps_tone_mark;
-using text::is_char_boundary;
 
 constexpr std::string_view kTpsPrefix = "tps:";
 
@@ -60,7 +61,7 @@ bool admits_symbols(const TonePin::Symbols& pin, std::optional<std::string_view>
       accumulated += phonetics::tps::tps_notone_from_numeric_token(numbered);
       tone = numbered.back();
     }
-    if (x > k.size() || !is_char_boundary(k, x)) return false;
+    if (x > k.size() || !is_boundary(k, x)) return false;
     const std::string_view typed = k.substr(0, x);
     if (accumulated.size() != x || accumulated != typed) {
       const std::string variant = phonetics::tps::tps_notone_or_variant(accumulated);
@@ -124,7 +125,7 @@ bool TonePin::admits(std::optional<std::string_view> key, std::string_view readi
 
 bool TonePin::admits_custom(std::string_view roman, phonetics::InputMode input_mode) const {
   if (is_free()) return true;
-  const std::string reading = input_mode == phonetics::kInputModeTps
+  const std::string reading = input_mode == phonetics::InputMode::Tps
                                   ? phonetics::custom_search::custom_search_reading(roman)
                                   : phonetics::api::canonical_tl_form(roman, input_mode);
   return admits(std::nullopt, reading);

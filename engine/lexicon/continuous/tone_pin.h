@@ -76,7 +76,7 @@ class TonePin {
     std::string typed;
     std::vector<NeutralPin> neutral_pins;
     std::vector<Barrier> barriers;
-    phonetics::InputMode mode = phonetics::kInputModeTl;
+    phonetics::InputMode mode = phonetics::InputMode::Tl;
     bool operator==(const Latin&) const = default;
   };
   using Variant = std::variant<Free, Symbols, Latin>;

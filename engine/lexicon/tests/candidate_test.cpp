@@ -9,6 +9,9 @@
 
 namespace {
 
+using hoana::phonetics::InputMode;
+using hoana::ranking::sort_key::CandidateKind;
+
 using hoana::lexicon::continuous::CustomEntry;
 using hoana::lexicon::continuous::LearnedEntry;
 using hoana::lexicon::continuous::RawCandidate;
@@ -102,8 +105,8 @@ TEST(Candidate, RecordToCandidate) {
   ContextRanks ranks;
   ranks.insert("食飯", kTsiahPng, 0);
   const RecordView record{kTsiahPng, "食飯", 800, 0x3, 0x1, 5, 2};
-  const RawCandidate c =
-      candidate::record_to_candidate(record, 0x2, 1, 9, frequencies, kNow, ranks, 1);
+  const RawCandidate c = candidate::record_to_candidate(
+      record, 0x2, {1, 9, CandidateKind::PartialPrefix}, {frequencies, ranks, kNow});
   EXPECT_EQ(c.display_text, "食飯");
   EXPECT_EQ(c.roman, kTsiahPng);
   EXPECT_EQ(c.canonical_tl, kTsiahPng);
@@ -118,12 +121,13 @@ TEST(Candidate, RecordToCandidate) {
   EXPECT_FALSE(c.is_custom);
   EXPECT_EQ(c.syllable_count, 2);
   EXPECT_EQ(c.context_rank, 0);
-  EXPECT_EQ(c.kind, 1);
+  EXPECT_EQ(c.kind, CandidateKind::PartialPrefix);
 
   // No Hanji: the roman text is shown, and usage is looked up under it.
   frequencies.insert("hònn", "hònn", {40, kNow});
-  const RawCandidate roman_only = candidate::record_to_candidate(
-      {"hònn", "", 50, 0x2, 0, 60, 1}, 0x2, 0, 4, frequencies, kNow, ranks, 0);
+  const RawCandidate roman_only =
+      candidate::record_to_candidate({"hònn", "", 50, 0x2, 0, 60, 1}, 0x2,
+                                     {0, 4, CandidateKind::Exact}, {frequencies, ranks, kNow});
   EXPECT_EQ(roman_only.display_text, "hònn");
   EXPECT_EQ(roman_only.canonical_tl, "hònn");
   EXPECT_EQ(roman_only.hanji, std::nullopt);
@@ -135,11 +139,12 @@ TEST(Candidate, UserWordsToCandidates) {
   FrequencyMap frequencies;
   frequencies.insert("食飯", kTsiahPng, {1, kNow});
   const ContextRanks& ranks = ContextRanks::empty();
+  const hoana::lexicon::continuous::Usage usage{frequencies, ranks, kNow};
 
   // Pe̍h-ōe-jī as the user stored it; usage is found under its canonical Tâi-lô form.
   const CustomEntry poj{"chia\u030Dh-pn\u0304g", "食飯"};
-  const RawCandidate c =
-      candidate::custom_entry_to_candidate(poj, 0, 10, frequencies, kNow, ranks, 0, 1);
+  const RawCandidate c = candidate::custom_entry_to_candidate(poj, {0, 10, CandidateKind::Exact},
+                                                              usage, InputMode::Poj);
   EXPECT_EQ(c.roman, poj.roman);
   EXPECT_EQ(c.canonical_tl, kTsiahPng);
   EXPECT_EQ(c.display_text, "食飯");
@@ -152,12 +157,12 @@ TEST(Candidate, UserWordsToCandidates) {
   EXPECT_EQ(hoana::ranking::sort_key::source_class(c.is_custom, c.source_flags), 0);
 
   const RawCandidate no_hanji = candidate::custom_entry_to_candidate(
-      {"chia\u030Dh", std::nullopt}, 0, 5, frequencies, kNow, ranks, 0, 1);
+      {"chia\u030Dh", std::nullopt}, {0, 5, CandidateKind::Exact}, usage, InputMode::Poj);
   EXPECT_EQ(no_hanji.display_text, kTsiah8);
   EXPECT_EQ(no_hanji.hanji, std::nullopt);
 
-  const RawCandidate learned = candidate::learned_entry_to_candidate({"食飯", kTsiahPng}, 0, 10,
-                                                                     frequencies, kNow, ranks, 0);
+  const RawCandidate learned = candidate::learned_entry_to_candidate(
+      {"食飯", kTsiahPng}, {0, 10, CandidateKind::Exact}, usage);
   EXPECT_EQ(learned.display_text, "食飯");
   EXPECT_EQ(learned.roman, kTsiahPng);
   EXPECT_EQ(learned.canonical_tl, kTsiahPng);
@@ -255,7 +260,7 @@ class MergeCustom : public ::testing::Test {
   }
 
   // Displayed words of the merged list for the query key and kind.
-  std::vector<std::string> merged(std::optional<std::string> query, std::uint8_t kind,
+  std::vector<std::string> merged(std::optional<std::string> query, CandidateKind kind,
                                   TonePin pin = {}) {
     auto ctx = parts_.ctx(lexicon_, kNow);
     ctx.tone_pin = std::move(pin);
@@ -275,24 +280,36 @@ TEST_F(MergeCustom, CustomEntriesByHowFarTheQueryReaches) {
   struct Case {
     std::string what;
     std::optional<std::string> query;
-    std::uint8_t kind;
+    CandidateKind kind;
     std::vector<std::string> words;
   };
   // The custom entry replaces the dictionary word of the same roman, Hanji and span, and the
   // user's words come before the dictionary's.
   const std::vector<Case> cases = {
-      {"whole entry, exact lookup", "tl:tsiahpng", 0, {"食飯*", "食飽"}},
-      {"whole entry, partial lookup", "tl:tsiahpng", 1, {"食飯*", "食飽"}},
-      {"separators are not counted", "tl:tsiah-png", 0, {"食飯*", "食飽"}},
-      {"with tone digits", "tl:tsiah8png7", 0, {"食飯*", "食飽"}},
-      {"inside the last syllable: partial lookup only", "tl:tsiahp", 1, {"食飯*", "食飽"}},
-      {"inside the last syllable, exact lookup", "tl:tsiahp", 0, {"食飯", "食飽"}},
-      {"a whole syllable short", "tl:tsiah", 1, {"食飯", "食飽"}},
-      {"well inside the first syllable", "tl:tsi", 1, {"食飯", "食飽"}},
-      {"the query departs from the entry", "tl:tsiahpa", 1, {"食飯", "食飽"}},
-      {"Pe̍h-ōe-jī query", "poj:chiahpng", 0, {"食飯*", "食飽"}},
-      {"query without a colon", "tsiahpng", 0, {"食飯", "食飽"}},
-      {"no query", std::nullopt, 0, {"食飯", "食飽"}},
+      {"whole entry, exact lookup", "tl:tsiahpng", CandidateKind::Exact, {"食飯*", "食飽"}},
+      {"whole entry, partial lookup",
+       "tl:tsiahpng",
+       CandidateKind::PartialPrefix,
+       {"食飯*", "食飽"}},
+      {"separators are not counted", "tl:tsiah-png", CandidateKind::Exact, {"食飯*", "食飽"}},
+      {"with tone digits", "tl:tsiah8png7", CandidateKind::Exact, {"食飯*", "食飽"}},
+      {"inside the last syllable: partial lookup only",
+       "tl:tsiahp",
+       CandidateKind::PartialPrefix,
+       {"食飯*", "食飽"}},
+      {"inside the last syllable, exact lookup",
+       "tl:tsiahp",
+       CandidateKind::Exact,
+       {"食飯", "食飽"}},
+      {"a whole syllable short", "tl:tsiah", CandidateKind::PartialPrefix, {"食飯", "食飽"}},
+      {"well inside the first syllable", "tl:tsi", CandidateKind::PartialPrefix, {"食飯", "食飽"}},
+      {"the query departs from the entry",
+       "tl:tsiahpa",
+       CandidateKind::PartialPrefix,
+       {"食飯", "食飽"}},
+      {"Pe̍h-ōe-jī query", "poj:chiahpng", CandidateKind::Exact, {"食飯*", "食飽"}},
+      {"query without a colon", "tsiahpng", CandidateKind::Exact, {"食飯", "食飽"}},
+      {"no query", std::nullopt, CandidateKind::Exact, {"食飯", "食飽"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -303,10 +320,11 @@ TEST_F(MergeCustom, CustomEntriesByHowFarTheQueryReaches) {
 TEST_F(MergeCustom, TonePinFiltersUserWords) {
   // Typed tsiah8pa: admits 食飽 (tsia̍h-pá) only as far as the walk goes; the custom 食飯
   // departs at its second syllable.
-  const TonePin pin(TonePin::Latin{"tsiah8pa", {}, {}, 0});
-  EXPECT_EQ(merged("tl:tsiahpng", 0, pin), (std::vector<std::string>{"食飯", "食飽"}));
-  const TonePin other(TonePin::Latin{"tsiah4", {}, {}, 0});
-  EXPECT_EQ(merged("tl:tsiahpng", 0, other), (std::vector<std::string>{"食飯"}));
+  const TonePin pin(TonePin::Latin{"tsiah8pa", {}, {}, InputMode::Tl});
+  EXPECT_EQ(merged("tl:tsiahpng", CandidateKind::Exact, pin),
+            (std::vector<std::string>{"食飯", "食飽"}));
+  const TonePin other(TonePin::Latin{"tsiah4", {}, {}, InputMode::Tl});
+  EXPECT_EQ(merged("tl:tsiahpng", CandidateKind::Exact, other), (std::vector<std::string>{"食飯"}));
 }
 
 }  // namespace

@@ -11,6 +11,9 @@
 
 namespace {
 
+using hoana::phonetics::InputMode;
+using hoana::ranking::sort_key::CandidateKind;
+
 using hoana::lexicon::continuous::ContinuousFetchCtx;
 using hoana::lexicon::continuous::CustomEntry;
 using hoana::lexicon::continuous::LearnedEntry;
@@ -28,7 +31,7 @@ constexpr std::int64_t kNow = 1'700'000'000'000;
 constexpr std::uint32_t kKautian = 0x1;
 constexpr std::uint32_t kHoanatv = 0x2;
 // A pin that no reading passes.
-const TonePin kRejectAll(TonePin::Latin{"x", {}, {}, 2});
+const TonePin kRejectAll(TonePin::Latin{"x", {}, {}, InputMode::Tps});
 
 Words displayed(const std::vector<RawCandidate>& list) {
   Words words;
@@ -130,8 +133,8 @@ TEST_F(Continuous, FetchCandidatesForKeys) {
 TEST_F(Continuous, FetchCandidatesWithTypedTonesAndUserWords) {
   // tsiah8pa: the typed tone 8 admits 食飽 and would reject a tone-4 first syllable.
   const SpanKey keys[] = {{"tl:tsiahpa", 0, 8}};
-  const TonePin typed8[] = {TonePin(TonePin::Latin{"tsiah8pa", {}, {}, 0})};
-  const TonePin typed4[] = {TonePin(TonePin::Latin{"tsiah4pa", {}, {}, 0})};
+  const TonePin typed8[] = {TonePin(TonePin::Latin{"tsiah8pa", {}, {}, InputMode::Tl})};
+  const TonePin typed4[] = {TonePin(TonePin::Latin{"tsiah4pa", {}, {}, InputMode::Tl})};
   EXPECT_EQ(
       displayed(continuous::fetch_candidates_for_keys_with_barriers(keys, {}, typed8, 8, ctx())),
       Words{"食飽"});
@@ -156,8 +159,8 @@ TEST_F(Continuous, BestCandidate) {
   const auto best = [&](std::string_view key, const ContinuousFetchCtx& context,
                         std::span<const LearnedEntry* const> learned = {},
                         std::span<const CustomEntry* const> custom = {}) {
-    return continuous::best_candidate_for_key_with_barriers(key, {}, TonePin(), 0, 5, custom,
-                                                            learned, context);
+    return continuous::best_candidate_for_key_with_barriers({key, 0, 5}, {}, TonePin(),
+                                                            {custom, learned}, context);
   };
   auto found = best("tl:tsiah", ctx());
   ASSERT_TRUE(found);
@@ -224,7 +227,7 @@ TEST_F(Continuous, Abbreviations) {
   const auto list = continuous::fetch_abbrev_candidates("tl-abbrev:tsp", 3, context);
   EXPECT_EQ(displayed(list), (Words{"紙牌*", "食飯", "查埔", "食飽"}));
   for (const RawCandidate& c : list) {
-    EXPECT_EQ(c.kind, 2);
+    EXPECT_EQ(c.kind, CandidateKind::Abbreviation);
     EXPECT_EQ(c.span_start, 0u);
     EXPECT_EQ(c.span_end, 3u);
   }
@@ -258,11 +261,11 @@ TEST_F(Continuous, PartialPrefix) {
     const SpanKey key{c.key, 0, 9};
     const auto list = continuous::fetch_partial_prefix_candidates(key, 9, ctx());
     EXPECT_EQ(displayed(list), c.words);
-    for (const RawCandidate& r : list) EXPECT_EQ(r.kind, 1);
+    for (const RawCandidate& r : list) EXPECT_EQ(r.kind, CandidateKind::PartialPrefix);
   }
   // The whole-input pin applies to every dictionary word.
   ContinuousFetchCtx context = ctx();
-  context.tone_pin = TonePin(TonePin::Latin{"tsiahp", {}, {}, 0});
+  context.tone_pin = TonePin(TonePin::Latin{"tsiahp", {}, {}, InputMode::Tl});
   EXPECT_EQ(displayed(continuous::fetch_partial_prefix_candidates({"tl:tsiahp", 0, 6}, 6, context)),
             (Words{"食飯", "食飽"}));
   context.tone_pin = kRejectAll;

@@ -13,9 +13,9 @@
 #include "engine/lexicon/key_set.h"
 #include "engine/lexicon/prefix_index.h"
 #include "engine/lexicon/tps_pattern.h"
-#include "engine/mmap_host/utf8.h"
 #include "engine/ranking/context.h"
 #include "engine/ranking/score.h"
+#include "engine/text/utf8.h"
 
 namespace {
 
@@ -107,8 +107,8 @@ TEST_F(ShippedDictionary, EverydayWordsAtTheCaret) {
 }
 
 TEST_F(ShippedDictionary, BestWordHomophonesAndCompounds) {
-  const auto best = continuous::best_candidate_for_key_with_barriers("tl:tsiahpng", {}, TonePin(),
-                                                                     0, 8, {}, {}, ctx());
+  const auto best = continuous::best_candidate_for_key_with_barriers({"tl:tsiahpng", 0, 8}, {},
+                                                                     TonePin(), {}, ctx());
   ASSERT_TRUE(best.has_value());
   EXPECT_EQ(best->candidate.display_text, "食飯");
   // Every homophone of "tsiah" is a one-syllable word, with 食 among them.
@@ -238,7 +238,7 @@ std::vector<std::tuple<std::size_t, std::uint32_t, std::string, std::uint32_t>> 
     auto stream = index.key_set().stream(both, range);
     while (auto key = stream.next()) {
       const std::string text(key->substr(0, key->size() - 5));
-      if (!hoana::mmap_host::utf8::is_valid(text)) continue;
+      if (!hoana::text::utf8::is_valid(text)) continue;
       std::uint32_t id = 0;
       for (int i = 3; i >= 0; --i)
         id = id << 8 | static_cast<std::uint8_t>((*key)[key->size() - 4 + i]);

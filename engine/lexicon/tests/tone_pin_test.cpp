@@ -15,6 +15,8 @@
 
 namespace {
 
+using hoana::phonetics::InputMode;
+
 using hoana::lexicon::continuous::SyllableReach;
 using hoana::lexicon::continuous::TonePin;
 using hoana::lexicon::continuous::ToneRequirement;
@@ -39,7 +41,7 @@ TEST(TonePin, FreeAdmitsAnything) {
   const TonePin pin;
   EXPECT_TRUE(pin.admits(std::nullopt, "not a reading at all"));
   EXPECT_TRUE(pin.admits("tps:ㄅ", ""));
-  EXPECT_TRUE(pin.admits_custom("zzz9", 2));
+  EXPECT_TRUE(pin.admits_custom("zzz9", InputMode::Tps));
 }
 
 TEST(TonePin, Symbols) {
@@ -110,17 +112,19 @@ TEST(TonePin, Latin) {
     std::string reading;
     bool admitted;
   };
-  const auto typed = [](std::string text) { return TonePin::Latin{std::move(text), {}, {}, 0}; };
+  const auto typed = [](std::string text) {
+    return TonePin::Latin{std::move(text), {}, {}, InputMode::Tl};
+  };
   const auto with_neutral = [](std::uint64_t offset, bool neutral) {
-    return TonePin::Latin{"khilai", {{offset, neutral}}, {}, 0};
+    return TonePin::Latin{"khilai", {{offset, neutral}}, {}, InputMode::Tl};
   };
   const auto with_barrier = [](std::uint64_t low, std::uint64_t high) {
-    return TonePin::Latin{"kanan", {}, {{low, high}}, 0};
+    return TonePin::Latin{"kanan", {}, {{low, high}}, InputMode::Tl};
   };
   TonePin::Latin tps_mode = typed("ka");
-  tps_mode.mode = 2;
+  tps_mode.mode = InputMode::Tps;
   TonePin::Latin poj = typed("chiahpng");
-  poj.mode = 1;
+  poj.mode = InputMode::Poj;
   const std::vector<Case> cases = {
       {"typed toneless, walks the reading", typed("tsiahpng"), kTsiahPng, true},
       {"typed tone digit agrees", typed("tsiah8png"), kTsiahPng, true},
@@ -136,11 +140,11 @@ TEST(TonePin, Latin) {
       {"toned pin on a neutral syllable", with_neutral(3, false), kKhiLaiNeutral, false},
       {"pin where no syllable begins", with_neutral(2, false), kKhiLai, false},
       {"pin at 0, first syllable neutral, pin says toned",
-       TonePin::Latin{"ah", {{0, false}}, {}, 0}, "--ah", false},
+       TonePin::Latin{"ah", {{0, false}}, {}, InputMode::Tl}, "--ah", false},
       {"pin at 0, first syllable neutral, pin says neutral",
-       TonePin::Latin{"ah", {{0, true}}, {}, 0}, "--ah", true},
+       TonePin::Latin{"ah", {{0, true}}, {}, InputMode::Tl}, "--ah", true},
       {"pin at 0 says neutral, first syllable toned: satisfied",
-       TonePin::Latin{"ah", {{0, true}}, {}, 0}, "ah", true},
+       TonePin::Latin{"ah", {{0, true}}, {}, InputMode::Tl}, "ah", true},
       {"barrier (2, 5) against ends 3 and 5", with_barrier(2, 5), "kan-an", false},
       {"barrier (2, 5) against ends 2 and 5", with_barrier(2, 5), "ka-nan", true},
       {"barrier (3, 5) against ends 3 and 5", with_barrier(3, 5), "kan-an", true},
@@ -152,21 +156,22 @@ TEST(TonePin, Latin) {
 }
 
 TEST(TonePin, BarrierAgainstEndsThreeAndSix) {
-  const TonePin pin(TonePin::Latin{"kankan", {}, {{2, 5}}, 0});
+  const TonePin pin(TonePin::Latin{"kankan", {}, {{2, 5}}, InputMode::Tl});
   EXPECT_FALSE(pin.admits(std::nullopt, "kan-kan"));  // ends 3 and 6
-  EXPECT_TRUE(TonePin(TonePin::Latin{"kakak", {}, {{2, 5}}, 0}).admits(std::nullopt, "ka-kak"));
+  EXPECT_TRUE(
+      TonePin(TonePin::Latin{"kakak", {}, {{2, 5}}, InputMode::Tl}).admits(std::nullopt, "ka-kak"));
 }
 
 TEST(TonePin, AdmitsCustomReadsTheRomanInItsInputMode) {
   // Symbols: the roman of a phonetic-symbol word is read back into Tâi-lô with tone numbers.
   const TonePin unmarked(
       TonePin::Symbols{"tps:ㄐㄧㄚㆷ", {TpsClose{12, ToneRequirement::unmarked()}}});
-  EXPECT_TRUE(unmarked.admits_custom("ㄐㄧㄚㆷ", 2));
-  EXPECT_FALSE(unmarked.admits_custom("ㄐㄧㄚㆷ\u0307", 2));  // tone 8
+  EXPECT_TRUE(unmarked.admits_custom("ㄐㄧㄚㆷ", InputMode::Tps));
+  EXPECT_FALSE(unmarked.admits_custom("ㄐㄧㄚㆷ\u0307", InputMode::Tps));  // tone 8
   // Latin: Pe̍h-ōe-jī roman text is read as its Tâi-lô form.
-  const TonePin latin(TonePin::Latin{"tsiah8", {}, {}, 0});
-  EXPECT_TRUE(latin.admits_custom("chia\u030Dh", 1));
-  EXPECT_FALSE(latin.admits_custom("chiah", 1));  // tone 4 against the typed 8
+  const TonePin latin(TonePin::Latin{"tsiah8", {}, {}, InputMode::Tl});
+  EXPECT_TRUE(latin.admits_custom("chia\u030Dh", InputMode::Poj));
+  EXPECT_FALSE(latin.admits_custom("chiah", InputMode::Poj));  // tone 4 against the typed 8
 }
 
 // The partial-prefix test on every reading the prefix meets, without building the face: it must

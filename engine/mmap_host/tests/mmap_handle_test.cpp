@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/mmap_host/utf8.h"
-
 namespace fs = std::filesystem;
 using hoana::mmap_host::MmapError;
 using hoana::mmap_host::MmapHandle;
@@ -77,52 +75,6 @@ TEST(DisplayPath, InvalidUtf8IsReplaced) {
                                            "b"),
             "/tmp/a\xEF\xBF\xBD"
             "b");
-}
-
-TEST(Utf8, StrictValidity) {
-  struct Case {
-    std::string bytes;
-    bool valid;
-  };
-  const std::vector<Case> cases = {
-      {"", true},
-      {"tsiann", true},
-      {"\xE5\x8F\xB0\xE8\xAA\x9E", true},  // 台語
-      {"\xF0\x9F\x98\x80", true},          // U+1F600
-      {"\xE3\x84", false},                 // truncated
-      {"\xC0\xAF", false},                 // overlong
-      {"\xE0\x80\xAF", false},             // overlong
-      {"\xED\xA0\x80", false},             // surrogate
-      {"\xF4\x90\x80\x80", false},         // above U+10FFFF
-      {"a\xFF", false},
-      {"\x80", false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.bytes));
-    EXPECT_EQ(hoana::mmap_host::utf8::is_valid(c.bytes), c.valid);
-  }
-}
-
-// Three-byte sequences take a shortcut: every one of them, whole and cut short, must get the
-// answer of the general sequence check.
-TEST(Utf8, EveryThreeByteSequenceAsTheSequenceCheckSays) {
-  namespace utf8 = hoana::mmap_host::utf8;
-  std::string bytes(3, '\0');
-  for (int b0 = 0xE0; b0 <= 0xEF; ++b0) {
-    for (int b1 = 0; b1 < 256; ++b1) {
-      for (int b2 = 0; b2 < 256; ++b2) {
-        bytes[0] = static_cast<char>(b0);
-        bytes[1] = static_cast<char>(b1);
-        bytes[2] = static_cast<char>(b2);
-        const bool want = utf8::sequence_length(bytes, 0) == 3;
-        if (utf8::is_valid(bytes) != want) {
-          ADD_FAILURE() << std::hex << b0 << ' ' << b1 << ' ' << b2;
-          return;
-        }
-      }
-    }
-    EXPECT_FALSE(utf8::is_valid(bytes.substr(0, 2)));
-  }
 }
 
 }  // namespace

@@ -53,33 +53,33 @@ TEST(UppercaseTest, Cases) {
     std::string full;    // full_uppercase_tone_string
   };
   const Case cases[] = {
-      {"\u207F", kInputModeTl, "\u1D3A", "\u1D3A"},
-      {"\u207F", kInputModeEnglish, "\u1D3A", "\u1D3A"},
-      {"\u00F3o", kInputModeTl, "\u00D3o", "\u00D3O"},
-      {"\u00F3o", kInputModeEnglish, "\u00D3o", "\u00D3O"},  // no table: first letter only
-      {"o\u030Do", kInputModeTl, "O\u030Do", "O\u030DO"},
-      {"o\u030Do", kInputModePoj, "O\u030Do", "O\u030DO"},
-      {"tsiann", kInputModeTl, "Tsiann", "TSIANN"},
-      {"p\u00F4\u207F", kInputModePoj, "P\u00F4\u207F", "P\u00D4\u207F"},
-      {"\u00E1", kInputModeTps, "\u00C1", "\u00C1"},
-      {"\u00DF", kInputModeTl, "SS", "SS"},  // full mappings may lengthen the text
-      {"", kInputModeTl, "", ""},
+      {"\u207F", InputMode::Tl, "\u1D3A", "\u1D3A"},
+      {"\u207F", InputMode::English, "\u1D3A", "\u1D3A"},
+      {"\u00F3o", InputMode::Tl, "\u00D3o", "\u00D3O"},
+      {"\u00F3o", InputMode::English, "\u00D3o", "\u00D3O"},  // no table: first letter only
+      {"o\u030Do", InputMode::Tl, "O\u030Do", "O\u030DO"},
+      {"o\u030Do", InputMode::Poj, "O\u030Do", "O\u030DO"},
+      {"tsiann", InputMode::Tl, "Tsiann", "TSIANN"},
+      {"p\u00F4\u207F", InputMode::Poj, "P\u00F4\u207F", "P\u00D4\u207F"},
+      {"\u00E1", InputMode::Tps, "\u00C1", "\u00C1"},
+      {"\u00DF", InputMode::Tl, "SS", "SS"},  // full mappings may lengthen the text
+      {"", InputMode::Tl, "", ""},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.input + " mode " + std::to_string(c.mode));
+    SCOPED_TRACE(c.input + " mode " + std::to_string(static_cast<int>(c.mode)));
     EXPECT_EQ(uppercase_tone_char(c.input, c.mode), c.single);
     EXPECT_EQ(full_uppercase_tone_string(c.input, c.mode), c.full);
   }
 }
 
 TEST(LowercaseTest, Cases) {
-  EXPECT_EQ(lowercase_tone_char("\u1D3A", kInputModeTl), "\u207F");
-  EXPECT_EQ(lowercase_tone_char("\u1D3A", kInputModeEnglish), "\u207F");
-  EXPECT_EQ(lowercase_tone_char("\u00D3o", kInputModeTl), "\u00F3o");
-  EXPECT_EQ(lowercase_tone_char("\u00D3O", kInputModeTl), "\u00F3o");
-  EXPECT_EQ(lowercase_tone_char("\u00D3O", kInputModeTps), "\u00F3o");
-  EXPECT_EQ(lowercase_tone_char("TSI\u00C2NN", kInputModeTl), "tsi\u00E2nn");
-  EXPECT_EQ(lowercase_tone_char("N\u030B", kInputModePoj), "n\u030B");
+  EXPECT_EQ(lowercase_tone_char("\u1D3A", InputMode::Tl), "\u207F");
+  EXPECT_EQ(lowercase_tone_char("\u1D3A", InputMode::English), "\u207F");
+  EXPECT_EQ(lowercase_tone_char("\u00D3o", InputMode::Tl), "\u00F3o");
+  EXPECT_EQ(lowercase_tone_char("\u00D3O", InputMode::Tl), "\u00F3o");
+  EXPECT_EQ(lowercase_tone_char("\u00D3O", InputMode::Tps), "\u00F3o");
+  EXPECT_EQ(lowercase_tone_char("TSI\u00C2NN", InputMode::Tl), "tsi\u00E2nn");
+  EXPECT_EQ(lowercase_tone_char("N\u030B", InputMode::Poj), "n\u030B");
 }
 
 TEST(TransformInputCaseTest, Cases) {
@@ -90,15 +90,15 @@ TEST(TransformInputCaseTest, Cases) {
     std::string expected;
   };
   const Case cases[] = {
-      {"\u00D3O", kCapitalised, kInputModeTl, "\u00D3o"},
-      {"", kLowerCase, kInputModeTl, ""},
-      {"", kCapitalised, kInputModeTl, ""},
-      {"TSI\u00C2NN", kCapitalised, kInputModeTl, "Tsi\u00E2nn"},
-      {"tsi\u00E2nn", kAllUpper, kInputModeTl, "TSI\u00C2NN"},
-      {"tsi\u00E2nn", 7, kInputModeTl, "TSI\u00C2NN"},
-      {"\u00F3o", kAllUpper, kInputModeTl, "\u00D3O"},
-      {"PA\u1D3A", kCapitalised, kInputModePoj, "Pa\u207F"},
-      {"\u207F", kCapitalised, kInputModePoj, "\u1D3A"},
+      {"\u00D3O", kCapitalised, InputMode::Tl, "\u00D3o"},
+      {"", kLowerCase, InputMode::Tl, ""},
+      {"", kCapitalised, InputMode::Tl, ""},
+      {"TSI\u00C2NN", kCapitalised, InputMode::Tl, "Tsi\u00E2nn"},
+      {"tsi\u00E2nn", kAllUpper, InputMode::Tl, "TSI\u00C2NN"},
+      {"tsi\u00E2nn", 7, InputMode::Tl, "TSI\u00C2NN"},
+      {"\u00F3o", kAllUpper, InputMode::Tl, "\u00D3O"},
+      {"PA\u1D3A", kCapitalised, InputMode::Poj, "Pa\u207F"},
+      {"\u207F", kCapitalised, InputMode::Poj, "\u1D3A"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input + " case " + std::to_string(c.letter_case));
@@ -133,16 +133,16 @@ TEST(MatchCaseTest, Cases) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.candidate + " / " + c.typed);
-    EXPECT_EQ(match_case(c.candidate, c.typed, kInputModeTl), c.expected);
+    EXPECT_EQ(match_case(c.candidate, c.typed, InputMode::Tl), c.expected);
   }
 }
 
 TEST(RaiseCaseTest, Cases) {
-  EXPECT_EQ(raise_case("-\u00E2n", kFirstCapital, kInputModeTl), "-\u00C2n");
-  EXPECT_EQ(raise_case("\u00F3o", kFirstCapital, kInputModeTl), "\u00D3o");
-  EXPECT_EQ(raise_case("tsi\u00E2nn", kNoCapital, kInputModeTl), "tsi\u00E2nn");
-  EXPECT_EQ(raise_case("tsi\u00E2nn", kAllCapitals, kInputModeTl), "TSI\u00C2NN");
-  EXPECT_EQ(raise_case("--", kFirstCapital, kInputModeTl), "--");
+  EXPECT_EQ(raise_case("-\u00E2n", kFirstCapital, InputMode::Tl), "-\u00C2n");
+  EXPECT_EQ(raise_case("\u00F3o", kFirstCapital, InputMode::Tl), "\u00D3o");
+  EXPECT_EQ(raise_case("tsi\u00E2nn", kNoCapital, InputMode::Tl), "tsi\u00E2nn");
+  EXPECT_EQ(raise_case("tsi\u00E2nn", kAllCapitals, InputMode::Tl), "TSI\u00C2NN");
+  EXPECT_EQ(raise_case("--", kFirstCapital, InputMode::Tl), "--");
 }
 
 TEST(NasalMarkerCaseTest, Cases) {

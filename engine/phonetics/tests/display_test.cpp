@@ -17,10 +17,10 @@ TEST(InputModeTest, ParseAndComposingMode) {
     InputMode expected;
   };
   const Case cases[] = {
-      {"poj", kInputModePoj},    {"POJ", kInputModePoj},         {"Poj", kInputModeTl},
-      {"tps", kInputModeTps},    {"TPS", kInputModeTps},         {"EN", kInputModeEnglish},
-      {"en", kInputModeTl},      {"english", kInputModeEnglish}, {"English", kInputModeEnglish},
-      {"ENGLISH", kInputModeTl}, {"tl", kInputModeTl},           {"", kInputModeTl},
+      {"poj", InputMode::Poj},    {"POJ", InputMode::Poj},         {"Poj", InputMode::Tl},
+      {"tps", InputMode::Tps},    {"TPS", InputMode::Tps},         {"EN", InputMode::English},
+      {"en", InputMode::Tl},      {"english", InputMode::English}, {"English", InputMode::English},
+      {"ENGLISH", InputMode::Tl}, {"tl", InputMode::Tl},           {"", InputMode::Tl},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -28,9 +28,9 @@ TEST(InputModeTest, ParseAndComposingMode) {
   }
   engine::AppConfig config;
   config.set_input_mode("TPS");
-  EXPECT_EQ(api::composing_mode(config), kInputModeTl);
+  EXPECT_EQ(api::composing_mode(config), InputMode::Tl);
   config.set_input_mode("poj");
-  EXPECT_EQ(api::composing_mode(config), kInputModePoj);
+  EXPECT_EQ(api::composing_mode(config), InputMode::Poj);
 }
 
 TEST(RewriteTest, Tokens) {
@@ -71,11 +71,11 @@ TEST(RewriteTest, DisplayKeepsSeparators) {
 }
 
 TEST(CanonicalTlFormTest, ByMode) {
-  EXPECT_EQ(api::canonical_tl_form("koa", kInputModePoj), "kua");
-  EXPECT_EQ(api::canonical_tl_form("eng-ek", kInputModeTl), "eng-ek");
-  EXPECT_EQ(api::canonical_tl_form("eng-ek", kInputModePoj), "ing-ik");
-  EXPECT_EQ(api::canonical_tl_form("ㄏㄧㆳ", kInputModeTps), "ㄏㄧㆪ");
-  EXPECT_EQ(api::canonical_tl_form("Hello world", kInputModeEnglish), "Hello world");
+  EXPECT_EQ(api::canonical_tl_form("koa", InputMode::Poj), "kua");
+  EXPECT_EQ(api::canonical_tl_form("eng-ek", InputMode::Tl), "eng-ek");
+  EXPECT_EQ(api::canonical_tl_form("eng-ek", InputMode::Poj), "ing-ik");
+  EXPECT_EQ(api::canonical_tl_form("ㄏㄧㆳ", InputMode::Tps), "ㄏㄧㆪ");
+  EXPECT_EQ(api::canonical_tl_form("Hello world", InputMode::English), "Hello world");
 }
 
 TEST(ToneMarksTest, StrictDigits) {
@@ -85,15 +85,15 @@ TEST(ToneMarksTest, StrictDigits) {
     std::string expected;
   };
   const Case cases[] = {
-      {"tsiann5-ho2", kInputModeTl, "tsi\u00E2nn-h\u00F3"},
-      {"tsiann5-tsiah4", kInputModeTl, "tsi\u00E2nn-tsiah4"},  // 1 and 4 stay digits
-      {"Tsiann5", kInputModeTl, "Tsi\u00E2nn"},
-      {"chiann5", kInputModePoj, "chi\u00E2nn"},
-      {"oa7", kInputModePoj, "\u014Da"},
-      {"tsiann5", kInputModeEnglish, "tsiann5"},
-      {"xyz2", kInputModeTl, "xyz2"},
-      {"5", kInputModeTl, "5"},
-      {"", kInputModeTl, ""},
+      {"tsiann5-ho2", InputMode::Tl, "tsi\u00E2nn-h\u00F3"},
+      {"tsiann5-tsiah4", InputMode::Tl, "tsi\u00E2nn-tsiah4"},  // 1 and 4 stay digits
+      {"Tsiann5", InputMode::Tl, "Tsi\u00E2nn"},
+      {"chiann5", InputMode::Poj, "chi\u00E2nn"},
+      {"oa7", InputMode::Poj, "\u014Da"},
+      {"tsiann5", InputMode::English, "tsiann5"},
+      {"xyz2", InputMode::Tl, "xyz2"},
+      {"5", InputMode::Tl, "5"},
+      {"", InputMode::Tl, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -37,8 +37,8 @@ TEST(FirstUseTest, EightThreadsAtOnce) {
                   syllable::BaseTone{"tshiann", "5"};
             break;
           case 1:
-            ok &= case_transform::uppercase_tone_char("\u00F3o", kInputModeTl) == "\u00D3o";
-            ok &= case_transform::lowercase_tone_char("\u00D3\u0358", kInputModePoj) ==
+            ok &= case_transform::uppercase_tone_char("\u00F3o", InputMode::Tl) == "\u00D3o";
+            ok &= case_transform::lowercase_tone_char("\u00D3\u0358", InputMode::Poj) ==
                   "\u00F3\u0358";
             break;
           case 2:

@@ -12,6 +12,25 @@ namespace {
 
 using ::testing::ElementsAre;
 
+// The spacing-dot table is derived from TONES: only the five tone-8 marks change.
+TEST(ToneTablesTest, SpacingDotTableDiffersOnlyInTheToneEightMarks) {
+  ASSERT_EQ(tps::TONES_SPACING_DOT.size(), tps::TONES.size());
+  for (std::size_t i = 0; i < tps::TONES.size(); ++i) {
+    const tps::ToneRow& plain = tps::TONES[i];
+    const tps::ToneRow& spacing = tps::TONES_SPACING_DOT[i];
+    SCOPED_TRACE(std::string(plain.key));
+    EXPECT_EQ(spacing.key, plain.key);
+    if (plain.key.ends_with('8')) {
+      EXPECT_EQ(std::string(spacing.mark),
+                std::string(plain.mark.substr(0, plain.mark.size() - 2)) + "\u02D9");
+    } else {
+      EXPECT_EQ(spacing.mark, plain.mark);
+    }
+  }
+  EXPECT_EQ(tps::TONES_SPACING_DOT[10].mark, "ㆴ\u02D9");
+  EXPECT_EQ(tps::TONES_SPACING_DOT[14].mark, "\u02D9");
+}
+
 TEST(ToZhuyinTest, Syllables) {
   struct Case {
     std::string tl;

@@ -30,23 +30,23 @@ TEST(PreprocessTest, DoubleTaps) {
     std::string expected;
   };
   const Case cases[] = {
-      {"honn", kInputModePoj, "ho\u207F"},
-      {"hoo", kInputModePoj, "ho\u0358"},
-      {"Hoo", kInputModePoj, "Ho\u0358"},
-      {"ooo", kInputModePoj, "o\u0358o"},
-      {"annnn", kInputModePoj, "a\u207Fnn"},  // the second pair follows an n
-      {"HONN", kInputModePoj, "HO\u207F"},
-      {"\u00E1nn", kInputModePoj, "\u00E1nn"},  // only an ASCII vowel qualifies
-      {"nn", kInputModePoj, "nn"},
-      {"honn", kInputModeTl, "honn"},
-      {"hoo", kInputModeEnglish, "hoo"},
+      {"honn", InputMode::Poj, "ho\u207F"},
+      {"hoo", InputMode::Poj, "ho\u0358"},
+      {"Hoo", InputMode::Poj, "Ho\u0358"},
+      {"ooo", InputMode::Poj, "o\u0358o"},
+      {"annnn", InputMode::Poj, "a\u207Fnn"},  // the second pair follows an n
+      {"HONN", InputMode::Poj, "HO\u207F"},
+      {"\u00E1nn", InputMode::Poj, "\u00E1nn"},  // only an ASCII vowel qualifies
+      {"nn", InputMode::Poj, "nn"},
+      {"honn", InputMode::Tl, "honn"},
+      {"hoo", InputMode::English, "hoo"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(api::preprocess_for_normalize_tone(c.text, c.mode, true, true), c.expected);
   }
-  EXPECT_EQ(api::preprocess_for_normalize_tone("honn", kInputModePoj, true, false), "honn");
-  EXPECT_EQ(api::preprocess_for_normalize_tone("hoo", kInputModePoj, false, true), "hoo");
+  EXPECT_EQ(api::preprocess_for_normalize_tone("honn", InputMode::Poj, true, false), "honn");
+  EXPECT_EQ(api::preprocess_for_normalize_tone("hoo", InputMode::Poj, false, true), "hoo");
 }
 
 TEST(NormalizeToneTest, ByMode) {
@@ -108,45 +108,45 @@ TEST(TypedSyllableWalkTest, Cases) {
     std::optional<SyllableWalk> expected;
   };
   const Case cases[] = {
-      {"tsiann5tsiah", kInputModeTl, SyllableWalk{{7, 12}, true}},
-      {"tsiannts", kInputModeTl, SyllableWalk{{6}, true}},
-      {"TSIANN", kInputModeTl, SyllableWalk{{6}, true}},
-      {"tsiann2", kInputModeTl, std::nullopt},
-      {"tsiannx", kInputModeTl, std::nullopt},
-      {"", kInputModeTl, SyllableWalk{{}, true}},
-      {"tsiann5tsiah4x", kInputModeTl, SyllableWalk{{7, 13}, false}},
-      {"chiann5chiah", kInputModePoj, SyllableWalk{{7, 12}, true}},
-      {"tsiann", kInputModeTps, std::nullopt},
-      {"tsiann", kInputModeEnglish, std::nullopt},
+      {"tsiann5tsiah", InputMode::Tl, SyllableWalk{{7, 12}, true}},
+      {"tsiannts", InputMode::Tl, SyllableWalk{{6}, true}},
+      {"TSIANN", InputMode::Tl, SyllableWalk{{6}, true}},
+      {"tsiann2", InputMode::Tl, std::nullopt},
+      {"tsiannx", InputMode::Tl, std::nullopt},
+      {"", InputMode::Tl, SyllableWalk{{}, true}},
+      {"tsiann5tsiah4x", InputMode::Tl, SyllableWalk{{7, 13}, false}},
+      {"chiann5chiah", InputMode::Poj, SyllableWalk{{7, 12}, true}},
+      {"tsiann", InputMode::Tps, std::nullopt},
+      {"tsiann", InputMode::English, std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     EXPECT_EQ(syllable::typed_syllable_walk(c.typed, c.mode, reading), c.expected);
   }
   // Typed oonn meets a reading written with onn.
-  EXPECT_EQ(syllable::typed_syllable_walk("hoonn", kInputModeTl, "h\u00F4nn"),
+  EXPECT_EQ(syllable::typed_syllable_walk("hoonn", InputMode::Tl, "h\u00F4nn"),
             (SyllableWalk{{5}, true}));
-  EXPECT_EQ(syllable::typed_syllable_walk("x", kInputModeTl, ""), (SyllableWalk{{}, false}));
-  EXPECT_EQ(syllable::typed_syllable_walk("", kInputModeTl, " - "), (SyllableWalk{{}, true}));
+  EXPECT_EQ(syllable::typed_syllable_walk("x", InputMode::Tl, ""), (SyllableWalk{{}, false}));
+  EXPECT_EQ(syllable::typed_syllable_walk("", InputMode::Tl, " - "), (SyllableWalk{{}, true}));
 }
 
 TEST(RenderTypedSeparatorsTest, Cases) {
   const std::string reading = "tsi\u00E2nn-tsiah";
   const std::string display = "tsi\u00E2nn-tsiah";
   // The hyphens typed between two syllables show in the candidate.
-  EXPECT_EQ(api::render_typed_separators(kInputModeTl, "tsianntsiah", {{6, 2}}, reading, display),
+  EXPECT_EQ(api::render_typed_separators(InputMode::Tl, "tsianntsiah", {{6, 2}}, reading, display),
             "tsi\u00E2nn--tsiah");
-  EXPECT_EQ(api::render_typed_separators(kInputModeTl, "tsianntsiah", {{6, 0}}, reading, display),
+  EXPECT_EQ(api::render_typed_separators(InputMode::Tl, "tsianntsiah", {{6, 0}}, reading, display),
             "tsi\u00E2nntsiah");
-  EXPECT_EQ(api::render_typed_separators(kInputModeTl, "tsianntsiah", {{6, 1}}, reading, display),
+  EXPECT_EQ(api::render_typed_separators(InputMode::Tl, "tsianntsiah", {{6, 1}}, reading, display),
             std::nullopt);  // already matches
-  EXPECT_EQ(api::render_typed_separators(kInputModeTl, "tsianntsiah", {}, reading, display),
+  EXPECT_EQ(api::render_typed_separators(InputMode::Tl, "tsianntsiah", {}, reading, display),
             std::nullopt);
-  EXPECT_EQ(api::render_typed_separators(kInputModeTl, "tsianntsiah", {{3, 2}}, reading, display),
+  EXPECT_EQ(api::render_typed_separators(InputMode::Tl, "tsianntsiah", {{3, 2}}, reading, display),
             std::nullopt);  // no run at a syllable boundary
-  EXPECT_EQ(api::render_typed_separators(kInputModeTl, "tsianntsiah", {{6, 2}}, reading, "x"),
+  EXPECT_EQ(api::render_typed_separators(InputMode::Tl, "tsianntsiah", {{6, 2}}, reading, "x"),
             std::nullopt);  // fewer segments than matched syllables
-  EXPECT_EQ(api::render_typed_separators(kInputModeTl, "a1b1c", {{2, 2}}, "a-b-c", "A b-c."),
+  EXPECT_EQ(api::render_typed_separators(InputMode::Tl, "a1b1c", {{2, 2}}, "a-b-c", "A b-c."),
             "A--b-c.");
 }
 

@@ -49,7 +49,7 @@ TEST(UnicodeTest, IllFormedBytesReadAsReplacementCharacters) {
          {unicode::nfc(text), unicode::nfd(text), unicode::to_lower(text), unicode::to_upper(text),
           api::to_tone_number(text), permissive_tone::apply(text + "5", false),
           syllable::strip_tone_mark(text).base,
-          case_transform::transform_input_case(text, 1, kInputModeTl)}) {
+          case_transform::transform_input_case(text, 1, InputMode::Tl)}) {
       for (auto item : unicode::code_points(out)) {
         EXPECT_FALSE(item.code_point == unicode::kReplacement && item.length == 1);
       }

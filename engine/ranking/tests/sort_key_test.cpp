@@ -74,24 +74,25 @@ TEST(CandidateSortKeyTest, EachFieldDecidesInItsTurn) {
        [](RankFacts& f) { f.span_end = 6, f.frequency_boost = 1.0; },
        [](RankFacts& f) { f.span_end = 2; }},
       {"abbreviation: a partial prefix over a boosted abbreviation",
-       [](RankFacts& f) { f.kind = kKindPartialPrefix; },
-       [](RankFacts& f) { f.kind = kKindAbbreviation, f.frequency_boost = 3.0; }},
+       [](RankFacts& f) { f.kind = CandidateKind::PartialPrefix; },
+       [](RankFacts& f) { f.kind = CandidateKind::Abbreviation, f.frequency_boost = 3.0; }},
       {"boost tier: boosted partial prefix over plain exact",
-       [](RankFacts& f) { f.kind = kKindPartialPrefix, f.frequency_boost = 0.5; },
+       [](RankFacts& f) { f.kind = CandidateKind::PartialPrefix, f.frequency_boost = 0.5; },
        [](RankFacts&) {}},
       {"boost tier: custom over plain dictionary",
        [](RankFacts& f) {
-         f.is_custom = true, f.kind = kKindPartialPrefix, f.order_key = 0xFFFF, f.score = 0;
+         f.is_custom = true, f.kind = CandidateKind::PartialPrefix, f.order_key = 0xFFFF,
+         f.score = 0;
        },
        [](RankFacts&) {}},
       {"boost tier: a NaN boost is not boosted",
-       [](RankFacts& f) { f.is_custom = true, f.kind = kKindPartialPrefix; },
+       [](RankFacts& f) { f.is_custom = true, f.kind = CandidateKind::PartialPrefix; },
        [](RankFacts& f) { f.frequency_boost = kNan; }},
       {"boost tier: a custom entry with a NaN boost stays in the custom tier",
-       [](RankFacts& f) { f.kind = kKindPartialPrefix, f.frequency_boost = 0.1; },
+       [](RankFacts& f) { f.kind = CandidateKind::PartialPrefix, f.frequency_boost = 0.1; },
        [](RankFacts& f) { f.is_custom = true, f.frequency_boost = kNan; }},
       {"kind: exact over partial prefix", [](RankFacts&) {},
-       [](RankFacts& f) { f.kind = kKindPartialPrefix, f.order_key = 0, f.score = 99; }},
+       [](RankFacts& f) { f.kind = CandidateKind::PartialPrefix, f.order_key = 0, f.score = 99; }},
       {"boost: larger first", [](RankFacts& f) { f.frequency_boost = 2.0; },
        [](RankFacts& f) { f.frequency_boost = 1.0, f.context_rank = 0; }},
       {"boost: +0 before -0", [](RankFacts& f) { f.frequency_boost = 0.0; },
@@ -202,7 +203,8 @@ TEST(SourceClassTest, FirstPreferredBitDecides) {
 TEST(SortByCandidateKeyTest, EmptyAndSingleComeBackUnchanged) {
   EXPECT_TRUE(sort_by_candidate_key(std::vector<Item>{}, &Item::rank_facts, kTargetEnd).empty());
   // Even a candidate whose key would be poor elsewhere.
-  const RankFacts poor = facts([](RankFacts& f) { f.span_end = 9, f.kind = kKindAbbreviation; });
+  const RankFacts poor =
+      facts([](RankFacts& f) { f.span_end = 9, f.kind = CandidateKind::Abbreviation; });
   EXPECT_EQ(sorted_labels(items_of({{"only", poor}}), kTargetEnd),
             (std::vector<std::string>{"only"}));
 }
@@ -229,12 +231,13 @@ TEST(SortByCandidateKeyTest, MixedListInOfferingOrder) {
   };
   const std::vector<std::pair<std::string, RankFacts>> specs = {
       {"short boosted word", with([](RankFacts& f) { f.span_end = 3, f.frequency_boost = 4; })},
-      {"partial", with([](RankFacts& f) { f.kind = kKindPartialPrefix, f.order_key = 0; })},
+      {"partial",
+       with([](RankFacts& f) { f.kind = CandidateKind::PartialPrefix, f.order_key = 0; })},
       {"learned", with([](RankFacts& f) { f.order_key = 0xFFFF, f.source_flags = 0; })},
       {"common word", with([](RankFacts& f) { f.order_key = 2, f.score = 500; })},
       {"stti twin", with([](RankFacts& f) { f.order_key = 1, f.source_flags = 0x80; })},
       {"abbreviation",
-       with([](RankFacts& f) { f.kind = kKindAbbreviation, f.frequency_boost = 2; })},
+       with([](RankFacts& f) { f.kind = CandidateKind::Abbreviation, f.frequency_boost = 2; })},
       {"first word", with([](RankFacts& f) { f.order_key = 1; })},
       {"custom", with([](RankFacts& f) {
          f.is_custom = true, f.order_key = 0xFFFF, f.score = 0, f.source_flags = 0;
@@ -274,7 +277,7 @@ TEST(SortKeysTest, LongListsSortAsTheComparisonDoes) {
       RankFacts f;
       f.span_start = next(3);
       f.span_end = next(2) == 0 ? kTargetEnd : next(6);
-      f.kind = static_cast<std::uint8_t>(next(3));
+      f.kind = static_cast<CandidateKind>(next(3));
       f.is_custom = next(4) == 0;
       f.frequency_boost = doubles[next(static_cast<std::uint32_t>(doubles.size()))];
       f.score = static_cast<float>(doubles[next(static_cast<std::uint32_t>(doubles.size()))]);
@@ -291,8 +294,9 @@ TEST(SortKeysTest, LongListsSortAsTheComparisonDoes) {
       std::vector<std::string> out;
       for (const CandidateSortKey& k : ks) {
         out.push_back(std::to_string(k.span_end_mismatch) + std::to_string(k.boost_tier) +
-                      std::to_string(k.kind) + "/" + std::to_string(k.frequency_boost) + "/" +
-                      std::to_string(k.context_rank) + "/" + std::to_string(k.order_key) + "/" +
+                      std::to_string(static_cast<int>(k.kind)) + "/" +
+                      std::to_string(k.frequency_boost) + "/" + std::to_string(k.context_rank) +
+                      "/" + std::to_string(k.order_key) + "/" +
                       std::to_string(std::signbit(k.score)) + std::to_string(k.score) + "/" +
                       std::to_string(k.frequency) + "/" + std::to_string(k.span_len) + "/" +
                       std::to_string(k.source_class) + "/" + std::to_string(k.position) + "/" +
