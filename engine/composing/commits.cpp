@@ -42,7 +42,7 @@ engine::ComposingResponse commit_raw(api::Engine& engine, const engine::AppConfi
     const std::string canonical =
         phonetics::api::contains_tps(state.raw_input)
             ? phonetics::api::canonical_tl_form(derived::without_spaces(state.raw_input),
-                                                phonetics::kInputModeTps)
+                                                phonetics::InputMode::Tps)
             : phonetics::api::canonical_tl_form(state.raw_input,
                                                 phonetics::api::composing_mode(config));
     next = next_word_terminal(derived::learning_text(state.raw_input, config), canonical,

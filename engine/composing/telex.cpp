@@ -69,7 +69,7 @@ std::optional<std::string> apply_telex_key(std::string_view before, std::string_
   if (first.length != key.size()) return std::nullopt;
   const char32_t c = first.code_point;
   if (const ToneKey* tone = tone_key(c)) return apply_tone(before, *tone);
-  const bool poj = mode == phonetics::kInputModePoj;
+  const bool poj = mode == phonetics::InputMode::Poj;
   switch (c) {
     case 'f':
     case 'F':
