@@ -67,8 +67,10 @@ std::optional<std::vector<ConvertedSegment>> convert(std::string_view raw,
                                                      ConversionFrequency* frequency,
                                                      LookupCache* cache = nullptr);
 // Raw positions at which a typed syllable is closed, in lattice edge order (repeats kept).
+// cache: syllable ends kept from earlier keys, or none.
 std::vector<std::size_t> closing_ends(
-    std::string_view raw, const lexicon::syllable_inventory::SyllableInventory& inventory);
+    std::string_view raw, const lexicon::syllable_inventory::SyllableInventory& inventory,
+    LookupCache* cache = nullptr);
 // The segments an edit of raw[edit_start..old_end] into raw[edit_start..new_end] leaves valid,
 // the later ones moved by the change of length.
 std::vector<ConvertedSegment> words_outside_the_edit(std::span<const ConvertedSegment> segments,

@@ -47,10 +47,10 @@ std::optional<std::vector<ConvertedSegment>> convert_under(
     std::uint32_t mask, ConversionFrequency* frequency, LookupCache* cache) {
   if (!state.syllables || end > raw.size()) return std::nullopt;
   const std::string_view text = raw.substr(0, end);
-  const shadow::ShadowLattice lattice =
-      shadow::build_shadow_lattice_with_barriers(text, *state.syllables, InputMode::Tps);
-  if (lattice.raw_offsets.empty() || lattice.raw_offsets.back() != end) return std::nullopt;
   if (cache != nullptr) cache->use_for(state.install_serial, mask, InputMode::Tps);
+  const shadow::ShadowLattice lattice = shadow::build_shadow_lattice_with_barriers(
+      text, *state.syllables, InputMode::Tps, cache ? &cache->syllable_ends : nullptr);
+  if (lattice.raw_offsets.empty() || lattice.raw_offsets.back() != end) return std::nullopt;
   const std::optional<shadow::SpanKey> whole =
       shadow::whole_buffer_span_key(text, InputMode::Tps, nullptr);
   const ranking::context::ContextRanks ranks;
@@ -143,9 +143,10 @@ std::optional<std::vector<ConvertedSegment>> convert(std::string_view raw,
 }
 
 std::vector<std::size_t> closing_ends(
-    std::string_view raw, const lexicon::syllable_inventory::SyllableInventory& inventory) {
-  const shadow::ShadowLattice lattice =
-      shadow::build_shadow_lattice_with_barriers(raw, inventory, InputMode::Tps);
+    std::string_view raw, const lexicon::syllable_inventory::SyllableInventory& inventory,
+    LookupCache* cache) {
+  const shadow::ShadowLattice lattice = shadow::build_shadow_lattice_with_barriers(
+      raw, inventory, InputMode::Tps, cache ? &cache->syllable_ends : nullptr);
   std::vector<std::size_t> ends;
   for (const auto& edge : lattice.edges) {
     const std::size_t e = edge.second;

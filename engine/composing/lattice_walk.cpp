@@ -62,9 +62,7 @@ std::optional<std::size_t> unknown_syllable_count(const shadow::ShadowLattice& l
     }
   }
   std::string span = lattice.shadow.substr(start, end - start);
-  for (char& c : span) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  syllabifier::lower_ascii(span);
   std::map<std::size_t, std::size_t> counts{{0, 0}};
   std::vector<std::size_t> queue{0};
   for (std::size_t i = 0; i < queue.size(); ++i) {

@@ -19,10 +19,12 @@ void put_number(std::string& out, std::uint64_t n) {
 void LookupCache::use_for(std::uint64_t install_serial, std::uint32_t mask,
                           phonetics::InputMode mode) {
   const bool same = install_serial_ == install_serial && mask_ == mask && mode_ == mode &&
-                    homophones.size() < kMaxSpans && best.size() < kMaxSpans;
+                    homophones.size() < kMaxSpans && best.size() < kMaxSpans &&
+                    syllable_ends.size() < kMaxSpans;
   if (same) return;
   homophones.clear();
   best.clear();
+  syllable_ends.clear();
   rows_.reset();
   install_serial_ = install_serial;
   mask_ = mask;

@@ -79,9 +79,10 @@ SeparatorLayers separator_layers(std::string_view text, InputMode mode);
 SeparatorLayers fused_shadow_with_barriers(std::string_view text, InputMode mode);
 // The same keeping the hyphen runs in every mode, as the lattice does.
 SeparatorLayers fused_layers(std::string_view text, InputMode mode);
+// shared: syllable ends kept from earlier lattices over the same inventory, or none.
 ShadowLattice build_shadow_lattice_with_barriers(std::string_view text,
-                                                 const SyllableInventory& inventory,
-                                                 InputMode mode);
+                                                 const SyllableInventory& inventory, InputMode mode,
+                                                 syllabifier::SingleEnds::Shared* shared = nullptr);
 
 std::string strip_tones_for_mode(std::string_view text, InputMode mode);
 // The separators s with start < s <= end, as s - start.

@@ -7,8 +7,8 @@
 namespace hoana::composing::shadow {
 
 ShadowLattice build_shadow_lattice_with_barriers(std::string_view text,
-                                                 const SyllableInventory& inventory,
-                                                 InputMode mode) {
+                                                 const SyllableInventory& inventory, InputMode mode,
+                                                 syllabifier::SingleEnds::Shared* shared) {
   SeparatorLayers layers = fused_layers(text, mode);
   ShadowLattice lattice;
   lattice.shadow = std::move(layers.text);
@@ -22,13 +22,14 @@ ShadowLattice build_shadow_lattice_with_barriers(std::string_view text,
       lattice.raw_offsets.back() = text.size();
     }
   }
+  syllabifier::SingleEnds memo(shared);
   std::deque<std::size_t> queue{0};
   std::set<std::size_t> visited{0};
   while (!queue.empty()) {
     const std::size_t position = queue.front();
     queue.pop_front();
     for (const std::size_t end : syllabifier::valid_span_endings_lowered_with_barriers(
-             lattice.shadow, position, inventory, mode, 8, lattice.separators)) {
+             lattice.shadow, position, inventory, mode, 8, lattice.separators, memo)) {
       lattice.edges.emplace_back(position, end);
       if (visited.insert(end).second) queue.push_back(end);
     }

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "engine/composing/shadow.h"
+#include "engine/phonetics/key_family.h"
 #include "engine/phonetics/normalization.h"
 #include "engine/phonetics/tps.h"
 #include "engine/phonetics/unicode.h"
@@ -10,12 +11,6 @@ namespace hoana::composing::shadow {
 namespace unicode = phonetics::unicode;
 
 namespace {
-
-void lower_ascii(std::string& text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-}
 
 OffsetMap identity_map(std::size_t length) {
   OffsetMap map(length + 1);
@@ -74,21 +69,22 @@ SeparatorLayers layers(std::string_view text, InputMode mode) {
 }  // namespace
 
 std::string_view namespace_prefix(InputMode mode) {
+  using phonetics::key_family::KeyFamily;
   switch (mode) {
     case InputMode::Poj:
-      return "poj:";
+      return phonetics::key_family::namespace_prefix(KeyFamily::Poj);
     case InputMode::Tps:
-      return "tps:";
+      return phonetics::key_family::namespace_prefix(KeyFamily::Tps);
     case InputMode::Tl:
     case InputMode::English:
       break;
   }
-  return "tl:";
+  return phonetics::key_family::namespace_prefix(KeyFamily::Tl);
 }
 
 std::string lookup_form(std::string_view text) {
   std::string out(text);
-  lower_ascii(out);
+  syllabifier::lower_ascii(out);
   // ㆳ and ㆪ are both three bytes.
   for (std::size_t at = out.find("\xE3\x86\xB3"); at != std::string::npos;
        at = out.find("\xE3\x86\xB3", at + 3)) {
@@ -120,7 +116,7 @@ MappedText canonicalize_poj_shadow(std::string_view text, InputMode /*mode*/) {
       out.offsets.insert(out.offsets.end(), item.length, source_end);
     }
   }
-  lower_ascii(out.text);
+  syllabifier::lower_ascii(out.text);
   return apply_normalize_with_offsets(out.text, out.offsets);
 }
 

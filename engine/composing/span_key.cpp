@@ -58,14 +58,8 @@ bool tps_fully_toned(std::string_view span) {
   return last_was_mark;
 }
 
-std::string key_symbols(std::string_view span) {
-  std::string out(span);
-  for (std::size_t at = out.find("\xCB\x99"); at != std::string::npos;
-       at = out.find("\xCB\x99", at + 2)) {
-    out.replace(at, 2, "\xCC\x87");
-  }
-  return out;  // ㆳ is ㆪ already in the lookup form
-}
+// The shadow holds no separators, so nothing else of the span is dropped.
+std::string key_symbols(std::string_view span) { return phonetics::tps::key_symbols(span, false); }
 
 bool has_ascii_digit(std::string_view s) {
   return std::any_of(s.begin(), s.end(),

@@ -44,10 +44,11 @@ bool unbroken_to(std::span<const conversion::ConvertedSegment> segments, std::si
 
 // The segments of raw, reusing those of the previous composition that the edit left valid.
 std::optional<std::vector<conversion::ConvertedSegment>> build_segments(
-    const lexicon::syllable_inventory::SyllableInventory& inventory, std::string_view raw,
-    std::size_t caret, std::uint32_t mask, const api::EngineState* previous,
+    const lexicon::syllable_inventory::SyllableInventory& inventory, std::uint64_t install_serial,
+    std::string_view raw, std::size_t caret, std::uint32_t mask, const api::EngineState* previous,
     ConversionFrequency* frequency, conversion::LookupCache& cache) {
-  const std::vector<std::size_t> ends = conversion::closing_ends(raw, inventory);
+  cache.use_for(install_serial, mask, phonetics::InputMode::Tps);
+  const std::vector<std::size_t> ends = conversion::closing_ends(raw, inventory, &cache);
   std::optional<std::size_t> greatest;
   if (!ends.empty()) greatest = *std::max_element(ends.begin(), ends.end());
   const auto afresh = [&] { return conversion::convert(raw, greatest, mask, frequency, &cache); };
@@ -89,8 +90,8 @@ std::optional<conversion::Conversion> build_conversion(const api::Engine& engine
       lexicon_read::with_lexicon([&](const lexicon::handle::EngineState& state)
                                      -> std::optional<std::vector<conversion::ConvertedSegment>> {
         if (!state.syllables) return std::nullopt;
-        return build_segments(*state.syllables, raw, caret, mask, previous, frequency,
-                              engine.lookup_cache());
+        return build_segments(*state.syllables, state.install_serial, raw, caret, mask, previous,
+                              frequency, engine.lookup_cache());
       });
   if (!segments || !*segments) return std::nullopt;
   return conversion::Conversion{std::move(**segments), mask};

@@ -40,14 +40,16 @@ bool strictly_inside(std::span<const Segment> segments, std::size_t p) {
 // gives the ends of single syllables from p.
 template <typename NextEnds>
 std::vector<std::size_t> reachable_ends(std::size_t start, std::size_t max_syllables,
-                                        const NextEnds& next_ends) {
+                                        const NextEnds& next_ends, SingleEnds& memo) {
   std::set<std::size_t> reached;
   std::deque<std::pair<std::size_t, std::size_t>> queue{{start, 0}};
   while (!queue.empty()) {
     const auto [position, count] = queue.front();
     queue.pop_front();
     if (count >= max_syllables) continue;
-    for (const std::size_t end : next_ends(position)) {
+    const std::vector<std::size_t>* known = memo.find(position);
+    if (known == nullptr) known = &memo.put(position, next_ends(position));
+    for (const std::size_t end : *known) {
       if (reached.insert(end).second) queue.emplace_back(end, count + 1);
     }
   }
@@ -57,47 +59,74 @@ std::vector<std::size_t> reachable_ends(std::size_t start, std::size_t max_sylla
 std::vector<std::size_t> tps_span_endings(std::string_view input, std::size_t start,
                                           const SyllableInventory& inventory,
                                           std::size_t max_syllables,
-                                          std::span<const std::size_t> separators) {
+                                          std::span<const std::size_t> separators,
+                                          SingleEnds& memo) {
   if (start >= input.size() || !is_boundary(input, start)) return {};
   // The spacing dot above is read as the combining one; both take two bytes.
   std::string text(input);
-  for (std::size_t at = text.find("\xCB\x99"); at != std::string::npos;
-       at = text.find("\xCB\x99", at + 2)) {
-    text.replace(at, 2, "\xCC\x87");
-  }
-  return reachable_ends(start, max_syllables, [&](std::size_t position) {
-    std::vector<std::size_t> ends;
-    const std::size_t last = std::min(position + kTpsSpanBytes, text.size());
-    for (std::size_t end = position + 1; end <= last; ++end) {
-      if (!is_boundary(text, end) || separator_strictly_between(separators, position, end)) {
-        continue;
-      }
-      std::vector<std::size_t> kept;
-      if (end > position && contains(separators, end)) {
-        kept.push_back(text::utf8::sequence_start(text, end) - position);
-      }
-      const std::string_view span = std::string_view(text).substr(position, end - position);
-      if (!inventory.contains_in_tps_readings(span, kept)) continue;
-      // A tone mark right after the span belongs to its syllable.
-      if (end < text.size() &&
-          phonetics::tps::is_tps_tone_mark(text::utf8::decode_at(text, end).code_point)) {
-        continue;
-      }
-      ends.push_back(end);
-    }
-    return ends;
-  });
+  if (text.find("\xCB\x99") != std::string::npos) text = phonetics::tps::key_symbols(input, false);
+  return reachable_ends(
+      start, max_syllables,
+      [&](std::size_t position) {
+        std::vector<std::size_t> ends;
+        const std::size_t last = std::min(position + kTpsSpanBytes, text.size());
+        for (std::size_t end = position + 1; end <= last; ++end) {
+          if (!is_boundary(text, end) || separator_strictly_between(separators, position, end)) {
+            continue;
+          }
+          std::vector<std::size_t> kept;
+          if (end > position && contains(separators, end)) {
+            kept.push_back(text::utf8::sequence_start(text, end) - position);
+          }
+          const std::string_view span = std::string_view(text).substr(position, end - position);
+          if (!inventory.contains_in_tps_readings(span, kept)) continue;
+          // A tone mark right after the span belongs to its syllable.
+          if (end < text.size() &&
+              phonetics::tps::is_tps_tone_mark(text::utf8::decode_at(text, end).code_point)) {
+            continue;
+          }
+          ends.push_back(end);
+        }
+        return ends;
+      },
+      memo);
 }
 
 }  // namespace
 
+void lower_ascii(std::string& text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+}
+
+const std::vector<std::size_t>* SingleEnds::find(std::size_t position) const {
+  if (position >= ends_.size() || !ends_[position]) return nullptr;
+  return &*ends_[position];
+}
+
+const std::vector<std::size_t>& SingleEnds::put(std::size_t position,
+                                                std::vector<std::size_t> ends) {
+  if (position >= ends_.size()) ends_.resize(position + 1);
+  return *(ends_[position] = std::move(ends));
+}
+
 std::vector<std::size_t> valid_span_endings_lowered_with_barriers(
     std::string_view text, std::size_t start, const SyllableInventory& inventory, InputMode mode,
     std::size_t max_syllables, std::span<const std::size_t> separators) {
+  SingleEnds memo;
+  return valid_span_endings_lowered_with_barriers(text, start, inventory, mode, max_syllables,
+                                                  separators, memo);
+}
+
+std::vector<std::size_t> valid_span_endings_lowered_with_barriers(
+    std::string_view text, std::size_t start, const SyllableInventory& inventory, InputMode mode,
+    std::size_t max_syllables, std::span<const std::size_t> separators, SingleEnds& memo) {
   switch (mode) {
     case InputMode::Tps:
-      return tps_span_endings(text, start, inventory, max_syllables, separators);
+      return tps_span_endings(text, start, inventory, max_syllables, separators, memo);
     case InputMode::English:
+      // Without separators the memo of other calls may not hold: English ignores them.
       return tl::valid_span_endings_lowered(text, start, inventory, mode, max_syllables, {});
     case InputMode::Tl:
     case InputMode::Poj:
@@ -143,20 +172,24 @@ std::vector<std::size_t> valid_span_endings_lowered(std::string_view text, std::
   if (start >= text.size() || !is_boundary(text, start)) return {};
   const std::vector<Segment> segments = one_syllable_segments(text, inventory, mode, separators);
   if (strictly_inside(segments, start)) return {};
-  return reachable_ends(start, max_syllables, [&](std::size_t position) {
-    std::vector<std::size_t> ends;
-    const std::size_t last = std::min(text.size(), position + kRomanSpanBytes);
-    for (std::size_t end = position + 1; end <= last; ++end) {
-      if (!is_boundary(text, end) || separator_strictly_between(separators, position, end) ||
-          strictly_inside(segments, end)) {
-        continue;
-      }
-      if (is_single_syllable(text, inventory, mode, position, end, separators)) {
-        ends.push_back(end);
-      }
-    }
-    return ends;
-  });
+  SingleEnds memo;
+  return reachable_ends(
+      start, max_syllables,
+      [&](std::size_t position) {
+        std::vector<std::size_t> ends;
+        const std::size_t last = std::min(text.size(), position + kRomanSpanBytes);
+        for (std::size_t end = position + 1; end <= last; ++end) {
+          if (!is_boundary(text, end) || separator_strictly_between(separators, position, end) ||
+              strictly_inside(segments, end)) {
+            continue;
+          }
+          if (is_single_syllable(text, inventory, mode, position, end, separators)) {
+            ends.push_back(end);
+          }
+        }
+        return ends;
+      },
+      memo);
 }
 
 std::vector<std::size_t> valid_span_endings(std::string_view text, std::size_t start,
@@ -164,9 +197,7 @@ std::vector<std::size_t> valid_span_endings(std::string_view text, std::size_t s
                                             std::size_t max_syllables) {
   if (start >= text.size() || max_syllables == 0 || !is_boundary(text, start)) return {};
   std::string lowered(text);
-  for (char& c : lowered) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  lower_ascii(lowered);
   return valid_span_endings_lowered(lowered, start, inventory, mode, max_syllables, {});
 }
 

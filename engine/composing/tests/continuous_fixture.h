@@ -3,15 +3,13 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <string>
 
+#include "engine/composing/tests/fixture_dictionary.h"
 #include "engine/lexicon/dictionary_reader.h"
 #include "engine/lexicon/prefix_index.h"
 #include "engine/lexicon/syllable_inventory.h"
-#include "tools/dictwriter/fixture_set.h"
 
 namespace hoana::composing::testing {
 
@@ -22,16 +20,8 @@ struct ContinuousFixture {
 };
 
 inline const std::filesystem::path& continuous_fixture_dir() {
-  static const std::filesystem::path* dir = [] {
-    std::string tmpl =
-        (std::filesystem::temp_directory_path() / "sowlan-continuous.XXXXXX").string();
-    if (::mkdtemp(tmpl.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-    auto* path = new std::filesystem::path(tmpl);
-    const auto written = dictwriter::write_fixture_set(
-        SOWLAN_SOURCE_DIR "/engine/composing/tests/fixtures/continuous.txt", *path);
-    EXPECT_TRUE(written.has_value()) << written.error();
-    return path;
-  }();
+  static const std::filesystem::path* dir =
+      new std::filesystem::path(write_fixture_dir("continuous.txt"));
   return *dir;
 }
 
