@@ -12,7 +12,8 @@ function(sowlan_library name)
   sowlan_warnings(${name})
 endfunction()
 
-# sowlan_test(NAME SOURCES ... DEPS ...): one GoogleTest binary registered with CTest.
+# sowlan_test(NAME SOURCES ... DEPS ...): one GoogleTest binary registered with CTest; its tests
+# carry the binary's name as their label (ctest -L NAME).
 function(sowlan_test name)
   if(NOT SOWLAN_BUILD_TESTS)
     return()
@@ -25,7 +26,7 @@ function(sowlan_test name)
     SOWLAN_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     SOWLAN_BINARY_DIR="${PROJECT_BINARY_DIR}")
   sowlan_warnings(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600 LABELS ${name})
 endfunction()
 
 # sowlan_benchmark(NAME SOURCES ... DEPS ...): built with the tree, run by hand, never by CTest.

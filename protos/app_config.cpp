@@ -1,17 +1,11 @@
 #include "protos/app_config.h"
 
-#include <string_view>
-
 #include "protos/common.pb.h"
 
 namespace hoana::engine {
-namespace {
 
-// Byte comparison on purpose: the desktop core sends one of these two spellings, and a mixture
-// such as "Tps" is not phonetic-symbol input.
+// Byte comparison on purpose.
 bool is_tps_mode(std::string_view input_mode) { return input_mode == "tps" || input_mode == "TPS"; }
-
-}  // namespace
 
 bool renders_hanji_first(const AppConfig& config) {
   return config.is_hanji_first() || is_tps_mode(config.input_mode());

@@ -3,10 +3,15 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace hoana::engine {
 
 class AppConfig;
+
+// The desktop core sends one of two spellings for phonetic-symbol input, "tps" or "TPS"; a
+// mixture such as "Tps" is not it.
+bool is_tps_mode(std::string_view input_mode);
 
 // Han characters lead when the user prefers them, and always for phonetic-symbol input.
 bool renders_hanji_first(const AppConfig& config);

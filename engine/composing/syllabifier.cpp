@@ -19,8 +19,6 @@ using text::utf8::is_boundary;
 constexpr std::size_t kRomanSpanBytes = 10;
 constexpr std::size_t kTpsSpanBytes = 24;
 
-std::uint8_t mode_code(InputMode mode) { return static_cast<std::uint8_t>(mode); }
-
 bool contains(std::span<const std::size_t> positions, std::size_t p) {
   return std::find(positions.begin(), positions.end(), p) != positions.end();
 }
@@ -143,7 +141,7 @@ std::vector<Segment> one_syllable_segments(std::string_view text,
   std::size_t from = 0;
   for (const std::size_t to : separators) {
     if (from < to && to <= text.size() && is_boundary(text, from) && is_boundary(text, to) &&
-        inventory.contains_in(mode_code(mode), text.substr(from, to - from))) {
+        inventory.contains_in(mode, text.substr(from, to - from))) {
       segments.emplace_back(from, to);
     }
     from = to;
@@ -159,7 +157,7 @@ bool is_single_syllable(std::string_view text, const SyllableInventory& inventor
   if (start > end || end > text.size() || !is_boundary(text, start) || !is_boundary(text, end)) {
     return false;
   }
-  if (!inventory.contains_in(mode_code(mode), text.substr(start, end - start))) return false;
+  if (!inventory.contains_in(mode, text.substr(start, end - start))) return false;
   if (contains(separators, end)) return true;
   const auto digit = [&](std::size_t i) { return phonetics::syllable::is_tone_digit(text[i]); };
   return !(end < text.size() && end > 0 && !digit(end - 1) && digit(end));

@@ -485,7 +485,7 @@ bool compound_hanji_exists(std::string_view hanji, std::uint8_t syllable_count,
                            const prefix_index::PrefixIndex& prefix_index,
                            const dictionary_reader::DictionaryReader& dictionary) {
   if (syllable_count < 2) return false;
-  std::string key = "hanzi:";
+  std::string key(phonetics::key_family::kHanziPrefix);
   key += hanji;
   for (const std::uint32_t id : prefix_index.lookup_exact(key)) {
     const std::optional<RecordView> record = dictionary.view(id);

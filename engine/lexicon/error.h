@@ -30,7 +30,6 @@ class LexiconError {
   Kind kind() const { return kind_; }
   // The path (PathNul, NotAbsolute, Mmap) or the message (InvalidFormat, Internal).
   const std::string& text() const { return text_; }
-  const std::optional<mmap_host::MmapError>& mmap_error() const { return mmap_error_; }
 
   std::string describe() const;
 

@@ -114,27 +114,6 @@ struct AlwaysMatch {
   bool can_match(State) const { return true; }
 };
 
-// Both automata at once: a key must be accepted by both. Holds references; both must outlive it.
-template <Automaton A, Automaton B>
-class Intersection {
- public:
-  struct State {
-    typename A::State a;
-    typename B::State b;
-  };
-  Intersection(const A& a, const B& b) : a_(a), b_(b) {}
-  State start() const { return {a_.start(), b_.start()}; }
-  State accept(const State& s, std::uint8_t byte) const {
-    return {a_.accept(s.a, byte), b_.accept(s.b, byte)};
-  }
-  bool is_match(const State& s) const { return a_.is_match(s.a) && b_.is_match(s.b); }
-  bool can_match(const State& s) const { return a_.can_match(s.a) && b_.can_match(s.b); }
-
- private:
-  const A& a_;
-  const B& b_;
-};
-
 // The least text greater than every text that begins with text: trailing 0xFF bytes dropped,
 // the last remaining byte plus one. A text of 0xFF bytes only has none.
 std::optional<std::string> successor(std::string_view text);

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "engine/lexicon/dictionary_filters.h"
+#include "engine/phonetics/key_family.h"
 #include "engine/phonetics/unicode.h"
 
 namespace hoana::lexicon::search {
@@ -47,7 +48,7 @@ std::vector<SearchRow> search(const handle::EngineState& state, std::string_view
 std::vector<SearchRow> search_by_hanji(const handle::EngineState& state, std::string_view query,
                                        std::size_t limit, std::uint32_t enabled_sources_bitmask) {
   if (query.empty() || limit == 0) return {};
-  const std::string key = std::string("hanzi:").append(query);
+  const std::string key = std::string(phonetics::key_family::kHanziPrefix).append(query);
   OrderedIds ids;
   ids.add(state.prefix_index.lookup_exact(key));
   ids.add(state.prefix_index.lookup_prefix(key));

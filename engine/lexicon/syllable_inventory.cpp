@@ -4,21 +4,27 @@
 #include <vector>
 
 #include "engine/lexicon/tps_pattern.h"
+#include "engine/phonetics/key_family.h"
 
 namespace hoana::lexicon::syllable_inventory {
 namespace {
 
-constexpr std::string_view kTps = "tps:";
+using phonetics::key_family::KeyFamily;
+using phonetics::key_family::namespace_prefix;
 
-std::string_view namespace_of_mode(std::uint8_t mode) {
+constexpr std::string_view kTps = namespace_prefix(KeyFamily::Tps);
+
+std::string_view namespace_of_mode(phonetics::InputMode mode) {
   switch (mode) {
-    case 1:
-      return "poj:";
-    case 2:
+    case phonetics::InputMode::Poj:
+      return namespace_prefix(KeyFamily::Poj);
+    case phonetics::InputMode::Tps:
       return kTps;
-    default:
-      return "tl:";
+    case phonetics::InputMode::Tl:
+    case phonetics::InputMode::English:
+      break;
   }
+  return namespace_prefix(KeyFamily::Tl);
 }
 
 }  // namespace
@@ -37,7 +43,7 @@ std::expected<SyllableInventory, error::LexiconError> SyllableInventory::from_by
   return SyllableInventory(std::move(*set));
 }
 
-bool SyllableInventory::contains_in(std::uint8_t mode, std::string_view syllable) const {
+bool SyllableInventory::contains_in(phonetics::InputMode mode, std::string_view syllable) const {
   return contains_prefixed(namespace_of_mode(mode), syllable);
 }
 

@@ -11,6 +11,7 @@
 
 #include "engine/lexicon/error.h"
 #include "engine/lexicon/key_set.h"
+#include "engine/phonetics/input_mode.h"
 
 namespace hoana::lexicon::syllable_inventory {
 
@@ -22,9 +23,9 @@ class SyllableInventory {
   static std::expected<SyllableInventory, error::LexiconError> from_bytes(
       std::span<const std::uint8_t> bytes);
 
-  // The syllable under the namespace of the input-mode code: "tl:" for 0 (Tâi-lô) and 3
-  // (English), "poj:" for 1, "tps:" for 2.
-  bool contains_in(std::uint8_t mode, std::string_view syllable) const;
+  // The syllable under the namespace of the input mode: "tl:" for Tâi-lô and English, "poj:"
+  // for Pe̍h-ōe-jī, "tps:" for the phonetic symbols.
+  bool contains_in(phonetics::InputMode mode, std::string_view syllable) const;
   // prefix followed by syllable is a key.
   bool contains_prefixed(std::string_view prefix, std::string_view syllable) const;
   // The phonetic-symbol syllable as typed, or with its ambiguous symbols read as another member

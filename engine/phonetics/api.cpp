@@ -29,6 +29,15 @@ void append_numbered(std::string& out, std::string_view word) {
 
 }  // namespace
 
+std::string_view describe(PhoneticsError error) {
+  switch (error) {
+    case PhoneticsError::UnsupportedOp:
+      break;
+  }
+  return "unsupported op (e.g. PhoneticsRequest.method is None \u2014 likely proto schema "
+         "mismatch)";
+}
+
 std::vector<std::string_view> tl_syllables(std::string_view text) {
   std::vector<std::string_view> pieces;
   for_each_tl_syllable(text, [&](std::string_view piece) {

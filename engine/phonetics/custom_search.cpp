@@ -12,7 +12,7 @@ namespace {
 
 using key_family::KeyFamily;
 
-constexpr std::string_view kTps = "tps";
+constexpr std::string_view kTps = key_family::family_name(KeyFamily::Tps);
 
 bool is_blank(std::string_view text) {
   for (auto item : unicode::code_points(text)) {

@@ -1,4 +1,5 @@
-// Display rewriting between the romanisations, tone forms and the input-mode codes.
+#include "engine/phonetics/display.h"
+
 #include "engine/phonetics/api.h"
 #include "engine/phonetics/case_transform.h"
 #include "engine/phonetics/derivation.h"
@@ -11,6 +12,7 @@
 #include "engine/phonetics/tl.h"
 #include "engine/phonetics/tps.h"
 #include "engine/phonetics/unicode.h"
+#include "protos/app_config.h"
 #include "protos/common.pb.h"
 
 namespace hoana::phonetics::api {
@@ -49,18 +51,9 @@ std::string per_token(std::string_view text, OnToken&& on_token) {
 
 }  // namespace
 
-std::string_view describe(PhoneticsError error) {
-  switch (error) {
-    case PhoneticsError::UnsupportedOp:
-      break;
-  }
-  return "unsupported op (e.g. PhoneticsRequest.method is None \u2014 likely proto schema "
-         "mismatch)";
-}
-
 InputMode parse_input_mode(std::string_view s) {
   if (s == "poj" || s == "POJ") return InputMode::Poj;
-  if (s == "tps" || s == "TPS") return InputMode::Tps;
+  if (engine::is_tps_mode(s)) return InputMode::Tps;
   if (s == "EN" || s == "english" || s == "English") return InputMode::English;
   return InputMode::Tl;
 }

@@ -49,23 +49,6 @@ std::string poj_toneless_face(std::string_view reading) {
 
 }  // namespace
 
-std::string_view namespace_prefix(KeyFamily family) {
-  switch (family) {
-    case KeyFamily::Poj:
-      return "poj:";
-    case KeyFamily::Tps:
-      return "tps:";
-    case KeyFamily::Tl:
-      break;
-  }
-  return "tl:";
-}
-
-std::string_view family_name(KeyFamily family) {
-  const std::string_view prefix = namespace_prefix(family);
-  return prefix.substr(0, prefix.size() - 1);
-}
-
 std::optional<KeyFamily> from_prefix(std::string_view prefix) {
   for (KeyFamily family : {KeyFamily::Tl, KeyFamily::Poj, KeyFamily::Tps}) {
     if (prefix == namespace_prefix(family)) return family;

@@ -1,6 +1,8 @@
 // The key families of reading lookups, their namespaces and the faces keys are made of.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,10 +13,32 @@ namespace hoana::phonetics::key_family {
 
 enum class KeyFamily : std::uint8_t { Tl = 0, Poj = 1, Tps = 2 };
 
-// "tl:", "poj:", "tps:"
-std::string_view namespace_prefix(KeyFamily family);
+// The key namespaces of each family, colon included, indexed by KeyFamily: every key of the
+// dictionary begins with one of them or with kHanziPrefix.
+struct FamilyPrefixes {
+  std::string_view exact;   // "tl:"
+  std::string_view abbrev;  // "tl-abbrev:", the keys of initials
+};
+inline constexpr std::array<FamilyPrefixes, 3> kFamilyPrefixes = {{
+    {"tl:", "tl-abbrev:"},
+    {"poj:", "poj-abbrev:"},
+    {"tps:", "tps-abbrev:"},
+}};
+
+constexpr std::string_view namespace_prefix(KeyFamily family) {
+  return kFamilyPrefixes[static_cast<std::size_t>(family)].exact;
+}
+constexpr std::string_view abbrev_prefix(KeyFamily family) {
+  return kFamilyPrefixes[static_cast<std::size_t>(family)].abbrev;
+}
+// The namespace of Han-character keys.
+inline constexpr std::string_view kHanziPrefix = "hanzi:";
+
 // "tl", "poj", "tps"
-std::string_view family_name(KeyFamily family);
+constexpr std::string_view family_name(KeyFamily family) {
+  const std::string_view prefix = namespace_prefix(family);
+  return prefix.substr(0, prefix.size() - 1);
+}
 
 // The whole argument must be one of the three namespace prefixes, colon included.
 std::optional<KeyFamily> from_prefix(std::string_view prefix);

@@ -1,7 +1,11 @@
 #include "engine/phonetics/syllable.h"
 
+#include "engine/phonetics/api.h"
+#include "engine/phonetics/normalization.h"
 #include "engine/phonetics/tables.h"
+#include "engine/phonetics/text_memo.h"
 #include "engine/phonetics/unicode.h"
+#include "engine/text/utf8.h"
 
 namespace hoana::phonetics::syllable {
 namespace {
@@ -110,6 +114,110 @@ std::vector<bool> tl_syllable_khinsiann_flags(std::string_view text) {
     }
   }
   return flags;
+}
+
+namespace {
+
+// One syllable's numbered face: its base letters and its tone digit.
+std::string make_syllable_num_face(std::string_view piece, bool poj) {
+  const BaseTone parts =
+      strip_tone_mark(poj ? normalization::hoana_unicode_base_form(piece) : std::string(piece));
+  std::string face = parts.base;
+  if (!parts.tone.empty()) {
+    face += parts.tone;
+  } else {
+    const std::string flat = normalization::hoana_unicode_base_form(parts.base);
+    const char last = flat.empty() ? '\0' : flat.back();
+    face += (last == 'h' || last == 'k' || last == 'p' || last == 't') ? '4' : '1';
+  }
+  return face;
+}
+
+}  // namespace
+
+// Lookups ask for the faces of hundreds of readings on one key, and a face goes through
+// normalisation: each syllable's is kept, per thread.
+const std::string& syllable_num_face(std::string_view syllable, bool poj) {
+  thread_local TextMemo tl_faces;
+  thread_local TextMemo poj_faces;
+  return (poj ? poj_faces : tl_faces).get(syllable, [poj](std::string_view p) {
+    return make_syllable_num_face(p, poj);
+  });
+}
+
+FaceEnds num_face(std::string_view text, bool poj) {
+  FaceEnds out;
+  api::for_each_tl_syllable(text, [&](std::string_view piece) {
+    if (piece.empty()) return true;
+    out.face += syllable_num_face(piece, poj);
+    out.ends.push_back(static_cast<std::uint32_t>(out.face.size()));
+    return true;
+  });
+  return out;
+}
+
+FaceEnds tl_num_syllable_ends_from_tl(std::string_view reading) { return num_face(reading, false); }
+
+FaceEnds poj_num_syllable_ends_from_tl(std::string_view reading) {
+  return num_face(api::tl_display_to_poj_display(reading), true);
+}
+
+bool starts_with_ignore_ascii_case(std::string_view text, std::string_view prefix) {
+  if (prefix.empty()) return true;
+  if (prefix.size() > text.size()) return false;
+  if (!text::utf8::is_boundary(text, prefix.size())) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    const auto fold = [](char c) {
+      return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    };
+    if (fold(text[i]) != fold(prefix[i])) return false;
+  }
+  return true;
+}
+
+std::optional<SyllableWalk> typed_syllable_walk(std::string_view typed, InputMode mode,
+                                                std::string_view reading) {
+  if (mode != InputMode::Tl && mode != InputMode::Poj) return std::nullopt;
+  const FaceEnds face = mode == InputMode::Poj ? poj_num_syllable_ends_from_tl(reading)
+                                               : tl_num_syllable_ends_from_tl(reading);
+  SyllableWalk walk;
+  if (face.ends.empty()) {
+    walk.used_up = typed.empty();
+    return walk;
+  }
+  std::size_t pos = 0;
+  std::size_t previous = 0;
+  for (std::uint32_t end : face.ends) {
+    const std::string_view seg = std::string_view(face.face).substr(previous, end - previous);
+    previous = end;
+    std::size_t digits = seg.size();
+    while (digits > 0 && unicode::is_ascii_digit(static_cast<unsigned char>(seg[digits - 1]))) {
+      --digits;
+    }
+    if (digits == 0) return std::nullopt;
+    const std::string_view base = seg.substr(0, digits);
+    const char tone = seg[digits];
+    const std::optional<std::string> alias = nasal_oo_alias_spelling(base);
+    const std::string_view rem = typed.substr(pos);
+    if (starts_with_ignore_ascii_case(rem, base)) {
+      pos += base.size();
+    } else if (alias && starts_with_ignore_ascii_case(rem, *alias)) {
+      pos += alias->size();
+    } else if (starts_with_ignore_ascii_case(base, rem) ||
+               (alias && starts_with_ignore_ascii_case(*alias, rem))) {
+      walk.used_up = true;  // the typed text ends inside this syllable
+      return walk;
+    } else {
+      return std::nullopt;
+    }
+    if (pos < typed.size() && unicode::is_ascii_digit(static_cast<unsigned char>(typed[pos]))) {
+      if (typed[pos] != tone) return std::nullopt;
+      ++pos;
+    }
+    walk.ends.push_back(pos);
+  }
+  walk.used_up = pos == typed.size();
+  return walk;
 }
 
 }  // namespace hoana::phonetics::syllable

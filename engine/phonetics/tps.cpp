@@ -99,12 +99,8 @@ std::string collect(std::string_view reading, std::vector<std::uint32_t>* ends, 
   return out;
 }
 
-}  // namespace
-
-std::string to_zhuyin(std::string_view text, bool spacing_dot, bool or_maps_to_er) {
-  const std::string lowered = unicode::to_lower(text);
-  std::string_view s = lowered;
-
+// Leading punctuation (and a neutral-tone "--") before the syllable, taken off s.
+std::string take_leading_punctuation(std::string_view& s) {
   std::string prefix;
   static constexpr std::string_view kLeading[] = {"．", "「", "」", "，", "。", "？",
                                                   "--", ",",  ".",  "?",  "\""};
@@ -119,17 +115,23 @@ std::string to_zhuyin(std::string_view text, bool spacing_dot, bool or_maps_to_e
       }
     }
   }
+  return prefix;
+}
 
-  std::string initial;
+// The symbol of the initial at the start of s, taken off s; empty for the zero initial.
+std::string take_initial(std::string_view& s) {
   for (const Row& row : INITIALS) {
     if (!s.starts_with(row.tl)) continue;
     // tsir is ts + ir, not tsi + r.
     if (row.tl.ends_with('i') && s.size() > row.tl.size() && s[row.tl.size()] == 'r') continue;
-    initial = row.tps;
     s.remove_prefix(row.tl.size());
-    break;
+    return std::string(row.tps);
   }
+  return {};
+}
 
+// The symbols of the vowels and final consonants at the start of s, taken off s.
+std::string take_vowels(std::string_view& s, bool or_maps_to_er) {
   std::string vowels;
   for (bool matched = true; matched;) {
     matched = false;
@@ -141,18 +143,24 @@ std::string to_zhuyin(std::string_view text, bool spacing_dot, bool or_maps_to_e
       break;
     }
   }
+  return vowels;
+}
 
-  std::string tone;
-  if (!s.empty()) {
-    for (const ToneRow& row : spacing_dot ? TONES_SPACING_DOT : TONES) {
-      if (s.starts_with(row.key)) {
-        tone = row.mark;
-        s.remove_prefix(row.key.size());
-        break;
-      }
+// The tone mark of the tone key at the start of s, taken off s; empty when there is none.
+std::string take_tone(std::string_view& s, bool spacing_dot) {
+  if (s.empty()) return {};
+  for (const ToneRow& row : spacing_dot ? TONES_SPACING_DOT : TONES) {
+    if (s.starts_with(row.key)) {
+      s.remove_prefix(row.key.size());
+      return std::string(row.mark);
     }
   }
+  return {};
+}
 
+// The spellings the symbol tables cannot give by matching alone: syllabic m and ng, ㄥ after
+// ㄧ, tsinn, and ㆦ before a p, t or k stop.
+void respell_finals(std::string& initial, std::string& vowels, std::string_view tone) {
   if (vowels.empty() && initial == "ㄇ") {
     vowels = "ㆬ";
     initial.clear();
@@ -170,13 +178,28 @@ std::string to_zhuyin(std::string_view text, bool spacing_dot, bool or_maps_to_e
       (tone.starts_with("ㆴ") || tone.starts_with("ㆵ") || tone.starts_with("ㆻ"))) {
     vowels = strings::replace_all(vowels, "ㄛ", "ㆦ");
   }
+}
 
-  std::string out = prefix + initial + vowels + tone + std::string(s);
+// ASCII punctuation as its full-width form, and the neutral-tone "--" as a middle dot.
+std::string with_symbol_punctuation(std::string out) {
   for (const PunctuationRow& row : PUNCTUATION) {
     if (strings::contains(out, row.ascii))
       out = strings::replace_all(out, row.ascii, row.full_width);
   }
   return strings::replace_all(out, "--", "\u00B7");
+}
+
+}  // namespace
+
+std::string to_zhuyin(std::string_view text, bool spacing_dot, bool or_maps_to_er) {
+  const std::string lowered = unicode::to_lower(text);
+  std::string_view s = lowered;
+  const std::string prefix = take_leading_punctuation(s);
+  std::string initial = take_initial(s);
+  std::string vowels = take_vowels(s, or_maps_to_er);
+  const std::string tone = take_tone(s, spacing_dot);
+  respell_finals(initial, vowels, tone);
+  return with_symbol_punctuation(prefix + initial + vowels + tone + std::string(s));
 }
 
 std::string from_zhuyin(std::string_view text) {

@@ -145,6 +145,12 @@ std::optional<char> tps_tone_mark_number(char32_t c);
 // tab and space (every white-space character with `all_white_space`).
 std::string key_symbols(std::string_view text, bool all_white_space);
 
+// The syllable tokens of a Tâi-lô reading, of which its key faces are made: api::tl_syllables
+// under the name the faces know it by.
+inline std::vector<std::string_view> tl_syllable_tokens(std::string_view text) {
+  return api::tl_syllables(text);
+}
+
 // Key faces of a Tâi-lô reading: "num" keeps tone marks and stop symbols, "notone" drops the
 // marks, "abbrev" is one symbol per syllable (empty below two syllables).
 std::string tps_num_from_tl(std::string_view reading);

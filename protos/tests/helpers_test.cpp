@@ -5,7 +5,6 @@
 #include "protos/app_config.h"
 #include "protos/enum_names.h"
 #include "protos/envelope.pb.h"
-#include "protos/lexicon_rows.h"
 #include "protos/text_format.h"
 
 namespace hoana::engine {
@@ -85,21 +84,6 @@ TEST(EnumNames, CustomDictionaryRefusalFromStrName) {
                            "CUSTOM_DICTIONARY_REFUSAL_FULL\n", ""}) {
     EXPECT_EQ(custom_dictionary_refusal_from_str_name(miss), std::nullopt) << miss;
   }
-}
-
-TEST(LexiconRows, PushKeepsNumbersInOrder) {
-  HoanaWord word;
-  push_sources(word, DICT_SOURCE_KAUTIAN);
-  push_sources(word, static_cast<DictionarySourceCode>(42));
-  ASSERT_EQ(word.sources_size(), 2);
-  EXPECT_EQ(word.sources(0), DICT_SOURCE_KAUTIAN);
-  EXPECT_EQ(word.sources(1), 42);
-
-  DictionaryFiltersResponse filters;
-  push_enabled_source_codes(filters, DICT_SOURCE_DEV);
-  push_enabled_source_codes(filters, DICT_SOURCE_LKK);
-  ASSERT_EQ(filters.enabled_source_codes_size(), 2);
-  EXPECT_EQ(filters.enabled_source_codes(1), DICT_SOURCE_LKK);
 }
 
 TEST(TextForm, NamesFieldsAndPrintsUtf8) {

@@ -58,97 +58,102 @@ SourceError CsvReader::error(SourceErrorKind kind, std::string detail) const {
   return SourceError{kind, file_, row_line_, std::move(detail)};
 }
 
-std::expected<bool, SourceError> CsvReader::read_row() {
-  // Blank lines carry no row.
+void CsvReader::skip_blank_lines() {
   while (pos_ < text_.size() && (text_[pos_] == '\n' || text_.substr(pos_, 2) == "\r\n")) {
     pos_ += text_[pos_] == '\n' ? 1 : 2;
     ++line_;
   }
+}
+
+bool CsvReader::at_row_end() const {
+  const std::size_t size = text_.size();
+  return pos_ >= size || text_[pos_] == '\n' ||
+         (text_[pos_] == '\r' && (pos_ + 1 == size || text_[pos_ + 1] == '\n'));
+}
+
+bool CsvReader::take_row_end() {
+  if (!at_row_end()) return false;
+  if (pos_ < text_.size()) {
+    pos_ += text_[pos_] == '\n' || pos_ + 1 == text_.size() ? 1 : 2;
+    ++line_;
+  }
+  return true;
+}
+
+std::expected<void, SourceError> CsvReader::read_quoted_field() {
+  const std::size_t size = text_.size();
+  const std::size_t quote_line = line_;
+  ++pos_;
+  const std::size_t begin = pos_;
+  bool escaped = false;
+  for (;;) {
+    const std::size_t q = text_.find('"', pos_);
+    if (q == std::string_view::npos) {
+      return std::unexpected(SourceError{SourceErrorKind::UnterminatedQuote, file_, quote_line,
+                                         "the quote opened here"});
+    }
+    for (std::size_t i = pos_; i < q; ++i) line_ += text_[i] == '\n';
+    if (q + 1 < size && text_[q + 1] == '"') {
+      if (!escaped) {
+        escaped = true;
+        spans_.push_back({scratch_.size(), 0, true});
+      }
+      scratch_.append(text_.substr(pos_, q + 1 - pos_));  // keeps one quote
+      pos_ = q + 2;
+      continue;
+    }
+    if (escaped) {
+      scratch_.append(text_.substr(pos_, q - pos_));
+      spans_.back().size = scratch_.size() - spans_.back().begin;
+    } else {
+      spans_.push_back({begin, q - begin, false});
+    }
+    pos_ = q + 1;
+    return {};
+  }
+}
+
+std::expected<void, SourceError> CsvReader::read_plain_field() {
+  const std::size_t begin = pos_;
+  while (!at_row_end() && text_[pos_] != ',') {
+    if (text_[pos_] == '"') {
+      return std::unexpected(
+          SourceError{SourceErrorKind::StrayQuote, file_, line_, "quote inside an unquoted field"});
+    }
+    ++pos_;
+  }
+  spans_.push_back({begin, pos_ - begin, false});
+  return {};
+}
+
+std::expected<bool, SourceError> CsvReader::read_row() {
+  // Blank lines carry no row.
+  skip_blank_lines();
   spans_.clear();
   fields_.clear();
   scratch_.clear();
   if (pos_ >= text_.size()) return false;
   row_line_ = line_;
 
-  const std::size_t size = text_.size();
-  // True (and consumes it) when text_[pos_] ends the row: LF, CRLF, or a CR that ends the text.
-  auto at_row_end = [&] {
-    if (pos_ >= size) return true;
-    if (text_[pos_] == '\n') {
-      ++pos_;
-      ++line_;
-      return true;
-    }
-    if (text_[pos_] == '\r' && (pos_ + 1 == size || text_[pos_ + 1] == '\n')) {
-      pos_ += pos_ + 1 == size ? 1 : 2;
-      ++line_;
-      return true;
-    }
-    return false;
-  };
-
   for (;;) {
-    if (pos_ < size && text_[pos_] == '"') {
-      const std::size_t quote_line = line_;
-      ++pos_;
-      std::size_t begin = pos_;
-      bool escaped = false;
-      for (;;) {
-        std::size_t q = text_.find('"', pos_);
-        if (q == std::string_view::npos) {
-          return std::unexpected(SourceError{SourceErrorKind::UnterminatedQuote, file_, quote_line,
-                                             "the quote opened here"});
-        }
-        for (std::size_t i = pos_; i < q; ++i) line_ += text_[i] == '\n';
-        if (q + 1 < size && text_[q + 1] == '"') {
-          if (!escaped) {
-            escaped = true;
-            spans_.push_back({scratch_.size(), 0, true});
-          }
-          scratch_.append(text_.substr(pos_, q + 1 - pos_));  // keeps one quote
-          pos_ = q + 2;
-          continue;
-        }
-        if (escaped) {
-          scratch_.append(text_.substr(pos_, q - pos_));
-          spans_.back().size = scratch_.size() - spans_.back().begin;
-        } else {
-          spans_.push_back({begin, q - begin, false});
-        }
-        pos_ = q + 1;
-        break;
-      }
-      if (pos_ < size && text_[pos_] == ',') {
-        ++pos_;
-        continue;
-      }
-      if (at_row_end()) break;
-      return std::unexpected(
-          SourceError{SourceErrorKind::StrayQuote, file_, line_, "text after a closing quote"});
+    const bool quoted = pos_ < text_.size() && text_[pos_] == '"';
+    if (auto read = quoted ? read_quoted_field() : read_plain_field(); !read) {
+      return std::unexpected(std::move(read.error()));
     }
-
-    std::size_t begin = pos_;
-    while (pos_ < size && text_[pos_] != ',' && text_[pos_] != '\n' &&
-           !(text_[pos_] == '\r' && (pos_ + 1 == size || text_[pos_ + 1] == '\n'))) {
-      if (text_[pos_] == '"') {
-        return std::unexpected(SourceError{SourceErrorKind::StrayQuote, file_, line_,
-                                           "quote inside an unquoted field"});
-      }
-      ++pos_;
-    }
-    spans_.push_back({begin, pos_ - begin, false});
-    if (pos_ < size && text_[pos_] == ',') {
+    if (pos_ < text_.size() && text_[pos_] == ',') {
       ++pos_;  // a comma that ends the text still opens one last, empty field
       continue;
     }
-    at_row_end();
-    break;
+    if (take_row_end()) break;
+    // Only a quoted field can stop short of a comma or the row's end.
+    return std::unexpected(
+        SourceError{SourceErrorKind::StrayQuote, file_, line_, "text after a closing quote"});
   }
 
   fields_.reserve(spans_.size());
-  for (const Span& s : spans_) {
-    fields_.push_back(s.in_scratch ? std::string_view(scratch_).substr(s.begin, s.size)
-                                   : text_.substr(s.begin, s.size));
+  for (const Span& span : spans_) {
+    fields_.push_back(span.in_scratch ? std::string_view(scratch_).substr(span.begin, span.size)
+                                      : text_.substr(span.begin, span.size));
   }
   return true;
 }

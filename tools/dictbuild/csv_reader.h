@@ -38,7 +38,16 @@ class CsvReader {
 
  private:
   CsvReader(std::string_view text, std::string file);
+  // One row's fields into spans_ and fields_; false at the end of the text.
   std::expected<bool, SourceError> read_row();
+  // The steps of read_row. A field starts at pos_ and ends before a comma or the row's end.
+  void skip_blank_lines();
+  // pos_ is at LF, CRLF, a CR that ends the text, or the end of the text.
+  bool at_row_end() const;
+  // As at_row_end, and steps over the line end.
+  bool take_row_end();
+  std::expected<void, SourceError> read_quoted_field();
+  std::expected<void, SourceError> read_plain_field();
 
   struct Span {
     std::size_t begin;

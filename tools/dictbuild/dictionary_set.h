@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/phonetics/key_family.h"
 #include "tools/dictbuild/associations.h"
 #include "tools/dictbuild/records.h"
 #include "tools/dictbuild/source_set.h"
@@ -38,9 +39,18 @@ struct BuildOptions {
 
 // The key namespaces of "dictionary.fst", in the order the summary lists them.
 inline constexpr std::array<std::string_view, 7> kKeyNamespaces = {
-    "tl:", "poj:", "tps:", "tl-abbrev:", "poj-abbrev:", "tps-abbrev:", "hanzi:"};
+    phonetics::key_family::namespace_prefix(phonetics::key_family::KeyFamily::Tl),
+    phonetics::key_family::namespace_prefix(phonetics::key_family::KeyFamily::Poj),
+    phonetics::key_family::namespace_prefix(phonetics::key_family::KeyFamily::Tps),
+    phonetics::key_family::abbrev_prefix(phonetics::key_family::KeyFamily::Tl),
+    phonetics::key_family::abbrev_prefix(phonetics::key_family::KeyFamily::Poj),
+    phonetics::key_family::abbrev_prefix(phonetics::key_family::KeyFamily::Tps),
+    phonetics::key_family::kHanziPrefix};
 // The namespaces of "syllables.fst".
-inline constexpr std::array<std::string_view, 3> kSyllableNamespaces = {"tl:", "poj:", "tps:"};
+inline constexpr std::array<std::string_view, 3> kSyllableNamespaces = {
+    phonetics::key_family::namespace_prefix(phonetics::key_family::KeyFamily::Tl),
+    phonetics::key_family::namespace_prefix(phonetics::key_family::KeyFamily::Poj),
+    phonetics::key_family::namespace_prefix(phonetics::key_family::KeyFamily::Tps)};
 
 struct DictionarySet {
   std::vector<BuildRecord> records;  // record id i + 1 is records[i]

@@ -18,10 +18,8 @@ using phonetics::key_family::KeyFamily;
 using phonetics::key_family::namespace_prefix;
 using phonetics::key_family::search_key;
 
-constexpr std::string_view kTlAbbrev = "tl-abbrev:";
-constexpr std::string_view kPojAbbrev = "poj-abbrev:";
-constexpr std::string_view kTpsAbbrev = "tps-abbrev:";
-constexpr std::string_view kHanzi = "hanzi:";
+using phonetics::key_family::abbrev_prefix;
+using phonetics::key_family::kHanziPrefix;
 
 // Collects key texts, skipping those whose face is empty.
 class KeyTexts {
@@ -162,11 +160,12 @@ std::vector<std::string> record_key_texts(std::string_view hanji, std::string_vi
   add_with_o_variant(keys, tps, without_prefix(tps_numbered, KeyFamily::Tps));
   add_with_o_variant(keys, tps, without_prefix(tps_toneless, KeyFamily::Tps));
 
-  keys.add(kTlAbbrev, phonetics::derivation::derive_abbrev(roman));
-  keys.add(kPojAbbrev, phonetics::derivation::poj_abbrev_from_tl(roman));
-  add_with_o_variant(keys, kTpsAbbrev, phonetics::tps::tps_abbrev_from_tl(roman));
+  keys.add(abbrev_prefix(KeyFamily::Tl), phonetics::derivation::derive_abbrev(roman));
+  keys.add(abbrev_prefix(KeyFamily::Poj), phonetics::derivation::poj_abbrev_from_tl(roman));
+  add_with_o_variant(keys, abbrev_prefix(KeyFamily::Tps),
+                     phonetics::tps::tps_abbrev_from_tl(roman));
 
-  keys.add(kHanzi, hanji);
+  keys.add(kHanziPrefix, hanji);
   return std::move(keys).finish();
 }
 

@@ -15,7 +15,8 @@ namespace unicode = phonetics::unicode;
 using hoana::text::utf8::is_boundary;
 using text::has_tps_tone_mark;
 
-constexpr std::string_view kTpsPrefix = "tps:";
+constexpr std::string_view kTpsPrefix =
+    phonetics::key_family::namespace_prefix(phonetics::key_family::KeyFamily::Tps);
 
 std::string without_tps_tone_marks(std::string_view s) {
   std::string out;

@@ -37,7 +37,8 @@ TEST(LexiconConcurrency, QueriesDuringRepeatedInstalls) {
       // A composing step reads several readers under one read lock: they belong together.
       const auto same_set = handle::with_state([](const handle::EngineState& s) {
         return s.syllables.has_value() == (s.dictionary.record_count() == 9) &&
-               (!s.syllables || s.syllables->contains_in(2, "ㄐㄧㆩ"));
+               (!s.syllables ||
+                s.syllables->contains_in(hoana::phonetics::InputMode::Tps, "ㄐㄧㆩ"));
       });
       if (!same_set || !*same_set) ++bad;
       ++mine;
@@ -47,15 +48,23 @@ TEST(LexiconConcurrency, QueriesDuringRepeatedInstalls) {
   std::vector<std::thread> threads;
   for (int i = 0; i < 6; ++i) threads.emplace_back(reader);
 
+  // Failures are counted, not asserted, while the readers run: an assertion here would leave
+  // joinable threads behind and abort the process instead of reporting.
+  int failed_installs = 0;
+  int accepted_broken_installs = 0;
   for (int round = 0; round < 40; ++round) {
-    ASSERT_TRUE(api::install(testing::install_request(testing::set_dir(round % 2 ? "a" : "b"))));
+    if (!api::install(testing::install_request(testing::set_dir(round % 2 ? "a" : "b")))) {
+      ++failed_installs;
+    }
     auto missing = broken;
     missing.set_association_bin_path(testing::set_dir("a") / "missing.bin");
-    ASSERT_FALSE(api::install(missing));
+    if (api::install(missing)) ++accepted_broken_installs;
     std::this_thread::yield();
   }
   stop = true;
   for (auto& t : threads) t.join();
+  EXPECT_EQ(failed_installs, 0);
+  EXPECT_EQ(accepted_broken_installs, 0);
   EXPECT_EQ(bad.load(), 0);
   EXPECT_GE(queries.load(), 6);
 }

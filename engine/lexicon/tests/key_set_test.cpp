@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/lexicon/tests/intersection.h"
 #include "engine/lexicon/tests/test_files.h"
 #include "tools/dictwriter/key_set_writer.h"
 
@@ -18,9 +19,9 @@ using hoana::dictwriter::build_key_set;
 using hoana::dictwriter::KeySetVersion;
 using hoana::lexicon::error::LexiconError;
 using hoana::lexicon::key_set::AlwaysMatch;
-using hoana::lexicon::key_set::Intersection;
 using hoana::lexicon::key_set::KeySet;
 using hoana::lexicon::key_set::Range;
+using hoana::lexicon::testing::Intersection;
 using hoana::lexicon::testing::to_bytes;
 
 constexpr KeySetVersion kVersions[] = {KeySetVersion::V1, KeySetVersion::V2, KeySetVersion::V3};

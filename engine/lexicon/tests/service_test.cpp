@@ -65,7 +65,8 @@ TEST(LexiconInstall, CountsAndInventory) {
   EXPECT_EQ(answer->install_result().dictionary_record_count(), 9u);
   EXPECT_EQ(answer->install_result().prefix_index_entry_count(), 22u);
   auto has_inventory = handle::with_state([](const handle::EngineState& s) {
-    return s.syllables && s.syllables->contains_in(0, "tsiann") && s.dictionary_version == 1;
+    return s.syllables && s.syllables->contains_in(hoana::phonetics::InputMode::Tl, "tsiann") &&
+           s.dictionary_version == 1;
   });
   ASSERT_TRUE(has_inventory.has_value());
   EXPECT_TRUE(*has_inventory);

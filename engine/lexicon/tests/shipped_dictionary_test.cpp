@@ -12,6 +12,7 @@
 #include "engine/lexicon/dictionary_reader.h"
 #include "engine/lexicon/key_set.h"
 #include "engine/lexicon/prefix_index.h"
+#include "engine/lexicon/tests/intersection.h"
 #include "engine/lexicon/tps_pattern.h"
 #include "engine/ranking/context.h"
 #include "engine/ranking/score.h"
@@ -234,7 +235,7 @@ std::vector<std::tuple<std::size_t, std::uint32_t, std::string, std::uint32_t>> 
   for (const std::size_t width : {2, 4, 8, 16, 32, 0}) {
     EntryLenBand band{min_len, std::nullopt};
     if (width != 0) band.max_len = p + 5 + width;
-    const key_set::Intersection both(automaton, band);
+    const hoana::lexicon::testing::Intersection both(automaton, band);
     auto stream = index.key_set().stream(both, range);
     while (auto key = stream.next()) {
       const std::string text(key->substr(0, key->size() - 5));

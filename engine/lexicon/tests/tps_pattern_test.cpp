@@ -134,13 +134,14 @@ TEST(SyllableInventory, Membership) {
   ASSERT_TRUE(inventory.has_value()) << inventory.error().describe();
   const SyllableInventory& inv = *inventory;
 
-  EXPECT_TRUE(inv.contains_in(0, "pa"));
-  EXPECT_TRUE(inv.contains_in(1, "pa"));
-  EXPECT_TRUE(inv.contains_in(3, "a"));  // English asks the Tâi-lô namespace
-  EXPECT_FALSE(inv.contains_in(1, "a"));
-  EXPECT_TRUE(inv.contains_in(2, "ㄅㄚ"));
-  EXPECT_TRUE(inv.contains_in(2, ""));  // the bare namespace key
-  EXPECT_FALSE(inv.contains_in(0, "p"));
+  EXPECT_TRUE(inv.contains_in(hoana::phonetics::InputMode::Tl, "pa"));
+  EXPECT_TRUE(inv.contains_in(hoana::phonetics::InputMode::Poj, "pa"));
+  EXPECT_TRUE(inv.contains_in(hoana::phonetics::InputMode::English,
+                              "a"));  // English asks the Tâi-lô namespace
+  EXPECT_FALSE(inv.contains_in(hoana::phonetics::InputMode::Poj, "a"));
+  EXPECT_TRUE(inv.contains_in(hoana::phonetics::InputMode::Tps, "ㄅㄚ"));
+  EXPECT_TRUE(inv.contains_in(hoana::phonetics::InputMode::Tps, ""));  // the bare namespace key
+  EXPECT_FALSE(inv.contains_in(hoana::phonetics::InputMode::Tl, "p"));
   EXPECT_TRUE(inv.contains_prefixed("tl:", "pa"));
 
   struct Case {

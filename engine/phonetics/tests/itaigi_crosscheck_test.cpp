@@ -25,11 +25,9 @@
 
 #include "engine/phonetics/api.h"
 #include "engine/phonetics/permissive_tone.h"
-#include "engine/phonetics/poj.h"
 #include "engine/phonetics/strings.h"
 #include "engine/phonetics/syllable.h"
 #include "engine/phonetics/tests/csv_fields.h"
-#include "engine/phonetics/tl.h"
 #include "engine/phonetics/unicode.h"
 
 namespace hoana::phonetics {
@@ -60,24 +58,10 @@ const std::vector<Row>& rows() {
   return loaded;
 }
 
-// One display token in the other romanisation, the way the display rewrite treats tokens:
-// a token that is not a syllable stays as it is; a capital first letter stays capital.
+// One display token in the other romanisation, by the display rewrite's own token rewrite.
 std::string convert_token(std::string_view token, bool to_poj) {
-  if (token.empty()) return {};
-  auto [base, tone] = syllable::strip_tone_mark(token);
-  if (base.empty()) return std::string(token);
-  auto parts = syllable::split_initial_final(syllable::normalize_to_tl(unicode::to_lower(base)));
-  if (!parts) return std::string(token);
-  if (tone.empty()) tone = syllable::is_stop_tone(parts->final) ? "4" : "1";
-  std::string out = to_poj ? poj::to_poj(parts->initial, parts->final, tone)
-                           : tl::to_tl(parts->initial, parts->final, tone);
-  const auto first = unicode::first_code_point(token);
-  if (unicode::is_ascii_letter(first.code_point) ? (first.code_point <= 'Z')
-                                                 : unicode::is_uppercase(first.code_point)) {
-    const std::size_t own = unicode::first_code_point(out).length;
-    out = unicode::to_upper(out.substr(0, own)) + out.substr(own);
-  }
-  return out;
+  return api::rewrite_token(token, to_poj ? api::RewriteTarget::Poj : api::RewriteTarget::Tl,
+                            false);
 }
 
 // Letters, marks and digits make up a syllable; anything else (the word list also joins

@@ -9,6 +9,7 @@
 
 #include "engine/phonetics/api.h"
 #include "engine/phonetics/tables.h"
+#include "engine/phonetics/tps.h"
 
 namespace hoana::phonetics {
 namespace {
@@ -177,6 +178,8 @@ TEST(TlSyllablesTest, KeepsEmptyPieces) {
   EXPECT_THAT(api::tl_syllables("-a b\tc-"), ElementsAre("", "a", "b", "c", ""));
   EXPECT_THAT(api::tl_syllables("tsi\u00E2nn-tsia\u030Dh"),
               ElementsAre("tsi\u00E2nn", "tsia\u030Dh"));
+  // The phonetic-symbol faces' name for the same split.
+  EXPECT_THAT(tps::tl_syllable_tokens("-a b\tc-"), ElementsAre("", "a", "b", "c", ""));
 }
 
 }  // namespace

@@ -75,7 +75,12 @@ TEST(TpsAdjustTest, CharacterSets) {
   EXPECT_EQ(tps_adjust::tone_mark_chars(),
             (std::unordered_set<char32_t>{U'\u02CB', U'\u02EA', U'\u02CA', U'\u02C7', U'\u02EB',
                                           U'\u02D9', U'\u02C6'}));
-  EXPECT_EQ(tps_adjust::syllable_boundary_chars().size(), 27u);
+  const auto& boundary = tps_adjust::syllable_boundary_chars();
+  for (const char32_t mark : tps_adjust::tone_mark_chars()) EXPECT_TRUE(boundary.contains(mark));
+  EXPECT_TRUE(boundary.contains(U'ㆴ'));   // a stop final
+  EXPECT_TRUE(boundary.contains(U'ㆩ'));   // a nasalised vowel
+  EXPECT_FALSE(boundary.contains(U'ㄅ'));  // an initial
+  EXPECT_FALSE(boundary.contains(U'ㄚ'));  // a vowel that can begin a syllable
   EXPECT_FALSE(tps_adjust::syllable_boundary_chars().contains(U'\u0307'));
   EXPECT_FALSE(tps_adjust::syllable_boundary_chars().contains(U'ㆳ'));
 }

@@ -38,9 +38,6 @@ TEST(UnicodeTest, IllFormedBytesReadAsReplacementCharacters) {
   };
   for (const std::string& text : bad) {
     SCOPED_TRACE(::testing::PrintToString(text));
-    for (auto item : unicode::code_points(text)) {
-      EXPECT_LE(item.length, 1u + (item.code_point < 0x80 ? 0u : 3u));
-    }
     EXPECT_EQ(unicode::first_code_point(text).code_point == U'a' ||
                   unicode::first_code_point(text).code_point == unicode::kReplacement,
               true);

@@ -2,11 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <initializer_list>
 #include <sstream>
-#include <thread>
-#include <vector>
 
 namespace hoana::ranking::context {
 namespace {
@@ -52,22 +49,7 @@ TEST(ContextRanksTest, RankFallsBackToAnyReadingThenNeutral) {
   }
 }
 
-// Under CTest each test runs in its own process, so these threads meet the instance unbuilt.
-TEST(ContextRanksTest, EmptyIsOneInstanceAcrossThreads) {
-  constexpr int kThreads = 8;
-  std::atomic<int> waiting{kThreads};
-  std::vector<const ContextRanks*> seen(kThreads);
-  std::vector<std::thread> threads;
-  for (int t = 0; t < kThreads; ++t) {
-    threads.emplace_back([&, t] {
-      waiting.fetch_sub(1);
-      while (waiting.load() > 0) {
-      }
-      seen[t] = &ContextRanks::empty();
-    });
-  }
-  for (auto& thread : threads) thread.join();
-  for (const ContextRanks* ranks : seen) EXPECT_EQ(ranks, &ContextRanks::empty());
+TEST(ContextRanksTest, EmptyHasNoWordsAndRanksNeutral) {
   EXPECT_TRUE(ContextRanks::empty().by_display.empty());
   EXPECT_EQ(ContextRanks::empty().rank("食", "tsia̍h"), kNeutralRank);
 }

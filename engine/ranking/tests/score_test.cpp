@@ -40,12 +40,6 @@ TEST(FrequencyMapTest, InsertOverwrites) {
   EXPECT_EQ(map.by_display.at("食").size(), 1U);
 }
 
-TEST(FrequencyMapTest, WithCapacityIsEmptyWithRoom) {
-  FrequencyMap map = FrequencyMap::with_capacity(64);
-  EXPECT_TRUE(map.by_display.empty());
-  EXPECT_GE(map.by_display.bucket_count(), 64U);
-}
-
 TEST(FrequencyMapTest, DebugTextNamesTypeAndFieldsInKeyOrder) {
   FrequencyMap map;
   map.insert("b", "x", {2, 0});
