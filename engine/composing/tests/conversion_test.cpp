@@ -10,6 +10,7 @@
 #include "engine/composing/engine.h"
 #include "engine/composing/lookup_cache.h"
 #include "engine/composing/tests/continuous_fixture.h"
+#include "engine/composing/tests/key_script.h"
 #include "engine/composing/transition.h"
 #include "engine/lexicon/handle.h"
 #include "engine/phonetics/unicode.h"
@@ -154,6 +155,17 @@ TEST(Conversion, CacheAnswersAsAFreshConversion) {
       }
     }
   }
+}
+
+}  // namespace
+}  // namespace hoana::composing::conversion
+
+namespace hoana::composing::conversion {
+namespace {
+
+TEST(Conversion, PhoneticScriptOnTheShippedDictionaries) {
+  install(SOWLAN_BINARY_DIR "/dictionaries");
+  testing::run_key_script(SOWLAN_SOURCE_DIR "/engine/composing/tests/scripts/phonetic.keys");
 }
 
 }  // namespace
