@@ -35,11 +35,11 @@ using BestCandidateLookup = std::function<std::optional<lexicon::continuous::Bes
 std::optional<EdgeLookup> edge_lookup(const shadow::ShadowLattice& lattice, std::size_t start,
                                       std::size_t end, shadow::InputMode mode);
 
-// lookup: none calls the lexicon directly.
-std::optional<lattice::walker::BestPath> walk_buffer(const shadow::ShadowLattice& lattice,
-                                                     const shadow::SyllableInventory& inventory,
-                                                     const ContinuousFetchCtx& ctx,
-                                                     const BestCandidateLookup& lookup = {});
+// lookup: none calls the lexicon directly. syllable_ends: kept from earlier walks, or none.
+std::optional<lattice::walker::BestPath> walk_buffer(
+    const shadow::ShadowLattice& lattice, const shadow::SyllableInventory& inventory,
+    const ContinuousFetchCtx& ctx, const BestCandidateLookup& lookup = {},
+    syllabifier::SingleEnds::Shared* syllable_ends = nullptr);
 
 // Equal once spaces and hyphens are removed from both.
 bool roman_reading_eq(std::string_view a, std::string_view b);

@@ -53,7 +53,8 @@ double found_edge_cost(std::uint16_t figure, std::uint8_t s, double b, std::size
 std::optional<std::size_t> unknown_syllable_count(const shadow::ShadowLattice& lattice,
                                                   std::size_t start, std::size_t end,
                                                   const shadow::SyllableInventory& inventory,
-                                                  InputMode mode) {
+                                                  InputMode mode,
+                                                  syllabifier::SingleEnds::Shared* shared) {
   std::vector<std::size_t> local;
   if (mode == InputMode::Tl || mode == InputMode::Poj) {
     local = shadow::span_local_barriers(lattice.separators, start, end);
@@ -63,12 +64,13 @@ std::optional<std::size_t> unknown_syllable_count(const shadow::ShadowLattice& l
   }
   std::string span = lattice.shadow.substr(start, end - start);
   syllabifier::lower_ascii(span);
+  syllabifier::SingleEnds memo(shared);
   std::map<std::size_t, std::size_t> counts{{0, 0}};
   std::vector<std::size_t> queue{0};
   for (std::size_t i = 0; i < queue.size(); ++i) {
     const std::size_t position = queue[i];
     for (const std::size_t next : syllabifier::valid_span_endings_lowered_with_barriers(
-             span, position, inventory, mode, 1, local)) {
+             span, position, inventory, mode, 1, local, memo)) {
       if (counts.emplace(next, counts[position] + 1).second) queue.push_back(next);
     }
   }
@@ -99,7 +101,8 @@ std::optional<EdgeLookup> edge_lookup(const shadow::ShadowLattice& lattice, std:
 std::optional<BestPath> walk_buffer(const shadow::ShadowLattice& lattice,
                                     const shadow::SyllableInventory& inventory,
                                     const ContinuousFetchCtx& ctx,
-                                    const BestCandidateLookup& lookup) {
+                                    const BestCandidateLookup& lookup,
+                                    syllabifier::SingleEnds::Shared* syllable_ends) {
   if (lattice.shadow.empty() || lattice.edges.empty()) return std::nullopt;
   const InputMode mode = ctx.input_mode;
   EntryIndex<CustomEntry> customs;
@@ -159,7 +162,7 @@ std::optional<BestPath> walk_buffer(const shadow::ShadowLattice& lattice,
       edge_cost = found_edge_cost(figure, c.syllable_count, c.frequency_boost, n);
     } else {
       const std::optional<std::size_t> count =
-          unknown_syllable_count(lattice, start, end, inventory, mode);
+          unknown_syllable_count(lattice, start, end, inventory, mode, syllable_ends);
       if (!count) continue;
       node.choice.roman = edge->toneless;
       node.choice.char_count = n;

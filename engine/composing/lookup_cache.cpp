@@ -6,8 +6,9 @@ namespace hoana::composing::conversion {
 
 namespace {
 
-// A cache that grows past this many spans is started again.
+// A cache that grows past this many spans (or syllable contexts) is started again.
 constexpr std::size_t kMaxSpans = 4096;
+constexpr std::size_t kMaxSyllableContexts = 65536;
 
 void put_number(std::string& out, std::uint64_t n) {
   out += std::to_string(n);
@@ -20,7 +21,7 @@ void LookupCache::use_for(std::uint64_t install_serial, std::uint32_t mask,
                           phonetics::InputMode mode) {
   const bool same = install_serial_ == install_serial && mask_ == mask && mode_ == mode &&
                     homophones.size() < kMaxSpans && best.size() < kMaxSpans &&
-                    syllable_ends.size() < kMaxSpans;
+                    syllable_ends.size() < kMaxSyllableContexts;
   if (same) return;
   homophones.clear();
   best.clear();
