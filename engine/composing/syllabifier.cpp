@@ -68,6 +68,22 @@ std::vector<std::size_t> tps_span_endings(std::string_view input, std::size_t st
       [&](std::size_t position) {
         std::vector<std::size_t> ends;
         const std::size_t last = std::min(position + kTpsSpanBytes, text.size());
+        // Everything these ends read: the text up to one character past the last end, whether
+        // the text ends there, and the separators in that stretch.
+        std::string context;
+        if (memo.shared() != nullptr) {
+          std::size_t past = last;
+          if (past < text.size()) past += text::utf8::decode_at(text, past).length;
+          context.assign(text, position, past - position);
+          context += past == text.size() ? '$' : '+';
+          for (const std::size_t s : separators) {
+            if (s > position && s <= past) context += std::to_string(s - position) + ',';
+          }
+          if (const auto hit = memo.shared()->find(context); hit != memo.shared()->end()) {
+            for (const std::size_t relative : hit->second) ends.push_back(position + relative);
+            return ends;
+          }
+        }
         for (std::size_t end = position + 1; end <= last; ++end) {
           if (!is_boundary(text, end) || separator_strictly_between(separators, position, end)) {
             continue;
@@ -84,6 +100,11 @@ std::vector<std::size_t> tps_span_endings(std::string_view input, std::size_t st
             continue;
           }
           ends.push_back(end);
+        }
+        if (memo.shared() != nullptr) {
+          std::vector<std::size_t> relative;
+          for (const std::size_t end : ends) relative.push_back(end - position);
+          memo.shared()->emplace(std::move(context), std::move(relative));
         }
         return ends;
       },
