@@ -16,6 +16,9 @@
 namespace hoana::engine {
 class AppConfig;
 }
+namespace hoana::lexicon::syllable_inventory {
+class SyllableInventory;
+}
 
 namespace hoana::composing::conversion {
 
@@ -52,6 +55,27 @@ class ConversionFrequency {
   virtual ranking::score::FrequencyMap rows_for_words(std::span<const std::string> words) = 0;
   virtual std::uint64_t now_ms() = 0;
 };
+
+class LookupCache;
+
+// The conversion of raw[..end] (phonetic symbols), from the installed dictionaries under their
+// read lock: none without an end, a dictionary, a syllable inventory, a shadow that reaches the
+// end or a path. The cache, when given, answers the span lookups it already holds.
+std::optional<std::vector<ConvertedSegment>> convert(std::string_view raw,
+                                                     std::optional<std::size_t> end,
+                                                     std::uint32_t mask,
+                                                     ConversionFrequency* frequency,
+                                                     LookupCache* cache = nullptr);
+// Raw positions at which a typed syllable is closed, in lattice edge order (repeats kept).
+// cache: syllable ends kept from earlier keys, or none.
+std::vector<std::size_t> closing_ends(
+    std::string_view raw, const lexicon::syllable_inventory::SyllableInventory& inventory,
+    LookupCache* cache = nullptr);
+// The segments an edit of raw[edit_start..old_end] into raw[edit_start..new_end] leaves valid,
+// the later ones moved by the change of length.
+std::vector<ConvertedSegment> words_outside_the_edit(std::span<const ConvertedSegment> segments,
+                                                     std::size_t edit_start, std::size_t old_end,
+                                                     std::size_t new_end);
 
 // Phonetic symbols anywhere in what was typed, nailed or not; the input mode does not count.
 bool is_requested_for_composition(std::span<const api::NailedSegment> nailed,

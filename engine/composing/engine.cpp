@@ -1,6 +1,7 @@
 #include "engine/composing/engine.h"
 
 #include "engine/composing/derived.h"
+#include "engine/composing/lookup_cache.h"
 #include "engine/composing/nailed_join.h"
 #include "engine/composing/transition.h"
 #include "engine/lexicon/dictionary_filters.h"
@@ -92,6 +93,11 @@ std::string Phase::raw_input(const engine::AppConfig& config) const {
   const auto& state = engine_.state();
   if (!state) return {};
   return derived::derived_display(state->raw_input, config);
+}
+
+conversion::LookupCache& Engine::lookup_cache() const {
+  if (!cache_.cache) cache_.cache = std::make_shared<conversion::LookupCache>();
+  return *cache_.cache;
 }
 
 }  // namespace hoana::composing::api

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -79,10 +80,20 @@ class Engine {
   std::optional<std::size_t> word_list_start(const engine::AppConfig& config) const;
   handle::PendingSnapshot pending_snapshot(const engine::AppConfig& config) const;
 
+  // The span lookups the conversion keeps between keys; not part of the state.
+  conversion::LookupCache& lookup_cache() const;
+
   bool operator==(const Engine&) const = default;
 
  private:
+  // Equal whatever it holds: a cache never changes what the engine answers.
+  struct CacheSlot {
+    std::shared_ptr<conversion::LookupCache> cache;
+    bool operator==(const CacheSlot&) const { return true; }
+  };
+
   std::optional<EngineState> state_;
+  mutable CacheSlot cache_;
 };
 
 // Display texts of the composition.

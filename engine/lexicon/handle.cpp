@@ -19,6 +19,7 @@ std::expected<std::optional<EngineState>, error::LexiconError> SharedState::repl
     return std::unexpected(error::LexiconError::internal("install: state lock poisoned"));
   }
   std::optional<EngineState> previous = std::move(state_);
+  next.install_serial = ++installs_;
   state_.emplace(std::move(next));
   pthread_rwlock_unlock(&lock_);
   return previous;

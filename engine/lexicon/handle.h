@@ -27,6 +27,9 @@ struct EngineState {
   association_reader::AssociationReader associations;              // "association.bin"
   std::optional<syllable_inventory::SyllableInventory> syllables;  // "syllables.fst", optional
   std::uint32_t dictionary_version = 0;
+  // Counts the installs of the process, so that what was read from one set is not taken for
+  // another set's answer.
+  std::uint64_t install_serial = 0;
 };
 
 // The process-wide installed set: absent until the first successful install, replaced as a
@@ -64,6 +67,7 @@ class SharedState {
  private:
   pthread_rwlock_t lock_ = PTHREAD_RWLOCK_WRITER_NONRECURSIVE_INITIALIZER_NP;
   std::optional<EngineState> state_;
+  std::uint64_t installs_ = 0;  // under the write lock
 };
 
 // The one state of the process, created on first use with nothing installed.

@@ -12,17 +12,20 @@
 
 namespace hoana::composing::testing {
 
+// A dictionary set written from tests/fixtures/NAME into a fresh temporary directory.
+inline std::filesystem::path write_fixture_dir(const std::string& name) {
+  std::string tmpl = (std::filesystem::temp_directory_path() / "sowlan-composing.XXXXXX").string();
+  if (::mkdtemp(tmpl.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
+  const std::filesystem::path dir(tmpl);
+  const auto written = dictwriter::write_fixture_set(
+      SOWLAN_SOURCE_DIR "/engine/composing/tests/fixtures/" + name, dir);
+  EXPECT_TRUE(written.has_value()) << written.error();
+  return dir;
+}
+
 inline const std::filesystem::path& fixture_dictionary_dir() {
-  static const std::filesystem::path* dir = [] {
-    std::string tmpl =
-        (std::filesystem::temp_directory_path() / "sowlan-composing.XXXXXX").string();
-    if (::mkdtemp(tmpl.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-    auto* path = new std::filesystem::path(tmpl);
-    const auto written = dictwriter::write_fixture_set(
-        SOWLAN_SOURCE_DIR "/engine/composing/tests/fixtures/compounds.txt", *path);
-    EXPECT_TRUE(written.has_value()) << written.error();
-    return path;
-  }();
+  static const std::filesystem::path* dir =
+      new std::filesystem::path(write_fixture_dir("compounds.txt"));
   return *dir;
 }
 

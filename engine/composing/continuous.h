@@ -1,0 +1,55 @@
+// The best reading of the whole continuous buffer: the cheapest chain of spans over its shadow,
+// each span one word or, failing that, unknown syllables.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/composing/lattice_walker.h"
+#include "engine/composing/shadow.h"
+#include "engine/lexicon/continuous.h"
+
+namespace hoana::composing::continuous {
+
+using lexicon::continuous::ContinuousFetchCtx;
+using lexicon::continuous::RawCandidate;
+
+struct EdgeLookup {
+  std::string toneless;  // the span without tones
+  shadow::SpanKey key;
+  std::uint32_t raw_start = 0;
+  std::uint32_t raw_end = 0;
+};
+
+// What the walk asks of the dictionary for one span; the composition's cache stands in for the
+// lexicon call when it has the answer.
+using BestCandidateLookup = std::function<std::optional<lexicon::continuous::BestCandidate>(
+    const lexicon::continuous::SpanKey&, const shadow::SpanKey&,
+    const lexicon::continuous::MatchedUserWords&)>;
+
+std::optional<EdgeLookup> edge_lookup(const shadow::ShadowLattice& lattice, std::size_t start,
+                                      std::size_t end, shadow::InputMode mode);
+
+// lookup: none calls the lexicon directly. syllable_ends: kept from earlier walks, or none.
+std::optional<lattice::walker::BestPath> walk_buffer(
+    const shadow::ShadowLattice& lattice, const shadow::SyllableInventory& inventory,
+    const ContinuousFetchCtx& ctx, const BestCandidateLookup& lookup = {},
+    syllabifier::SingleEnds::Shared* syllable_ends = nullptr);
+
+// Equal once spaces and hyphens are removed from both.
+bool roman_reading_eq(std::string_view a, std::string_view b);
+// 0 lower case or no letter, 1 only the first letter upper case, 2 all letters upper case.
+std::uint8_t raw_segment_letter_case(std::string_view text);
+// Completions of the whole text as a partly typed word, in the case the user typed it.
+std::vector<RawCandidate> fetch_via_lexicon_partial_inner_impl(std::string_view text,
+                                                               std::size_t consumed,
+                                                               shadow::InputMode mode,
+                                                               const ContinuousFetchCtx& ctx,
+                                                               bool bounded);
+
+}  // namespace hoana::composing::continuous

@@ -1,0 +1,80 @@
+#include "engine/composing/lookup_cache.h"
+
+#include <variant>
+
+namespace hoana::composing::conversion {
+
+namespace {
+
+// A cache that grows past this many spans (or syllable contexts) is started again.
+constexpr std::size_t kMaxSpans = 4096;
+constexpr std::size_t kMaxSyllableContexts = 65536;
+
+void put_number(std::string& out, std::uint64_t n) {
+  out += std::to_string(n);
+  out += ',';
+}
+
+}  // namespace
+
+void LookupCache::use_for(std::uint64_t install_serial, std::uint32_t mask,
+                          phonetics::InputMode mode) {
+  const bool same = install_serial_ == install_serial && mask_ == mask && mode_ == mode &&
+                    homophones.size() < kMaxSpans && best.size() < kMaxSpans &&
+                    syllable_ends.size() < kMaxSyllableContexts;
+  if (same) return;
+  homophones.clear();
+  best.clear();
+  syllable_ends.clear();
+  rows_.reset();
+  install_serial_ = install_serial;
+  mask_ = mask;
+  mode_ = mode;
+}
+
+void LookupCache::use_rows(const ranking::score::FrequencyMap& rows) {
+  if (rows_ && rows_->by_display == rows.by_display) return;
+  best.clear();
+  rows_ = rows;
+}
+
+std::string LookupCache::key_of(const shadow::SpanKey& key, std::uint32_t raw_start,
+                                std::uint32_t raw_end) {
+  std::string out = key.key;
+  out += '\0';
+  put_number(out, raw_start);
+  put_number(out, raw_end);
+  out += '|';
+  for (const std::size_t b : key.key_boundaries) put_number(out, b);
+  out += '|';
+  const auto& pin = key.tone_pin.value();
+  if (const auto* symbols = std::get_if<lexicon::continuous::TonePin::Symbols>(&pin)) {
+    out += 'S';
+    out += symbols->key;
+    out += '\0';
+    for (const auto& close : symbols->tones) {
+      put_number(out, close.offset);
+      put_number(out, static_cast<std::uint64_t>(close.tone.kind()));
+      out += close.tone.digit();
+    }
+  } else if (const auto* latin = std::get_if<lexicon::continuous::TonePin::Latin>(&pin)) {
+    out += 'L';
+    out += latin->typed;
+    out += '\0';
+    put_number(out, static_cast<std::uint64_t>(latin->mode));
+    for (const auto& p : latin->neutral_pins) {
+      put_number(out, p.offset);
+      out += p.neutral ? 'n' : 'o';
+    }
+    out += '|';
+    for (const auto& b : latin->barriers) {
+      put_number(out, b.low);
+      put_number(out, b.high);
+    }
+  } else {
+    out += 'F';
+  }
+  return out;
+}
+
+}  // namespace hoana::composing::conversion

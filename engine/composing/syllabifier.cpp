@@ -1,0 +1,224 @@
+#include "engine/composing/syllabifier.h"
+
+#include <algorithm>
+#include <deque>
+#include <set>
+#include <string>
+
+#include "engine/lexicon/syllable_inventory.h"
+#include "engine/phonetics/syllable.h"
+#include "engine/phonetics/tps.h"
+#include "engine/text/utf8.h"
+
+namespace hoana::composing::syllabifier {
+
+namespace {
+
+using text::utf8::is_boundary;
+
+constexpr std::size_t kRomanSpanBytes = 10;
+constexpr std::size_t kTpsSpanBytes = 24;
+
+bool contains(std::span<const std::size_t> positions, std::size_t p) {
+  return std::find(positions.begin(), positions.end(), p) != positions.end();
+}
+
+bool separator_strictly_between(std::span<const std::size_t> separators, std::size_t low,
+                                std::size_t high) {
+  return std::any_of(separators.begin(), separators.end(),
+                     [&](std::size_t s) { return low < s && s < high; });
+}
+
+bool strictly_inside(std::span<const Segment> segments, std::size_t p) {
+  return std::any_of(segments.begin(), segments.end(),
+                     [&](const Segment& s) { return s.first < p && p < s.second; });
+}
+
+// Breadth-first over syllable ends: each reachable position is expanded once. next_ends(p)
+// gives the ends of single syllables from p.
+template <typename NextEnds>
+std::vector<std::size_t> reachable_ends(std::size_t start, std::size_t max_syllables,
+                                        const NextEnds& next_ends, SingleEnds& memo) {
+  std::set<std::size_t> reached;
+  std::deque<std::pair<std::size_t, std::size_t>> queue{{start, 0}};
+  while (!queue.empty()) {
+    const auto [position, count] = queue.front();
+    queue.pop_front();
+    if (count >= max_syllables) continue;
+    const std::vector<std::size_t>* known = memo.find(position);
+    if (known == nullptr) known = &memo.put(position, next_ends(position));
+    for (const std::size_t end : *known) {
+      if (reached.insert(end).second) queue.emplace_back(end, count + 1);
+    }
+  }
+  return {reached.begin(), reached.end()};
+}
+
+std::vector<std::size_t> tps_span_endings(std::string_view input, std::size_t start,
+                                          const SyllableInventory& inventory,
+                                          std::size_t max_syllables,
+                                          std::span<const std::size_t> separators,
+                                          SingleEnds& memo) {
+  if (start >= input.size() || !is_boundary(input, start)) return {};
+  // The spacing dot above is read as the combining one; both take two bytes.
+  std::string text(input);
+  if (text.find("\xCB\x99") != std::string::npos) text = phonetics::tps::key_symbols(input, false);
+  return reachable_ends(
+      start, max_syllables,
+      [&](std::size_t position) {
+        std::vector<std::size_t> ends;
+        const std::size_t last = std::min(position + kTpsSpanBytes, text.size());
+        // Everything these ends read: the text up to one character past the last end, whether
+        // the text ends there, and the separators in that stretch.
+        std::string context;
+        if (memo.shared() != nullptr) {
+          std::size_t past = last;
+          if (past < text.size()) past += text::utf8::decode_at(text, past).length;
+          context.assign(text, position, past - position);
+          context += past == text.size() ? '$' : '+';
+          for (const std::size_t s : separators) {
+            if (s > position && s <= past) context += std::to_string(s - position) + ',';
+          }
+          if (const auto hit = memo.shared()->find(context); hit != memo.shared()->end()) {
+            for (const std::size_t relative : hit->second) ends.push_back(position + relative);
+            return ends;
+          }
+        }
+        for (std::size_t end = position + 1; end <= last; ++end) {
+          if (!is_boundary(text, end) || separator_strictly_between(separators, position, end)) {
+            continue;
+          }
+          std::vector<std::size_t> kept;
+          if (end > position && contains(separators, end)) {
+            kept.push_back(text::utf8::sequence_start(text, end) - position);
+          }
+          const std::string_view span = std::string_view(text).substr(position, end - position);
+          if (!inventory.contains_in_tps_readings(span, kept)) continue;
+          // A tone mark right after the span belongs to its syllable.
+          if (end < text.size() &&
+              phonetics::tps::is_tps_tone_mark(text::utf8::decode_at(text, end).code_point)) {
+            continue;
+          }
+          ends.push_back(end);
+        }
+        if (memo.shared() != nullptr) {
+          std::vector<std::size_t> relative;
+          for (const std::size_t end : ends) relative.push_back(end - position);
+          memo.shared()->emplace(std::move(context), std::move(relative));
+        }
+        return ends;
+      },
+      memo);
+}
+
+}  // namespace
+
+void lower_ascii(std::string& text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+}
+
+const std::vector<std::size_t>* SingleEnds::find(std::size_t position) const {
+  if (position >= ends_.size() || !ends_[position]) return nullptr;
+  return &*ends_[position];
+}
+
+const std::vector<std::size_t>& SingleEnds::put(std::size_t position,
+                                                std::vector<std::size_t> ends) {
+  if (position >= ends_.size()) ends_.resize(position + 1);
+  return *(ends_[position] = std::move(ends));
+}
+
+std::vector<std::size_t> valid_span_endings_lowered_with_barriers(
+    std::string_view text, std::size_t start, const SyllableInventory& inventory, InputMode mode,
+    std::size_t max_syllables, std::span<const std::size_t> separators) {
+  SingleEnds memo;
+  return valid_span_endings_lowered_with_barriers(text, start, inventory, mode, max_syllables,
+                                                  separators, memo);
+}
+
+std::vector<std::size_t> valid_span_endings_lowered_with_barriers(
+    std::string_view text, std::size_t start, const SyllableInventory& inventory, InputMode mode,
+    std::size_t max_syllables, std::span<const std::size_t> separators, SingleEnds& memo) {
+  switch (mode) {
+    case InputMode::Tps:
+      return tps_span_endings(text, start, inventory, max_syllables, separators, memo);
+    case InputMode::English:
+      // Without separators the memo of other calls may not hold: English ignores them.
+      return tl::valid_span_endings_lowered(text, start, inventory, mode, max_syllables, {});
+    case InputMode::Tl:
+    case InputMode::Poj:
+      break;
+  }
+  return tl::valid_span_endings_lowered(text, start, inventory, mode, max_syllables, separators);
+}
+
+std::vector<Segment> one_syllable_segments(std::string_view text,
+                                           const SyllableInventory& inventory, InputMode mode,
+                                           std::span<const std::size_t> separators) {
+  std::vector<Segment> segments;
+  if ((mode != InputMode::Tl && mode != InputMode::Poj) || separators.empty()) return segments;
+  std::size_t from = 0;
+  for (const std::size_t to : separators) {
+    if (from < to && to <= text.size() && is_boundary(text, from) && is_boundary(text, to) &&
+        inventory.contains_in(mode, text.substr(from, to - from))) {
+      segments.emplace_back(from, to);
+    }
+    from = to;
+  }
+  return segments;
+}
+
+namespace tl {
+
+bool is_single_syllable(std::string_view text, const SyllableInventory& inventory, InputMode mode,
+                        std::size_t start, std::size_t end,
+                        std::span<const std::size_t> separators) {
+  if (start > end || end > text.size() || !is_boundary(text, start) || !is_boundary(text, end)) {
+    return false;
+  }
+  if (!inventory.contains_in(mode, text.substr(start, end - start))) return false;
+  if (contains(separators, end)) return true;
+  const auto digit = [&](std::size_t i) { return phonetics::syllable::is_tone_digit(text[i]); };
+  return !(end < text.size() && end > 0 && !digit(end - 1) && digit(end));
+}
+
+std::vector<std::size_t> valid_span_endings_lowered(std::string_view text, std::size_t start,
+                                                    const SyllableInventory& inventory,
+                                                    InputMode mode, std::size_t max_syllables,
+                                                    std::span<const std::size_t> separators) {
+  if (start >= text.size() || !is_boundary(text, start)) return {};
+  const std::vector<Segment> segments = one_syllable_segments(text, inventory, mode, separators);
+  if (strictly_inside(segments, start)) return {};
+  SingleEnds memo;
+  return reachable_ends(
+      start, max_syllables,
+      [&](std::size_t position) {
+        std::vector<std::size_t> ends;
+        const std::size_t last = std::min(text.size(), position + kRomanSpanBytes);
+        for (std::size_t end = position + 1; end <= last; ++end) {
+          if (!is_boundary(text, end) || separator_strictly_between(separators, position, end) ||
+              strictly_inside(segments, end)) {
+            continue;
+          }
+          if (is_single_syllable(text, inventory, mode, position, end, separators)) {
+            ends.push_back(end);
+          }
+        }
+        return ends;
+      },
+      memo);
+}
+
+std::vector<std::size_t> valid_span_endings(std::string_view text, std::size_t start,
+                                            const SyllableInventory& inventory, InputMode mode,
+                                            std::size_t max_syllables) {
+  if (start >= text.size() || max_syllables == 0 || !is_boundary(text, start)) return {};
+  std::string lowered(text);
+  lower_ascii(lowered);
+  return valid_span_endings_lowered(lowered, start, inventory, mode, max_syllables, {});
+}
+
+}  // namespace tl
+}  // namespace hoana::composing::syllabifier

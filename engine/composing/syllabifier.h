@@ -1,0 +1,84 @@
+// Where runs of whole syllables can end in the shadow of continuous input: the only place that
+// decides syllable boundaries for the continuous conversion.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/phonetics/input_mode.h"
+#include "engine/text/text_map.h"
+
+namespace hoana::lexicon::syllable_inventory {
+class SyllableInventory;
+}
+
+namespace hoana::composing::syllabifier {
+
+using lexicon::syllable_inventory::SyllableInventory;
+using phonetics::InputMode;
+// (start, end) byte positions of a stretch that no syllable span may start or end inside.
+using Segment = std::pair<std::size_t, std::size_t>;
+
+// The positions reachable from start by 1 to max_syllables syllables, ascending. The text is
+// lower-cased already; separators (ascending) are forced syllable boundaries.
+std::vector<std::size_t> valid_span_endings_lowered_with_barriers(
+    std::string_view text, std::size_t start, const SyllableInventory& inventory, InputMode mode,
+    std::size_t max_syllables, std::span<const std::size_t> separators);
+
+// Single-syllable ends already found from each position of one text under one set of
+// separators, so that walks from many starts do not test a syllable twice.
+class SingleEnds {
+ public:
+  // Phonetic-symbol syllable ends by the text around their start, kept across texts (the ends
+  // from a position read nothing beyond the next 24 bytes, one character and the separators
+  // there). Owned by the caller; must be dropped when the inventory changes.
+  using Shared = text::TextMap<std::vector<std::size_t>>;
+
+  SingleEnds() = default;
+  explicit SingleEnds(Shared* shared) : shared_(shared) {}
+  Shared* shared() const { return shared_; }
+
+  const std::vector<std::size_t>* find(std::size_t position) const;
+  const std::vector<std::size_t>& put(std::size_t position, std::vector<std::size_t> ends);
+
+ private:
+  std::vector<std::optional<std::vector<std::size_t>>> ends_;
+  Shared* shared_ = nullptr;
+};
+
+// The same with the memo of earlier walks over the same text, mode and separators.
+std::vector<std::size_t> valid_span_endings_lowered_with_barriers(
+    std::string_view text, std::size_t start, const SyllableInventory& inventory, InputMode mode,
+    std::size_t max_syllables, std::span<const std::size_t> separators, SingleEnds& memo);
+
+// Segments of the romanised modes: the stretches between typed separators that are one syllable.
+std::vector<Segment> one_syllable_segments(std::string_view text,
+                                           const SyllableInventory& inventory, InputMode mode,
+                                           std::span<const std::size_t> separators);
+
+// ASCII letters to lower case; every other byte unchanged.
+void lower_ascii(std::string& text);
+
+namespace tl {
+
+// The romanised walk: spans of at most 10 bytes.
+std::vector<std::size_t> valid_span_endings_lowered(std::string_view text, std::size_t start,
+                                                    const SyllableInventory& inventory,
+                                                    InputMode mode, std::size_t max_syllables,
+                                                    std::span<const std::size_t> separators);
+// The same for text not yet lower-cased, without separators.
+std::vector<std::size_t> valid_span_endings(std::string_view text, std::size_t start,
+                                            const SyllableInventory& inventory, InputMode mode,
+                                            std::size_t max_syllables);
+// text[start..end] is one syllable that may end at end: a tone digit right after it belongs to it.
+bool is_single_syllable(std::string_view text, const SyllableInventory& inventory, InputMode mode,
+                        std::size_t start, std::size_t end,
+                        std::span<const std::size_t> separators);
+
+}  // namespace tl
+}  // namespace hoana::composing::syllabifier
