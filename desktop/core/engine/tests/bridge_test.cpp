@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "desktop/core/engine/app_config.h"
+#include "desktop/core/engine/composing.h"
 #include "desktop/core/engine/lexicon.h"
 #include "desktop/core/engine/phonetics.h"
 #include "desktop/core/engine/tests/fake_entry.h"
@@ -131,6 +132,30 @@ TEST(EngineBridge, ServiceRequestsCarryNoSnapshotAndGenerationZero) {
   EXPECT_TRUE(request.has_phonetics());
   EXPECT_FALSE(request.has_config_snapshot());
   EXPECT_EQ(request.generation(), 0u);
+}
+
+TEST(EngineBridge, ComposingAppendCarriesTheSnapshotOfItsMode) {
+  FakeEntry entry([](const proto::Request& request) {
+    proto::Response response;
+    response.mutable_composing();
+    return FakeEntry::answer_with(request, response);
+  });
+  EngineSettings settings;
+  settings.input_mode = InputMode::Poj;
+  ASSERT_TRUE(composing::append("a", settings, 5));
+  auto request = entry.last_request();
+  EXPECT_EQ(request.generation(), 5u);
+  EXPECT_EQ(request.config_snapshot().input_mode(), "poj");
+  EXPECT_FALSE(request.config_snapshot().has_hanji_conversion());
+
+  settings.input_mode = InputMode::Tps;
+  settings.dictionary_sources.sitbut = true;
+  ASSERT_TRUE(composing::append("a", settings, 5));
+  request = entry.last_request();
+  EXPECT_EQ(request.config_snapshot().input_mode(), "tps");
+  ASSERT_TRUE(request.config_snapshot().has_hanji_conversion());
+  EXPECT_EQ(request.config_snapshot().hanji_conversion().toggles().SerializeAsString(),
+            settings.dictionary_sources.to_toggles().SerializeAsString());
 }
 
 TEST(EngineBridge, AppConfigInTheThreeModes) {
