@@ -46,7 +46,7 @@ struct DictionarySourceSwitches {
 
   bool operator==(const DictionarySourceSwitches&) const = default;
   // Every field set, the subcollection switches always present.
-  engine::DictionarySourceToggles to_toggles() const;
+  ::hoana::engine::DictionarySourceToggles to_toggles() const;
 };
 
 struct EngineSettings {
