@@ -1,0 +1,88 @@
+#include "tools/hoana-session/key_spec.h"
+
+#include <xkbcommon/xkbcommon.h>
+
+#include <charconv>
+#include <limits>
+
+namespace hoana::session_tool::key_spec {
+namespace {
+
+namespace kt = linux_platform::key_translation;
+
+std::expected<std::uint32_t, KeySpecError> keysym_of(std::string_view name) {
+  if (name.empty()) return std::unexpected(KeySpecError(KeySpecError::Kind::Empty, ""));
+  if (name.starts_with("0x") || name.starts_with("0X")) {
+    const std::string_view digits = name.substr(2);
+    std::uint32_t value = 0;
+    const auto [end, error] =
+        std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
+    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) {
+      return std::unexpected(KeySpecError(KeySpecError::Kind::UnknownKeysym, std::string(name)));
+    }
+    return value;
+  }
+  const std::string owned(name);
+  const xkb_keysym_t keysym = xkb_keysym_from_name(owned.c_str(), XKB_KEYSYM_NO_FLAGS);
+  // NoSymbol is also the answer for an unknown name; only its own name may give it.
+  if (keysym == XKB_KEY_NoSymbol && name != "NoSymbol") {
+    return std::unexpected(KeySpecError(KeySpecError::Kind::UnknownKeysym, owned));
+  }
+  return keysym;
+}
+
+std::expected<std::uint32_t, KeySpecError> modifier_of(std::string_view name) {
+  if (name == "Shift") return kt::kShiftMask;
+  if (name == "Control") return kt::kControlMask;
+  if (name == "Alt") return kt::kMod1Mask;
+  if (name == "Super") return kt::kSuperMask;
+  return std::unexpected(KeySpecError(KeySpecError::Kind::UnknownModifier, std::string(name)));
+}
+
+}  // namespace
+
+std::string KeySpecError::describe() const {
+  switch (kind_) {
+    case Kind::Empty:
+      return "empty key";
+    case Kind::UnknownModifier:
+      return "unknown modifier " + part_;
+    case Kind::UnknownKeysym:
+      return "unknown keysym " + part_;
+    case Kind::BadKeycode:
+      return "bad key code " + part_;
+  }
+  return "bad key";
+}
+
+std::expected<kt::RawKey, KeySpecError> parse(std::string_view spec) {
+  kt::RawKey key;
+  if (spec.ends_with("/release")) {
+    key.state |= kt::kReleaseMask;
+    spec.remove_suffix(std::string_view("/release").size());
+  }
+  // The keysym "at" is spelled out, so an "@" always starts the key code.
+  if (const auto at = spec.rfind('@'); at != std::string_view::npos) {
+    const std::string_view digits = spec.substr(at + 1);
+    const auto [end, error] =
+        std::from_chars(digits.data(), digits.data() + digits.size(), key.keycode);
+    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) {
+      return std::unexpected(KeySpecError(KeySpecError::Kind::BadKeycode, std::string(digits)));
+    }
+    spec = spec.substr(0, at);
+  }
+  // The keysym "plus" is spelled out too, so every "+" ends a modifier.
+  std::size_t start = 0;
+  for (auto plus = spec.find('+'); plus != std::string_view::npos; plus = spec.find('+', start)) {
+    const auto modifier = modifier_of(spec.substr(start, plus - start));
+    if (!modifier) return std::unexpected(modifier.error());
+    key.state |= *modifier;
+    start = plus + 1;
+  }
+  const auto keysym = keysym_of(spec.substr(start));
+  if (!keysym) return std::unexpected(keysym.error());
+  key.keysym = *keysym;
+  return key;
+}
+
+}  // namespace hoana::session_tool::key_spec
