@@ -1,0 +1,33 @@
+// ibus-engine-sowlan: the engine program that the IBus daemon starts.
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "linux/ibus/bus_address.h"
+
+namespace {
+
+constexpr std::string_view kProgram = "ibus-engine-sowlan";
+
+int fail(const std::string& text) {
+  const std::string line = std::string(kProgram) + ": " + text + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Only "--version" means anything; whatever else the daemon passes is ignored.
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "--version") {
+      std::fputs(SOWLAN_PACKAGE_VERSION "\n", stdout);
+      return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+  }
+
+  const auto address = hoana::linux_ibus::main::bus_address();
+  if (!address) return fail(address.error().describe());
+
+  return fail("serving the IBus bus is not built into this program yet");
+}
