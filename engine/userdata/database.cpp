@@ -1,5 +1,7 @@
 #include "engine/userdata/database.h"
 
+#include <chrono>
+
 #include "engine/log/log.h"
 #include "engine/userdata/open_job.h"
 
@@ -26,7 +28,14 @@ UserDataDatabase::UserDataDatabase(std::string name, std::filesystem::path path,
     : path_(std::move(path)), schema_(schema), name_(std::move(name)), journal_(journal) {}
 
 UserDataDatabase::~UserDataDatabase() {
-  if (queue_) queue_->close_sending();
+  if (!queue_) return;
+  queue_->close_sending();
+  // Whoever drops a store (a settings job, a second store set) may reuse or remove its files next:
+  // wait, bounded, for the worker to finish what is queued and close them. A job cannot wait on
+  // a worker, its own least of all.
+  if (!INSIDE_WORKER_JOB) {
+    (void)queue_->wait_finished_until(std::chrono::steady_clock::now() + std::chrono::seconds(5));
+  }
 }
 
 std::string UserDataDatabase::file_name() const {

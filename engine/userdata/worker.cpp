@@ -34,8 +34,8 @@ void handle(WorkerMessage& message, std::optional<sqlite::Connection>& connectio
              message);
 }
 
-void run_worker(const std::shared_ptr<WorkerQueue>& queue, const std::string& store_name) {
-  std::optional<sqlite::Connection> connection;
+void serve(const std::shared_ptr<WorkerQueue>& queue, const std::string& store_name,
+           std::optional<sqlite::Connection>& connection) {
   for (;;) {
     std::optional<WorkerMessage> message = queue->receive();
     if (!message) return;
@@ -54,6 +54,15 @@ void run_worker(const std::shared_ptr<WorkerQueue>& queue, const std::string& st
       return;
     }
   }
+}
+
+void run_worker(const std::shared_ptr<WorkerQueue>& queue, const std::string& store_name) {
+  {
+    std::optional<sqlite::Connection> connection;
+    serve(queue, store_name, connection);
+  }
+  // Only now is the connection closed (and a write-ahead log removed by it).
+  queue->mark_finished();
 }
 
 }  // namespace
@@ -122,6 +131,19 @@ void WorkerQueue::close_receiving() {
   dropped.clear();
 }
 
+void WorkerQueue::mark_finished() {
+  {
+    std::lock_guard lock(mutex_);
+    finished_ = true;
+  }
+  finished_changed_.notify_all();
+}
+
+bool WorkerQueue::wait_finished_until(std::chrono::steady_clock::time_point deadline) {
+  std::unique_lock lock(mutex_);
+  return finished_changed_.wait_until(lock, deadline, [&] { return finished_; });
+}
+
 std::string worker_thread_name(std::string_view store_name) {
   struct Short {
     std::string_view store;
@@ -149,6 +171,7 @@ void start_worker(std::shared_ptr<WorkerQueue> queue, std::string store_name) {
   } catch (const std::system_error& refused) {
     log::error(kTarget, "storage.worker_start_failed", "name", store_name, "error", refused.what());
     queue->close_receiving();
+    queue->mark_finished();
   }
 }
 

@@ -49,14 +49,20 @@ class WorkerQueue {
   void close_sending();
   // The worker is gone: queued messages are dropped and later sends fail.
   void close_receiving();
+  // The worker has ended and closed its connection: its files are left alone from now on.
+  void mark_finished();
+  // Waits, up to the deadline, until the worker has ended; false when it is still running.
+  bool wait_finished_until(std::chrono::steady_clock::time_point deadline);
 
  private:
   std::mutex mutex_;
   std::condition_variable not_empty_;
   std::condition_variable not_full_;
+  std::condition_variable finished_changed_;
   std::deque<WorkerMessage> messages_;
   bool sending_closed_ = false;
   bool receiving_closed_ = false;
+  bool finished_ = false;
 };
 
 // The operating-system name of a store's worker, within Linux's 15 bytes.

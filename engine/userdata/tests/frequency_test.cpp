@@ -44,6 +44,16 @@ TEST_F(FrequencyStoreTest, CountsEachWordPerReading) {
   EXPECT_EQ((*rows)[0].last_used_ms % 1000, 0);
 }
 
+// Whoever drops a store may reuse or remove its files next: by then its queued writes are in
+// the file and its worker has closed it (the last close removes the write-ahead log).
+TEST_F(FrequencyStoreTest, ADroppedStoreHasWrittenAndClosedItsFile) {
+  UserFrequencyStore& store = open_store();
+  for (int i = 0; i < 50; ++i) store.record("X" + std::to_string(i), "a");
+  store_.reset();
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "user_frequency.db-wal"));
+  EXPECT_EQ(testing::query(file(), "SELECT COUNT(*) FROM user_frequency"), 50);
+}
+
 TEST_F(FrequencyStoreTest, RowsForWordsAcrossChunks) {
   UserFrequencyStore& store = open_store();
   EXPECT_EQ(UserFrequencyStore(dir_ / "never.db", JournalMode::Wal).rows_for_words({}),
