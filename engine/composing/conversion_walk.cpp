@@ -23,6 +23,14 @@ std::size_t spaces_from(std::string_view raw, std::size_t p) {
   return q;
 }
 
+// The cache's lattice of text (closing ends and conversion read the same one), else one of own.
+const shadow::ShadowLattice& lattice_of(
+    std::string_view text, const lexicon::syllable_inventory::SyllableInventory& inventory,
+    LookupCache* cache, std::optional<shadow::ShadowLattice>& own) {
+  if (cache != nullptr) return cache->lattice_for(text, inventory);
+  return own.emplace(shadow::build_shadow_lattice_with_barriers(text, inventory, InputMode::Tps));
+}
+
 ContinuousFetchCtx context_for(const lexicon::handle::EngineState& state,
                                const ranking::score::FrequencyMap& rows,
                                const ranking::context::ContextRanks& ranks,
@@ -48,8 +56,8 @@ std::optional<std::vector<ConvertedSegment>> convert_under(
   if (!state.syllables || end > raw.size()) return std::nullopt;
   const std::string_view text = raw.substr(0, end);
   if (cache != nullptr) cache->use_for(state.install_serial, mask, InputMode::Tps);
-  const shadow::ShadowLattice lattice = shadow::build_shadow_lattice_with_barriers(
-      text, *state.syllables, InputMode::Tps, cache ? &cache->syllable_ends : nullptr);
+  std::optional<shadow::ShadowLattice> own;
+  const shadow::ShadowLattice& lattice = lattice_of(text, *state.syllables, cache, own);
   if (lattice.raw_offsets.empty() || lattice.raw_offsets.back() != end) return std::nullopt;
   const std::optional<shadow::SpanKey> whole =
       shadow::whole_buffer_span_key(text, InputMode::Tps, nullptr);
@@ -145,8 +153,8 @@ std::optional<std::vector<ConvertedSegment>> convert(std::string_view raw,
 std::vector<std::size_t> closing_ends(
     std::string_view raw, const lexicon::syllable_inventory::SyllableInventory& inventory,
     LookupCache* cache) {
-  const shadow::ShadowLattice lattice = shadow::build_shadow_lattice_with_barriers(
-      raw, inventory, InputMode::Tps, cache ? &cache->syllable_ends : nullptr);
+  std::optional<shadow::ShadowLattice> own;
+  const shadow::ShadowLattice& lattice = lattice_of(raw, inventory, cache, own);
   std::vector<std::size_t> ends;
   for (const auto& edge : lattice.edges) {
     const std::size_t e = edge.second;

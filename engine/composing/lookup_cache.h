@@ -23,6 +23,10 @@ class LookupCache {
   void use_rows(const ranking::score::FrequencyMap& rows);
 
   // The text of everything a lookup of the span reads besides the context.
+  // The phonetic-symbol lattice of text, built once while the text stays the same.
+  const shadow::ShadowLattice& lattice_for(std::string_view text,
+                                           const shadow::SyllableInventory& inventory);
+
   static std::string key_of(const shadow::SpanKey& key, std::uint32_t raw_start,
                             std::uint32_t raw_end);
 
@@ -35,6 +39,8 @@ class LookupCache {
   std::uint32_t mask_ = 0;
   phonetics::InputMode mode_ = phonetics::InputMode::Tps;
   std::optional<ranking::score::FrequencyMap> rows_;
+  std::string lattice_text_;
+  std::optional<shadow::ShadowLattice> lattice_;
 };
 
 }  // namespace hoana::composing::conversion
