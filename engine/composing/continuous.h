@@ -35,11 +35,17 @@ using BestCandidateLookup = std::function<std::optional<lexicon::continuous::Bes
 std::optional<EdgeLookup> edge_lookup(const shadow::ShadowLattice& lattice, std::size_t start,
                                       std::size_t end, shadow::InputMode mode);
 
+// One per edge of the lattice, in its order.
+std::vector<std::optional<EdgeLookup>> edge_lookups(const shadow::ShadowLattice& lattice,
+                                                    shadow::InputMode mode);
+
 // lookup: none calls the lexicon directly. syllable_ends: kept from earlier walks, or none.
+// edges: the lattice's edge lookups when the caller has them already, or none.
 std::optional<lattice::walker::BestPath> walk_buffer(
     const shadow::ShadowLattice& lattice, const shadow::SyllableInventory& inventory,
     const ContinuousFetchCtx& ctx, const BestCandidateLookup& lookup = {},
-    syllabifier::SingleEnds::Shared* syllable_ends = nullptr);
+    syllabifier::SingleEnds::Shared* syllable_ends = nullptr,
+    const std::vector<std::optional<EdgeLookup>>* edges = nullptr);
 
 // Equal once spaces and hyphens are removed from both.
 bool roman_reading_eq(std::string_view a, std::string_view b);

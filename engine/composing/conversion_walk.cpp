@@ -64,14 +64,14 @@ std::optional<std::vector<ConvertedSegment>> convert_under(
   const ranking::context::ContextRanks ranks;
   ranking::score::FrequencyMap rows;
   std::int64_t now_ms = 0;
+  const std::vector<std::optional<continuous::EdgeLookup>> edges =
+      continuous::edge_lookups(lattice, InputMode::Tps);
   if (frequency != nullptr) {
     const ranking::score::FrequencyMap none;
     const ContinuousFetchCtx plain = context_for(state, none, ranks, whole, mask, 0);
     std::vector<std::string> words;
     text::TextMap<bool> seen;
-    for (const auto& [start, stop] : lattice.edges) {
-      const std::optional<continuous::EdgeLookup> edge =
-          continuous::edge_lookup(lattice, start, stop, InputMode::Tps);
+    for (const std::optional<continuous::EdgeLookup>& edge : edges) {
       if (!edge) continue;
       const auto lookup = [&] {
         return lexicon::continuous::homophone_words_for_key(edge->key.key, edge->key.key_boundaries,
@@ -111,8 +111,9 @@ std::optional<std::vector<ConvertedSegment>> convert_under(
       return hit->second;
     };
   }
-  const std::optional<lattice::walker::BestPath> path = continuous::walk_buffer(
-      lattice, *state.syllables, ctx, cached, cache != nullptr ? &cache->syllable_ends : nullptr);
+  const std::optional<lattice::walker::BestPath> path =
+      continuous::walk_buffer(lattice, *state.syllables, ctx, cached,
+                              cache != nullptr ? &cache->syllable_ends : nullptr, &edges);
   if (!path) return std::nullopt;
   std::vector<ConvertedSegment> segments;
   std::size_t previous_end = 0;

@@ -98,11 +98,21 @@ std::optional<EdgeLookup> edge_lookup(const shadow::ShadowLattice& lattice, std:
                     static_cast<std::uint32_t>(lattice.raw_offsets[end])};
 }
 
+std::vector<std::optional<EdgeLookup>> edge_lookups(const shadow::ShadowLattice& lattice,
+                                                    InputMode mode) {
+  std::vector<std::optional<EdgeLookup>> out;
+  out.reserve(lattice.edges.size());
+  for (const auto& [start, end] : lattice.edges)
+    out.push_back(edge_lookup(lattice, start, end, mode));
+  return out;
+}
+
 std::optional<BestPath> walk_buffer(const shadow::ShadowLattice& lattice,
                                     const shadow::SyllableInventory& inventory,
                                     const ContinuousFetchCtx& ctx,
                                     const BestCandidateLookup& lookup,
-                                    syllabifier::SingleEnds::Shared* syllable_ends) {
+                                    syllabifier::SingleEnds::Shared* syllable_ends,
+                                    const std::vector<std::optional<EdgeLookup>>* edges) {
   if (lattice.shadow.empty() || lattice.edges.empty()) return std::nullopt;
   const InputMode mode = ctx.input_mode;
   EntryIndex<CustomEntry> customs;
@@ -121,10 +131,13 @@ std::optional<BestPath> walk_buffer(const shadow::ShadowLattice& lattice,
   std::map<std::size_t, Node> nodes;
   nodes.emplace(0, Node{});
   const std::string_view prefix = shadow::namespace_prefix(mode);
-  for (const auto& [start, end] : lattice.edges) {
+  for (std::size_t i = 0; i < lattice.edges.size(); ++i) {
+    const auto [start, end] = lattice.edges[i];
     const auto from = nodes.find(start);
     if (from == nodes.end()) continue;
-    std::optional<EdgeLookup> edge = edge_lookup(lattice, start, end, mode);
+    std::optional<EdgeLookup> fresh;
+    const std::optional<EdgeLookup>& edge =
+        edges != nullptr ? (*edges)[i] : (fresh = edge_lookup(lattice, start, end, mode));
     if (!edge) continue;
     const std::string lookup_text = std::string(prefix) + edge->toneless;
     const lexicon::continuous::TonePin& pin = edge->key.tone_pin;
