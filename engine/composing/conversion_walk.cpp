@@ -111,9 +111,9 @@ std::optional<std::vector<ConvertedSegment>> convert_under(
       return hit->second;
     };
   }
-  const std::optional<lattice::walker::BestPath> path =
-      continuous::walk_buffer(lattice, *state.syllables, ctx, cached,
-                              cache != nullptr ? &cache->syllable_ends : nullptr, &edges);
+  const std::optional<lattice::walker::BestPath> path = continuous::walk_buffer(
+      lattice, *state.syllables, ctx, cached, cache != nullptr ? &cache->syllable_ends : nullptr,
+      &edges, cache != nullptr ? &cache->unknown_counts : nullptr);
   if (!path) return std::nullopt;
   std::vector<ConvertedSegment> segments;
   std::size_t previous_end = 0;

@@ -112,7 +112,8 @@ std::optional<BestPath> walk_buffer(const shadow::ShadowLattice& lattice,
                                     const ContinuousFetchCtx& ctx,
                                     const BestCandidateLookup& lookup,
                                     syllabifier::SingleEnds::Shared* syllable_ends,
-                                    const std::vector<std::optional<EdgeLookup>>* edges) {
+                                    const std::vector<std::optional<EdgeLookup>>* edges,
+                                    UnknownCounts* unknown_counts) {
   if (lattice.shadow.empty() || lattice.edges.empty()) return std::nullopt;
   const InputMode mode = ctx.input_mode;
   EntryIndex<CustomEntry> customs;
@@ -174,8 +175,23 @@ std::optional<BestPath> walk_buffer(const shadow::ShadowLattice& lattice,
                                1,       c.kind,  c.syllable_count};
       edge_cost = found_edge_cost(figure, c.syllable_count, c.frequency_boost, n);
     } else {
-      const std::optional<std::size_t> count =
-          unknown_syllable_count(lattice, start, end, inventory, mode, syllable_ends);
+      const auto count_now = [&] {
+        return unknown_syllable_count(lattice, start, end, inventory, mode, syllable_ends);
+      };
+      std::optional<std::size_t> count;
+      if (unknown_counts != nullptr) {
+        std::string text = lattice.shadow.substr(start, end - start);
+        text += '\0';
+        for (const std::size_t g : shadow::span_local_barriers(lattice.separators, start, end)) {
+          text += std::to_string(g);
+          text += ',';
+        }
+        auto hit = unknown_counts->find(text);
+        if (hit == unknown_counts->end()) hit = unknown_counts->emplace(text, count_now()).first;
+        count = hit->second;
+      } else {
+        count = count_now();
+      }
       if (!count) continue;
       node.choice.roman = edge->toneless;
       node.choice.char_count = n;

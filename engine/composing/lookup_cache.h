@@ -33,6 +33,7 @@ class LookupCache {
   text::TextMap<std::vector<std::string>> homophones;
   text::TextMap<std::optional<lexicon::continuous::BestCandidate>> best;
   syllabifier::SingleEnds::Shared syllable_ends;
+  text::TextMap<std::optional<std::size_t>> unknown_counts;
 
  private:
   std::optional<std::uint64_t> install_serial_;
