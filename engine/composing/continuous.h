@@ -36,9 +36,13 @@ using BestCandidateLookup = std::function<std::optional<lexicon::continuous::Bes
 std::optional<EdgeLookup> edge_lookup(const shadow::ShadowLattice& lattice, std::size_t start,
                                       std::size_t end, shadow::InputMode mode);
 
-// One per edge of the lattice, in its order.
+// The edge lookups of phonetic-symbol spans by span text and separators, raw offsets left 0.
+using EdgeKeys = text::TextMap<std::optional<EdgeLookup>>;
+
+// One per edge of the lattice, in its order. keys: kept from earlier lattices, or none.
 std::vector<std::optional<EdgeLookup>> edge_lookups(const shadow::ShadowLattice& lattice,
-                                                    shadow::InputMode mode);
+                                                    shadow::InputMode mode,
+                                                    EdgeKeys* keys = nullptr);
 
 // The syllable count of an unknown span (none when syllables do not cover it), by the span's
 // text and separators; they depend on nothing else while the inventory and mode stay the same.

@@ -65,7 +65,7 @@ std::optional<std::vector<ConvertedSegment>> convert_under(
   ranking::score::FrequencyMap rows;
   std::int64_t now_ms = 0;
   const std::vector<std::optional<continuous::EdgeLookup>> edges =
-      continuous::edge_lookups(lattice, InputMode::Tps);
+      continuous::edge_lookups(lattice, InputMode::Tps, cache ? &cache->edge_keys : nullptr);
   if (frequency != nullptr) {
     const ranking::score::FrequencyMap none;
     const ContinuousFetchCtx plain = context_for(state, none, ranks, whole, mask, 0);

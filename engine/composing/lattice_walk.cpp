@@ -79,6 +79,17 @@ std::optional<std::size_t> unknown_syllable_count(const shadow::ShadowLattice& l
   return reached->second;
 }
 
+// The text of a span with the separators inside it and at its end.
+std::string span_context(const shadow::ShadowLattice& lattice, std::size_t start, std::size_t end) {
+  std::string text = lattice.shadow.substr(start, end - start);
+  text += '\0';
+  for (const std::size_t g : shadow::span_local_barriers(lattice.separators, start, end)) {
+    text += std::to_string(g);
+    text += ',';
+  }
+  return text;
+}
+
 }  // namespace
 
 std::optional<EdgeLookup> edge_lookup(const shadow::ShadowLattice& lattice, std::size_t start,
@@ -99,11 +110,28 @@ std::optional<EdgeLookup> edge_lookup(const shadow::ShadowLattice& lattice, std:
 }
 
 std::vector<std::optional<EdgeLookup>> edge_lookups(const shadow::ShadowLattice& lattice,
-                                                    InputMode mode) {
+                                                    InputMode mode, EdgeKeys* keys) {
   std::vector<std::optional<EdgeLookup>> out;
   out.reserve(lattice.edges.size());
-  for (const auto& [start, end] : lattice.edges)
-    out.push_back(edge_lookup(lattice, start, end, mode));
+  const std::string& s = lattice.shadow;
+  for (const auto& [start, end] : lattice.edges) {
+    // Hyphen runs and one-syllable segments shape the keys only in the romanised modes.
+    if (keys == nullptr || mode != InputMode::Tps || start >= end || end > s.size() ||
+        !text::utf8::is_boundary(s, start) || !text::utf8::is_boundary(s, end)) {
+      out.push_back(edge_lookup(lattice, start, end, mode));
+      continue;
+    }
+    const std::string context = span_context(lattice, start, end);
+    auto hit = keys->find(context);
+    if (hit == keys->end())
+      hit = keys->emplace(context, edge_lookup(lattice, start, end, mode)).first;
+    std::optional<EdgeLookup> edge = hit->second;
+    if (edge) {
+      edge->raw_start = static_cast<std::uint32_t>(lattice.raw_offsets[start]);
+      edge->raw_end = static_cast<std::uint32_t>(lattice.raw_offsets[end]);
+    }
+    out.push_back(std::move(edge));
+  }
   return out;
 }
 
@@ -180,12 +208,7 @@ std::optional<BestPath> walk_buffer(const shadow::ShadowLattice& lattice,
       };
       std::optional<std::size_t> count;
       if (unknown_counts != nullptr) {
-        std::string text = lattice.shadow.substr(start, end - start);
-        text += '\0';
-        for (const std::size_t g : shadow::span_local_barriers(lattice.separators, start, end)) {
-          text += std::to_string(g);
-          text += ',';
-        }
+        const std::string text = span_context(lattice, start, end);
         auto hit = unknown_counts->find(text);
         if (hit == unknown_counts->end()) hit = unknown_counts->emplace(text, count_now()).first;
         count = hit->second;

@@ -22,12 +22,13 @@ void LookupCache::use_for(std::uint64_t install_serial, std::uint32_t mask,
   const bool same = install_serial_ == install_serial && mask_ == mask && mode_ == mode &&
                     homophones.size() < kMaxSpans && best.size() < kMaxSpans &&
                     syllable_ends.size() < kMaxSyllableContexts &&
-                    unknown_counts.size() < kMaxSpans;
+                    unknown_counts.size() < kMaxSpans && edge_keys.size() < kMaxSpans;
   if (same) return;
   homophones.clear();
   best.clear();
   syllable_ends.clear();
   unknown_counts.clear();
+  edge_keys.clear();
   rows_.reset();
   lattice_.reset();
   install_serial_ = install_serial;

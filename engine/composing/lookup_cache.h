@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/composing/continuous.h"
 #include "engine/composing/shadow.h"
 #include "engine/lexicon/continuous.h"
 #include "engine/ranking/score.h"
@@ -34,6 +35,7 @@ class LookupCache {
   text::TextMap<std::optional<lexicon::continuous::BestCandidate>> best;
   syllabifier::SingleEnds::Shared syllable_ends;
   text::TextMap<std::optional<std::size_t>> unknown_counts;
+  continuous::EdgeKeys edge_keys;
 
  private:
   std::optional<std::uint64_t> install_serial_;
