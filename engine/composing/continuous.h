@@ -13,6 +13,7 @@
 #include "engine/composing/lattice_walker.h"
 #include "engine/composing/shadow.h"
 #include "engine/lexicon/continuous.h"
+#include "engine/text/text_map.h"
 
 namespace hoana::composing::continuous {
 
@@ -35,11 +36,27 @@ using BestCandidateLookup = std::function<std::optional<lexicon::continuous::Bes
 std::optional<EdgeLookup> edge_lookup(const shadow::ShadowLattice& lattice, std::size_t start,
                                       std::size_t end, shadow::InputMode mode);
 
+// The edge lookups of phonetic-symbol spans by span text and separators, raw offsets left 0.
+using EdgeKeys = text::TextMap<std::optional<EdgeLookup>>;
+
+// One per edge of the lattice, in its order. keys: kept from earlier lattices, or none.
+std::vector<std::optional<EdgeLookup>> edge_lookups(const shadow::ShadowLattice& lattice,
+                                                    shadow::InputMode mode,
+                                                    EdgeKeys* keys = nullptr);
+
+// The syllable count of an unknown span (none when syllables do not cover it), by the span's
+// text and separators; they depend on nothing else while the inventory and mode stay the same.
+using UnknownCounts = text::TextMap<std::optional<std::size_t>>;
+
 // lookup: none calls the lexicon directly. syllable_ends: kept from earlier walks, or none.
+// edges: the lattice's edge lookups when the caller has them already, or none.
+// unknown_counts: kept from earlier walks, or none.
 std::optional<lattice::walker::BestPath> walk_buffer(
     const shadow::ShadowLattice& lattice, const shadow::SyllableInventory& inventory,
     const ContinuousFetchCtx& ctx, const BestCandidateLookup& lookup = {},
-    syllabifier::SingleEnds::Shared* syllable_ends = nullptr);
+    syllabifier::SingleEnds::Shared* syllable_ends = nullptr,
+    const std::vector<std::optional<EdgeLookup>>* edges = nullptr,
+    UnknownCounts* unknown_counts = nullptr);
 
 // Equal once spaces and hyphens are removed from both.
 bool roman_reading_eq(std::string_view a, std::string_view b);

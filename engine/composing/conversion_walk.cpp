@@ -23,6 +23,14 @@ std::size_t spaces_from(std::string_view raw, std::size_t p) {
   return q;
 }
 
+// The cache's lattice of text (closing ends and conversion read the same one), else one of own.
+const shadow::ShadowLattice& lattice_of(
+    std::string_view text, const lexicon::syllable_inventory::SyllableInventory& inventory,
+    LookupCache* cache, std::optional<shadow::ShadowLattice>& own) {
+  if (cache != nullptr) return cache->lattice_for(text, inventory);
+  return own.emplace(shadow::build_shadow_lattice_with_barriers(text, inventory, InputMode::Tps));
+}
+
 ContinuousFetchCtx context_for(const lexicon::handle::EngineState& state,
                                const ranking::score::FrequencyMap& rows,
                                const ranking::context::ContextRanks& ranks,
@@ -48,22 +56,22 @@ std::optional<std::vector<ConvertedSegment>> convert_under(
   if (!state.syllables || end > raw.size()) return std::nullopt;
   const std::string_view text = raw.substr(0, end);
   if (cache != nullptr) cache->use_for(state.install_serial, mask, InputMode::Tps);
-  const shadow::ShadowLattice lattice = shadow::build_shadow_lattice_with_barriers(
-      text, *state.syllables, InputMode::Tps, cache ? &cache->syllable_ends : nullptr);
+  std::optional<shadow::ShadowLattice> own;
+  const shadow::ShadowLattice& lattice = lattice_of(text, *state.syllables, cache, own);
   if (lattice.raw_offsets.empty() || lattice.raw_offsets.back() != end) return std::nullopt;
   const std::optional<shadow::SpanKey> whole =
       shadow::whole_buffer_span_key(text, InputMode::Tps, nullptr);
   const ranking::context::ContextRanks ranks;
   ranking::score::FrequencyMap rows;
   std::int64_t now_ms = 0;
+  const std::vector<std::optional<continuous::EdgeLookup>> edges =
+      continuous::edge_lookups(lattice, InputMode::Tps, cache ? &cache->edge_keys : nullptr);
   if (frequency != nullptr) {
     const ranking::score::FrequencyMap none;
     const ContinuousFetchCtx plain = context_for(state, none, ranks, whole, mask, 0);
     std::vector<std::string> words;
     text::TextMap<bool> seen;
-    for (const auto& [start, stop] : lattice.edges) {
-      const std::optional<continuous::EdgeLookup> edge =
-          continuous::edge_lookup(lattice, start, stop, InputMode::Tps);
+    for (const std::optional<continuous::EdgeLookup>& edge : edges) {
       if (!edge) continue;
       const auto lookup = [&] {
         return lexicon::continuous::homophone_words_for_key(edge->key.key, edge->key.key_boundaries,
@@ -104,7 +112,8 @@ std::optional<std::vector<ConvertedSegment>> convert_under(
     };
   }
   const std::optional<lattice::walker::BestPath> path = continuous::walk_buffer(
-      lattice, *state.syllables, ctx, cached, cache != nullptr ? &cache->syllable_ends : nullptr);
+      lattice, *state.syllables, ctx, cached, cache != nullptr ? &cache->syllable_ends : nullptr,
+      &edges, cache != nullptr ? &cache->unknown_counts : nullptr);
   if (!path) return std::nullopt;
   std::vector<ConvertedSegment> segments;
   std::size_t previous_end = 0;
@@ -145,8 +154,8 @@ std::optional<std::vector<ConvertedSegment>> convert(std::string_view raw,
 std::vector<std::size_t> closing_ends(
     std::string_view raw, const lexicon::syllable_inventory::SyllableInventory& inventory,
     LookupCache* cache) {
-  const shadow::ShadowLattice lattice = shadow::build_shadow_lattice_with_barriers(
-      raw, inventory, InputMode::Tps, cache ? &cache->syllable_ends : nullptr);
+  std::optional<shadow::ShadowLattice> own;
+  const shadow::ShadowLattice& lattice = lattice_of(raw, inventory, cache, own);
   std::vector<std::size_t> ends;
   for (const auto& edge : lattice.edges) {
     const std::size_t e = edge.second;

@@ -79,6 +79,17 @@ std::optional<std::size_t> unknown_syllable_count(const shadow::ShadowLattice& l
   return reached->second;
 }
 
+// The text of a span with the separators inside it and at its end.
+std::string span_context(const shadow::ShadowLattice& lattice, std::size_t start, std::size_t end) {
+  std::string text = lattice.shadow.substr(start, end - start);
+  text += '\0';
+  for (const std::size_t g : shadow::span_local_barriers(lattice.separators, start, end)) {
+    text += std::to_string(g);
+    text += ',';
+  }
+  return text;
+}
+
 }  // namespace
 
 std::optional<EdgeLookup> edge_lookup(const shadow::ShadowLattice& lattice, std::size_t start,
@@ -98,11 +109,39 @@ std::optional<EdgeLookup> edge_lookup(const shadow::ShadowLattice& lattice, std:
                     static_cast<std::uint32_t>(lattice.raw_offsets[end])};
 }
 
+std::vector<std::optional<EdgeLookup>> edge_lookups(const shadow::ShadowLattice& lattice,
+                                                    InputMode mode, EdgeKeys* keys) {
+  std::vector<std::optional<EdgeLookup>> out;
+  out.reserve(lattice.edges.size());
+  const std::string& s = lattice.shadow;
+  for (const auto& [start, end] : lattice.edges) {
+    // Hyphen runs and one-syllable segments shape the keys only in the romanised modes.
+    if (keys == nullptr || mode != InputMode::Tps || start >= end || end > s.size() ||
+        !text::utf8::is_boundary(s, start) || !text::utf8::is_boundary(s, end)) {
+      out.push_back(edge_lookup(lattice, start, end, mode));
+      continue;
+    }
+    const std::string context = span_context(lattice, start, end);
+    auto hit = keys->find(context);
+    if (hit == keys->end())
+      hit = keys->emplace(context, edge_lookup(lattice, start, end, mode)).first;
+    std::optional<EdgeLookup> edge = hit->second;
+    if (edge) {
+      edge->raw_start = static_cast<std::uint32_t>(lattice.raw_offsets[start]);
+      edge->raw_end = static_cast<std::uint32_t>(lattice.raw_offsets[end]);
+    }
+    out.push_back(std::move(edge));
+  }
+  return out;
+}
+
 std::optional<BestPath> walk_buffer(const shadow::ShadowLattice& lattice,
                                     const shadow::SyllableInventory& inventory,
                                     const ContinuousFetchCtx& ctx,
                                     const BestCandidateLookup& lookup,
-                                    syllabifier::SingleEnds::Shared* syllable_ends) {
+                                    syllabifier::SingleEnds::Shared* syllable_ends,
+                                    const std::vector<std::optional<EdgeLookup>>* edges,
+                                    UnknownCounts* unknown_counts) {
   if (lattice.shadow.empty() || lattice.edges.empty()) return std::nullopt;
   const InputMode mode = ctx.input_mode;
   EntryIndex<CustomEntry> customs;
@@ -121,10 +160,13 @@ std::optional<BestPath> walk_buffer(const shadow::ShadowLattice& lattice,
   std::map<std::size_t, Node> nodes;
   nodes.emplace(0, Node{});
   const std::string_view prefix = shadow::namespace_prefix(mode);
-  for (const auto& [start, end] : lattice.edges) {
+  for (std::size_t i = 0; i < lattice.edges.size(); ++i) {
+    const auto [start, end] = lattice.edges[i];
     const auto from = nodes.find(start);
     if (from == nodes.end()) continue;
-    std::optional<EdgeLookup> edge = edge_lookup(lattice, start, end, mode);
+    std::optional<EdgeLookup> fresh;
+    const std::optional<EdgeLookup>& edge =
+        edges != nullptr ? (*edges)[i] : (fresh = edge_lookup(lattice, start, end, mode));
     if (!edge) continue;
     const std::string lookup_text = std::string(prefix) + edge->toneless;
     const lexicon::continuous::TonePin& pin = edge->key.tone_pin;
@@ -161,8 +203,18 @@ std::optional<BestPath> walk_buffer(const shadow::ShadowLattice& lattice,
                                1,       c.kind,  c.syllable_count};
       edge_cost = found_edge_cost(figure, c.syllable_count, c.frequency_boost, n);
     } else {
-      const std::optional<std::size_t> count =
-          unknown_syllable_count(lattice, start, end, inventory, mode, syllable_ends);
+      const auto count_now = [&] {
+        return unknown_syllable_count(lattice, start, end, inventory, mode, syllable_ends);
+      };
+      std::optional<std::size_t> count;
+      if (unknown_counts != nullptr) {
+        const std::string text = span_context(lattice, start, end);
+        auto hit = unknown_counts->find(text);
+        if (hit == unknown_counts->end()) hit = unknown_counts->emplace(text, count_now()).first;
+        count = hit->second;
+      } else {
+        count = count_now();
+      }
       if (!count) continue;
       node.choice.roman = edge->toneless;
       node.choice.char_count = n;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/composing/continuous.h"
 #include "engine/composing/shadow.h"
 #include "engine/lexicon/continuous.h"
 #include "engine/ranking/score.h"
@@ -23,18 +24,26 @@ class LookupCache {
   void use_rows(const ranking::score::FrequencyMap& rows);
 
   // The text of everything a lookup of the span reads besides the context.
+  // The phonetic-symbol lattice of text, built once while the text stays the same.
+  const shadow::ShadowLattice& lattice_for(std::string_view text,
+                                           const shadow::SyllableInventory& inventory);
+
   static std::string key_of(const shadow::SpanKey& key, std::uint32_t raw_start,
                             std::uint32_t raw_end);
 
   text::TextMap<std::vector<std::string>> homophones;
   text::TextMap<std::optional<lexicon::continuous::BestCandidate>> best;
   syllabifier::SingleEnds::Shared syllable_ends;
+  text::TextMap<std::optional<std::size_t>> unknown_counts;
+  continuous::EdgeKeys edge_keys;
 
  private:
   std::optional<std::uint64_t> install_serial_;
   std::uint32_t mask_ = 0;
   phonetics::InputMode mode_ = phonetics::InputMode::Tps;
   std::optional<ranking::score::FrequencyMap> rows_;
+  std::string lattice_text_;
+  std::optional<shadow::ShadowLattice> lattice_;
 };
 
 }  // namespace hoana::composing::conversion
