@@ -15,11 +15,15 @@ using settings::document::StoredAsNoChord;
 using Chords = std::array<std::optional<ComposingKeyChord>, kChordFieldCount>;
 using ShippedChords = std::array<std::optional<ComposingKeyChord>, kChordFieldCount>;
 
-ShippedChords shipped_chords() {
-  ShippedChords shipped;
-  for (std::size_t i = 0; i < kChordFieldCount; ++i) {
-    shipped[i] = action::shipped_chord(kChordFields[i].action, kChordFields[i].field);
-  }
+// Built once: the bindings are rebuilt on every key.
+const ShippedChords& shipped_chords() {
+  static const ShippedChords shipped = [] {
+    ShippedChords chords;
+    for (std::size_t i = 0; i < kChordFieldCount; ++i) {
+      chords[i] = action::shipped_chord(kChordFields[i].action, kChordFields[i].field);
+    }
+    return chords;
+  }();
   return shipped;
 }
 
@@ -87,7 +91,7 @@ ComposingKeyBindings ComposingKeyBindings::from_document(const SettingsDocument&
 }
 
 ComposingKeyBindings ComposingKeyBindings::resolve(const StoredChords& stored, bool telex) {
-  const ShippedChords shipped = shipped_chords();
+  const ShippedChords& shipped = shipped_chords();
   ComposingKeyBindings bindings;
   for (std::size_t i = 0; i < kChordFieldCount; ++i) {
     if (const auto* chord = std::get_if<ComposingKeyChord>(&stored[i])) {

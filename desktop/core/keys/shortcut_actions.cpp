@@ -47,11 +47,19 @@ std::string_view settings_key_name(ShortcutAction action) {
 StringKey label_key(ShortcutAction action) { return kInfo[index_of(action)].label; }
 
 ComposingKeyChord default_chord(ShortcutAction action) {
-  const ActionInfo& info = kInfo[index_of(action)];
-  Modifiers modifiers;
-  modifiers.control = modifiers.alt = info.command;
-  // Every default passes `make`: letters come with Control+Alt, the grave accent needs none.
-  return *ComposingKeyChord::make(info.default_key, modifiers, DesktopPlatform::Linux);
+  // Built once: every key press reads the eight shortcuts.
+  static const std::array<ComposingKeyChord, 8> kDefaults = [] {
+    std::array<std::optional<ComposingKeyChord>, 8> made;
+    for (std::size_t i = 0; i < kInfo.size(); ++i) {
+      Modifiers modifiers;
+      modifiers.control = modifiers.alt = kInfo[i].command;
+      // Every default passes `make`: letters come with Control+Alt, the grave accent needs none.
+      made[i] = *ComposingKeyChord::make(kInfo[i].default_key, modifiers, DesktopPlatform::Linux);
+    }
+    return std::array<ComposingKeyChord, 8>{*made[0], *made[1], *made[2], *made[3],
+                                            *made[4], *made[5], *made[6], *made[7]};
+  }();
+  return kDefaults[index_of(action)];
 }
 
 chord::RawChordReading translation_in(ShortcutAction action, const SettingsDocument& document,
