@@ -93,6 +93,19 @@ engine::CandidateMessage raw_to_proto_candidate(const RawCandidate& candidate) {
   return out;
 }
 
+engine::CommitContinuous commit_of_candidate(const engine::CandidateMessage& candidate,
+                                             engine::CommitScriptCode script) {
+  engine::CommitContinuous pick;
+  pick.set_consumed_bytes(candidate.consumed_span_end());
+  pick.set_syllable_count(candidate.syllable_count());
+  pick.set_canonical_text(candidate.display_text());
+  pick.set_association_tl(candidate.canonical_tl());
+  if (candidate.has_hanji()) pick.set_hanji(candidate.hanji());
+  pick.set_roman(candidate.roman());
+  pick.set_script(script);
+  return pick;
+}
+
 engine::ComposingResponse query(const api::Intent& intent, const api::Engine& engine,
                                 const engine::AppConfig& config) {
   const auto* fetch = std::get_if<api::intent::FetchAtPos>(&intent);

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "engine/composing/handle.h"
+#include "engine/composing/requests.h"
 #include "engine/composing/tests/fixture_dictionary.h"
 #include "engine/composing/transition.h"
 #include "engine/phonetics/unicode.h"
@@ -81,16 +82,9 @@ struct Runner {
       ADD_FAILURE() << where() << ": no candidate " << n;
       return;
     }
-    const engine::CandidateMessage& c = list[n];
     engine::ComposingRequest r;
-    auto* pick = r.mutable_commit_continuous();
-    pick->set_consumed_bytes(c.consumed_span_end());
-    pick->set_syllable_count(c.syllable_count());
-    pick->set_canonical_text(c.display_text());
-    pick->set_association_tl(c.canonical_tl());
-    if (c.has_hanji()) pick->set_hanji(c.hanji());
-    pick->set_roman(c.roman());
-    pick->set_script(engine::COMMIT_SCRIPT_CODE_LEAD);
+    *r.mutable_commit_continuous() =
+        requests::commit_of_candidate(list[n], engine::COMMIT_SCRIPT_CODE_LEAD);
     send(r);
   }
 
