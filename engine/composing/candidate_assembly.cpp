@@ -4,6 +4,7 @@
 #include "engine/composing/candidates.h"
 #include "engine/composing/continuous.h"
 #include "engine/composing/lexicon_read.h"
+#include "engine/composing/lookup_cache.h"
 #include "engine/lexicon/handle.h"
 #include "engine/phonetics/api.h"
 #include "engine/phonetics/case_transform.h"
@@ -25,6 +26,39 @@ using shadow::InputMode;
 
 // Extra sources add at most this many candidates each.
 constexpr std::size_t kExtraLimit = 30;
+// Lookups kept past this many spans are started again.
+constexpr std::size_t kMostKeptLookups = 8192;
+
+// What the walk looked up, kept per thread across queries so that a key looks up again only
+// the spans it changed. An unknown span's syllable count depends only on its text and
+// separators, the inventory and the mode; a span's best word also on the source mask, and on
+// the user's rows, so best words are kept only for queries without any. Answers equal a fresh
+// lookup's.
+struct KeptLookups {
+  std::optional<std::uint64_t> install_serial;
+  InputMode mode = InputMode::Tl;
+  std::uint32_t mask = 0;
+  UnknownCounts counts;
+  text::TextMap<std::optional<lexicon::continuous::BestCandidate>> best;
+};
+
+KeptLookups& kept_lookups(std::uint64_t install_serial, InputMode mode, std::uint32_t mask) {
+  thread_local KeptLookups kept;
+  if (kept.install_serial != install_serial || kept.mode != mode || kept.mask != mask ||
+      kept.counts.size() > kMostKeptLookups || kept.best.size() > kMostKeptLookups) {
+    kept.counts.clear();
+    kept.best.clear();
+    kept.install_serial = install_serial;
+    kept.mode = mode;
+    kept.mask = mask;
+  }
+  return kept;
+}
+
+bool without_user_rows(const AssemblyInput& in) {
+  return in.frequency.by_display.empty() && in.context.by_display.empty() && in.custom.empty() &&
+         in.learned.empty();
+}
 
 bool on_boundaries(std::string_view text, std::size_t start, std::size_t end) {
   return start <= end && end <= text.size() && text::utf8::is_boundary(text, start) &&
@@ -74,8 +108,25 @@ struct Sentence {
 
 std::optional<Sentence> sentence_of(const AssemblyInput& in, const shadow::ShadowLattice& lattice,
                                     const shadow::SyllableInventory& inventory,
-                                    const ContinuousFetchCtx& ctx) {
-  const std::optional<lattice::walker::BestPath> path = walk_buffer(lattice, inventory, ctx);
+                                    const ContinuousFetchCtx& ctx, KeptLookups& kept) {
+  BestCandidateLookup lookup;
+  if (without_user_rows(in)) {
+    lookup = [&](const lexicon::continuous::SpanKey& query, const shadow::SpanKey& key,
+                 const lexicon::continuous::MatchedUserWords& matched) {
+      const std::string text_key =
+          conversion::LookupCache::key_of(key, query.span_start, query.span_end);
+      auto hit = kept.best.find(text_key);
+      if (hit == kept.best.end()) {
+        hit = kept.best
+                  .emplace(text_key, lexicon::continuous::best_candidate_for_key_with_barriers(
+                                         query, key.key_boundaries, key.tone_pin, matched, ctx))
+                  .first;
+      }
+      return hit->second;
+    };
+  }
+  const std::optional<lattice::walker::BestPath> path =
+      walk_buffer(lattice, inventory, ctx, lookup, nullptr, nullptr, &kept.counts);
   if (!path) return std::nullopt;
   Sentence out;
   RawCandidate& c = out.candidate;
@@ -234,7 +285,9 @@ std::vector<RawCandidate> assemble_under(const AssemblyInput& in,
     const bool covers =
         !lattice.raw_offsets.empty() && lattice.raw_offsets.back() == in.text.size();
     if (covers) {
-      std::optional<Sentence> sentence = sentence_of(in, lattice, inventory, ctx);
+      std::optional<Sentence> sentence =
+          sentence_of(in, lattice, inventory, ctx,
+                      kept_lookups(state.install_serial, in.mode, in.enabled_sources));
       if (sentence && !(in.nailed_prefix && sentence->segments > 1)) {
         pinned = place_sentence(list, std::move(*sentence), in.raw_length);
       }
