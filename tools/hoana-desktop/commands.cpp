@@ -9,6 +9,7 @@
 #include "desktop/core/strings/string_resolver.h"
 #include "desktop/core/symbols/symbol_table.h"
 #include "tools/hoana-desktop/compose_command.h"
+#include "tools/hoana-desktop/import_csv_command.h"
 #include "tools/hoana-desktop/settings_command.h"
 
 namespace hoana::desktop_tool {
@@ -25,7 +26,8 @@ constexpr std::string_view kUsage =
     "       hoana-desktop symbols\n";
 
 int usage_error(std::ostream& err, std::string_view message) {
-  err << "hoana-desktop: " << message << '\n' << kUsage << kSettingsUsage << kComposeUsage;
+  err << "hoana-desktop: " << message << '\n'
+      << kUsage << kSettingsUsage << kComposeUsage << kImportCsvUsage;
   return 2;
 }
 
@@ -101,7 +103,7 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
   const std::string_view command = args[0];
   const auto rest = args.subspan(1);
   if (command == "--help" || command == "-h") {
-    out << kUsage << kSettingsUsage << kComposeUsage;
+    out << kUsage << kSettingsUsage << kComposeUsage << kImportCsvUsage;
     return 0;
   }
   if (command == "chord") return chord_command(rest, out, err);
@@ -109,6 +111,7 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
   if (command == "symbols") return symbols_command(rest, out, err);
   if (command == "settings") return settings_command(rest, out, err);
   if (command == "compose") return compose_command(rest, out, err);
+  if (command == "import-csv") return import_csv_command(rest, out, err);
   return usage_error(err, "unknown command " + std::string(command));
 }
 
