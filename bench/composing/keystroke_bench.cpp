@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/shipped_dictionaries.h"
 #include "engine/dispatch/dispatch.h"
 #include "engine/lexicon/handle.h"
 #include "engine/phonetics/tps.h"
@@ -18,15 +19,9 @@
 
 namespace {
 
-std::filesystem::path dictionaries_dir() {
-  const char* data = std::getenv("SOWLAN_DATA_DIR");
-  if (data != nullptr && *data != '\0') return std::filesystem::path(data) / "dictionaries";
-  return std::filesystem::path(SOWLAN_BINARY_DIR) / "dictionaries";
-}
-
 bool installed() {
   static const bool ok = [] {
-    const std::filesystem::path dir = dictionaries_dir();
+    const std::filesystem::path dir = hoana::bench::shipped_dictionaries_dir();
     hoana::lexicon::paths::LexiconPaths paths;
     paths.trie = dir / "dictionary.fst";
     paths.dictionary_bin = dir / "dictionary.bin";

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/shipped_dictionaries.h"
 #include "desktop/core/composing/coordinator.h"
 #include "desktop/core/engine/app_config.h"
 #include "desktop/core/engine/dictionary_artifacts.h"
@@ -29,16 +30,10 @@ namespace proto = hoana::engine;
 
 constexpr std::string_view kKeys = "tsiahpng";
 
-std::filesystem::path dictionaries_dir() {
-  const char* data = std::getenv("SOWLAN_DATA_DIR");
-  if (data != nullptr && *data != '\0') return std::filesystem::path(data) / "dictionaries";
-  return std::filesystem::path(SOWLAN_BINARY_DIR) / "dictionaries";
-}
-
 bool installed() {
   static const bool ok = [] {
-    const auto artifacts =
-        desktop::dictionary_artifacts::DictionaryArtifacts::locate(dictionaries_dir());
+    const auto artifacts = desktop::dictionary_artifacts::DictionaryArtifacts::locate(
+        hoana::bench::shipped_dictionaries_dir());
     if (!artifacts) return false;
     return desktop::engine::lexicon::install(*artifacts,
                                              desktop::dictionary_artifacts::dictionary_version(
