@@ -51,6 +51,23 @@ TEST(UserDataClients, RequestsSaturateAndCarryNoSnapshot) {
   EXPECT_EQ(entry.last_request().user_data().list_custom_entries().offset(), 4294967295u);
 }
 
+TEST(UserDataClients, OpenSendsTheDirectoryAsText) {
+  auto entry = user_data_answer([](proto::UserDataResponse& r) { r.mutable_opened(); });
+  EXPECT_TRUE(open(std::string("/tmp/caf\xe9"), DesktopPlatform::Linux));
+  const auto request = entry.last_request();
+  const auto& sent = request.user_data().open();
+  EXPECT_EQ(sent.directory(), "/tmp/caf\uFFFD") << "bytes that are not UTF-8 are replaced";
+  EXPECT_EQ(sent.journal(), proto::JOURNAL_MODE_WAL);
+  EXPECT_TRUE(sent.in_background());
+  EXPECT_TRUE(sent.association_path().empty());
+
+  auto other = user_data_answer([](proto::UserDataResponse& r) { r.mutable_reset(); });
+  log::ScopedCapture capture;
+  EXPECT_FALSE(open("/tmp", DesktopPlatform::Linux));
+  EXPECT_EQ(errors(capture),
+            std::vector<std::string>{"[userDataOpen] response carried no open result"});
+}
+
 TEST(UserDataClients, PagesAreNumberedFromTheAnsweredOffset) {
   auto entry = user_data_answer([](proto::UserDataResponse& r) {
     r.mutable_custom_entries()->set_offset(20);
@@ -62,7 +79,8 @@ TEST(UserDataClients, PagesAreNumberedFromTheAnsweredOffset) {
   const auto learning = list_learning_page(proto::LEARNING_RECORD_KIND_FREQUENCY,
                                            proto::LEARNING_RECORD_ORDER_MOST_RECENT, "x", 7, 0);
   ASSERT_TRUE(learning);
-  const auto& sent = entry.last_request().user_data().list_learning_records();
+  const auto request = entry.last_request();
+  const auto& sent = request.user_data().list_learning_records();
   EXPECT_EQ(sent.limit(), 1u) << "a page size of 0 counts as 1";
   EXPECT_EQ(sent.offset(), 7u);
   EXPECT_EQ(sent.order(), proto::LEARNING_RECORD_ORDER_MOST_RECENT);
@@ -115,7 +133,8 @@ TEST(UserDataClients, AnswersAreReadByTheirKind) {
       r.mutable_reset()->add_failures("phrases: locked");
     });
     const auto reset = clear_learning_records();
-    const auto& flags = entry.last_request().user_data().reset();
+    const auto request = entry.last_request();
+    const auto& flags = request.user_data().reset();
     EXPECT_TRUE(flags.frequency() && flags.association() && flags.learned_phrases());
     EXPECT_FALSE(flags.custom_dictionary());
     ASSERT_FALSE(reset);
