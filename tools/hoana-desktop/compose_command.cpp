@@ -106,7 +106,9 @@ int compose_command(std::span<const std::string_view> args, std::ostream& out, s
   const auto line = parse(args, err, status);
   if (!line) return status;
 
-  const auto located = artifacts::DictionaryArtifacts::locate(line->dict);
+  // The engine takes absolute paths only.
+  const auto located =
+      artifacts::DictionaryArtifacts::locate(std::filesystem::absolute(line->dict));
   if (!located) {
     err << "hoana-desktop: " << located.error().describe() << '\n';
     return 1;

@@ -3,11 +3,14 @@
 #include <utility>
 
 #include "desktop/core/engine/bridge.h"
+#include "desktop/core/engine/user_data_exchange.h"
 #include "engine/text/utf8.h"
 
 namespace hoana::desktop_core::engine::user_data {
 
 namespace proto = hoana::engine;
+using detail::expect;
+using detail::saturated;
 
 std::optional<proto::UserDataResponse> user_data(proto::UserDataRequest method,
                                                  std::string_view operation) {
@@ -43,5 +46,28 @@ bool open(const std::filesystem::path& directory, DesktopPlatform platform) {
   }
   return true;
 }
+
+Result<void> reset(ResetFlags flags) {
+  constexpr std::string_view kOperation = "userDataReset";
+  proto::UserDataRequest method;
+  auto* request = method.mutable_reset();
+  request->set_frequency(flags.frequency);
+  request->set_association(flags.association);
+  request->set_custom_dictionary(flags.custom_dictionary);
+  request->set_learned_phrases(flags.learned_phrases);
+  auto response =
+      expect(user_data(std::move(method), kOperation), proto::UserDataResponse::kReset, kOperation);
+  if (!response) return std::unexpected(response.error());
+  auto& failures = *response->mutable_reset()->mutable_failures();
+  if (failures.empty()) return {};
+  return std::unexpected(
+      UserDataError::ResetFailed{std::vector<std::string>(failures.begin(), failures.end())});
+}
+
+Result<void> clear_learning_records() {
+  return reset(ResetFlags{.frequency = true, .association = true, .learned_phrases = true});
+}
+
+Result<void> delete_all_custom_entries() { return reset(ResetFlags{.custom_dictionary = true}); }
 
 }  // namespace hoana::desktop_core::engine::user_data

@@ -230,7 +230,8 @@ TEST(ComposingManager, CandidateCommitOutcomes) {
     auto manager = rig.make();
     RecordingExecutor executor;
     EXPECT_EQ(manager.commit_candidate(candidate, 1, executor), c.expected);
-    const auto& sent = entry.last_request().composing().commit_continuous();
+    const auto request = entry.last_request();
+    const auto& sent = request.composing().commit_continuous();
     EXPECT_EQ(sent.consumed_bytes(), 8u);
     EXPECT_EQ(sent.syllable_count(), 2u);
     EXPECT_EQ(static_cast<int>(sent.script()), 2);
