@@ -12,6 +12,7 @@
 #include "tools/hoana-desktop/first_key_command.h"
 #include "tools/hoana-desktop/import_csv_command.h"
 #include "tools/hoana-desktop/key_command.h"
+#include "tools/hoana-desktop/search_command.h"
 #include "tools/hoana-desktop/settings_command.h"
 
 namespace hoana::desktop_tool {
@@ -29,8 +30,8 @@ constexpr std::string_view kUsage =
 
 int usage_error(std::ostream& err, std::string_view message) {
   err << "hoana-desktop: " << message << '\n'
-      << kUsage << kKeyUsage << kFirstKeyUsage << kSettingsUsage << kComposeUsage
-      << kImportCsvUsage;
+      << kUsage << kKeyUsage << kFirstKeyUsage << kSettingsUsage << kComposeUsage << kImportCsvUsage
+      << kSearchUsage;
   return 2;
 }
 
@@ -107,7 +108,7 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
   const auto rest = args.subspan(1);
   if (command == "--help" || command == "-h") {
     out << kUsage << kKeyUsage << kFirstKeyUsage << kSettingsUsage << kComposeUsage
-        << kImportCsvUsage;
+        << kImportCsvUsage << kSearchUsage;
     return 0;
   }
   if (command == "chord") return chord_command(rest, out, err);
@@ -118,6 +119,7 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
   if (command == "key") return key_command(rest, out, err);
   if (command == "import-csv") return import_csv_command(rest, out, err);
   if (command == "first-key") return first_key_command(rest, out, err);
+  if (command == "search") return search_command(rest, out, err);
   return usage_error(err, "unknown command " + std::string(command));
 }
 
