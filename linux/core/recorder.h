@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "desktop/core/composing/effect_executor.h"
 #include "desktop/core/engine/transition.h"
 #include "linux/core/emit.h"
 
@@ -15,13 +16,13 @@ namespace hoana::linux_core::executor {
 // surrogate pair counts the whole character, one past the text counts every character.
 std::uint32_t caret_in_characters(std::string_view text, std::uint32_t caret_utf16);
 
-class Recorder {
+class Recorder : public desktop_core::composing::ComposingEffectExecutor {
  public:
   explicit Recorder(bool surrounding_text = false) : surrounding_text_(surrounding_text) {}
 
   // Preedits, clears and commits become emits; candidate lists reach the front end only through
   // the table presentation, and next-word effects go to the next-word port.
-  void execute(const desktop_core::engine::transition::Effect& effect);
+  void execute(const desktop_core::engine::transition::Effect& effect) override;
   void insert_external(std::string_view text);
   // Replaces the automatic space before the cursor by `text` (the punctuation and the space);
   // only a client that offers surrounding text lets us delete it.

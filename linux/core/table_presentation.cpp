@@ -1,12 +1,69 @@
 #include "linux/core/table_presentation.h"
 
+#include <string>
+
 #include "desktop/core/settings/setting_keys.h"
 
 namespace hoana::linux_core::session {
+namespace {
 
-bool is_vertical_layout(const desktop_core::settings::document::SettingsDocument& document) {
+using executor::LookupTableContent;
+
+std::vector<std::string> slot_labels(CandidateSlotKeySet set, bool shifted) {
+  std::vector<std::string> labels;
+  labels.reserve(selection::kPageSize);
+  // The literal romanisation in the first row has no slot key of its own.
+  if (shifted) labels.emplace_back();
+  for (std::size_t slot = 0; labels.size() < selection::kPageSize; ++slot) {
+    labels.push_back(desktop_core::keys::intent::label_for_slot(set, slot));
+  }
+  return labels;
+}
+
+executor::emits::ShowTable table(std::vector<std::string> candidates,
+                                 std::vector<std::string> labels,
+                                 const selection::LookupSelection& selection, bool vertical) {
+  LookupTableContent content;
+  content.candidates = std::move(candidates);
+  content.labels = std::move(labels);
+  content.cursor = selection.count == 0 ? 0 : static_cast<std::uint32_t>(selection.cursor);
+  content.page_size = static_cast<std::uint32_t>(selection::kPageSize);
+  content.cursor_visible = true;
+  content.vertical = vertical;
+  return executor::emits::ShowTable{std::move(content)};
+}
+
+}  // namespace
+
+bool is_vertical_layout(const SettingsDocument& document) {
   return document.raw_string(desktop_core::settings::document::kCandidateLayout.name) !=
          "horizontal";
+}
+
+void present_table(EngineState& state, const SettingsDocument& document, InputMode input_mode,
+                   CandidateSlotKeySet slot_key_set, std::vector<executor::Emit>& emits) {
+  const CandidateSlotKeySet set =
+      input_mode == InputMode::Tps ? CandidateSlotKeySet::PhoneticSymbols : slot_key_set;
+  if (state.symbol_picker) {
+    emits.emplace_back(table(state.symbol_picker->symbols, slot_labels(set, false),
+                             state.symbol_picker->selection, is_vertical_layout(document)));
+    state.table_shown = true;
+    return;
+  }
+  if (!state.has_candidates()) {
+    if (state.table_shown) {
+      emits.emplace_back(executor::emits::HideTable{});
+      state.table_shown = false;
+    }
+    return;
+  }
+  std::vector<std::string> rows;
+  for (const auto& cell : state.candidates.cells()) {
+    rows.push_back(cell.secondary ? cell.primary + " " + *cell.secondary : cell.primary);
+  }
+  emits.emplace_back(table(std::move(rows), slot_labels(set, state.selection.key_slot_shift()),
+                           state.selection, is_vertical_layout(document)));
+  state.table_shown = true;
 }
 
 }  // namespace hoana::linux_core::session

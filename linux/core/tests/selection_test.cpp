@@ -4,6 +4,8 @@
 
 #include <optional>
 
+#include "linux/core/engine_state.h"
+
 namespace hoana::linux_core::selection {
 namespace {
 
@@ -81,6 +83,24 @@ TEST(LookupSelection, SlotKeysFollowTheShiftOnTheFirstPageOnly) {
   EXPECT_TRUE(at(20, 8, true).key_slot_shift());
   EXPECT_FALSE(at(20, 9, true).key_slot_shift());
   EXPECT_FALSE(at(0, 0, true).key_slot_shift());
+}
+
+TEST(LookupSelection, EngineStateStartsEmpty) {
+  const session::EngineState state;
+  EXPECT_FALSE(state.has_candidates());
+  EXPECT_EQ(state.candidates.size(), 0u);
+  EXPECT_FALSE(state.symbol_picker);
+  EXPECT_EQ(state.selection, LookupSelection::make(0, kPageSize));
+  EXPECT_EQ(state.capabilities, 0u);
+  EXPECT_FALSE(state.auto_space_pending || state.password_field || state.table_shown ||
+               state.guide_shown);
+  EXPECT_FALSE(state.pending_shortcut);
+  EXPECT_FALSE(state.surrounding_text());
+}
+
+TEST(LookupSelection, APickerPagesItsSymbolsByNine) {
+  const auto picker = session::SymbolPicker::open({"a", "b", "c"});
+  EXPECT_EQ(picker.selection, LookupSelection::make(3, kPageSize));
 }
 
 }  // namespace
