@@ -9,6 +9,7 @@
 #include "desktop/core/strings/string_resolver.h"
 #include "desktop/core/symbols/symbol_table.h"
 #include "tools/hoana-desktop/compose_command.h"
+#include "tools/hoana-desktop/first_key_command.h"
 #include "tools/hoana-desktop/key_command.h"
 #include "tools/hoana-desktop/settings_command.h"
 
@@ -27,7 +28,7 @@ constexpr std::string_view kUsage =
 
 int usage_error(std::ostream& err, std::string_view message) {
   err << "hoana-desktop: " << message << '\n'
-      << kUsage << kKeyUsage << kSettingsUsage << kComposeUsage;
+      << kUsage << kKeyUsage << kFirstKeyUsage << kSettingsUsage << kComposeUsage;
   return 2;
 }
 
@@ -103,7 +104,7 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
   const std::string_view command = args[0];
   const auto rest = args.subspan(1);
   if (command == "--help" || command == "-h") {
-    out << kUsage << kKeyUsage << kSettingsUsage << kComposeUsage;
+    out << kUsage << kKeyUsage << kFirstKeyUsage << kSettingsUsage << kComposeUsage;
     return 0;
   }
   if (command == "chord") return chord_command(rest, out, err);
@@ -112,6 +113,7 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
   if (command == "settings") return settings_command(rest, out, err);
   if (command == "compose") return compose_command(rest, out, err);
   if (command == "key") return key_command(rest, out, err);
+  if (command == "first-key") return first_key_command(rest, out, err);
   return usage_error(err, "unknown command " + std::string(command));
 }
 

@@ -10,11 +10,8 @@
 #include "desktop/core/composing/coordinator.h"
 #include "desktop/core/composing/presentation.h"
 #include "desktop/core/engine/dictionary_artifacts.h"
-#include "desktop/core/engine/dictionary_version.h"
-#include "desktop/core/engine/lexicon.h"
-#include "desktop/core/engine/user_data.h"
-#include "desktop/storage/live_settings.h"
 #include "engine/phonetics/unicode.h"
+#include "tools/hoana-desktop/first_key_command.h"
 
 namespace hoana::desktop_tool {
 namespace {
@@ -90,15 +87,6 @@ std::optional<ComposeLine> parse(std::span<const std::string_view> args, std::os
   return line;
 }
 
-std::shared_ptr<desktop_core::settings::SettingsProvider> settings_of(const ComposeLine& line) {
-  namespace storage = desktop_storage::settings_file;
-  if (line.config) {
-    return std::make_shared<storage::LiveSettings>(storage::SettingsFileStore(*line.config));
-  }
-  return std::make_shared<desktop_core::settings::StaticSettingsProvider>(
-      desktop_core::settings::SettingsDocument());
-}
-
 }  // namespace
 
 int compose_command(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
@@ -106,25 +94,19 @@ int compose_command(std::span<const std::string_view> args, std::ostream& out, s
   const auto line = parse(args, err, status);
   if (!line) return status;
 
-  const auto located = artifacts::DictionaryArtifacts::locate(line->dict);
-  if (!located) {
-    err << "hoana-desktop: " << located.error().describe() << '\n';
+  // The road of a front end's first key: the runtime installs the dictionaries, opens the
+  // user data and reconciles the shortcuts, then builds the coordinator.
+  const auto runtime = tool_runtime(line->config, line->data, line->dict);
+  if (!runtime->prepare_for_first_key().lexicon) {
+    const auto located = artifacts::DictionaryArtifacts::locate(line->dict);
+    err << "hoana-desktop: "
+        << (located ? "the dictionaries in " + line->dict.string() + " did not install"
+                    : located.error().describe())
+        << '\n';
     return 1;
   }
-  if (!desktop_core::engine::lexicon::install(
-          *located, artifacts::dictionary_version(artifacts::kProgramVersion))) {
-    err << "hoana-desktop: the dictionaries in " << line->dict.string() << " did not install\n";
-    return 1;
-  }
-  if (line->data && !desktop_core::engine::user_data::open(std::filesystem::absolute(*line->data),
-                                                           desktop_core::DesktopPlatform::Linux)) {
-    err << "hoana-desktop: the user data in " << line->data->string() << " did not open\n";
-    return 1;
-  }
-
-  auto coordinator =
-      composing::coordinator::ComposingSessionCoordinator::for_desktop(settings_of(*line));
-  auto& manager = coordinator.claim(composing::coordinator::ContextToken{1});
+  auto coordinator = runtime->lock_coordinator();
+  auto& manager = coordinator->claim(composing::coordinator::ContextToken{1});
   CommitRecorder executor;
   for (auto [cp, offset, length] : phonetics::unicode::code_points(line->text)) {
     manager.append(std::string_view(line->text).substr(offset, length), executor);
