@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "desktop/core/keys/bindings.h"
 #include "desktop/core/settings/setting_keys.h"
+#include "linux/core/runtime.h"
 
 namespace hoana::linux_core::session {
 namespace {
@@ -64,6 +66,22 @@ void present_table(EngineState& state, const SettingsDocument& document, InputMo
   emits.emplace_back(table(std::move(rows), slot_labels(set, state.selection.key_slot_shift()),
                            state.selection, is_vertical_layout(document)));
   state.table_shown = true;
+}
+
+std::vector<executor::Emit> click_from_panel(runtime::Runtime& runtime, EngineState& state,
+                                             std::size_t index) {
+  std::vector<executor::Emit> emits;
+  const auto document = runtime.desktop.settings()->current();
+  const auto bindings = desktop_core::keys::bindings::ComposingKeyBindings::from_document(
+      *document, desktop_core::DesktopPlatform::Linux);
+  if (state.guide_shown) return emits;
+  auto& selection = state.symbol_picker ? state.symbol_picker->selection : state.selection;
+  if (index >= selection.page_size || selection.page_start() + index >= selection.count) {
+    return emits;
+  }
+  selection.cursor = selection.page_start() + index;
+  present_table(state, *document, bindings.input_mode, bindings.slot_key_set, emits);
+  return emits;
 }
 
 }  // namespace hoana::linux_core::session

@@ -10,6 +10,10 @@
 #include "linux/core/emit.h"
 #include "linux/core/engine_state.h"
 
+namespace hoana::linux_core::runtime {
+class Runtime;
+}
+
 namespace hoana::linux_core::session {
 
 using desktop_core::keys::intent::CandidateSlotKeySet;
@@ -24,5 +28,9 @@ bool is_vertical_layout(const SettingsDocument& document);
 // one hide when a table is still shown. The phonetic-symbol mode labels slots with digits.
 void present_table(EngineState& state, const SettingsDocument& document, InputMode input_mode,
                    CandidateSlotKeySet slot_key_set, std::vector<executor::Emit>& emits);
+
+// A click on row `index` of the shown page only moves the highlight; committing takes a key.
+std::vector<executor::Emit> click_from_panel(runtime::Runtime& runtime, EngineState& state,
+                                             std::size_t index);
 
 }  // namespace hoana::linux_core::session

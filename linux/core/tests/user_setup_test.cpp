@@ -1,12 +1,12 @@
 #include "linux/core/user_setup.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <fstream>
 
 #include "desktop/core/settings/setting_keys.h"
 #include "engine/log/log.h"
+#include "linux/core/tests/temp_root.h"
 
 namespace hoana::linux_core::runtime {
 namespace {
@@ -14,19 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 using desktop_core::settings::document::SettingsDocument;
 
-class LinuxRuntimeSetup : public ::testing::Test {
- protected:
-  void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("hoana-user-setup-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
-    fs::create_directories(root_);
-  }
-  void TearDown() override { fs::remove_all(root_); }
-
-  fs::path root_;
-};
+using LinuxRuntimeSetup = testing::TempRootTest;
 
 TEST_F(LinuxRuntimeSetup, CreatesBothDirectoriesAndOpensTheFile) {
   log::ScopedCapture capture;
