@@ -73,6 +73,29 @@ class RunKeyTest : public testing::TempRootTest {
   EngineState state_;
 };
 
+TEST_F(RunKeyTest, TypingAndSpaceCommitTheHighlightedWord) {
+  start();
+  const KeyReply typed = type("tsiah8png7");
+  EXPECT_TRUE(typed.handled);
+  ASSERT_FALSE(typed.emits.empty());
+  EXPECT_TRUE(std::holds_alternative<emits::Preedit>(typed.emits.front()));
+  const auto* table = table_in(typed);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->labels.size(), 9u);
+  EXPECT_EQ(table->cursor, 0u);
+  ASSERT_FALSE(table->candidates.empty());
+  EXPECT_TRUE(table->candidates[0].starts_with(kMeal)) << table->candidates[0];
+
+  const KeyReply space = key(ComposingKeyIntent(Kind::CommitHighlightedCandidate));
+  EXPECT_TRUE(space.handled);
+  const std::vector<Emit> expected = {emits::HidePreedit{}, emits::Commit{kMeal},
+                                      emits::HideTable{}};
+  EXPECT_EQ(space.emits, expected);
+  EXPECT_FALSE(state_.table_shown);
+  EXPECT_EQ(state_.selection, selection::LookupSelection{});
+  EXPECT_FALSE(is_composing(*runtime_, ContextToken{1}));
+}
+
 TEST_F(RunKeyTest, HighlightedCandidateOfAnEmptySelectionCommitsNothing) {
   start();
   const KeyReply reply = key(ComposingKeyIntent(Kind::CommitHighlightedCandidate));
@@ -126,6 +149,25 @@ TEST_F(RunKeyTest, IsComposingDoesNotWaitForABusyCoordinator) {
   done.set_value();
   holder.join();
   EXPECT_TRUE(is_composing(*runtime_, ContextToken{1}));
+}
+
+TEST_F(RunKeyTest, CombinedDisplayCountsEveryRowShown) {
+  SettingsDocument settings;
+  settings.set_raw("candidateDisplayMode", "combined");
+  start(true, settings);
+  const KeyReply typed = type("tsiah8png7");
+  const auto* table = table_in(typed);
+  ASSERT_NE(table, nullptr);
+  ASSERT_GT(table->candidates.size(), state_.candidates.candidates().size());
+  EXPECT_EQ(state_.selection.count, table->candidates.size());
+  // The last row is reachable by paging and stepping.
+  KeyReply moved;
+  for (std::size_t i = 0; i < table->candidates.size(); ++i) {
+    moved = key(ComposingKeyIntent::navigate(CandidateNavigation::NextCandidate));
+  }
+  const auto* after = table_in(moved);
+  ASSERT_NE(after, nullptr);
+  EXPECT_EQ(after->cursor, table->candidates.size() - 1);
 }
 
 TEST_F(RunKeyTest, WithoutDictionariesSpaceCommitsTheRomanisation) {
