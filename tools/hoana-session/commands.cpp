@@ -6,16 +6,11 @@
 #include "engine/phonetics/unicode.h"
 #include "linux/platform/key_translation.h"
 #include "tools/hoana-session/key_spec.h"
+#include "tools/hoana-session/session_commands.h"
+#include "tools/hoana-session/usage.h"
 
 namespace hoana::session_tool {
 namespace {
-
-constexpr std::string_view kUsage = "usage: hoana-session translate KEY...\n";
-
-int usage_error(std::ostream& err, std::string_view message) {
-  err << "hoana-session: " << message << "\n" << kUsage;
-  return 2;
-}
 
 std::string code_point_field(std::string_view text) {
   char buffer[16];
@@ -71,7 +66,9 @@ std::string describe_snapshot(
 
 int run(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
   if (args.empty()) return usage_error(err, "no command");
+  if (args[0] == "env") return env(args.subspan(1), out, err);
   if (args[0] == "translate") return translate(args.subspan(1), out, err);
+  if (args[0] == "keys") return keys(args.subspan(1), out, err);
   return usage_error(err, "unknown command " + std::string(args[0]));
 }
 

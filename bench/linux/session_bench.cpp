@@ -1,0 +1,102 @@
+// What the session layer adds to a key: the same letters of "tsiahpng" through the composing
+// manager alone (append and fetch), and through run_key with its recorder and table.
+//
+// The dictionaries are read from $SOWLAN_DATA_DIR/dictionaries when that is set, else from the
+// build tree's "dictionaries" folder; without them every case is skipped with a message.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "desktop/core/composing/coordinator.h"
+#include "desktop/core/settings/setting_keys.h"
+#include "linux/core/recorder.h"
+#include "linux/core/run_key.h"
+#include "linux/core/runtime.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using hoana::desktop_core::keys::intent::ComposingKeyIntent;
+using hoana::linux_core::runtime::Runtime;
+using hoana::linux_core::session::ContextToken;
+
+constexpr std::string_view kLetters = "tsiahpng";
+
+fs::path dictionaries_dir() {
+  const char* data = std::getenv("SOWLAN_DATA_DIR");
+  if (data != nullptr && *data != '\0') return fs::path(data) / "dictionaries";
+  return fs::path(SOWLAN_BINARY_DIR) / "dictionaries";
+}
+
+// One runtime for the process, with user directories in a fresh temporary folder, and the
+// dictionaries installed before timing starts.
+Runtime* runtime() {
+  static const std::shared_ptr<Runtime> instance = [] {
+    const fs::path home =
+        fs::temp_directory_path() / ("hoana-session-bench-" + std::to_string(::getpid()));
+    fs::remove_all(home);
+    auto built = Runtime::from_directories(
+        hoana::linux_platform::paths::UserDirectories{home / "config", home / "data"},
+        dictionaries_dir());
+    if (!built->desktop.prepare_for_first_key().lexicon) return std::shared_ptr<Runtime>();
+    return built;
+  }();
+  return instance.get();
+}
+
+void BM_ManagerKey(benchmark::State& state) {
+  if (runtime() == nullptr) {
+    state.SkipWithError("no dictionaries installed");
+    return;
+  }
+  auto guard = runtime()->desktop.lock_coordinator();
+  auto& manager = guard->claim(ContextToken{1});
+  hoana::linux_core::executor::Recorder recorder;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    manager.append(std::string(1, kLetters[i]), recorder);
+    benchmark::DoNotOptimize(manager.fetch_candidates());
+    if (++i == kLetters.size()) {
+      state.PauseTiming();
+      manager.cancel_composition(recorder);
+      recorder.take_emits();
+      i = 0;
+      state.ResumeTiming();
+    }
+  }
+}
+BENCHMARK(BM_ManagerKey)->Unit(benchmark::kMicrosecond);
+
+void BM_RunKey(benchmark::State& state) {
+  if (runtime() == nullptr) {
+    state.SkipWithError("no dictionaries installed");
+    return;
+  }
+  hoana::linux_core::session::EngineState context;
+  const auto document = runtime()->desktop.settings()->current();
+  const auto input_mode = document->choice(hoana::desktop_core::settings::document::kInputMode);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    auto guard = runtime()->desktop.lock_coordinator();
+    auto reply = hoana::linux_core::session::run_key(
+        *guard, ContextToken{1}, context, {},
+        ComposingKeyIntent::input(std::string(1, kLetters[i])), *document, input_mode,
+        hoana::desktop_core::keys::intent::CandidateSlotKeySet::Letters);
+    benchmark::DoNotOptimize(reply);
+    if (++i == kLetters.size()) {
+      state.PauseTiming();
+      hoana::linux_core::session::run_key(
+          *guard, ContextToken{1}, context, {},
+          ComposingKeyIntent(ComposingKeyIntent::Kind::Cancel), *document, input_mode,
+          hoana::desktop_core::keys::intent::CandidateSlotKeySet::Letters);
+      i = 0;
+      state.ResumeTiming();
+    }
+  }
+}
+BENCHMARK(BM_RunKey)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,39 @@
+// Carries out one decided key intent on the process's composition, for one input context.
+#pragma once
+
+#include "desktop/core/composing/context_token.h"
+#include "desktop/core/composing/coordinator.h"
+#include "desktop/core/keys/candidate_slot_key_set.h"
+#include "desktop/core/keys/composing_key_intent.h"
+#include "desktop/core/keys/key_event.h"
+#include "desktop/core/settings/choices.h"
+#include "desktop/core/settings/document.h"
+#include "linux/core/emit.h"
+#include "linux/core/engine_state.h"
+
+namespace hoana::linux_core::runtime {
+class Runtime;
+}
+
+namespace hoana::linux_core::session {
+
+using desktop_core::composing::coordinator::ComposingSessionCoordinator;
+using desktop_core::composing::coordinator::ContextToken;
+using desktop_core::keys::intent::ComposingKeyIntent;
+using desktop_core::keys::key_event::KeyEventSnapshot;
+
+// The caller holds the coordinator's lock for the whole call. Claims the composition for the
+// context, runs the intent, keeps the selection in step and presents the table. `input_mode` and
+// `slot_key_set` come from the key's bindings.
+executor::KeyReply run_key(ComposingSessionCoordinator& coordinator, ContextToken token,
+                           EngineState& state, const KeyEventSnapshot& snapshot,
+                           const ComposingKeyIntent& intent,
+                           const desktop_core::settings::document::SettingsDocument& document,
+                           desktop_core::settings::choices::InputMode input_mode,
+                           desktop_core::keys::intent::CandidateSlotKeySet slot_key_set);
+
+// Whether this context owns a live composition. Only tries the lock, so a coordinator busy on
+// another thread (or poisoned) answers false at once.
+bool is_composing(runtime::Runtime& runtime, ContextToken token);
+
+}  // namespace hoana::linux_core::session
