@@ -1,7 +1,9 @@
 #include "linux/ibus/wire.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace hoana::linux_ibus::wire {
 
@@ -49,8 +51,6 @@ Variant type_name_of(std::string_view name) {
   return Variant(g_variant_new_string(std::string(name).c_str()));
 }
 
-Variant boxed(const Variant& value) { return Variant(g_variant_new_variant(value.get())); }
-
 Variant texts(const std::vector<std::string>& contents) {
   std::vector<Variant> values;
   values.reserve(contents.size());
@@ -61,16 +61,29 @@ Variant texts(const std::vector<std::string>& contents) {
 }  // namespace
 
 Builder::Builder(const Variant& type_name) {
-  fields_.reserve(12);
-  fields_.push_back(type_name);
-  fields_.push_back(constants().empty_attachments);
+  append(type_name);
+  append(constants().empty_attachments);
+}
+
+Builder::Builder(Builder&& other) noexcept : count_(std::exchange(other.count_, 0)) {
+  std::copy(other.fields_, other.fields_ + count_, fields_);
+}
+
+Builder::~Builder() {
+  // Only an unfinished builder still holds its fields.
+  for (std::size_t i = 0; i < count_; ++i) g_variant_unref(fields_[i]);
+}
+
+void Builder::append(GVariant* field) {
+  if (count_ == kMaxFields)
+    broken_invariant("a serialisable built from constants has a valid signature");
+  fields_[count_++] = g_variant_ref_sink(field);
 }
 
 Variant Builder::finish(const char* signature) && {
-  std::vector<GVariant*> children;
-  children.reserve(fields_.size());
-  for (const Variant& field : fields_) children.push_back(field.get());
-  Variant made(g_variant_new_tuple(children.data(), children.size()));
+  Variant made(g_variant_new_tuple(fields_, count_));
+  for (std::size_t i = 0; i < count_; ++i) g_variant_unref(fields_[i]);
+  count_ = 0;
   if (!g_variant_is_of_type(made.get(), G_VARIANT_TYPE(signature)))
     broken_invariant("a serialisable built from constants has a valid signature");
   return made;
@@ -80,22 +93,20 @@ Builder serializable(std::string_view type_name) { return Builder(type_name_of(t
 
 void field_string(Builder& builder, std::string_view content) {
   // g_variant_new_string needs a terminated string; a view may not be one.
-  builder.append(Variant(g_variant_new_take_string(g_strndup(content.data(), content.size()))));
+  builder.append(g_variant_new_take_string(g_strndup(content.data(), content.size())));
 }
 
-void field_bool(Builder& builder, bool value) {
-  builder.append(Variant(g_variant_new_boolean(value)));
-}
+void field_bool(Builder& builder, bool value) { builder.append(g_variant_new_boolean(value)); }
 
 void field_u32(Builder& builder, std::uint32_t value) {
-  builder.append(Variant(g_variant_new_uint32(value)));
+  builder.append(g_variant_new_uint32(value));
 }
 
-void field_i32(Builder& builder, std::int32_t value) {
-  builder.append(Variant(g_variant_new_int32(value)));
-}
+void field_i32(Builder& builder, std::int32_t value) { builder.append(g_variant_new_int32(value)); }
 
-void field_boxed(Builder& builder, const Variant& value) { builder.append(boxed(value)); }
+void field_boxed(Builder& builder, const Variant& value) {
+  builder.append(g_variant_new_variant(value.get()));
+}
 
 Variant variant_array(std::span<const Variant> values) {
   if (values.empty()) return constants().empty_av;

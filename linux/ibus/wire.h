@@ -14,20 +14,26 @@ namespace hoana::linux_ibus::wire {
 
 using glib::Variant;
 
-// The fields of one structure being built; the first two are the shared head.
+// The fields of one structure being built; the first two are the shared head. Fields are kept
+// as GLib hands them out (new values floating), so finishing takes them over without copies.
 class Builder {
  public:
   explicit Builder(const Variant& type_name);
   Builder(const Builder&) = delete;
   Builder& operator=(const Builder&) = delete;
-  Builder(Builder&&) = default;
+  Builder(Builder&& other) noexcept;
+  ~Builder();
 
-  void append(Variant field) { fields_.push_back(std::move(field)); }
+  // Takes over a new (floating) value, or shares one someone holds.
+  void append(GVariant* field);
+  void append(const Variant& field) { append(field.get()); }
   // The finished structure; `signature` is what its layout must give.
   Variant finish(const char* signature) &&;
 
  private:
-  std::vector<Variant> fields_;
+  static constexpr std::size_t kMaxFields = 12;
+  GVariant* fields_[kMaxFields];
+  std::size_t count_ = 0;
 };
 
 // Starts a serialisable of the named kind.
