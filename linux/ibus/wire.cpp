@@ -145,6 +145,33 @@ Variant lookup_table(const LookupTable& table) {
   return std::move(builder).finish("(sa{sv}uubbiavav)");
 }
 
+LookupTable shown_table(std::vector<std::string> candidates, std::vector<std::string> labels,
+                        std::uint32_t page_size, std::uint32_t cursor_position, bool cursor_visible,
+                        bool vertical) {
+  LookupTable table;
+  table.candidates = std::move(candidates);
+  if (labels.empty()) {
+    table.labels.assign(page_size, " ");
+  } else {
+    table.labels = std::move(labels);
+    for (std::string& label : table.labels) {
+      if (label.empty()) label.push_back(' ');
+    }
+  }
+  table.page_size = page_size;
+  table.cursor_position = cursor_position;
+  table.cursor_visible = cursor_visible;
+  table.wrap_around = false;
+  table.orientation = vertical ? 1 : 0;
+  return table;
+}
+
+LookupTable hidden_table() {
+  LookupTable table;
+  table.page_size = 9;
+  return table;
+}
+
 Variant property(const Property& property) {
   Builder builder(constants().property);
   field_string(builder, property.key);

@@ -64,6 +64,14 @@ struct LookupTable {
 };
 Variant lookup_table(const LookupTable& table);
 
+// A shown candidate list as IBus draws it: an empty label is sent as " ", and a list without
+// labels gets one " " per row of a page; it never wraps.
+LookupTable shown_table(std::vector<std::string> candidates, std::vector<std::string> labels,
+                        std::uint32_t page_size, std::uint32_t cursor_position, bool cursor_visible,
+                        bool vertical);
+// The table sent to hide the list: empty, page size 9.
+LookupTable hidden_table();
+
 struct Property {
   std::string key;
   // 0 normal, 3 menu, 4 separator.

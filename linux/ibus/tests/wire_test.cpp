@@ -180,6 +180,36 @@ TEST(IbusWire, FieldsAreTheOnesTheDaemonExpects) {
             "('IBusText', @a{sv} {}, 'tâi', <('IBusAttrList', @a{sv} {}, @av [])>)");
 }
 
+TEST(IbusWire, ShownAndHiddenTables) {
+  struct Case {
+    std::vector<std::string> labels;
+    std::uint32_t page_size;
+    bool vertical;
+    std::vector<std::string> sent;
+    std::uint8_t orientation;
+  };
+  const Case tables[] = {
+      {{}, 9, false, std::vector<std::string>(9, " "), 0},
+      {{"1", "", "3"}, 3, true, {"1", " ", "3"}, 1},
+      {{"a"}, 5, false, {"a"}, 0},
+      {{}, 0, true, {}, 1},
+  };
+  for (const Case& c : tables) {
+    SCOPED_TRACE(c.page_size);
+    const wire::LookupTable t =
+        wire::shown_table({"食飯", "tsia̍h"}, c.labels, c.page_size, 1, true, c.vertical);
+    EXPECT_EQ(t.candidates, (std::vector<std::string>{"食飯", "tsia̍h"}));
+    EXPECT_EQ(t.labels, c.sent);
+    EXPECT_EQ(t.page_size, c.page_size);
+    EXPECT_EQ(t.cursor_position, 1u);
+    EXPECT_TRUE(t.cursor_visible);
+    EXPECT_FALSE(t.wrap_around);
+    EXPECT_EQ(t.orientation, c.orientation);
+  }
+  // The hidden table is the one whose bytes are checked above: page size 9, nothing else.
+  EXPECT_TRUE(g_variant_equal(wire::lookup_table(wire::hidden_table()).get(), cases()[3].get()));
+}
+
 class IbusWireLibibus : public ::testing::Test {
  protected:
   void SetUp() override {
