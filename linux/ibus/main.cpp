@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "linux/ibus/bus_address.h"
+#include "linux/ibus/serve.h"
+#include "linux/ibus/session_runtime.h"
 
 namespace {
 
@@ -29,5 +31,9 @@ int main(int argc, char** argv) {
   const auto address = hoana::linux_ibus::main::bus_address();
   if (!address) return fail(address.error().describe());
 
-  return fail("serving the IBus bus is not built into this program yet");
+  // Built only once the address is known: a failed discovery makes no directory.
+  const auto served =
+      hoana::linux_ibus::main::serve(*address, hoana::linux_ibus::engine::probe_runtime());
+  if (!served) return fail(served.error());
+  return 0;
 }

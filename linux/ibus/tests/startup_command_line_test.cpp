@@ -1,8 +1,5 @@
 // Runs the built program, as the IBus daemon would, with an environment of the test's choosing.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -10,51 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "linux/ibus/tests/child_process.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Outcome {
-  std::string out;
-  std::string err;
-  int status = -1;
-};
-
-std::string drain(int fd) {
-  std::string bytes;
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
-  ::close(fd);
-  return bytes;
-}
+using hoana::linux_ibus::testing::Outcome;
 
 Outcome run(std::vector<std::string> args, std::vector<std::string> environment) {
-  int out[2], err[2];
-  EXPECT_EQ(::pipe2(out, O_CLOEXEC), 0);
-  EXPECT_EQ(::pipe2(err, O_CLOEXEC), 0);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, err[1], 2);
   args.insert(args.begin(), SOWLAN_ENGINE_PROGRAM);
-  std::vector<char*> argv, envp;
-  for (auto& a : args) argv.push_back(a.data());
-  for (auto& e : environment) envp.push_back(e.data());
-  argv.push_back(nullptr);
-  envp.push_back(nullptr);
-  pid_t child = -1;
-  const int spawned = ::posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(out[1]);
-  ::close(err[1]);
-  Outcome outcome;
-  outcome.out = drain(out[0]);
-  outcome.err = drain(err[0]);
-  if (spawned != 0) return outcome;
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return outcome;
+  return hoana::linux_ibus::testing::run(std::move(args), std::move(environment));
 }
 
 class StartupCommandLine : public ::testing::Test {
@@ -153,7 +115,7 @@ TEST_F(StartupCommandLine, FailedDiscoveryPrintsOneLineAndMakesNothing) {
   }
 }
 
-TEST_F(StartupCommandLine, FoundAddressEndsWithOneLineUntilServingExists) {
+TEST_F(StartupCommandLine, AFailedConnectionPrintsOneLine) {
   auto environment = user_dirs();
   environment.push_back("IBUS_ADDRESS=unix:path=/nowhere");
   const Outcome o = run({"--ibus"}, environment);

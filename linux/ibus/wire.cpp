@@ -1,0 +1,196 @@
+#include "linux/ibus/wire.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+namespace hoana::linux_ibus::wire {
+
+namespace {
+
+// The layouts are constants, so a structure that does not come out as declared is a bug here.
+[[noreturn]] void broken_invariant(const char* message) {
+  std::fprintf(stderr, "%s\n", message);
+  std::abort();
+}
+
+struct Constants {
+  Variant empty_attachments{g_variant_new_array(G_VARIANT_TYPE("{sv}"), nullptr, 0)};
+  Variant empty_av{g_variant_new_array(G_VARIANT_TYPE_VARIANT, nullptr, 0)};
+  Variant text{g_variant_new_string("IBusText")};
+  Variant attr_list{g_variant_new_string("IBusAttrList")};
+  Variant attribute{g_variant_new_string("IBusAttribute")};
+  Variant lookup_table{g_variant_new_string("IBusLookupTable")};
+  Variant property{g_variant_new_string("IBusProperty")};
+  Variant prop_list{g_variant_new_string("IBusPropList")};
+  // Most texts carry no attributes: their boxed empty IBusAttrList is shared.
+  Variant no_attributes;
+  Variant boxed_no_attributes;
+
+  Constants() {
+    // Built by hand: the builders themselves read these constants.
+    GVariant* fields[] = {attr_list.get(), empty_attachments.get(), empty_av.get()};
+    no_attributes = Variant(g_variant_new_tuple(fields, 3));
+    boxed_no_attributes = Variant(g_variant_new_variant(no_attributes.get()));
+  }
+};
+
+// Built on first use and never freed: the values are immutable and shared across threads.
+const Constants& constants() {
+  static const Constants* const made = new Constants();
+  return *made;
+}
+
+Variant type_name_of(std::string_view name) {
+  const Constants& c = constants();
+  for (const Variant* known :
+       {&c.text, &c.attr_list, &c.attribute, &c.lookup_table, &c.property, &c.prop_list}) {
+    if (name == g_variant_get_string(known->get(), nullptr)) return *known;
+  }
+  return Variant(g_variant_new_string(std::string(name).c_str()));
+}
+
+Variant texts(const std::vector<std::string>& contents) {
+  std::vector<Variant> values;
+  values.reserve(contents.size());
+  for (const std::string& content : contents) values.push_back(text(content));
+  return variant_array(values);
+}
+
+}  // namespace
+
+Builder::Builder(const Variant& type_name) {
+  append(type_name);
+  append(constants().empty_attachments);
+}
+
+Builder::Builder(Builder&& other) noexcept : count_(std::exchange(other.count_, 0)) {
+  std::copy(other.fields_, other.fields_ + count_, fields_);
+}
+
+Builder::~Builder() {
+  // Only an unfinished builder still holds its fields.
+  for (std::size_t i = 0; i < count_; ++i) g_variant_unref(fields_[i]);
+}
+
+void Builder::append(GVariant* field) {
+  if (count_ == kMaxFields)
+    broken_invariant("a serialisable built from constants has a valid signature");
+  fields_[count_++] = g_variant_ref_sink(field);
+}
+
+Variant Builder::finish(const char* signature) && {
+  Variant made(g_variant_new_tuple(fields_, count_));
+  for (std::size_t i = 0; i < count_; ++i) g_variant_unref(fields_[i]);
+  count_ = 0;
+  if (!g_variant_is_of_type(made.get(), G_VARIANT_TYPE(signature)))
+    broken_invariant("a serialisable built from constants has a valid signature");
+  return made;
+}
+
+Builder serializable(std::string_view type_name) { return Builder(type_name_of(type_name)); }
+
+void field_string(Builder& builder, std::string_view content) {
+  // g_variant_new_string needs a terminated string; a view may not be one.
+  builder.append(g_variant_new_take_string(g_strndup(content.data(), content.size())));
+}
+
+void field_bool(Builder& builder, bool value) { builder.append(g_variant_new_boolean(value)); }
+
+void field_u32(Builder& builder, std::uint32_t value) {
+  builder.append(g_variant_new_uint32(value));
+}
+
+void field_i32(Builder& builder, std::int32_t value) { builder.append(g_variant_new_int32(value)); }
+
+void field_boxed(Builder& builder, const Variant& value) {
+  builder.append(g_variant_new_variant(value.get()));
+}
+
+Variant variant_array(std::span<const Variant> values) {
+  if (values.empty()) return constants().empty_av;
+  std::vector<GVariant*> boxes;
+  boxes.reserve(values.size());
+  for (const Variant& value : values) {
+    if (!value) broken_invariant("an `av` accepts every boxed variant");
+    boxes.push_back(g_variant_new_variant(value.get()));
+  }
+  return Variant(g_variant_new_array(G_VARIANT_TYPE_VARIANT, boxes.data(), boxes.size()));
+}
+
+Variant text(std::string_view content, std::span<const Variant> attributes) {
+  const Constants& c = constants();
+  Builder builder(c.text);
+  field_string(builder, content);
+  if (attributes.empty()) {
+    builder.append(c.boxed_no_attributes);
+  } else {
+    Builder list(c.attr_list);
+    list.append(variant_array(attributes));
+    field_boxed(builder, std::move(list).finish("(sa{sv}av)"));
+  }
+  return std::move(builder).finish("(sa{sv}sv)");
+}
+
+Variant lookup_table(const LookupTable& table) {
+  Builder builder(constants().lookup_table);
+  field_u32(builder, table.page_size);
+  field_u32(builder, table.cursor_position);
+  field_bool(builder, table.cursor_visible);
+  field_bool(builder, table.wrap_around);
+  field_i32(builder, table.orientation);
+  builder.append(texts(table.candidates));
+  builder.append(texts(table.labels));
+  return std::move(builder).finish("(sa{sv}uubbiavav)");
+}
+
+LookupTable shown_table(std::vector<std::string> candidates, std::vector<std::string> labels,
+                        std::uint32_t page_size, std::uint32_t cursor_position, bool cursor_visible,
+                        bool vertical) {
+  LookupTable table;
+  table.candidates = std::move(candidates);
+  if (labels.empty()) {
+    table.labels.assign(page_size, " ");
+  } else {
+    table.labels = std::move(labels);
+    for (std::string& label : table.labels) {
+      if (label.empty()) label.push_back(' ');
+    }
+  }
+  table.page_size = page_size;
+  table.cursor_position = cursor_position;
+  table.cursor_visible = cursor_visible;
+  table.wrap_around = false;
+  table.orientation = vertical ? 1 : 0;
+  return table;
+}
+
+LookupTable hidden_table() {
+  LookupTable table;
+  table.page_size = 9;
+  return table;
+}
+
+Variant property(const Property& property) {
+  Builder builder(constants().property);
+  field_string(builder, property.key);
+  field_u32(builder, property.type);
+  field_boxed(builder, text(property.label));
+  field_string(builder, property.icon);
+  field_boxed(builder, text(property.tooltip));
+  field_bool(builder, true);
+  field_bool(builder, true);
+  field_u32(builder, 0);
+  field_boxed(builder, prop_list(property.sub_properties));
+  field_boxed(builder, text(property.symbol));
+  return std::move(builder).finish("(sa{sv}suvsvbbuvv)");
+}
+
+Variant prop_list(std::span<const Variant> properties) {
+  Builder builder(constants().prop_list);
+  builder.append(variant_array(properties));
+  return std::move(builder).finish("(sa{sv}av)");
+}
+
+}  // namespace hoana::linux_ibus::wire
