@@ -1,9 +1,9 @@
 #include "linux/settings/window_settings.h"
 
+#include "desktop/core/engine/user_data.h"
 #include "desktop/storage/directory.h"
 #include "linux/platform/locale.h"
 #include "linux/platform/paths.h"
-#include "linux/settings/user_data_open.h"
 
 namespace hoana::linux_settings::window {
 namespace {
@@ -61,7 +61,7 @@ std::optional<std::string> open_user_data(const WindowSettings& settings) {
   if (!directories) return std::string(kNoDataHome);
   auto created = desktop_storage::directory::created(directories->data);
   if (!created) return created.error().describe();
-  open_user_data_stores(*created);
+  (void)desktop_core::engine::user_data::open(*created, desktop_core::DesktopPlatform::Linux);
   return std::nullopt;
 }
 
