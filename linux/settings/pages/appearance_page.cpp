@@ -1,0 +1,16 @@
+#include "linux/settings/pages/bindings.h"
+
+namespace hoana::linux_settings::pages {
+
+void build_appearance_page(PageContext& context, AdwPreferencesPage* page) {
+  GtkWidget* group = adw_preferences_group_new();
+  for (const ChoiceRow& row : appearance_rows()) {
+    choice_row(context, ADW_PREFERENCES_GROUP(group), row);
+  }
+  adw_preferences_page_add(page, ADW_PREFERENCES_GROUP(group));
+  // Also removes the two appearance keys that no row shows.
+  reset_group(context.window, context.language, page,
+              [](SettingsDocument& document) { document.reset_appearance(); });
+}
+
+}  // namespace hoana::linux_settings::pages

@@ -1,0 +1,28 @@
+// The data pages' parts that need no user data. Their lists, searches and jobs are built on
+// these pages when the user data is open.
+#include <string>
+
+#include "desktop/core/strings/string_resolver.h"
+#include "linux/settings/pages/bindings.h"
+
+namespace hoana::linux_settings::pages {
+
+void build_custom_dictionary_page(PageContext& context, AdwPreferencesPage* page) {
+  GtkWidget* group = adw_preferences_group_new();
+  switch_row(context, ADW_PREFERENCES_GROUP(group), custom_dictionary_row());
+  adw_preferences_page_add(page, ADW_PREFERENCES_GROUP(group));
+}
+
+void build_dictionary_search_page(PageContext& context, AdwPreferencesPage* page) {
+  if (context.user_data_ready) return;
+  GtkWidget* group = adw_preferences_group_new();
+  GtkWidget* label =
+      gtk_label_new(std::string(desktop_core::strings::resolve_text(
+                                    context.language, StringKey::i18n_dictionary_noResults))
+                        .c_str());
+  gtk_widget_add_css_class(label, "dim-label");
+  adw_preferences_group_add(ADW_PREFERENCES_GROUP(group), label);
+  adw_preferences_page_add(page, ADW_PREFERENCES_GROUP(group));
+}
+
+}  // namespace hoana::linux_settings::pages

@@ -1,0 +1,45 @@
+// Small builders the data pages share: the "Working…" indicator, the pager, the destructive
+// action row, the column rows, the icon action row and the outside-link button.
+#pragma once
+
+#include <adwaita.h>
+
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "linux/settings/pages/pages.h"
+
+namespace hoana::linux_settings::pages {
+
+struct WorkingBox {
+  GtkWidget* spinner;
+  GtkWidget* box;  // hidden until a job has run long enough
+};
+WorkingBox working_box(DisplayLanguage language);
+
+struct PagerWidgets {
+  GtkWidget* previous_button = nullptr;
+  GtkWidget* page_label = nullptr;
+  GtkWidget* next_button = nullptr;
+};
+// Appends a spacer, the previous button, an empty label and the next button to `box`; the page
+// connects them and sets their texts and bounds.
+void pager(PagerWidgets& out, GtkBox* box, DisplayLanguage language);
+
+// A row whose suffix is a destructive button that activating the row clicks; gives the button.
+GtkWidget* destructive_button_row(AdwPreferencesGroup* group, std::string_view title,
+                                  std::string_view label);
+
+// Equal columns: the heading form above a list, the plain form inside each line.
+GtkWidget* heading_row(std::span<const std::string> texts, bool heading);
+
+GtkWidget* icon_action_row(AdwPreferencesGroup* group, std::string_view title,
+                           const char* icon_name);
+
+// Opens `address` when clicked, while the window lives.
+void connect_link_button(GtkWidget* button, std::string address, std::weak_ptr<WindowState> window);
+
+}  // namespace hoana::linux_settings::pages

@@ -1,0 +1,24 @@
+// The display and application that the window tests share within one test process: a private
+// Xvfb started on first use, and a registered, non-unique application without a session bus.
+#pragma once
+
+#include <adwaita.h>
+
+#include <chrono>
+#include <functional>
+#include <string_view>
+
+namespace hoana::linux_settings::testing {
+
+GtkApplication* test_application();
+
+// Runs the main loop until `done` holds or the time is up; gives `done()`.
+bool pump_until(const std::function<bool()>& done,
+                std::chrono::milliseconds limit = std::chrono::milliseconds(3000));
+// Runs every pending event and idle callback.
+void pump();
+
+// The first preferences row below `root` with this title, or null.
+GtkWidget* find_row(GtkWidget* root, std::string_view title);
+
+}  // namespace hoana::linux_settings::testing

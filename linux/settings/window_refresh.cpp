@@ -1,0 +1,82 @@
+// How the main window follows the settings file: its own writes, the poll that notices other
+// processes' changes, and the banner that reports what went wrong.
+#include <string>
+
+#include "linux/settings/banner_text.h"
+#include "linux/settings/window.h"
+
+namespace hoana::linux_settings::window {
+namespace {
+
+struct LinkLaunch {
+  std::weak_ptr<WindowState> state;
+  std::string address;
+};
+
+void on_link_launched(GObject* source, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<LinkLaunch> launch(static_cast<LinkLaunch*>(data));
+  GError* error = nullptr;
+  if (gtk_show_uri_full_finish(GTK_WINDOW(source), result, &error)) return;
+  g_clear_error(&error);
+  if (auto state = launch->state.lock()) {
+    // Stays until the next refresh shows the problems again or hides the banner.
+    state->banner.show(link_failure_text(display_language(*state), launch->address));
+  }
+}
+
+}  // namespace
+
+void show_banner(WindowState& state) {
+  const auto text =
+      problem_banner_text(display_language(state), state.settings.problem, state.user_data_problem);
+  if (text) {
+    state.banner.show(*text);
+  } else {
+    state.banner.hide();
+  }
+}
+
+void refresh_rows(WindowState& state) {
+  const std::shared_ptr<const SettingsDocument> snapshot = state.settings.current;
+  for (PageRefreshers& page : state.page_refreshers) {
+    *page.updating = true;
+    for (const Refresher& refresher : page.refreshers) refresher(*snapshot);
+    *page.updating = false;
+  }
+  show_banner(state);
+}
+
+void apply_settings_change(const std::shared_ptr<WindowState>& state) {
+  const DisplayLanguage language = display_language(*state);
+  if (language != state->built_language) {
+    state->built_language = language;
+    build_sidebar(state);
+  }
+  refresh_rows(*state);
+}
+
+void save_setting(const std::shared_ptr<WindowState>& state, const SettingsEdit& edit) {
+  // The lock is waited for here, on the main thread: about a second at most.
+  state->settings.save(edit);
+  apply_settings_change(state);
+}
+
+void poll_settings_once(const std::shared_ptr<WindowState>& state) {
+  if (state->settings.refresh()) apply_settings_change(state);
+}
+
+void open_link(const std::shared_ptr<WindowState>& state, std::string_view address) {
+  auto* launch = new LinkLaunch{state, std::string(address)};
+  gtk_show_uri_full(GTK_WINDOW(state->window), launch->address.c_str(), GDK_CURRENT_TIME, nullptr,
+                    on_link_launched, launch);
+}
+
+void add_toast(WindowState& state, std::string_view text) {
+  // libadwaita 1.2 reads toast titles as markup: a path or a detail with "<" or "&" would
+  // show an empty toast.
+  gchar* escaped = g_markup_escape_text(std::string(text).c_str(), -1);
+  adw_toast_overlay_add_toast(ADW_TOAST_OVERLAY(state.toast_overlay), adw_toast_new(escaped));
+  g_free(escaped);
+}
+
+}  // namespace hoana::linux_settings::window

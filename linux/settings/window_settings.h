@@ -1,0 +1,43 @@
+// A window's settings source: the live settings file or none, the problem the banner shows, and
+// the document snapshot the rows follow. Also the one transaction every change goes through.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "desktop/core/settings/provider.h"
+#include "desktop/core/strings/display_language.h"
+#include "desktop/storage/live_settings.h"
+
+namespace hoana::linux_settings::window {
+
+using desktop_core::settings::SettingsEdit;
+using desktop_core::settings::document::SettingsDocument;
+
+struct WindowSettings {
+  // None when no configuration directory could be used: the window then remembers nothing.
+  std::shared_ptr<desktop_storage::settings_file::LiveSettings> live;
+  std::optional<std::string> problem;
+  std::shared_ptr<const SettingsDocument> current = std::make_shared<const SettingsDocument>();
+
+  // Never fails: a missing home or an uncreatable directory becomes the problem text, and a
+  // file that cannot be loaded reads as defaults without one.
+  static WindowSettings open();
+
+  // Lock, load the file afresh, apply the edit, save when the revision moved, unlock; then
+  // take what the file now holds. A failure leaves the file alone and becomes the problem.
+  void save(const SettingsEdit& edit);
+
+  // The poll: true when the file held a different document, now in `current`.
+  bool refresh();
+
+  // The document's display language, Automatic resolved from the system locale.
+  desktop_core::strings::DisplayLanguage display_language() const;
+};
+
+// Opens the user-data stores for the data pages; gives why it could not. The engine's answer
+// is not examined: the stores open on its own thread and the pages report their own failures.
+std::optional<std::string> open_user_data(const WindowSettings& settings);
+
+}  // namespace hoana::linux_settings::window
