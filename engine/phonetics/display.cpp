@@ -3,6 +3,7 @@
 #include "engine/phonetics/api.h"
 #include "engine/phonetics/case_transform.h"
 #include "engine/phonetics/derivation.h"
+#include "engine/phonetics/normal_form.h"
 #include "engine/phonetics/normalization.h"
 #include "engine/phonetics/permissive_tone.h"
 #include "engine/phonetics/poj.h"
@@ -170,6 +171,13 @@ std::string tone_digits_to_marks(std::string_view text) {
   for (char c : t) has_digit |= syllable::is_tone_digit(static_cast<unsigned char>(c));
   if (!has_digit) return t;
   return per_token(t, token_with_tone_mark);
+}
+
+bool keeps_tone_marks(std::string_view text) {
+  for (char c : text) {
+    if (syllable::is_tone_digit(static_cast<unsigned char>(c))) return false;
+  }
+  return unicode::is_nfc(text);
 }
 
 bool is_word_material(char32_t c) {

@@ -6,6 +6,7 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
+#include "engine/phonetics/normal_form.h"
 #include "engine/text/utf8.h"
 
 namespace hoana::phonetics::unicode {
@@ -263,6 +264,18 @@ Decoded last_code_point(std::string_view text) {
 
 std::string nfd(std::string_view text) { return normalize(text, false); }
 std::string nfc(std::string_view text) { return normalize(text, true); }
+
+bool is_nfc(std::string_view text) {
+  if (is_ascii(text)) return true;
+  // nfc writes bad bytes as U+FFFD, so such a text always changes.
+  if (!utf8::is_valid(text)) return false;
+  const icu::Normalizer2* n = normalizer(true);
+  if (n == nullptr) return false;
+  UErrorCode status = U_ZERO_ERROR;
+  const UBool normalized =
+      n->isNormalizedUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())), status);
+  return U_SUCCESS(status) && normalized;
+}
 
 namespace detail {
 std::string nfd_by_icu(std::string_view text) { return normalize_by_icu(text, false); }

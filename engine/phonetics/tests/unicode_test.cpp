@@ -8,6 +8,7 @@
 
 #include "engine/phonetics/api.h"
 #include "engine/phonetics/case_transform.h"
+#include "engine/phonetics/normal_form.h"
 #include "engine/phonetics/permissive_tone.h"
 #include "engine/phonetics/syllable.h"
 #include "engine/phonetics/tests/csv_fields.h"
@@ -115,6 +116,33 @@ TEST(UnicodeTest, NormalisationAndProperties) {
   EXPECT_EQ(unicode::to_upper("\u00DF"), "SS");
   EXPECT_EQ(unicode::to_lower("\u0130"), "i\u0307");  // root locale, full mapping
   EXPECT_EQ(unicode::to_upper(U'\u1E3F'), "\u1E3E");
+}
+
+// The cheap test must never claim a text that the conversion would change.
+TEST(UnicodeTest, KeepsToneMarksOnlyWhenTheConversionGivesTheTextBack) {
+  struct Case {
+    std::string_view text;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"", true},
+      {"tsiah-png", true},
+      {"ta\u0301i-gi\u0301", false},  // decomposed marks
+      {"tsia\u030Dh", true},           // no composed form exists
+      {"t\u00E2i-g\u00ED", true},
+      {"\u53F0\u8A9E", true},
+      {"tai5-gi2", false},
+      {"ka1", false},  // a digit, although 1 keeps no mark
+      {"\u3107\u311A2", false},
+      {"o\u0358", true},
+      {"\xFF", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(api::keeps_tone_marks(c.text), c.kept);
+    if (c.kept) EXPECT_EQ(api::tone_digits_to_marks(c.text), c.text);
+    EXPECT_EQ(unicode::is_nfc(c.text), unicode::nfc(c.text) == c.text);
+  }
 }
 
 }  // namespace

@@ -50,6 +50,8 @@ inline constexpr std::string_view kWriteRow =
     "VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT(id) DO UPDATE SET "
     "roman = excluded.roman, hanzi = excluded.hanzi, updated_at = excluded.updated_at";
 inline constexpr std::string_view kDeleteKeys = "DELETE FROM custom_search_key WHERE entry_id = ?1";
+inline constexpr std::string_view kEntryKeys =
+    "SELECT family, form, key FROM custom_search_key WHERE entry_id = ?1";
 inline constexpr std::string_view kInsertKey =
     "INSERT INTO custom_search_key (entry_id, family, form, key) VALUES (?1, ?2, ?3, ?4)";
 inline constexpr std::string_view kEntryExists =

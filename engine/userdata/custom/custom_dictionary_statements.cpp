@@ -1,5 +1,8 @@
 #include "engine/userdata/custom/custom_dictionary_statements.h"
 
+#include <algorithm>
+#include <tuple>
+
 #include "engine/userdata/custom/custom_dictionary_sql.h"
 #include "engine/userdata/schema_probes.h"
 #include "engine/userdata/table_jobs.h"
@@ -98,6 +101,41 @@ sqlite::Result<> delete_search_keys(sqlite::Connection& connection, std::string_
   if (!statement) return std::unexpected(statement.error());
   if (auto bound = (*statement)->bind(1, id); !bound) return bound;
   return (*statement)->run();
+}
+
+sqlite::Result<bool> holds_search_keys(sqlite::Connection& connection, std::string_view id,
+                                       std::span<const CustomSearchKey> keys) {
+  auto statement = connection.cached(std::string(sql::kEntryKeys));
+  if (!statement) return std::unexpected(statement.error());
+  if (auto bound = (*statement)->bind(1, id); !bound) return std::unexpected(bound.error());
+  using Key = std::tuple<std::string, std::string, std::string>;
+  std::vector<Key> stored;
+  for (;;) {
+    auto row = (*statement)->step();
+    if (!row) {
+      (*statement)->reset();
+      return std::unexpected(row.error());
+    }
+    if (!*row) break;
+    auto family = (*statement)->text(0);
+    auto form = (*statement)->text(1);
+    auto key = (*statement)->text(2);
+    if (!family || !form || !key) {
+      (*statement)->reset();
+      return std::unexpected(!family ? family.error() : !form ? form.error() : key.error());
+    }
+    stored.emplace_back(std::move(*family), std::move(*form), std::move(*key));
+  }
+  (*statement)->reset();
+  if (stored.size() != keys.size()) return false;
+  std::vector<Key> wanted;
+  wanted.reserve(keys.size());
+  for (const CustomSearchKey& key : keys) {
+    wanted.emplace_back(std::string(key.family), std::string(key.form), key.key);
+  }
+  std::ranges::sort(stored);
+  std::ranges::sort(wanted);
+  return stored == wanted;
 }
 
 sqlite::Result<bool> entry_exists(sqlite::Connection& connection, std::string_view id) {

@@ -39,6 +39,9 @@ sqlite::Result<> write_row(sqlite::Connection& connection, const CustomDictionar
 sqlite::Result<> replace_search_keys(sqlite::Connection& connection, std::string_view id,
                                      std::span<const CustomSearchKey> keys);
 sqlite::Result<> delete_search_keys(sqlite::Connection& connection, std::string_view id);
+// Whether the entry's stored keys are exactly these, in any order.
+sqlite::Result<bool> holds_search_keys(sqlite::Connection& connection, std::string_view id,
+                                       std::span<const CustomSearchKey> keys);
 sqlite::Result<bool> entry_exists(sqlite::Connection& connection, std::string_view id);
 sqlite::Result<std::size_t> entry_count(sqlite::Connection& connection);
 sqlite::Result<std::vector<EntryRoman>> entry_romans(sqlite::Connection& connection);

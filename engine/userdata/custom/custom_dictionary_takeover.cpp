@@ -8,7 +8,9 @@
 
 #include "engine/log/log.h"
 #include "engine/phonetics/api.h"
+#include "engine/phonetics/normal_form.h"
 #include "engine/phonetics/strings.h"
+#include "engine/userdata/bulk_writes.h"
 #include "engine/userdata/custom/custom_dictionary_sql.h"
 #include "engine/userdata/custom/custom_dictionary_statements.h"
 #include "engine/userdata/custom/custom_dictionary_store.h"
@@ -48,8 +50,8 @@ Result<std::optional<std::vector<EntryRoman>>> entries_to_rekey(Connection& writ
   return std::move(*entries);
 }
 
-Result<> rewrite_keys(Connection& writer, const std::vector<EntryRoman>& entries,
-                      const KeysByReading& keys_by_reading) {
+Result<> rewrite_keys_in_transaction(Connection& writer, const std::vector<EntryRoman>& entries,
+                                     const KeysByReading& keys_by_reading) {
   return sqlite::in_transaction(writer, [&]() -> Result<> {
     auto now = entry_romans(writer);
     if (!now) return std::unexpected(now.error());
@@ -61,6 +63,10 @@ Result<> rewrite_keys(Connection& writer, const std::vector<EntryRoman>& entries
       if (current == roman_now.end() || current->second != entry.roman) continue;
       const auto keys = keys_by_reading.find(entry.roman);
       if (keys == keys_by_reading.end()) continue;
+      // A file this build's derivation keyed already needs only reads.
+      auto same = holds_search_keys(writer, entry.id, keys->second);
+      if (!same) return std::unexpected(same.error());
+      if (*same) continue;
       if (auto done = replace_search_keys(writer, entry.id, keys->second); !done) {
         return std::unexpected(done.error());
       }
@@ -78,11 +84,24 @@ Result<> rewrite_keys(Connection& writer, const std::vector<EntryRoman>& entries
   });
 }
 
+// Every entry's keys go and come back in one transaction: its pages, all over the key indexes,
+// have to stay in the cache until the commit.
+Result<> rewrite_keys(Connection& writer, const std::vector<EntryRoman>& entries,
+                      const KeysByReading& keys_by_reading) {
+  const auto saved = bulk_writes::relax(writer);
+  auto rewritten = rewrite_keys_in_transaction(writer, entries, keys_by_reading);
+  if (saved) bulk_writes::restore(writer, *saved);
+  return rewritten;
+}
+
 Result<std::vector<Normalized>> readings_to_normalize(Connection& writer) {
   auto entries = entry_romans(writer);
   if (!entries) return std::unexpected(entries.error());
   std::vector<Normalized> out;
   for (EntryRoman& entry : *entries) {
+    // Most readings are stored as typed with tone marks; testing spares their conversion on
+    // every open.
+    if (phonetics::api::keeps_tone_marks(entry.roman)) continue;
     std::string converted = phonetics::api::tone_digits_to_marks(entry.roman);
     if (converted != entry.roman) {
       out.push_back({std::move(entry.id), std::move(entry.roman), std::move(converted), {}});

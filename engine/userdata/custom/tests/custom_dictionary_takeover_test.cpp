@@ -124,6 +124,30 @@ TEST_F(TakeoverTest, RekeysWhenUnmarkedOrBelowVersionFour) {
   }
 }
 
+TEST_F(TakeoverTest, KeysThisBuildWouldDeriveStayWhereTheyAre) {
+  {
+    auto store = open_store();
+    ASSERT_TRUE(store->import_until_full(testing::numbered_rows(20)));
+  }
+  const std::int64_t keys = query("SELECT COUNT(*) FROM custom_search_key");
+  const std::int64_t last = query("SELECT max(rowid) FROM custom_search_key");
+  ASSERT_TRUE(side().exec("PRAGMA application_id = 0; PRAGMA user_version = 3"));
+  // One entry with keys of another build, which the takeover replaces.
+  ASSERT_TRUE(side().exec("UPDATE custom_search_key SET key = 'old' WHERE rowid = 1"));
+  auto store = open_store();
+  store->finish_takeover();
+  EXPECT_TRUE(marked());
+  EXPECT_EQ(old_keys(), 0);
+  EXPECT_EQ(query("SELECT COUNT(*) FROM custom_search_key"), keys);
+  // Only that entry's keys were written again; the others kept their rows.
+  EXPECT_EQ(query("SELECT COUNT(*) FROM custom_search_key WHERE rowid > " + std::to_string(last)),
+            query("SELECT COUNT(*) FROM custom_search_key WHERE entry_id = (SELECT entry_id FROM "
+                  "custom_search_key ORDER BY rowid DESC LIMIT 1)"));
+  EXPECT_EQ(query("SELECT COUNT(DISTINCT entry_id) FROM custom_search_key WHERE rowid > " +
+                  std::to_string(last)),
+            1);
+}
+
 TEST_F(TakeoverTest, AnEmptyFileBecomesMarkedWithoutKeys) {
   auto store = open_store();
   store->finish_takeover();
