@@ -1,8 +1,10 @@
 // Composing requests: the process-wide composing engine, ranked with dictionary data alone
 // while the user stores are not open.
 #include "engine/composing/handle.h"
+#include "engine/dispatch/candidate_query.h"
 #include "engine/dispatch/routes.h"
 #include "engine/log/log.h"
+#include "engine/userdata/handle.h"
 
 namespace hoana::dispatch::routes {
 
@@ -13,8 +15,13 @@ engine::Response route_composing(const engine::Request& request, const engine::A
   if (method.method_case() == engine::ComposingRequest::kFetchAtPos) {
     const std::optional<composing::api::Engine> copy = handle.engine_at(request.generation());
     response = success(request);
+    if (!copy) {
+      *response.mutable_composing() = composing::api::Engine::idle_snapshot(config);
+      return response;
+    }
+    const auto stores = userdata::handle::UserDataHandle::instance().stores();
     *response.mutable_composing() =
-        copy ? copy->snapshot(config) : composing::api::Engine::idle_snapshot(config);
+        candidate_query::answer(method.fetch_at_pos(), *copy, config, stores.get());
     return response;
   }
   auto answered = handle.handle(method, config, request.generation());
