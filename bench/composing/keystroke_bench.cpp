@@ -1,107 +1,187 @@
-// One phonetic-symbol key through the engine's entry (encode, call, decode) on the shipped
-// dictionaries: the tone mark that closes the last syllable and converts the buffer again.
+// Keys through the engine's entry on the shipped dictionaries (encode, call, decode; for
+// romanised input also the candidate query the key's refresh asks for), one key timed alone.
 //
 // The dictionaries are read from $SOWLAN_DATA_DIR/dictionaries when that is set, else from the
 // build tree's "dictionaries" folder; without them every case is skipped with a message.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "engine/dispatch/dispatch.h"
-#include "engine/lexicon/handle.h"
+#include "bench/composing/typing_session.h"
 #include "engine/phonetics/tps.h"
 #include "engine/phonetics/unicode.h"
-#include "protos/envelope.pb.h"
 
 namespace {
 
-std::filesystem::path dictionaries_dir() {
-  const char* data = std::getenv("SOWLAN_DATA_DIR");
-  if (data != nullptr && *data != '\0') return std::filesystem::path(data) / "dictionaries";
-  return std::filesystem::path(SOWLAN_BINARY_DIR) / "dictionaries";
+using hoana::bench::typing::Driver;
+using hoana::bench::typing::KeyTimes;
+using hoana::bench::typing::Session;
+using hoana::bench::typing::Settings;
+
+std::vector<std::string> keys_of(const std::string& text) {
+  std::vector<std::string> keys;
+  for (auto item : hoana::phonetics::unicode::code_points(text)) {
+    keys.emplace_back(text.substr(item.offset, item.length));
+  }
+  return keys;
 }
 
-bool installed() {
-  static const bool ok = [] {
-    const std::filesystem::path dir = dictionaries_dir();
-    hoana::lexicon::paths::LexiconPaths paths;
-    paths.trie = dir / "dictionary.fst";
-    paths.dictionary_bin = dir / "dictionary.bin";
-    paths.association_bin = dir / "association.bin";
-    paths.syllable_inventory = dir / "syllables.fst";
-    return hoana::lexicon::handle::EngineHandle::install(paths).has_value();
-  }();
-  return ok;
+// Phonetic symbols of a Tâi-lô sentence with tone numbers, as the keyboard types them (˙ for
+// the dot above).
+std::string symbols(const std::string& tl) {
+  std::string out = hoana::phonetics::tps::tps_num_from_tl(tl);
+  for (std::size_t at = out.find("\xCC\x87"); at != std::string::npos;
+       at = out.find("\xCC\x87", at + 2)) {
+    out.replace(at, 2, "\xCB\x99");
+  }
+  return out;
 }
 
-std::string request_bytes(void (*fill)(hoana::engine::ComposingRequest&, const std::string&),
-                          const std::string& key) {
-  hoana::engine::Request request;
-  request.set_generation(1);
-  request.mutable_config_snapshot()->set_input_mode("tps");
-  request.mutable_config_snapshot()->mutable_hanji_conversion();
-  fill(*request.mutable_composing(), key);
-  return request.SerializeAsString();
+const char* const kTwentyToned =
+    "gua2 kin1-a2-jit8 beh4 khi3 tai5-pak4 tsiah8-png7 koh4 beh4 khi3 bue2 tsit8-kua2 "
+    "mih8-kiann7 tng2-lai5";
+
+std::string typed(const std::string& tl, bool tones) {
+  std::string out;
+  for (const char c : tl) {
+    if (c == ' ' || c == '-' || (!tones && c >= '0' && c <= '9')) continue;
+    out += c;
+  }
+  return out;
 }
 
-std::string tps_key(const std::string& key) {
-  return request_bytes([](hoana::engine::ComposingRequest& r,
-                          const std::string& k) { r.mutable_tps_key()->set_key(k); },
-                       key);
-}
-
-std::string send(const std::string& bytes) { return hoana::dispatch::process_request(bytes); }
-
-// Types every key but the last once; each iteration sends the last and takes it back.
-void closing_key(benchmark::State& state, const std::string& keys) {
-  if (!installed()) {
+// Types every key of `before` once; each iteration sends `key` and takes it back.
+// open_list: the key opens the candidate list, so its query is timed with it.
+void one_key(benchmark::State& state, Settings settings, const std::string& before,
+             const std::string& key, bool open_list = false) {
+  if (!hoana::bench::typing::install_dictionaries()) {
     state.SkipWithError("no dictionaries");
     return;
   }
-  std::vector<std::string> symbols;
-  for (auto [cp, offset, length] : hoana::phonetics::unicode::code_points(keys)) {
-    symbols.emplace_back(keys.substr(offset, length));
-  }
-  send(request_bytes(
-      [](hoana::engine::ComposingRequest& r, const std::string&) { r.mutable_reset(); }, ""));
-  for (std::size_t i = 0; i + 1 < symbols.size(); ++i) send(tps_key(symbols[i]));
-  const std::string last = tps_key(symbols.back());
-  const std::string back = request_bytes(
-      [](hoana::engine::ComposingRequest& r, const std::string&) { r.mutable_delete_backward(); },
-      "");
+  Driver driver(settings);
+  driver.reset();
+  for (const std::string& k : keys_of(before)) driver.key(k);
   for (auto _ : state) {
-    hoana::engine::Response response;
-    response.ParseFromString(send(last));
-    benchmark::DoNotOptimize(response);
+    auto took = driver.key(key);
+    if (open_list) took += driver.open_list();
+    state.SetIterationTime(std::chrono::duration<double>(took).count());
+    benchmark::DoNotOptimize(driver.last());
     state.PauseTiming();
-    send(back);
+    driver.reset();
+    for (const std::string& k : keys_of(before)) driver.key(k);
     state.ResumeTiming();
   }
 }
 
-void tps_closing_ambiguous(benchmark::State& state) { closing_key(state, "ㄐㄧㄚㄏ˙ㄅㆭ˫"); }
+Settings tl() { return {"tl", true, 1}; }
+Settings poj() { return {"poj", true, 1}; }
+Settings tps() { return {"tps", true, 1}; }
 
-// A sentence of 20 syllables in symbols, as the keyboard types them (˙ for the dot above).
-std::string twenty_syllables() {
-  std::string symbols = hoana::phonetics::tps::tps_num_from_tl(
-      "guá kin-á-ji̍t beh khì Tâi-pak tsia̍h-pn̄g koh beh khì bué tsi̍t-kuá mi̍h-kiānn tńg-lâi");
-  for (std::size_t at = symbols.find("\xCC\x87"); at != std::string::npos;
-       at = symbols.find("\xCC\x87", at + 2)) {
-    symbols.replace(at, 2, "\xCB\x99");
-  }
-  return symbols;
+void first_key(benchmark::State& state) { one_key(state, tl(), "", "t"); }
+void tone_digit(benchmark::State& state) { one_key(state, tl(), "tsiah8png", "7"); }
+void toneless_last(benchmark::State& state) { one_key(state, tl(), "tsiahpn", "g"); }
+void poj_last(benchmark::State& state) { one_key(state, poj(), "chiahpn", "g"); }
+void twenty_toneless(benchmark::State& state) {
+  const std::string all = typed(kTwentyToned, false);
+  one_key(state, tl(), all.substr(0, all.size() - 1), all.substr(all.size() - 1));
+}
+void tps_space(benchmark::State& state) {
+  one_key(state, tps(), symbols("gua2 beh4 tsiah8-png7"), " ", true);
+}
+// The tone mark that closes the last syllable and converts the buffer again.
+void tps_closing(benchmark::State& state, const std::string& keys) {
+  const std::vector<std::string> all = keys_of(keys);
+  std::string before;
+  for (std::size_t i = 0; i + 1 < all.size(); ++i) before += all[i];
+  one_key(state, tps(), before, all.back());
+}
+void tps_closing_ambiguous(benchmark::State& state) { tps_closing(state, "ㄐㄧㄚㄏ˙ㄅㆭ˫"); }
+void tps_closing_20_syllables(benchmark::State& state) {
+  tps_closing(state, symbols(kTwentyToned));
 }
 
-void tps_closing_20_syllables(benchmark::State& state) { closing_key(state, twenty_syllables()); }
+// Everyday sentences of 5 to 20 syllables in every mode, from idle to committed.
+std::vector<Session> sessions() {
+  const std::pair<const char*, const char*> sentences[] = {
+      {"vacation", "gua2 kin1-a2-jit8 beh4 khi3 tai5-pak4 tsiah8-png7"},
+      {"weather", "kin1-a2-jit8 thinn1-khi3 tsin1 ho2"},
+      {"school", "i1 tsit8-ma2 ti7 hak8-hau7 thak8-tsheh4"},
+      {"invite", "tshiann2 li2 lai5 gun2 tau1 lim1 te5"},
+      {"outing", "gua2 ai3 tshut4-khi3 tshit4-tho5"},
+      {"shop", "lan2 tsit8 king1 tiam3 tsin1 tua7"},
+  };
+  std::vector<Session> out;
+  for (const auto& [name, reading] : sentences) {
+    out.push_back({std::string("toned/") + name, tl(), typed(reading, true)});
+    out.push_back({std::string("toneless/") + name, tl(), typed(reading, false)});
+  }
+  out.push_back({"toned/twenty", tl(), typed(kTwentyToned, true)});
+  out.push_back({"toneless/twenty", tl(), typed(kTwentyToned, false)});
+  out.push_back({"poj/eat", poj(), "goa2beh4khi3chiah8png7"});
+  out.push_back({"poj/weather", poj(), "kin1a2jit8thinn1khi3chin1ho2"});
+  out.push_back({"tps/weather", tps(), symbols("kin1-a2-jit8 thinn1-khi3 tsin1 ho2")});
+  out.push_back({"tps/school", tps(), symbols("i1 tsit8-ma2 ti7 hak8-hau7 thak8-tsheh4")});
+  out.push_back({"tps/vacation", tps(), symbols("gua2 kin1-a2-jit8 beh4 khi3 tai5-pak4")});
+  return out;
+}
+
+void typing_sessions(benchmark::State& state) {
+  if (!hoana::bench::typing::install_dictionaries()) {
+    state.SkipWithError("no dictionaries");
+    return;
+  }
+  const std::vector<Session> all = sessions();
+  KeyTimes times;
+  for (auto _ : state) {
+    const std::size_t before = times.size();
+    for (const Session& session : all) hoana::bench::typing::run_session(session, times);
+    std::chrono::nanoseconds sum{};
+    for (std::size_t i = before; i < times.size(); ++i) sum += times[i];
+    state.SetIterationTime(std::chrono::duration<double>(sum).count());
+  }
+  using hoana::bench::typing::quantile_us;
+  state.counters["p50_us"] = quantile_us(times, 0.50);
+  state.counters["p90_us"] = quantile_us(times, 0.90);
+  state.counters["p99_us"] = quantile_us(times, 0.99);
+  state.counters["max_us"] = quantile_us(times, 1.0);
+  state.counters["keys"] =
+      static_cast<double>(times.size()) / static_cast<double>(state.iterations());
+  state.counters["peak_rss_mb"] = hoana::bench::typing::peak_rss_mb();
+}
 
 }  // namespace
 
+BENCHMARK(first_key)->Name("Keystroke/first_t")->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(tone_digit)
+    ->Name("Keystroke/tsiah8png7_tone_7")
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(toneless_last)
+    ->Name("Keystroke/tsiahpng_g")
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(poj_last)
+    ->Name("Keystroke/poj_chiahpng_g")
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(twenty_toneless)
+    ->Name("Keystroke/toneless_20_syllables_last")
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(tps_space)
+    ->Name("Keystroke/tps_space_opens_list")
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(tps_closing_ambiguous)
     ->Name("Keystroke/tps_closing_ambiguous")
+    ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(tps_closing_20_syllables)
     ->Name("Keystroke/tps_closing_20_syllables")
+    ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(typing_sessions)
+    ->Name("TypingSessions/dictionary")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/shipped_dictionaries.h"
 #include "engine/lexicon/continuous.h"
 #include "engine/lexicon/dictionary_reader.h"
 #include "engine/lexicon/prefix_index.h"
@@ -26,12 +27,6 @@ using continuous::SpanKey;
 using hoana::lexicon::dictionary_reader::DictionaryReader;
 using hoana::lexicon::prefix_index::PrefixIndex;
 
-std::filesystem::path dictionaries_dir() {
-  const char* data = std::getenv("SOWLAN_DATA_DIR");
-  if (data != nullptr && *data != '\0') return std::filesystem::path(data) / "dictionaries";
-  return std::filesystem::path(SOWLAN_BINARY_DIR) / "dictionaries";
-}
-
 struct Installed {
   PrefixIndex index;
   DictionaryReader dictionary;
@@ -39,7 +34,7 @@ struct Installed {
 
 const Installed* installed() {
   static const std::optional<Installed> state = []() -> std::optional<Installed> {
-    const std::filesystem::path dir = dictionaries_dir();
+    const std::filesystem::path dir = hoana::bench::shipped_dictionaries_dir();
     auto index = PrefixIndex::open(dir / "dictionary.fst");
     auto dictionary = DictionaryReader::open(dir / "dictionary.bin");
     if (!index || !dictionary) return std::nullopt;
@@ -73,7 +68,8 @@ template <typename Body>
 void run(benchmark::State& state, const Body& body) {
   const Installed* lexicon = installed();
   if (lexicon == nullptr) {
-    state.SkipWithError(("no dictionaries in " + dictionaries_dir().string()).c_str());
+    state.SkipWithError(
+        ("no dictionaries in " + hoana::bench::shipped_dictionaries_dir().string()).c_str());
     return;
   }
   const Request request;

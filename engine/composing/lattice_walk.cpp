@@ -199,8 +199,9 @@ std::optional<BestPath> walk_buffer(const shadow::ShadowLattice& lattice,
       if (!admitted_custom.empty() || !admitted_learned.empty()) {
         figure = std::min(figure, kUserWordCostFigure);
       }
-      node.choice = EdgeChoice{c.roman, c.hanji, c.canonical_tl,  n, c.frequency_boost, figure,
-                               1,       c.kind,  c.syllable_count};
+      node.choice =
+          EdgeChoice{c.roman, c.hanji, c.canonical_tl,   n,          c.frequency_boost, figure,
+                     1,       c.kind,  c.syllable_count, c.is_custom};
       edge_cost = found_edge_cost(figure, c.syllable_count, c.frequency_boost, n);
     } else {
       const auto count_now = [&] {

@@ -23,6 +23,7 @@ struct EdgeChoice {
   std::uint8_t found = 0;  // 1 for a word, 0 for unknown syllables
   ranking::sort_key::CandidateKind kind = ranking::sort_key::CandidateKind::Exact;
   std::uint8_t syllable_count = 1;
+  bool is_custom = false;  // a custom-dictionary entry
   bool operator==(const EdgeChoice&) const = default;
 };
 

@@ -116,11 +116,6 @@ api::Intent fetch_at_pos_intent(const engine::FetchAtPos& message, api::UserRows
   return out;
 }
 
-engine::ComposingResponse query(const api::Intent& /*intent*/, const api::Engine& engine,
-                                const engine::AppConfig& config) {
-  return engine.snapshot(config);
-}
-
 std::expected<engine::ComposingResponse, ComposingError> handle(
     const engine::ComposingRequest& request, api::Engine& engine, const engine::AppConfig& config) {
   auto decoded = decode_intent(request);

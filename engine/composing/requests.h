@@ -7,9 +7,14 @@
 #include "engine/composing/engine.h"
 #include "engine/composing/error.h"
 #include "engine/composing/intent.h"
+#include "engine/lexicon/continuous/candidate.h"
+#include "protos/composing.pb.h"
 
 namespace hoana::engine {
 class AppConfig;
+class CandidateMessage;
+class CommitContinuous;
+enum CommitScriptCode : int;
 class ComposingRequest;
 class ComposingResponse;
 class FetchAtPos;
@@ -24,10 +29,15 @@ std::expected<api::Intent, ComposingError> decode_intent(const engine::Composing
 api::Intent fetch_at_pos_intent(const engine::FetchAtPos& message, api::UserRows user_rows,
                                 ranking::context::ContextRanks context);
 
-// The read-only answer of a FetchAtPos over a copy of the composition: its preedit, until the
-// candidate list is assembled here.
+// The read-only answer of a FetchAtPos over a copy of the composition: its preedit and its
+// candidate list. Any other intent is a fault of the caller and throws std::logic_error.
 engine::ComposingResponse query(const api::Intent& intent, const api::Engine& engine,
                                 const engine::AppConfig& config);
+engine::CandidateMessage raw_to_proto_candidate(const lexicon::continuous::RawCandidate& candidate);
+// The commit of a listed candidate as the desktop sends it: its span end and syllables, its
+// display text as the word, its reading as the association reading, its Hanji and roman.
+engine::CommitContinuous commit_of_candidate(const engine::CandidateMessage& candidate,
+                                             engine::CommitScriptCode script);
 
 // As the process-wide handle decides, without generation, frequency source or learning.
 std::expected<engine::ComposingResponse, ComposingError> handle(

@@ -142,10 +142,19 @@ struct Machine {
   engine::ComposingResponse operator()(const intent::CommitAsTyped&) {
     return commit_as_typed(engine, config);
   }
-  // Candidate and prediction commits need the candidate list, which this engine does not
-  // build yet.
-  engine::ComposingResponse operator()(const intent::CommitContinuous&) { return unchanged(); }
-  engine::ComposingResponse operator()(const intent::CommitPrediction&) { return unchanged(); }
+  engine::ComposingResponse taken(Outcome outcome) {
+    learned = std::move(outcome.learned_phrase);
+    usage = std::move(outcome.usage);
+    return std::move(outcome.response);
+  }
+  engine::ComposingResponse operator()(const intent::CommitContinuous& c) {
+    const SegmentPick pick{c.canonical_text, c.association_tl, c.hanji, c.consumed_bytes,
+                           c.syllable_count};
+    return taken(commit_continuous(engine, pick, c.script, c.roman, config, frequency));
+  }
+  engine::ComposingResponse operator()(const intent::CommitPrediction& p) {
+    return taken(commit_prediction(engine, p, config));
+  }
   engine::ComposingResponse operator()(const intent::FetchAtPos&) { return unchanged(); }
 };
 

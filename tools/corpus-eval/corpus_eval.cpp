@@ -139,6 +139,17 @@ class Lookups {
   std::map<std::pair<std::string, std::uint32_t>, std::vector<std::string>> fetched_;
 };
 
+// The line from `begin` without its line end; begin moves past it.
+std::string_view next_line(std::string_view text, std::size_t& begin) {
+  if (begin >= text.size()) return {};
+  std::size_t end = text.find('\n', begin);
+  if (end == std::string_view::npos) end = text.size();
+  std::string_view line = text.substr(begin, end - begin);
+  if (line.ends_with('\r')) line.remove_suffix(1);
+  begin = end + 1;
+  return line;
+}
+
 std::string percent(std::uint64_t part, std::uint64_t whole) {
   char text[16];
   std::snprintf(text, sizeof text, "%.1f%%", whole == 0 ? 0.0 : 100.0 * part / whole);
@@ -197,14 +208,15 @@ std::expected<Evaluation, std::string> evaluate(const Options& options) {
     known.insert(r.hanji + '\x01' + dictbuild::canonical_reading(r.roman));
   }
   std::string_view line_text = *hanji;
+  std::string_view reading_text = *tailo;
   std::unordered_set<std::string_view> lines;
-  for (std::size_t begin = 0; begin < line_text.size();) {
-    std::size_t end = line_text.find('\n', begin);
-    if (end == std::string_view::npos) end = line_text.size();
-    std::string_view line = line_text.substr(begin, end - begin);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    if (dictbuild::is_held_out_line(line)) lines.insert(line);
-    begin = end + 1;
+  std::vector<Sentence> sentences;
+  for (std::size_t begin = 0, rbegin = 0; begin < line_text.size();) {
+    const std::string_view line = next_line(line_text, begin);
+    const std::string_view readings = next_line(reading_text, rbegin);
+    if (dictbuild::is_held_out_line(line) && lines.insert(line).second) {
+      for (Sentence& s : sentences_of_line(line, readings)) sentences.push_back(std::move(s));
+    }
   }
   out.held_out_lines = lines.size();
 
@@ -241,6 +253,12 @@ std::expected<Evaluation, std::string> evaluate(const Options& options) {
       }
     }
   }
+  if (options.sentences) {
+    if (*options.sentences != 0 && sentences.size() > *options.sentences) {
+      sentences.resize(*options.sentences);
+    }
+    out.sentences = type_sentences(sentences);
+  }
   return out;
 }
 
@@ -258,6 +276,19 @@ void print(const Evaluation& e, const Options& options, std::ostream& out) {
                   percent(f.toned.within_five, f.toned.tokens).c_str(),
                   percent(f.toneless.first, f.toneless.tokens).c_str(),
                   percent(f.toneless.within_five, f.toneless.tokens).c_str());
+    out << line;
+  }
+  if (!e.sentences) return;
+  const SentenceFigures& s = *e.sentences;
+  out << "sentences typed through the entry (runs of two Han words or more; " << s.skipped_long
+      << " longer than the input allows left out), first candidate committed until the end:\n";
+  for (const auto& [name, t] : {std::pair{"toned", &s.toned}, std::pair{"toneless", &s.toneless}}) {
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  "%-9s %llu sentences, %llu characters: character accuracy %.1f%%, exact %s\n",
+                  name, static_cast<unsigned long long>(t->sentences),
+                  static_cast<unsigned long long>(t->characters), 100.0 * t->character_accuracy(),
+                  percent(t->exact, t->sentences).c_str());
     out << line;
   }
 }

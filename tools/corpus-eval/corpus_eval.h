@@ -8,8 +8,11 @@
 #include <expected>
 #include <filesystem>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "tools/corpus-eval/sentence_eval.h"
 
 namespace hoana::corpus_eval {
 
@@ -36,11 +39,14 @@ struct Evaluation {
   std::uint64_t han_tokens = 0;    // those measured: Han text, one syllable a character
   std::uint64_t known_tokens = 0;  // of those, words the built set has at all
   std::vector<Figures> figures;
+  std::optional<SentenceFigures> sentences;  // with Options::sentences
 };
 
 struct Options {
   std::filesystem::path data_dir;
   std::uint32_t search_limit = 10;  // rows asked of search_with_sources
+  // Also type whole sentences of the held-out tenth: none skips that, 0 types them all.
+  std::optional<std::uint64_t> sentences;
 };
 
 // Builds the set into a temporary directory, installs it and measures.

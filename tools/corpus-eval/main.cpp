@@ -1,6 +1,6 @@
 // corpus-eval: word-level accuracy of the dictionary set on the corpus's held-out tenth.
 //
-//   corpus-eval --data DIR [--limit N]
+//   corpus-eval --data DIR [--limit N] [--sentences N]   (--sentences 0: every sentence)
 #include <charconv>
 #include <iostream>
 #include <string_view>
@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr std::string_view kUsage = "usage: corpus-eval --data DIR [--limit N]\n";
+constexpr std::string_view kUsage = "usage: corpus-eval --data DIR [--limit N] [--sentences N]\n";
 
 }  // namespace
 
@@ -29,6 +29,15 @@ int main(int argc, char** argv) {
         std::cerr << "corpus-eval: --limit needs a number above 0\n" << kUsage;
         return 2;
       }
+    } else if (arg == "--sentences" && i + 1 < argc) {
+      const std::string_view value = argv[++i];
+      std::uint64_t count = 0;
+      auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), count);
+      if (ec != std::errc() || end != value.data() + value.size()) {
+        std::cerr << "corpus-eval: --sentences needs a number\n" << kUsage;
+        return 2;
+      }
+      options.sentences = count;
     } else {
       std::cerr << "corpus-eval: unexpected argument `" << arg << "`\n" << kUsage;
       return 2;

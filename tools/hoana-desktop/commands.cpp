@@ -8,6 +8,11 @@
 #include "desktop/core/keys/chord.h"
 #include "desktop/core/strings/string_resolver.h"
 #include "desktop/core/symbols/symbol_table.h"
+#include "tools/hoana-desktop/compose_command.h"
+#include "tools/hoana-desktop/first_key_command.h"
+#include "tools/hoana-desktop/import_csv_command.h"
+#include "tools/hoana-desktop/key_command.h"
+#include "tools/hoana-desktop/search_command.h"
 #include "tools/hoana-desktop/settings_command.h"
 
 namespace hoana::desktop_tool {
@@ -24,7 +29,9 @@ constexpr std::string_view kUsage =
     "       hoana-desktop symbols\n";
 
 int usage_error(std::ostream& err, std::string_view message) {
-  err << "hoana-desktop: " << message << '\n' << kUsage << kSettingsUsage;
+  err << "hoana-desktop: " << message << '\n'
+      << kUsage << kKeyUsage << kFirstKeyUsage << kSettingsUsage << kComposeUsage << kImportCsvUsage
+      << kSearchUsage;
   return 2;
 }
 
@@ -100,13 +107,19 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
   const std::string_view command = args[0];
   const auto rest = args.subspan(1);
   if (command == "--help" || command == "-h") {
-    out << kUsage << kSettingsUsage;
+    out << kUsage << kKeyUsage << kFirstKeyUsage << kSettingsUsage << kComposeUsage
+        << kImportCsvUsage << kSearchUsage;
     return 0;
   }
   if (command == "chord") return chord_command(rest, out, err);
   if (command == "string") return string_command(rest, out, err);
   if (command == "symbols") return symbols_command(rest, out, err);
   if (command == "settings") return settings_command(rest, out, err);
+  if (command == "compose") return compose_command(rest, out, err);
+  if (command == "key") return key_command(rest, out, err);
+  if (command == "import-csv") return import_csv_command(rest, out, err);
+  if (command == "first-key") return first_key_command(rest, out, err);
+  if (command == "search") return search_command(rest, out, err);
   return usage_error(err, "unknown command " + std::string(command));
 }
 

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "desktop/core/engine/phonetics.h"
+
 namespace hoana::desktop_core::engine::external_lookup {
 namespace {
 
@@ -55,6 +57,14 @@ std::optional<std::string> moe_url(std::string_view word, const DigitForm& digit
 std::optional<std::string> chhoe_url(std::string_view word, const DigitForm& digit_form) {
   if (chhoe_origin().empty()) return std::nullopt;
   return url(std::string(chhoe_origin()) + "/s", kChhoePairs, "lmj", word, digit_form);
+}
+
+std::optional<std::string> moe_url(std::string_view word) {
+  return moe_url(word, phonetics::external_lookup_digit_form);
+}
+
+std::optional<std::string> chhoe_url(std::string_view word) {
+  return chhoe_url(word, phonetics::external_lookup_digit_form);
 }
 
 }  // namespace hoana::desktop_core::engine::external_lookup

@@ -32,6 +32,10 @@ std::optional<std::string> moe_url(std::string_view word, const DigitForm& digit
 // None while the build names no ChhoeHoana origin.
 std::optional<std::string> chhoe_url(std::string_view word, const DigitForm& digit_form);
 
+// The same, with the digit form from the engine's phonetics service.
+std::optional<std::string> moe_url(std::string_view word);
+std::optional<std::string> chhoe_url(std::string_view word);
+
 // Every byte but A-Z, a-z, 0-9 and - . _ ~ as %XX in upper-case hexadecimal.
 std::string percent_encode(std::string_view text);
 

@@ -1,5 +1,6 @@
 #include "desktop/core/engine/lexicon_row.h"
 
+#include <array>
 #include <utility>
 
 #include "protos/lexicon.pb.h"
@@ -9,6 +10,14 @@ namespace hoana::desktop_core::engine::lexicon {
 std::optional<DictionarySource> source_from_code(int code) {
   if (code < 1 || code > 13) return std::nullopt;
   return static_cast<DictionarySource>(code - 1);
+}
+
+std::string_view source_name(DictionarySource source) {
+  static constexpr std::array<std::string_view, 13> kNames = {
+      "kautian", "hoanatv", "ihoana", "sitbut", "taihoa", "taijit", "kungge",
+      "stti",    "khpoo",   "khiin",  "lkk",    "dev",    "custom"};
+  const auto index = static_cast<std::size_t>(source);
+  return index < kNames.size() ? kNames[index] : "unknown";
 }
 
 LexiconRow LexiconRow::from_wire(hoana::engine::HoanaWord word) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace hoana::engine {
@@ -25,14 +26,16 @@ enum class DictionarySource : std::uint8_t {
   Kungge,
   Stti,
   Khpoo,
-  Variant,
   Khiin,
   Lkk,
   Dev,
+  Custom,
 };
 
 // The source of a wire code; codes 0 and above 13 have none.
 std::optional<DictionarySource> source_from_code(int code);
+// The lower-case name of the protocol's code ("kautian" … "custom"), for tools and records.
+std::string_view source_name(DictionarySource source);
 
 struct LexiconRow {
   std::int64_t id = 0;

@@ -47,6 +47,12 @@ std::optional<std::string> tl_display_to_tps(std::string_view text, bool or_maps
   return string_result(std::move(method), "tlDisplayToTps");
 }
 
+std::optional<std::string> external_lookup_digit_form(std::string_view reading) {
+  proto::PhoneticsRequest method;
+  method.mutable_external_lookup_digit_form()->set_reading(std::string(reading));
+  return string_result(std::move(method), "externalLookupDigitForm");
+}
+
 bool is_attaching_punctuation(std::string_view text) {
   constexpr std::string_view kOperation = "isAttachingPunctuation";
   proto::PhoneticsRequest method;

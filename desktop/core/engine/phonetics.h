@@ -20,5 +20,7 @@ std::optional<std::string> string_result(hoana::engine::PhoneticsRequest method,
 std::optional<std::string> tl_to_poj(std::string_view text);
 std::optional<std::string> tl_display_to_tps(std::string_view text, bool or_maps_to_er);
 bool is_attaching_punctuation(std::string_view text);
+// The reading in the tone-digit form the outside dictionary sites search by.
+std::optional<std::string> external_lookup_digit_form(std::string_view reading);
 
 }  // namespace hoana::desktop_core::engine::phonetics

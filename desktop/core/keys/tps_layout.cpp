@@ -43,6 +43,13 @@ std::optional<std::string_view> glyph_for_key(char32_t key) {
   return std::nullopt;
 }
 
+bool is_layout_glyph(std::string_view text) {
+  for (const KeyGlyph& entry : kLayout) {
+    if (entry.glyph == text) return true;
+  }
+  return false;
+}
+
 std::optional<std::string_view> tps_glyph_for_event(const key_event::KeyEventSnapshot& snapshot) {
   if (snapshot.virtual_key && is_keypad(*snapshot.virtual_key)) return std::nullopt;
   if (snapshot.modifiers().command() || !snapshot.text) return std::nullopt;

@@ -11,6 +11,8 @@ namespace hoana::desktop_core::keys::tps_layout {
 // The symbol of a key character (lower case for the unshifted letter keys, upper case and the
 // shifted punctuation for the shifted ones); none for the characters without one.
 std::optional<std::string_view> glyph_for_key(char32_t key);
+// True when the text is exactly one of the layout's 60 symbols.
+bool is_layout_glyph(std::string_view text);
 
 // The symbol a press types in the phonetic-symbol mode. Letters follow Shift rather than the
 // typed case, so Caps Lock is ignored; keypad keys and command chords type none.

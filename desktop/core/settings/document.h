@@ -116,7 +116,7 @@ class SettingsDocument {
 
   // What the engine and the menus derive from the document (engine_settings.cpp).
   engine_settings::EngineSettings engine_settings() const;
-  engine::DictionarySourceToggles dictionary_sources() const;
+  ::hoana::engine::DictionarySourceToggles dictionary_sources() const;
   choices::InputMode switch_input_mode(engine_settings::InputModeSwitch request);
   strings::DisplayLanguage display_language() const;
   strings::DisplayLanguage effective_display_language(std::string_view locale) const;

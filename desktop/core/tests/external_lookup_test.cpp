@@ -60,6 +60,15 @@ TEST(ExternalLookup, ChhoeHoanaLinksOnlyWithAnOrigin) {
   }
 }
 
+TEST(ExternalLookup, PlainLinksAskTheEngineForTheDigitForm) {
+  EXPECT_EQ(moe_url("Tâi-uân"),
+            std::string(moe_origin()) + "/zh-hant/tshiau/?lui=tai_su&tsha=tai5-uan5");
+  EXPECT_EQ(moe_url(""), std::nullopt);
+  if (!chhoe_origin().empty()) {
+    EXPECT_EQ(chhoe_url("kiánn"), std::string(chhoe_origin()) + "/s?s=su&f=e&lmjf=ki&lmj=kiann2");
+  }
+}
+
 TEST(ExternalLookup, FixedPairsComeFirstAndAreEncoded) {
   const QueryPair pairs[] = {{"a", "1 2"}, {"b", "x"}};
   EXPECT_EQ(url("https://example.org/find", pairs, "w", "kiánn", kEngine),

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "engine/lexicon/handle.h"
@@ -23,20 +24,31 @@ inline std::filesystem::path write_fixture_dir(const std::string& name) {
   return dir;
 }
 
+// The set of fixtures/NAME, written once per test binary.
+inline std::filesystem::path fixture_dir(const std::string& name) {
+  static auto* written = new std::map<std::string, std::filesystem::path>();
+  auto found = written->find(name);
+  if (found == written->end()) found = written->emplace(name, write_fixture_dir(name)).first;
+  return found->second;
+}
+
 inline const std::filesystem::path& fixture_dictionary_dir() {
-  static const std::filesystem::path* dir =
-      new std::filesystem::path(write_fixture_dir("compounds.txt"));
+  static const std::filesystem::path* dir = new std::filesystem::path(fixture_dir("compounds.txt"));
   return *dir;
 }
 
-inline void install_fixture_dictionary() {
-  const std::filesystem::path& dir = fixture_dictionary_dir();
+// Installs the set in dir, its syllable inventory too when it has one.
+inline void install_dictionary_dir(const std::filesystem::path& dir) {
   lexicon::paths::LexiconPaths paths;
   paths.trie = dir / "dictionary.fst";
   paths.dictionary_bin = dir / "dictionary.bin";
   paths.association_bin = dir / "association.bin";
+  if (std::filesystem::exists(dir / "syllables.fst"))
+    paths.syllable_inventory = dir / "syllables.fst";
   const auto installed = lexicon::handle::EngineHandle::install(paths);
-  ASSERT_TRUE(installed.has_value()) << installed.error().describe();
+  ASSERT_TRUE(installed.has_value()) << dir << ": " << installed.error().describe();
 }
+
+inline void install_fixture_dictionary() { install_dictionary_dir(fixture_dictionary_dir()); }
 
 }  // namespace hoana::composing::testing

@@ -8,6 +8,9 @@
 #include <sstream>
 
 #include "engine/composing/handle.h"
+#include "engine/composing/requests.h"
+#include "engine/composing/tests/fixture_dictionary.h"
+#include "engine/composing/transition.h"
 #include "engine/phonetics/unicode.h"
 #include "protos/common.pb.h"
 #include "protos/text_format.h"
@@ -15,6 +18,14 @@
 namespace hoana::composing::testing {
 
 namespace {
+
+void install_dictionary(const std::string& name) {
+  if (name == "shipped") {
+    install_dictionary_dir(SOWLAN_SHIPPED_DICTIONARIES_DIR);
+  } else {
+    install_dictionary_dir(fixture_dir(name));
+  }
+}
 
 std::string in_quotes(std::string_view text) {
   std::string out = "\"";
@@ -48,14 +59,33 @@ struct Runner {
   engine::AppConfig config;
   std::uint64_t generation = 1;
   std::optional<engine::ComposingResponse> last;
+  std::optional<transition::Outcome> outcome;
+  // The candidates of the last answer that had a list.
+  std::vector<engine::CandidateMessage> list;
   bool refused = false;
 
   std::string where() const { return path + ":" + std::to_string(line); }
 
   void send(const engine::ComposingRequest& request) {
-    auto answer = handle->handle(request, config, generation);
+    auto answer = handle->handle_ranked(request, config, generation, nullptr);
     refused = !answer.has_value();
-    last = answer ? std::optional(std::move(*answer)) : std::nullopt;
+    outcome = answer ? std::optional(std::move(*answer)) : std::nullopt;
+    last = outcome ? std::optional(outcome->response) : std::nullopt;
+    if (last && last->has_continuous()) {
+      list.assign(last->continuous().candidates().begin(), last->continuous().candidates().end());
+    }
+  }
+
+  // A Lead commit of the n-th candidate of the last list, as the desktop sends it.
+  void pick(std::size_t n) {
+    if (n >= list.size()) {
+      ADD_FAILURE() << where() << ": no candidate " << n;
+      return;
+    }
+    engine::ComposingRequest r;
+    *r.mutable_commit_continuous() =
+        requests::commit_of_candidate(list[n], engine::COMMIT_SCRIPT_CODE_LEAD);
+    send(r);
   }
 
   void key(const std::string& command, const std::string& text) {
@@ -101,7 +131,12 @@ struct Runner {
       r.mutable_reset();
     else if (command == "fetch")
       r.mutable_fetch_at_pos();
-    else if (command == "commit_candidate") {
+    else if (command == "fetch_typed")
+      r.mutable_fetch_at_pos()->set_literal_roman_candidate_disabled(true);
+    else if (command == "pick") {
+      pick(std::stoul(text));
+      return;
+    } else if (command == "commit_candidate") {
       auto* pick = r.mutable_commit_continuous();
       pick->set_script(engine::COMMIT_SCRIPT_CODE_LEAD);
       pick->set_consumed_bytes(1);
@@ -140,7 +175,28 @@ struct Runner {
       ADD_FAILURE() << where() << ": the last request was refused";
       return;
     }
-    if (command == "preedit") {
+    if (command == "candidate") {
+      const std::size_t space = rest.find(' ');
+      const std::size_t n = std::stoul(rest.substr(0, space));
+      const std::string got = n < list.size() ? candidate_text(list[n]) : "none";
+      EXPECT_EQ(got, space == std::string::npos ? "" : rest.substr(space + 1)) << where();
+    } else if (command == "candidates") {
+      EXPECT_EQ(list.size(), std::stoul(rest)) << where();
+    } else if (command == "list") {
+      EXPECT_EQ(last->has_continuous() ? "yes" : "no", rest) << where();
+    } else if (command == "commit") {
+      EXPECT_EQ(commit_text(*last), rest) << where();
+    } else if (command == "learned") {
+      const auto& p = outcome->learned_phrase;
+      EXPECT_EQ(p ? in_quotes(p->hanji) + " " + in_quotes(p->roman) : "none", rest) << where();
+    } else if (command == "usage") {
+      const auto& u = outcome->usage;
+      EXPECT_EQ(u ? in_quotes(u->word) + " " + in_quotes(u->tl) + " " +
+                        (u->hanji ? in_quotes(*u->hanji) : "-")
+                  : "none",
+                rest)
+          << where();
+    } else if (command == "preedit") {
       EXPECT_EQ(preedit_text(*last), rest) << where();
     } else if (command == "effects") {
       EXPECT_EQ(effects_text(*last), rest) << where();
@@ -159,6 +215,8 @@ struct Runner {
       config = engine::AppConfig();
       generation = 1;
       last.reset();
+      outcome.reset();
+      list.clear();
       refused = false;
     } else if (!handle) {
       ADD_FAILURE() << where() << ": a script begins with a case";
@@ -168,8 +226,12 @@ struct Runner {
       EXPECT_TRUE(parsed.has_value()) << where() << ": " << parsed.error();
     } else if (command == "generation") {
       generation = std::stoull(std::string(rest));
+    } else if (command == "dictionary") {
+      install_dictionary(std::string(rest));
     } else if (command == "preedit" || command == "effects" || command == "composing" ||
-               command == "error") {
+               command == "error" || command == "candidate" || command == "candidates" ||
+               command == "list" || command == "commit" || command == "learned" ||
+               command == "usage") {
       expect(command, std::string(rest));
     } else {
       key(command, argument(rest));
@@ -212,6 +274,24 @@ std::string effect_text(const engine::Effect& e) {
       break;
   }
   return "empty_effect";
+}
+
+std::string candidate_text(const engine::CandidateMessage& c) {
+  return in_quotes(c.display_text()) + " " + in_quotes(c.roman()) + " " +
+         (c.has_hanji() ? in_quotes(c.hanji()) : "-") + " " +
+         std::to_string(c.consumed_span_end()) + " " + std::to_string(c.syllable_count());
+}
+
+std::string commit_text(const engine::ComposingResponse& response) {
+  if (!response.has_commit()) return "none";
+  const engine::CommitResolution& c = response.commit();
+  static constexpr const char* kOutcomes[] = {"unspecified", "nailed", "finalized", "ignored"};
+  const int outcome = c.outcome();
+  std::string out = outcome >= 0 && outcome < 4 ? kOutcomes[outcome] : "unknown";
+  out += " " + in_quotes(c.document_text());
+  if (c.wrote_romanization()) out += " roman";
+  if (c.earns_auto_space()) out += " space";
+  return out;
 }
 
 std::string effects_text(const engine::ComposingResponse& response) {

@@ -14,6 +14,13 @@
 //   effects E...         the last answer's effects, as effect_text writes them; none when empty
 //   composing yes|no     the last answer's is_composing
 //   error                the last request was refused
+//   dictionary NAME      installs fixtures/NAME, or the build's dictionaries for "shipped"
+//   fetch_typed          a FetchAtPos without the literal candidate
+//   pick N               a Lead CommitContinuous of candidate N of the last list
+//   candidate N TEXT     candidate N of the last list, as candidate_text writes it (none)
+//   candidates N | list yes|no   the size of the last list; whether the last answer had one
+//   commit TEXT          the last answer's commit resolution, as commit_text writes it
+//   learned HANJI ROMAN | usage WORD TL HANJI   what the last request would teach (none)
 //
 // TEXT is the rest of the line, or one quoted string ("a b", with \" and \\) where it matters.
 // Lines that are empty or start with # are skipped.
@@ -31,6 +38,11 @@ namespace hoana::composing::testing {
 std::string effect_text(const engine::Effect& effect);
 std::string effects_text(const engine::ComposingResponse& response);
 std::string preedit_text(const engine::ComposingResponse& response);
+// "\"食飯\" \"tsia̍h-pn̄g\" \"食飯\" 10 2": display, roman, Hanji (- for none), span end,
+// syllables.
+std::string candidate_text(const engine::CandidateMessage& candidate);
+// "nailed \"食\"", "finalized \"tsia̍h\" roman space", "ignored \"\"", or none.
+std::string commit_text(const engine::ComposingResponse& response);
 
 // Runs every case of the script through a handle of its own; failures are reported through
 // GoogleTest with the file and line of the expectation.

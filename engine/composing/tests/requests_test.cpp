@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
+#include "protos/common.pb.h"
 #include "protos/composing.pb.h"
 #include "protos/text_format.h"
 
@@ -111,6 +114,20 @@ TEST(DecodeIntent, CandidateQueriesReadTheirSourcesFromTheToggles) {
       *decode_intent(request("fetch_at_pos { toggles { kautian: true } }")));
   EXPECT_NE(some.enabled_sources_bitmask, 0xFFFFFFFFu);
   EXPECT_NE(some.enabled_sources_bitmask & 1u, 0u);
+}
+
+TEST(Query, AnswersOnlyCandidateQueries) {
+  const api::Engine engine(api::EngineState{"a", {}, std::nullopt, 1});
+  try {
+    query(intent::Reset{}, engine, engine::AppConfig());
+    ADD_FAILURE() << "a mutating intent was answered";
+  } catch (const std::logic_error& e) {
+    EXPECT_STREQ(e.what(),
+                 "internal error: entered unreachable code: query() called with mutating intent "
+                 "Reset");
+  }
+  // Idle: the preedit alone, no list.
+  EXPECT_FALSE(query(intent::FetchAtPos{}, api::Engine(), engine::AppConfig()).has_continuous());
 }
 
 }  // namespace

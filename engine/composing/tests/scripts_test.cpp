@@ -17,7 +17,8 @@ TEST_P(KeyScript, Runs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, KeyScript,
-                         ::testing::Values("typing", "commits", "keys", "generations"));
+                         ::testing::Values("typing", "commits", "keys", "generations", "candidates",
+                                           "shipped"));
 
 }  // namespace
 }  // namespace hoana::composing

@@ -103,6 +103,7 @@ CustomDictionaryCSV::decode(std::string_view text, std::size_t maximum) {
                                                std::string(text::trim_white_space(fields[1]))));
   }
   if (any_line && rows.empty()) return std::unexpected(CustomDictionaryCSVError::no_usable_rows());
+  custom_dictionary::sort_fresh_ids(rows);
   return rows;
 }
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/phonetics/api.h"
+#include "engine/userdata/bulk_writes.h"
 #include "engine/userdata/custom/custom_dictionary_sql.h"
 #include "engine/userdata/custom/custom_dictionary_statements.h"
 #include "engine/userdata/custom/custom_dictionary_store.h"
@@ -59,17 +60,23 @@ Result<std::size_t> import_batch(Connection& writer, std::span<const BatchRow> b
   });
 }
 
-// Random identifiers and keys put each batch's inserts all over the indexes; with SQLite's
-// default cache the writer spills and rereads those pages within every batch.
-Result<> set_writer_cache(database::UserDataDatabase& database, std::string_view pragma) {
-  return database.perform([pragma](Connection& writer) -> Result<> {
-    if (auto set = writer.exec(pragma); !set) return std::unexpected(set.error());
+using bulk_writes::WriterSettings;
+
+// Nothing when the settings could not be read; the import then runs with the store's own.
+std::optional<WriterSettings> relax_writer(database::UserDataDatabase& database) {
+  return database
+      .perform([](Connection& writer) -> Result<std::optional<WriterSettings>> {
+        return bulk_writes::relax(writer);
+      })
+      .value_or(std::nullopt);
+}
+
+void restore_writer(database::UserDataDatabase& database, const WriterSettings& saved) {
+  (void)database.perform([saved](Connection& writer) -> Result<> {
+    bulk_writes::restore(writer, saved);
     return {};
   });
 }
-
-constexpr std::string_view kImportCache = "PRAGMA cache_size = -65536";  // 64 MiB
-constexpr std::string_view kNormalCache = "PRAGMA cache_size = -2000";
 
 }  // namespace
 
@@ -90,7 +97,8 @@ Result<ImportCounts> CustomDictionaryStore::import_until_full(
     keys_by_reading.emplace(row.roman, std::move(keys));
   }
   const bool large = kept.size() > kBatchRows;
-  if (large) (void)set_writer_cache(database_, kImportCache);
+  const std::optional<WriterSettings> relaxed =
+      large ? relax_writer(database_) : std::optional<WriterSettings>();
   std::size_t imported = 0;
   std::optional<CustomDictionaryError> failure;
   for (std::size_t start = 0; start < kept.size() && !failure; start += kBatchRows) {
@@ -101,16 +109,19 @@ Result<ImportCounts> CustomDictionaryStore::import_until_full(
       const auto* keys = &keys_by_reading.find(kept[i].roman)->second;
       batch.push_back({std::move(kept[i]), keys});
     }
-    auto written =
-        database_.perform([batch = std::move(batch), maximum = maximum_entries_](
-                              Connection& writer) { return import_batch(writer, batch, maximum); });
+    const bool last = end == kept.size();
+    auto written = database_.perform([batch = std::move(batch), maximum = maximum_entries_,
+                                      sync = last ? relaxed : std::nullopt](Connection& writer) {
+      if (sync) bulk_writes::sync_again(writer, *sync);
+      return import_batch(writer, batch, maximum);
+    });
     if (written) {
       imported += *written;
     } else {
       failure = std::move(written.error());
     }
   }
-  if (large) (void)set_writer_cache(database_, kNormalCache);
+  if (relaxed) restore_writer(database_, *relaxed);
   if (failure) return std::unexpected(std::move(*failure));
   return ImportCounts{imported, rows.size() - imported};
 }

@@ -2,7 +2,9 @@
 
 #include <uuid/uuid.h>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "engine/userdata/timestamp.h"
 
@@ -21,6 +23,14 @@ std::string new_entry_id() {
   char text[37];
   uuid_unparse_upper(uuid, text);
   return std::string(text, 36);
+}
+
+void sort_fresh_ids(std::span<CustomDictionaryRow> rows) {
+  std::vector<std::string> ids;
+  ids.reserve(rows.size());
+  for (CustomDictionaryRow& row : rows) ids.push_back(std::move(row.id));
+  std::ranges::sort(ids);
+  for (std::size_t i = 0; i < rows.size(); ++i) rows[i].id = std::move(ids[i]);
 }
 
 CustomDictionaryRow CustomDictionaryRow::create(std::string roman, std::string hanzi) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -37,5 +38,10 @@ struct CustomDictionaryRow {
 
 // A fresh identifier: 36 characters, upper-case hexadecimal groups of 8-4-4-4-12.
 std::string new_entry_id();
+
+// Hands the rows' ids out again in ascending order, the first row getting the smallest. Only
+// for rows just made by `create`, whose ids nobody has seen: an import of them then writes each
+// batch into one narrow range of the indexes on the id instead of all over them.
+void sort_fresh_ids(std::span<CustomDictionaryRow> rows);
 
 }  // namespace hoana::userdata::custom_dictionary

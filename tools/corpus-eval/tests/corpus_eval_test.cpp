@@ -36,7 +36,7 @@ TEST(CorpusEval, MeasuresTheHeldOutLinesWithASetBuiltWithoutThem) {
   tailo.close();
   ASSERT_GT(gong, 5u);
 
-  const Options options{data, 10};
+  const Options options{data, 10, 0};
   auto evaluation = evaluate(options);
   ASSERT_TRUE(evaluation) << evaluation.error();
   EXPECT_EQ(evaluation->held_out_lines, held_out);
@@ -50,9 +50,40 @@ TEST(CorpusEval, MeasuresTheHeldOutLinesWithASetBuiltWithoutThem) {
     EXPECT_EQ(f.toned.first, held_out);
     EXPECT_EQ(f.toneless.within_five, held_out);
   }
+  // Only the held-out lines with 鑼鼓 have a run of two Han words.
+  ASSERT_TRUE(evaluation->sentences);
+  EXPECT_EQ(evaluation->sentences->toned.sentences, gong);
+  EXPECT_EQ(evaluation->sentences->toneless.sentences, gong);
+  EXPECT_EQ(evaluation->sentences->toned.characters, 4 * gong);
   std::ostringstream out;
   print(*evaluation, options, out);
   EXPECT_NE(out.str().find("continuous           all"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("toned     " + std::to_string(gong) + " sentences"), std::string::npos)
+      << out.str();
+}
+
+TEST(SentenceEval, RunsOfHanWordsAndTheirDistance) {
+  const auto sentences = sentences_of_line("Obama 大勝 美國 ， 頭一位 烏人 總統 x",
+                                           "Obama tua7-sing3 bi2-kok4 , "
+                                           "thau5-tsit8-ui7 oo1-lang5 tsong2-thong2 x");
+  ASSERT_EQ(sentences.size(), 2u);
+  EXPECT_EQ(sentences[0].hanji, "大勝美國");
+  EXPECT_EQ(sentences[0].syllables, (std::vector<std::string>{"tua7", "sing3", "bi2", "kok4"}));
+  EXPECT_EQ(sentences[1].hanji, "頭一位烏人總統");
+  EXPECT_TRUE(sentences_of_line("大勝 美國", "tua7-sing3").empty());  // the sides differ
+  struct Case {
+    const char* a;
+    const char* b;
+    std::uint64_t distance;
+  };
+  const Case cases[] = {
+      {"食飯", "食飯", 0}, {"食飯", "食", 1}, {"", "食飯", 2}, {"大勝美國", "大聖美國", 1}};
+  for (const Case& c : cases) EXPECT_EQ(edit_distance(c.a, c.b), c.distance) << c.a << " " << c.b;
+  SentenceTally tally;
+  tally.add("大勝美國", "大聖美國");
+  tally.add("食飯", "食飯");
+  EXPECT_EQ(tally.exact, 1u);
+  EXPECT_DOUBLE_EQ(tally.character_accuracy(), 1.0 - 1.0 / 6.0);
 }
 
 }  // namespace

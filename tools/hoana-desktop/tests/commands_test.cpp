@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -40,6 +42,22 @@ TEST(HoanaDesktopTool, AnswersEachCommand) {
       {{"string", "--locale", "zh_TW.UTF-8", "system", "i18n_settings_tlMode"}, "\u53f0\u7f85\n"},
       {{"string", "--locale", "en_US", "poj", "i18n_settings_englishMode"}, "Eng-b\u00fbn\n"},
       {{"symbols"}, "Punctuation 35\nBrackets 24\nSpecialSymbols 62\n"},
+      {{"key", "Ctrl+Alt+c"}, "global toggleRomanization\n"},
+      {{"key", "`"}, "global toggleTranslateSwapped\n"},
+      {{"key", "--picker", "`"}, "picker PassOn\n"},
+      {{"key", "a"}, "intent Input(\"a\")\n"},
+      {{"key", "--composing", "Ctrl++"}, "intent CommitThenPassThrough\n"},
+      {{"key", "--composing", "--candidates", "Shift+Tab"}, "intent Navigate(PreviousCandidate)\n"},
+      {{"key", "--composing", "--candidates", "Shift+Q"},
+       "intent SelectCandidateSlot { slot: 0, flip: true }\n"},
+      {{"key", "--composing", "Ctrl+Up"}, "intent MoveCaret(Start)\n"},
+      {{"key", "--composing", "End"}, "intent MoveCaret(End)\n"},
+      {{"key", "--composing", "Delete"}, "intent DeleteBackward\n"},
+      {{"key", "--composing", "Digit5"}, "intent Input(\"5\")\n"},
+      {{"key", "--composing", "KP5"}, "intent Input(\"5\")\n"},
+      {{"key", "--picker", "Down"}, "picker Navigate(Down)\n"},
+      {{"key", "--picker", "Escape"}, "picker Close\n"},
+      {{"key", "\u53F0"}, "intent PassThrough\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.front());
@@ -65,6 +83,13 @@ TEST(HoanaDesktopTool, RefusesWrongCommandLinesWithStatus2) {
       {{"string", "en"}, "string needs a language and a key"},
       {{"string", "--locale"}, "--locale needs a tag"},
       {{"symbols", "extra"}, "symbols takes no arguments"},
+      {{"key"}, "key needs a KEY"},
+      {{"key", "a", "b"}, "key takes one KEY"},
+      {{"key", "Hyper+a"}, "unknown modifier Hyper"},
+      {{"key", "F1"}, "unknown key F1"},
+      {{"key", "Digit0"}, "unknown key Digit0"},
+      {{"key", "Ctrl+"}, "unknown key Ctrl+"},
+      {{"key", "--config"}, "--config needs a directory"},
   };
   for (const Case& c : cases) {
     const Outcome outcome = run_line(c.args);
@@ -73,6 +98,32 @@ TEST(HoanaDesktopTool, RefusesWrongCommandLinesWithStatus2) {
     EXPECT_EQ(outcome.out, "");
     EXPECT_TRUE(outcome.err.starts_with("hoana-desktop: " + std::string(c.message))) << outcome.err;
   }
+}
+
+TEST(HoanaDesktopTool, KeyReadsTheSettingsOfADirectory) {
+  const auto dir = std::filesystem::path(::testing::TempDir()) / "hoana-desktop-key";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::string config = dir.string();
+  {
+    std::ofstream file(dir / "settings.json");
+    file << R"({"revision": 1, "values": {"toneInputScheme": "telex",)"
+         << R"( "globalShortcut.toggleTranslateSwapped": ""}})";
+  }
+  EXPECT_EQ(run_line({"key", "--config", config, "--composing", "f"}).out,
+            "intent TelexKey(\"f\")\n");
+  EXPECT_EQ(run_line({"key", "--config", config, "`"}).out, "intent PassThrough\n");
+  EXPECT_EQ(run_line({"key", "--config", config, "--composing", "--candidates", "Digit3"}).out,
+            "intent SelectCandidateSlot { slot: 2, flip: false }\n");
+  {
+    std::ofstream file(dir / "settings.json");
+    file << "{not json";
+  }
+  const Outcome broken = run_line({"key", "--config", config, "a"});
+  EXPECT_EQ(broken.status, 1);
+  EXPECT_EQ(broken.out, "");
+  EXPECT_TRUE(broken.err.find("is not a settings document") != std::string::npos) << broken.err;
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -38,12 +38,11 @@ TEST(LexiconClients, RowsKeepKnownSourcesInWireOrder) {
   EXPECT_EQ(request.limit(), 20u);
   EXPECT_EQ(request.enabled_sources_bitmask(), 0x5u);
   ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(
-      rows[0],
-      (LexiconRow{-4,
-                  "tâi",
-                  "台",
-                  {DictionarySource::Dev, DictionarySource::Kautian, DictionarySource::Kautian}}));
+  EXPECT_EQ(rows[0], (LexiconRow{-4,
+                                 "tâi",
+                                 "台",
+                                 {DictionarySource::Custom, DictionarySource::Kautian,
+                                  DictionarySource::Kautian}}));
   EXPECT_EQ(rows[1], (LexiconRow{0, "tai", std::nullopt, {}}));
 }
 

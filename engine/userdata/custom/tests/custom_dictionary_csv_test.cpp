@@ -91,6 +91,18 @@ TEST(CustomDictionaryCSV, DecodesFilesIntoRowsInOrder) {
   }
 }
 
+TEST(CustomDictionaryCSV, HandsOutFreshIdsInAscendingOrder) {
+  std::string text;
+  for (int i = 0; i < 200; ++i) text += "a" + std::to_string(i) + ",字\n";
+  auto rows = CustomDictionaryCSV::decode(text, 30000);
+  ASSERT_TRUE(rows.has_value());
+  ASSERT_EQ(rows->size(), 200u);
+  for (std::size_t i = 1; i < rows->size(); ++i) {
+    EXPECT_LT((*rows)[i - 1].id, (*rows)[i].id);
+  }
+  EXPECT_EQ(rows->front().roman, "a0");  // the rows keep their order
+}
+
 TEST(CustomDictionaryCSV, RefusesFilesWithoutUsableRows) {
   for (const std::string text : {"lone\nfields\n", ",\n", "  ,  \n", "\"a,b\n"}) {
     SCOPED_TRACE(text);

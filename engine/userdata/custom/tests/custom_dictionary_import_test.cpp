@@ -45,6 +45,32 @@ TEST_F(StoreTest, ImportStopsQuietlyWhenFullAndBatchImportRefusesWhatCannotFit) 
   EXPECT_EQ(store->batch_import(numbered_rows(60, 300)).value(), (ImportCounts{0, 60}));
 }
 
+// A long import changes the writer's cache, checkpoints and syncing while it runs, and only
+// then: the next writes get the store's own settings again.
+TEST_F(StoreTest, ALongImportLeavesTheWritersSettingsAsTheyWere) {
+  auto store = open_store();
+  const auto settings = [&] {
+    return store->database()
+        .perform([](sqlite::Connection& writer)
+                     -> std::expected<std::vector<std::int64_t>, CustomDictionaryError> {
+          std::vector<std::int64_t> values;
+          for (const char* pragma :
+               {"PRAGMA synchronous", "PRAGMA wal_autocheckpoint", "PRAGMA cache_size"}) {
+            auto value = sqlite::query_integer(writer, pragma);
+            if (!value) return std::unexpected(value.error());
+            values.push_back(*value);
+          }
+          return values;
+        })
+        .value();
+  };
+  const auto before = settings();
+  ASSERT_EQ(store->import_until_full(numbered_rows(1200)).value(), (ImportCounts{1200, 0}));
+  EXPECT_EQ(settings(), before);
+  EXPECT_EQ(entries_without_keys(), 0);
+  EXPECT_EQ(integrity(), "ok");
+}
+
 TEST_F(StoreTest, OneUnsearchableReadingStopsTheImportBeforeAnyWrite) {
   auto store = open_store();
   auto rows = numbered_rows(1200);

@@ -1,0 +1,179 @@
+#include "bench/composing/typing_session.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/composing/requests.h"
+#include "engine/dispatch/dispatch.h"
+#include "engine/lexicon/handle.h"
+#include "engine/phonetics/tps.h"
+#include "engine/phonetics/unicode.h"
+
+namespace hoana::bench::typing {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::filesystem::path dictionaries_dir() {
+  const char* data = std::getenv("SOWLAN_DATA_DIR");
+  if (data != nullptr && *data != '\0') return std::filesystem::path(data) / "dictionaries";
+  return std::filesystem::path(SOWLAN_BINARY_DIR) / "dictionaries";
+}
+
+bool is_phonetic(const std::string& key) {
+  return phonetics::unicode::code_point_count(key) == 1 &&
+         (phonetics::tps::is_phonetic_symbol(
+              phonetics::unicode::first_code_point(key).code_point) ||
+          phonetics::tps::is_tps_tone_mark(phonetics::unicode::first_code_point(key).code_point));
+}
+
+// Picks beyond this many end the commit: no sentence needs more.
+constexpr int kMostPicks = 64;
+
+}  // namespace
+
+bool install_dictionaries() {
+  static const bool ok = [] {
+    const std::filesystem::path dir = dictionaries_dir();
+    lexicon::paths::LexiconPaths paths;
+    paths.trie = dir / "dictionary.fst";
+    paths.dictionary_bin = dir / "dictionary.bin";
+    paths.association_bin = dir / "association.bin";
+    paths.syllable_inventory = dir / "syllables.fst";
+    return lexicon::handle::EngineHandle::install(paths).has_value();
+  }();
+  return ok;
+}
+
+engine::Request Driver::request() const {
+  engine::Request r;
+  r.set_generation(settings_.generation);
+  engine::AppConfig* config = r.mutable_config_snapshot();
+  config->set_input_mode(settings_.input_mode);
+  config->set_is_hanji_first(settings_.hanji_first);
+  if (settings_.input_mode == "tps") config->mutable_hanji_conversion();
+  return r;
+}
+
+void Driver::send(const engine::Request& r) {
+  engine::Response response;
+  response.ParseFromString(dispatch::process_request(r.SerializeAsString()));
+  last_ = response.composing();
+  if (last_.has_continuous()) {
+    list_.assign(last_.continuous().candidates().begin(), last_.continuous().candidates().end());
+  }
+  for (const engine::Effect& effect : last_.effect()) {
+    if (effect.has_commit_text_replacing_preedit()) {
+      committed_ += effect.commit_text_replacing_preedit().text();
+    }
+  }
+}
+
+void Driver::fetch() {
+  engine::Request r = request();
+  r.mutable_composing()->mutable_fetch_at_pos();
+  const engine::ComposingResponse answer = last_;
+  send(r);
+  last_ = answer;  // the key's answer stands; the list is kept
+}
+
+std::chrono::nanoseconds Driver::timed(const engine::Request& r) {
+  const Clock::time_point start = Clock::now();
+  send(r);
+  const bool refresh =
+      std::any_of(last_.effect().begin(), last_.effect().end(),
+                  [](const engine::Effect& e) { return e.has_refresh_candidates(); });
+  if (refresh && settings_.input_mode != "tps") fetch();
+  return Clock::now() - start;
+}
+
+std::chrono::nanoseconds Driver::key(const std::string& key) {
+  engine::Request r = request();
+  if (is_phonetic(key) || (settings_.input_mode == "tps" && key == " ")) {
+    r.mutable_composing()->mutable_tps_key()->set_key(key);
+  } else {
+    r.mutable_composing()->mutable_append()->set_char_(key);
+  }
+  return timed(r);
+}
+
+bool Driver::commit_first(std::chrono::nanoseconds& took) {
+  if (!last_.is_composing()) return false;
+  engine::Request r = request();
+  if (settings_.input_mode == "tps") {
+    r.mutable_composing()->mutable_commit_as_shown();
+    took = timed(r);
+    return true;
+  }
+  if (list_.empty()) fetch();
+  const engine::CandidateMessage* pick = nullptr;
+  for (const engine::CandidateMessage& c : list_) {
+    if (c.has_hanji()) {
+      pick = &c;
+      break;
+    }
+  }
+  if (pick == nullptr && !list_.empty()) pick = &list_.front();
+  if (pick == nullptr) {
+    r.mutable_composing()->mutable_commit_raw();
+  } else {
+    *r.mutable_composing()->mutable_commit_continuous() =
+        composing::requests::commit_of_candidate(*pick, engine::COMMIT_SCRIPT_CODE_LEAD);
+  }
+  list_.clear();
+  took = timed(r);
+  if (last_.has_commit() && last_.commit().outcome() == engine::COMMIT_OUTCOME_IGNORED) {
+    engine::Request raw = request();
+    raw.mutable_composing()->mutable_commit_raw();
+    took += timed(raw);
+  }
+  return true;
+}
+
+std::chrono::nanoseconds Driver::open_list() {
+  const Clock::time_point start = Clock::now();
+  fetch();
+  return Clock::now() - start;
+}
+
+void Driver::reset() {
+  engine::Request r = request();
+  r.mutable_composing()->mutable_reset();
+  send(r);
+  list_.clear();
+  committed_.clear();
+}
+
+void run_session(const Session& session, KeyTimes& times) {
+  Driver driver(session.settings);
+  driver.reset();
+  for (auto item : phonetics::unicode::code_points(session.keys)) {
+    times.push_back(driver.key(session.keys.substr(item.offset, item.length)));
+  }
+  std::chrono::nanoseconds took{};
+  for (int picks = 0; picks < kMostPicks && driver.commit_first(took); ++picks) {
+    times.push_back(took);
+  }
+}
+
+double quantile_us(KeyTimes times, double q) {
+  if (times.empty()) return 0.0;
+  const std::size_t at =
+      std::min(times.size() - 1, static_cast<std::size_t>(q * static_cast<double>(times.size())));
+  std::nth_element(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(at), times.end());
+  return static_cast<double>(times[at].count()) / 1000.0;
+}
+
+double peak_rss_mb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+  }
+  return 0.0;
+}
+
+}  // namespace hoana::bench::typing

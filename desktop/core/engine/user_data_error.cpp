@@ -1,0 +1,24 @@
+#include "desktop/core/engine/user_data_error.h"
+
+namespace hoana::desktop_core::engine::user_data {
+
+UserDataError UserDataError::refused(std::string detail, std::int64_t code) {
+  const bool named = code >= 0 && code <= hoana::engine::CUSTOM_DICTIONARY_REFUSAL_NO_USABLE_ROWS;
+  return Refused{std::move(detail), named ? static_cast<CustomDictionaryRefusal>(code)
+                                          : hoana::engine::CUSTOM_DICTIONARY_REFUSAL_NONE};
+}
+
+std::string UserDataError::describe() const {
+  if (const auto* none = std::get_if<NotAnswered>(&kind_)) {
+    return "the engine did not answer " + none->operation;
+  }
+  if (const auto* refused = std::get_if<Refused>(&kind_)) return refused->detail;
+  std::string out;
+  for (const auto& failure : std::get<ResetFailed>(kind_).failures) {
+    if (!out.empty()) out.push_back('\n');
+    out += failure;
+  }
+  return out;
+}
+
+}  // namespace hoana::desktop_core::engine::user_data

@@ -1,0 +1,33 @@
+// Writer settings for one job cut into many batches (an import of thousands of rows): what the
+// batches change, and back again.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "engine/userdata/sqlite.h"
+
+namespace hoana::userdata::bulk_writes {
+
+// The store's own settings, as they were before the job.
+struct WriterSettings {
+  std::int64_t synchronous = 0;
+  std::int64_t wal_autocheckpoint = 0;
+  std::int64_t cache_size = 0;
+};
+
+// Random keys put each batch's writes all over the indexes. A large cache keeps those pages
+// between batches; a checkpoint every few batches writes each page into the file once rather
+// than once per batch; commits without a sync leave the waiting to the checkpoints and the last
+// commit. Nothing changes (and nothing is given) when a setting cannot be read; a failed change
+// leaves that setting as it was.
+std::optional<WriterSettings> relax(sqlite::Connection& writer);
+
+// Before the last batch: its commit syncs again as the store says, and so makes every earlier
+// batch durable too.
+void sync_again(sqlite::Connection& writer, const WriterSettings& saved);
+
+// After the job, whether it succeeded or not.
+void restore(sqlite::Connection& writer, const WriterSettings& saved);
+
+}  // namespace hoana::userdata::bulk_writes
