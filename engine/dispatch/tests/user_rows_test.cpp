@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -17,7 +16,6 @@ namespace hoana::dispatch {
 namespace {
 
 namespace with_stores = user_data::with_stores;
-using userdata::frequency::FrequencyRow;
 
 class UserRows : public ::testing::Test {
  protected:
@@ -89,26 +87,6 @@ TEST_F(UserRows, FrequenciesOfTheListedWords) {
   EXPECT_EQ(map.get("飯", "pn̄g").count, 0);
   const std::vector<std::string> unused = {"菜"};
   EXPECT_TRUE(with_stores::frequencies_for(stores_, unused).by_display.empty());
-}
-
-TEST(FrequencyEntry, CountsAreClamped) {
-  struct Case {
-    std::int64_t count;
-    std::int32_t entered;
-  };
-  const Case cases[] = {{-5, 0},
-                        {0, 0},
-                        {7, 7},
-                        {2147483647, 2147483647},
-                        {2147483648, 2147483647},
-                        {std::numeric_limits<std::int64_t>::max(), 2147483647}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.count);
-    const auto entry = with_stores::frequency_entry(FrequencyRow{"食", "tsia̍h", c.count, 1234});
-    EXPECT_EQ(entry.display, "食");
-    EXPECT_EQ(entry.reading, "tsia̍h");
-    EXPECT_EQ(entry.data, (ranking::score::FrequencyData{c.entered, 1234}));
-  }
 }
 
 TEST(ContextWord, FromTheCompositionOrTheNextWordEngine) {

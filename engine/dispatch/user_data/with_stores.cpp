@@ -1,19 +1,11 @@
 #include "engine/dispatch/user_data/with_stores.h"
 
-#include <algorithm>
-#include <limits>
-
 #include "engine/dispatch/context.h"
+#include "engine/dispatch/stored_frequency.h"
 #include "engine/phonetics/custom_search.h"
 #include "engine/userdata/stores.h"
 
 namespace hoana::dispatch::user_data::with_stores {
-
-FrequencyEntry frequency_entry(userdata::frequency::FrequencyRow row) {
-  const auto count = static_cast<std::int32_t>(
-      std::clamp<std::int64_t>(row.count, 0, std::numeric_limits<std::int32_t>::max()));
-  return {std::move(row.word), std::move(row.tl), {count, row.last_used_ms}};
-}
 
 composing::api::UserRows user_rows(userdata::stores::UserDataStores& stores,
                                    std::string_view pending, std::string_view input_mode,
@@ -50,10 +42,7 @@ ranking::score::FrequencyMap frequencies_for(userdata::stores::UserDataStores& s
   auto rows = stores.frequency->rows_for_words(words);
   if (!rows || rows->empty()) return {};
   auto map = ranking::score::FrequencyMap::with_capacity(rows->size());
-  for (auto& row : *rows) {
-    FrequencyEntry entry = frequency_entry(std::move(row));
-    map.insert(std::move(entry.display), std::move(entry.reading), entry.data);
-  }
+  for (const auto& row : *rows) frequency_entry(map, row);
   return map;
 }
 

@@ -13,9 +13,6 @@
 #include "engine/ranking/context.h"
 #include "engine/ranking/score.h"
 
-namespace hoana::userdata::frequency {
-struct FrequencyRow;
-}
 namespace hoana::userdata::stores {
 struct UserDataStores;
 }
@@ -25,14 +22,6 @@ namespace hoana::dispatch::user_data::with_stores {
 inline constexpr std::int64_t kCustomRowLimit = 20;
 inline constexpr std::int64_t kLearnedRowLimit = 5;
 inline constexpr std::uint64_t kFollowingRowLimit = 30;
-
-// One stored usage as the ranking reads it: the count clamped to 0 .. 2^31 - 1.
-struct FrequencyEntry {
-  std::string display;
-  std::string reading;
-  ranking::score::FrequencyData data;
-};
-FrequencyEntry frequency_entry(userdata::frequency::FrequencyRow row);
 
 // Custom words (unless disabled) and learned phrases under the query key of the pending text;
 // none when the text gives no key.
@@ -45,7 +34,8 @@ void insert_user_following(ranking::context::ContextRanks& ranks,
                            userdata::stores::UserDataStores& stores,
                            const nextword::api::ContextWord& word);
 
-// The usage of the words; an empty map when the read fails or finds nothing.
+// The usage of the words, each row entered by frequency_entry; an empty map when the read fails
+// or finds nothing.
 ranking::score::FrequencyMap frequencies_for(userdata::stores::UserDataStores& stores,
                                              std::span<const std::string> words);
 
