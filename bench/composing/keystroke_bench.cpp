@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bench/composing/typing_session.h"
+#include "bench/composing/user_data_fill.h"
 #include "engine/phonetics/tps.h"
 #include "engine/phonetics/unicode.h"
 
@@ -126,12 +127,8 @@ std::vector<Session> sessions() {
   return out;
 }
 
-void typing_sessions(benchmark::State& state) {
-  if (!hoana::bench::typing::install_dictionaries()) {
-    state.SkipWithError("no dictionaries");
-    return;
-  }
-  const std::vector<Session> all = sessions();
+// Types every session once per iteration; each key is timed alone.
+void time_sessions(benchmark::State& state, const std::vector<Session>& all) {
   KeyTimes times;
   for (auto _ : state) {
     const std::size_t before = times.size();
@@ -148,6 +145,34 @@ void typing_sessions(benchmark::State& state) {
   state.counters["keys"] =
       static_cast<double>(times.size()) / static_cast<double>(state.iterations());
   state.counters["peak_rss_mb"] = hoana::bench::typing::peak_rss_mb();
+}
+
+void typing_sessions(benchmark::State& state) {
+  if (!hoana::bench::typing::install_dictionaries()) {
+    state.SkipWithError("no dictionaries");
+    return;
+  }
+  time_sessions(state, sessions());
+}
+
+// The same sessions with a typical user's stores open: the sessions' own words among 1000
+// usage rows, 500 pairs, 30 custom words and 50 learned phrases. Runs after the dictionary case,
+// which must see no stores.
+void typing_sessions_user_data(benchmark::State& state) {
+  if (!hoana::bench::typing::install_dictionaries()) {
+    state.SkipWithError("no dictionaries");
+    return;
+  }
+  const std::vector<Session> all = sessions();
+  const bool opened = hoana::bench::typing::open_user_data({}, [&] {
+    KeyTimes ignored;
+    for (const Session& session : all) hoana::bench::typing::run_session(session, ignored);
+  });
+  if (!opened) {
+    state.SkipWithError("the user data did not open");
+    return;
+  }
+  time_sessions(state, all);
 }
 
 }  // namespace
@@ -183,5 +208,9 @@ BENCHMARK(tps_closing_20_syllables)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(typing_sessions)
     ->Name("TypingSessions/dictionary")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(typing_sessions_user_data)
+    ->Name("TypingSessions/user_data")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -2,7 +2,7 @@
 // while the user stores are not open; with them open, commits are learned after the engine's
 // lock is released.
 #include "engine/composing/handle.h"
-#include "engine/composing/requests.h"
+#include "engine/dispatch/candidate_query.h"
 #include "engine/dispatch/routes.h"
 #include "engine/dispatch/stored_frequency.h"
 #include "engine/log/log.h"
@@ -17,9 +17,8 @@ engine::ComposingResponse fetch_candidates(composing::handle::EngineHandle& hand
                                            const engine::AppConfig& config) {
   const std::optional<composing::api::Engine> copy = handle.engine_at(request.generation());
   if (!copy) return composing::api::Engine::idle_snapshot(config);
-  const composing::api::Intent intent =
-      composing::requests::fetch_at_pos_intent(request.composing().fetch_at_pos(), {}, {});
-  return composing::requests::query(intent, *copy, config);
+  const auto stores = userdata::handle::UserDataHandle::instance().stores();
+  return candidate_query::answer(request.composing().fetch_at_pos(), *copy, config, stores.get());
 }
 
 // The phrase before the usage, both queued: the typing path never waits for a write.

@@ -49,7 +49,7 @@ engine::Response run(std::string_view bytes) {
     case engine::Request::kUserData:
       return routes::route_user_data(request);
     case engine::Request::kNextword:
-      return routes::route_unserved(request);
+      return routes::route_nextword(request, config);
   }
   return routes::route_unserved(request);
 }

@@ -13,7 +13,8 @@ engine::Response route_case(const engine::Request& request, const engine::AppCon
 engine::Response route_lexicon(const engine::Request& request);
 engine::Response route_composing(const engine::Request& request, const engine::AppConfig& config);
 engine::Response route_user_data(const engine::Request& request);
-// Payloads whose service does not answer through the entry yet.
+engine::Response route_nextword(const engine::Request& request, const engine::AppConfig& config);
+// A payload kind this build does not know.
 engine::Response route_unserved(const engine::Request& request);
 
 }  // namespace hoana::dispatch::routes

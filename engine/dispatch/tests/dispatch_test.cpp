@@ -112,11 +112,11 @@ TEST(Entry, ServicesAnswerUnderTheRequestsId) {
                 .string_result()
                 .output(),
             "ⁿ");
-  // A service that does not answer through the entry yet gives an error code and no payload.
-  const engine::Response unserved = answer("id: 11 nextword { }");
-  EXPECT_NE(unserved.id(), 0u);
-  EXPECT_EQ(unserved.error(), engine::ERROR_CODE_FAIL_INTERNAL);
-  EXPECT_EQ(unserved.payload_case(), engine::Response::PAYLOAD_NOT_SET);
+  // A next-word request without a method is refused by the next-word engine.
+  const engine::Response nextword = answer("id: 11 nextword { }");
+  EXPECT_EQ(nextword.id(), 11u);
+  EXPECT_EQ(nextword.error(), engine::ERROR_CODE_FAIL_INVARIANT);
+  EXPECT_EQ(nextword.payload_case(), engine::Response::PAYLOAD_NOT_SET);
   // A user-data request without a method is refused by the user-data service.
   const engine::Response refused = answer("id: 10 user_data { }");
   EXPECT_EQ(refused.id(), 10u);

@@ -1,0 +1,61 @@
+#include "engine/dispatch/candidate_query.h"
+
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/composing/engine.h"
+#include "engine/composing/requests.h"
+#include "engine/dispatch/context.h"
+#include "engine/dispatch/user_data/with_stores.h"
+#include "protos/common.pb.h"
+#include "protos/composing.pb.h"
+
+namespace hoana::dispatch::candidate_query {
+
+namespace {
+
+// The display texts of the answer's candidates, each once, in list order.
+std::vector<std::string> listed_words(const engine::ComposingResponse& response) {
+  std::vector<std::string> words;
+  std::unordered_set<std::string_view> seen;
+  const auto& candidates = response.continuous().candidates();
+  words.reserve(static_cast<std::size_t>(candidates.size()));
+  for (const auto& candidate : candidates) {
+    // The set views the answer's own texts, which stay put while it lives.
+    if (seen.insert(candidate.display_text()).second) words.push_back(candidate.display_text());
+  }
+  return words;
+}
+
+}  // namespace
+
+engine::ComposingResponse answer(const engine::FetchAtPos& message,
+                                 const composing::api::Engine& composition,
+                                 const engine::AppConfig& config,
+                                 userdata::stores::UserDataStores* stores) {
+  namespace with_stores = user_data::with_stores;
+  const composing::handle::PendingSnapshot snapshot = composition.pending_snapshot(config);
+  const auto word = context::context_word(snapshot, static_cast<std::uint64_t>(message.now_ms()));
+  ranking::context::ContextRanks ranks = context::bundled_ranks(word);
+  if (!stores) {
+    return composing::requests::query(
+        composing::requests::fetch_at_pos_intent(message, {}, std::move(ranks)), composition,
+        config);
+  }
+  if (word) with_stores::insert_user_following(ranks, *stores, *word);
+  composing::api::UserRows rows = with_stores::user_rows(
+      *stores, snapshot.pending, config.input_mode(), message.custom_dictionary_disabled());
+
+  engine::ComposingResponse first = composing::requests::query(
+      composing::requests::fetch_at_pos_intent(message, rows, ranks), composition, config);
+  if (!first.has_continuous() || first.continuous().candidates().empty()) return first;
+  const std::vector<std::string> words = listed_words(first);
+  rows.frequency = with_stores::frequencies_for(*stores, words);
+  if (rows.frequency.by_display.empty()) return first;
+  return composing::requests::query(
+      composing::requests::fetch_at_pos_intent(message, std::move(rows), std::move(ranks)),
+      composition, config);
+}
+
+}  // namespace hoana::dispatch::candidate_query

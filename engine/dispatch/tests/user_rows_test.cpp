@@ -1,0 +1,102 @@
+// The typing path's reads of real stores in a temporary directory: the user's entries for the
+// text being typed, the context ranks, and the usage of listed words.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "engine/dispatch/context.h"
+#include "engine/dispatch/user_data/with_stores.h"
+#include "engine/lexicon/tests/test_files.h"
+#include "engine/userdata/stores.h"
+
+namespace hoana::dispatch {
+namespace {
+
+namespace with_stores = user_data::with_stores;
+
+class UserRows : public ::testing::Test {
+ protected:
+  void SetUp() override { stores_.open_blocking(); }
+  void drain() { ASSERT_TRUE(stores_.drain(std::chrono::seconds(10))); }
+
+  lexicon::testing::TempDir dir_;
+  userdata::stores::UserDataStores stores_ =
+      userdata::stores::UserDataStores::in_directory(dir_.path());
+};
+
+TEST_F(UserRows, CustomAndLearnedEntriesOfThePendingText) {
+  ASSERT_TRUE(
+      stores_.custom_dictionary
+          ->upsert(userdata::custom_dictionary::CustomDictionaryRow::create("tsia̍h-pn̄g", "食崩"))
+          .has_value());
+  ASSERT_TRUE(
+      stores_.custom_dictionary
+          ->upsert(userdata::custom_dictionary::CustomDictionaryRow::create("tsia̍h-pn̄g", ""))
+          .has_value());
+  stores_.learned_phrases->learn_phrase("食飯", "tsia̍h-pn̄g");
+  drain();
+
+  const composing::api::UserRows rows = with_stores::user_rows(stores_, "tsiahpng", "tl", false);
+  ASSERT_EQ(rows.custom.size(), 2u);
+  // A custom word without Han text has none.
+  EXPECT_TRUE(std::count(rows.custom.begin(), rows.custom.end(),
+                         lexicon::continuous::CustomEntry{"tsia̍h-pn̄g", "食崩"}) == 1);
+  EXPECT_TRUE(std::count(rows.custom.begin(), rows.custom.end(),
+                         lexicon::continuous::CustomEntry{"tsia̍h-pn̄g", std::nullopt}) == 1);
+  EXPECT_EQ(rows.learned, (std::vector<lexicon::continuous::LearnedEntry>{{"食飯", "tsia̍h-pn̄g"}}));
+
+  // Custom words switched off: the learned phrases are still read.
+  const composing::api::UserRows disabled = with_stores::user_rows(stores_, "tsiahpng", "tl", true);
+  EXPECT_TRUE(disabled.custom.empty());
+  EXPECT_EQ(disabled.learned.size(), 1u);
+  // Nothing typed, or nothing that gives a key: no reads at all.
+  for (const char* pending : {"", "   "}) {
+    SCOPED_TRACE(pending);
+    const composing::api::UserRows none = with_stores::user_rows(stores_, pending, "tl", false);
+    EXPECT_TRUE(none.custom.empty());
+    EXPECT_TRUE(none.learned.empty());
+  }
+}
+
+TEST_F(UserRows, TheUsersFollowingWordsRankFirst) {
+  stores_.association->record({{"食", "tsia̍h", "飯", "pn̄g"}, {"食", "tsia̍h", "茶", "tê"}});
+  drain();
+  // 飯 is also a dictionary continuation (rank 1 there): the better rank holds.
+  ranking::context::ContextRanks ranks;
+  ranks.insert("飯", "pn̄g", context::kContinuationRank);
+  ranks.insert("水", "tsuí", context::kContinuationRank);
+  with_stores::insert_user_following(ranks, stores_, {"食", "tsia̍h"});
+  EXPECT_EQ(ranks.rank("飯", "pn̄g"), 0);
+  EXPECT_EQ(ranks.rank("茶", "tê"), 0);
+  EXPECT_EQ(ranks.rank("水", "tsuí"), 1);
+  EXPECT_EQ(ranks.rank("菜", "tshài"), ranking::context::kNeutralRank);
+}
+
+TEST_F(UserRows, FrequenciesOfTheListedWords) {
+  stores_.frequency->record("食", "tsia̍h");
+  stores_.frequency->record("食", "tsia̍h");
+  stores_.frequency->record("飯", "pn̄g");
+  drain();
+  const std::vector<std::string> words = {"食", "菜"};
+  const ranking::score::FrequencyMap map = with_stores::frequencies_for(stores_, words);
+  EXPECT_EQ(map.get("食", "tsia̍h").count, 2);
+  EXPECT_GT(map.get("食", "tsia̍h").last_used_ms, 0);
+  EXPECT_EQ(map.get("飯", "pn̄g").count, 0);
+  const std::vector<std::string> unused = {"菜"};
+  EXPECT_TRUE(with_stores::frequencies_for(stores_, unused).by_display.empty());
+}
+
+TEST(ContextWord, FromTheCompositionOrTheNextWordEngine) {
+  namespace list_context = composing::handle::list_context;
+  EXPECT_EQ(context::context_word({"tsiah", list_context::Word{"食", "tsia̍h"}}, 0),
+            (nextword::api::ContextWord{"食", "tsia̍h"}));
+  EXPECT_EQ(context::context_word({"tsiah", list_context::NoContext{}}, 0), std::nullopt);
+  // The process's next-word engine holds no word yet.
+  EXPECT_EQ(context::context_word({"", list_context::FromNextWord{}}, 0), std::nullopt);
+}
+
+}  // namespace
+}  // namespace hoana::dispatch
