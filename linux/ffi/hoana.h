@@ -1,0 +1,83 @@
+/* The C interface the Fcitx5 addon drives the Linux session through. Every function accepts null
+ * handles and never lets a failure escape: a null handle or an index out of range answers null,
+ * 0, false or the empty string. Strings read from a reply or a menu live as long as that handle. */
+#ifndef HOANA_LINUX_FFI_HOANA_H
+#define HOANA_LINUX_FFI_HOANA_H
+
+#include <stdbool.h>
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+#define HOANA_NOEXCEPT noexcept
+extern "C" {
+#else
+#define HOANA_NOEXCEPT
+#endif
+
+typedef struct HoanaRuntime HoanaRuntime;
+typedef struct HoanaEngine HoanaEngine;
+typedef struct HoanaReply HoanaReply;
+
+/* Reply item kinds. */
+enum {
+  HOANA_REPLY_PREEDIT = 1,
+  HOANA_REPLY_HIDE_PREEDIT = 2,
+  HOANA_REPLY_COMMIT = 3,
+  HOANA_REPLY_DELETE_SURROUNDING = 4,
+  HOANA_REPLY_SHOW_TABLE = 5,
+  HOANA_REPLY_HIDE_TABLE = 6,
+  HOANA_REPLY_STATUS_CHANGED = 7,
+  HOANA_REPLY_SHOW_MODE_INFO = 8
+};
+
+/* Runtime: one per addon; engines keep it alive after its handle is freed. */
+HoanaRuntime* hoana_runtime_new(void) HOANA_NOEXCEPT;
+void hoana_runtime_free(HoanaRuntime* runtime) HOANA_NOEXCEPT;
+
+/* Engine: one per input context. */
+HoanaEngine* hoana_engine_new(const HoanaRuntime* runtime) HOANA_NOEXCEPT;
+void hoana_engine_free(HoanaEngine* engine) HOANA_NOEXCEPT;
+/* IBus capability numbering; bit 5: surrounding text. */
+void hoana_engine_set_capabilities(HoanaEngine* engine, uint32_t capabilities) HOANA_NOEXCEPT;
+void hoana_engine_set_password_field(HoanaEngine* engine, bool password) HOANA_NOEXCEPT;
+/* A click on row `index` of the shown page; handled is always true. */
+HoanaReply* hoana_engine_click(HoanaEngine* engine, uint32_t index) HOANA_NOEXCEPT;
+
+/* Reply, read item by item, then freed. */
+bool hoana_reply_handled(const HoanaReply* reply) HOANA_NOEXCEPT;
+size_t hoana_reply_count(const HoanaReply* reply) HOANA_NOEXCEPT;
+uint32_t hoana_reply_kind(const HoanaReply* reply, size_t item) HOANA_NOEXCEPT;
+const char* hoana_reply_text(const HoanaReply* reply, size_t item) HOANA_NOEXCEPT;
+/* In characters (Unicode scalar values) from the start of the preedit. */
+uint32_t hoana_reply_caret(const HoanaReply* reply, size_t item) HOANA_NOEXCEPT;
+int32_t hoana_reply_delete_offset(const HoanaReply* reply, size_t item) HOANA_NOEXCEPT;
+uint32_t hoana_reply_delete_count(const HoanaReply* reply, size_t item) HOANA_NOEXCEPT;
+void hoana_reply_free(HoanaReply* reply) HOANA_NOEXCEPT;
+
+/* The table of a kind-5 item; any other item reads as out of range. */
+size_t hoana_reply_table_count(const HoanaReply* reply, size_t item) HOANA_NOEXCEPT;
+const char* hoana_reply_table_candidate(const HoanaReply* reply, size_t item,
+                                        size_t index) HOANA_NOEXCEPT;
+size_t hoana_reply_table_label_count(const HoanaReply* reply, size_t item) HOANA_NOEXCEPT;
+const char* hoana_reply_table_label(const HoanaReply* reply, size_t item,
+                                    size_t index) HOANA_NOEXCEPT;
+uint32_t hoana_reply_table_cursor(const HoanaReply* reply, size_t item) HOANA_NOEXCEPT;
+uint32_t hoana_reply_table_page_size(const HoanaReply* reply, size_t item) HOANA_NOEXCEPT;
+bool hoana_reply_table_cursor_visible(const HoanaReply* reply, size_t item) HOANA_NOEXCEPT;
+bool hoana_reply_table_vertical(const HoanaReply* reply, size_t item) HOANA_NOEXCEPT;
+
+/* Others. */
+void hoana_string_free(char* text) HOANA_NOEXCEPT;
+/* A static text, the same pointer on every call. */
+const char* hoana_version(void) HOANA_NOEXCEPT;
+/* Starts the settings program on its last pane; true when it was started. */
+bool hoana_open_settings(void) HOANA_NOEXCEPT;
+
+#ifdef __cplusplus
+}
+#endif
+
+#undef HOANA_NOEXCEPT
+
+#endif /* HOANA_LINUX_FFI_HOANA_H */

@@ -1,0 +1,20 @@
+/* The C11 checks of the interface, run by the GoogleTest binary. */
+#ifndef HOANA_LINUX_FFI_TESTS_C_INTERFACE_CHECKS_H
+#define HOANA_LINUX_FFI_TESTS_C_INTERFACE_CHECKS_H
+
+#include "linux/ffi/hoana.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+int c_check_null_handles(void);
+int c_check_version(void);
+int c_check_engines_outlive_their_runtime(void);
+int c_check_reply_items(const HoanaReply* reply);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
