@@ -19,6 +19,13 @@ void answer_empty(Engine&, GDBusMethodInvocation* invocation, GVariant*) {
   g_dbus_method_invocation_return_value(invocation, nullptr);
 }
 
+void set_capabilities(Engine& engine, GDBusMethodInvocation* invocation, GVariant* parameters) {
+  guint32 capabilities = 0;
+  g_variant_get(parameters, "(u)", &capabilities);
+  engine.state().capabilities = capabilities;
+  g_dbus_method_invocation_return_value(invocation, nullptr);
+}
+
 void process_key_event(Engine&, GDBusMethodInvocation* invocation, GVariant*) {
   // Nothing types yet: every key goes on to the application.
   g_dbus_method_invocation_return_value(invocation, g_variant_new("(b)", FALSE));
@@ -35,7 +42,7 @@ constexpr std::array<Route, 23> kRoutes = {{
     {"SetCursorLocation", answer_empty},
     {"ProcessHandWritingEvent", answer_empty},
     {"CancelHandWriting", answer_empty},
-    {"SetCapabilities", answer_empty},
+    {"SetCapabilities", set_capabilities},
     {"PropertyActivate", answer_empty},
     {"PropertyShow", answer_empty},
     {"PropertyHide", answer_empty},
@@ -98,7 +105,13 @@ glib::Variant Engine::all_properties() {
 }
 
 bool Engine::set_content_type(GVariant* value) {
-  return g_variant_is_of_type(value, G_VARIANT_TYPE("(uu)"));
+  if (!g_variant_is_of_type(value, G_VARIANT_TYPE("(uu)"))) return false;
+  guint32 purpose = 0;
+  guint32 hints = 0;
+  g_variant_get(value, "(uu)", &purpose, &hints);
+  // IBus's password (8) and PIN (9) purposes; the hints say nothing we use.
+  state_.password_field = (purpose & ~1u) == 8;
+  return true;
 }
 
 Service::Service(std::string path, std::shared_ptr<SessionRuntime> runtime, std::uint64_t token,

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "linux/core/engine_state.h"
 #include "linux/ibus/glib_ref.h"
 #include "linux/ibus/session_runtime.h"
 
@@ -38,14 +39,19 @@ class Engine {
   static std::optional<glib::Variant> property(const char* name);
   // Both readable properties.
   static glib::Variant all_properties();
-  // Writes ContentType: false when `value` is not an `(uu)`.
+  // Writes ContentType: false when `value` is not an `(uu)`, and the password flag stays.
   bool set_content_type(GVariant* value);
+
+  linux_core::session::EngineState& state() { return state_; }
+  SessionRuntime& runtime() { return *runtime_; }
 
  private:
   std::string path_;
   std::shared_ptr<SessionRuntime> runtime_;
   std::uint64_t token_;
   std::shared_ptr<Registrations> registrations_;
+  // This context's session; only the connection's dispatch thread touches it.
+  linux_core::session::EngineState state_;
 };
 
 class Service {

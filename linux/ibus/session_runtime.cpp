@@ -1,31 +1,48 @@
 #include "linux/ibus/session_runtime.h"
 
-#include <atomic>
 #include <chrono>
 
 #include "engine/userdata/handle.h"
+#include "linux/core/runtime.h"
 
 namespace hoana::linux_ibus::engine {
 
 namespace {
 
-// Until the session layer's runtime serves this program no key reaches composition, so there
-// is no coordinator to release; the user data is drained all the same.
-class UserDataOnlyRuntime final : public SessionRuntime {
+class CoreRuntime final : public SessionRuntime {
  public:
-  std::uint64_t take_token() override { return next_token_.fetch_add(1); }
-  void release(std::uint64_t) override {}
+  explicit CoreRuntime(std::shared_ptr<linux_core::runtime::Runtime> runtime)
+      : runtime_(std::move(runtime)) {}
+
+  std::uint64_t take_token() override { return runtime_->take_token().value; }
+
+  void release(std::uint64_t token) override {
+    // A coordinator not built yet has no owner to give up; building one here would only cost.
+    auto* coordinator = runtime_->desktop.coordinator_if_built();
+    if (coordinator == nullptr) return;
+    auto guard = coordinator->lock();
+    guard->release(linux_core::runtime::ContextToken{token});
+  }
+
   void drain() override {
     using namespace std::chrono_literals;
     (void)userdata::handle::UserDataHandle::instance().drain(2s);
   }
 
+  linux_core::runtime::Runtime* core() override { return runtime_.get(); }
+
  private:
-  std::atomic<std::uint64_t> next_token_{1};
+  std::shared_ptr<linux_core::runtime::Runtime> runtime_;
 };
 
 }  // namespace
 
-std::shared_ptr<SessionRuntime> probe_runtime() { return std::make_shared<UserDataOnlyRuntime>(); }
+std::shared_ptr<SessionRuntime> adapt(std::shared_ptr<linux_core::runtime::Runtime> runtime) {
+  return std::make_shared<CoreRuntime>(std::move(runtime));
+}
+
+std::shared_ptr<SessionRuntime> probe_runtime() {
+  return adapt(linux_core::runtime::Runtime::probe());
+}
 
 }  // namespace hoana::linux_ibus::engine

@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <memory>
 
+namespace hoana::linux_core::runtime {
+class Runtime;
+}
+
 namespace hoana::linux_ibus::engine {
 
 class SessionRuntime {
@@ -19,7 +23,12 @@ class SessionRuntime {
   virtual void release(std::uint64_t token) = 0;
   // The process is about to end: waits, bounded, for the learning writes still queued.
   virtual void drain() = 0;
+  // The session layer's runtime the engines compose on; none for a stand-in that only counts.
+  virtual linux_core::runtime::Runtime* core() { return nullptr; }
 };
+
+// Serves with `runtime`: its token counter, its coordinator and the user data's queue.
+std::shared_ptr<SessionRuntime> adapt(std::shared_ptr<linux_core::runtime::Runtime> runtime);
 
 // The runtime this program serves with, built from the environment; never fails.
 std::shared_ptr<SessionRuntime> probe_runtime();

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <set>
 
+#include "linux/ibus/engine.h"
 #include "linux/ibus/tests/bus_fixture.h"
 
 namespace {
@@ -301,6 +302,35 @@ TEST_F(EngineInterfaceGlue, NoReplyWhenNoneIsWanted) {
   std::lock_guard hold(log.lock);
   EXPECT_FALSE(log.answered.contains(serial));
   EXPECT_FALSE(log.answered.contains(serial - 1));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EngineContentType, PasswordAndPinPurposesTurnThePasswordFlagOn) {
+  hoana::linux_ibus::engine::Engine engine(
+      kPath, std::make_shared<RecordingRuntime>(), 1,
+      std::make_shared<hoana::linux_ibus::engine::Registrations>());
+  struct Case {
+    GVariant* value;
+    bool accepted;
+    bool password;
+  };
+  // In order: each case starts from the flag the one before left.
+  const Case cases[] = {
+      {g_variant_new("(uu)", 8u, 0u), true, true},   {g_variant_new("(uu)", 0u, 0u), true, false},
+      {g_variant_new("(uu)", 9u, 123u), true, true}, {g_variant_new("(s)", "x"), false, true},
+      {g_variant_new("(uu)", 10u, 0u), true, false}, {g_variant_new("(u)", 8u), false, false},
+  };
+  for (const Case& c : cases) {
+    const Variant value(c.value);
+    gchar* shown = g_variant_print(value.get(), TRUE);
+    SCOPED_TRACE(shown);
+    g_free(shown);
+    EXPECT_EQ(engine.set_content_type(value.get()), c.accepted);
+    EXPECT_EQ(engine.state().password_field, c.password);
+  }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // (absent) properties; and a registration that fails halfway.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "linux/ibus/introspection.h"
@@ -127,6 +129,29 @@ TEST_F(FactoryObject, AServiceRefusedTakesTheEngineDown) {
                    "org.freedesktop.IBus.Service", "Destroy"));
   EXPECT_EQ(runtime->released(), std::vector<std::uint64_t>{2});
   g_dbus_connection_unregister_object(server.connection(), taken);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ProgramStart, AConfigurationDirectoryThatCannotBeMadeStillServes) {
+  PrivateBus bus;
+  if (!bus.missing().empty()) GTEST_SKIP() << bus.missing();
+  auto daemon = bus.connect();
+  ASSERT_TRUE(daemon);
+  ASSERT_TRUE(request_name(daemon.get(), "org.freedesktop.IBus", 4u));
+  // A file where the program's configuration directory would go.
+  const auto root = bus.dir() / "blocked";
+  std::filesystem::create_directories(root / "config");
+  std::ofstream(root / "config" / "sowlan") << "not a directory";
+
+  EngineProgram program(bus, "blocked");
+  ASSERT_TRUE(wait_for_owner(daemon.get(), kSowlan)) << program.err();
+  EXPECT_EQ(path_of(create(daemon.get(), kSowlan, "sowlan")), "/org/freedesktop/IBus/Engine/1");
+  EXPECT_TRUE(std::filesystem::is_regular_file(root / "config" / "sowlan"));
+  EXPECT_TRUE(std::filesystem::is_directory(root / "data" / "sowlan"));
+  EXPECT_EQ(program.err(), "");
 }
 
 }  // namespace

@@ -123,6 +123,9 @@ TEST_F(StartupCommandLine, AFailedConnectionPrintsOneLine) {
   EXPECT_TRUE(o.err.starts_with("ibus-engine-sowlan: ")) << o.err;
   EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << o.err;
   EXPECT_EQ(o.status, 1);
+  // The runtime was built before the connection failed; what it made stays.
+  EXPECT_TRUE(fs::is_directory(root_ / "config" / "sowlan"));
+  EXPECT_TRUE(fs::is_directory(root_ / "data" / "sowlan"));
 }
 
 }  // namespace

@@ -1,0 +1,47 @@
+// The session layer's effect lists as the engine interface's signals, sent in list order from
+// one engine path.
+#pragma once
+
+#include <gio/gio.h>
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "linux/core/emit.h"
+#include "linux/ibus/glib_ref.h"
+#include "linux/ibus/wire.h"
+
+namespace hoana::linux_ibus::engine {
+
+// Sends from one engine path over the connection a call arrived on, to the peer that made the
+// call: only the daemon may call us, and what a user types goes to no other client on its bus.
+class Emitter {
+ public:
+  Emitter(GDBusConnection* connection, std::string path, std::string destination);
+  // The emitter of signals answering `invocation`, from the path it was made on.
+  static Emitter for_call(GDBusMethodInvocation* invocation);
+
+  // Hands one signal to the connection; false when the connection refused it. `arguments` may
+  // be floating.
+  bool send(const char* member, GVariant* arguments) const;
+
+ private:
+  glib::Object<GDBusConnection> connection_;
+  std::string path_;
+  std::string destination_;
+};
+
+// The single underline over a preedit of `characters` characters.
+wire::Variant preedit_attribute(std::uint32_t characters);
+
+// UpdatePreeditText, with the mode that lets IBus commit a preedit still shown at focus loss.
+bool update_preedit_text(const Emitter& emitter, const wire::Variant& text, std::uint32_t cursor,
+                         bool visible);
+bool update_lookup_table(const Emitter& emitter, const wire::LookupTable& table, bool visible);
+
+// Sends each effect's signal, in order; a signal the connection refuses is dropped and the rest
+// still go. The status and mode-information effects send nothing yet.
+void apply_effects(const Emitter& emitter, std::span<const linux_core::executor::Emit> effects);
+
+}  // namespace hoana::linux_ibus::engine
