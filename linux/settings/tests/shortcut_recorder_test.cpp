@@ -200,5 +200,22 @@ TEST_F(TpsKeyboardWindow, TogglesAndFollowsTheMode) {
   EXPECT_TRUE(weak.expired());
 }
 
+TEST_F(TpsKeyboardWindow, AClosedMainWindowIsBuiltAgainBesideTheKeyboard) {
+  home_.write_settings(R"({"revision": 1, "values": {"inputMode": "tps"}})");
+  start({"--tps-keyboard"});
+  ASSERT_TRUE(slots_->keyboard);
+  open_shortcuts();
+  gpointer first = slots_->main->window;
+  g_object_add_weak_pointer(G_OBJECT(first), &first);
+  gtk_window_close(GTK_WINDOW(first));
+  pump();
+  EXPECT_FALSE(slots_->main);
+  EXPECT_EQ(first, nullptr);  // destroyed, not kept for presenting
+  ASSERT_TRUE(slots_->keyboard);
+  open_shortcuts();
+  ASSERT_TRUE(slots_->main);
+  EXPECT_TRUE(gtk_widget_get_mapped(slots_->main->window));
+}
+
 }  // namespace
 }  // namespace hoana::linux_settings::window
