@@ -11,6 +11,8 @@ using desktop_core::keys::key_event::KeyEventSnapshot;
 using desktop_core::keys::navigation::CandidateNavigation;
 using desktop_core::keys::navigation::CaretEdge;
 
+}  // namespace
+
 bool is_modifier_or_lock(std::uint32_t keysym) {
   return (keysym >= XKB_KEY_Shift_L && keysym <= XKB_KEY_Hyper_R) ||
          keysym == XKB_KEY_ISO_Level3_Shift || keysym == XKB_KEY_ISO_Level5_Shift ||
@@ -77,6 +79,8 @@ std::optional<std::uint16_t> virtual_key_of(std::uint32_t keycode) {
       return std::nullopt;
   }
 }
+
+namespace {
 
 bool is_non_character(std::uint32_t keysym) {
   return keysym == XKB_KEY_Pause || keysym == XKB_KEY_Sys_Req ||

@@ -2,6 +2,7 @@
 
 #include "linux/settings/command_line.h"
 #include "linux/settings/settings_config.h"
+#include "linux/settings/tps_keyboard.h"
 
 namespace hoana::linux_settings {
 namespace {
@@ -13,9 +14,6 @@ int handle_command_line(GApplication* application, GApplicationCommandLine* comm
   return on_command_line(application, command_line, *static_cast<SharedSlots*>(data));
 }
 
-// The phonetic-symbol keyboard window is toggled here once it exists.
-void toggle_keyboard(const SharedSlots&) {}
-
 }  // namespace
 
 int run_command_line(GtkApplication* application, const std::vector<std::string>& arguments,
@@ -26,7 +24,7 @@ int run_command_line(GtkApplication* application, const std::vector<std::string>
     return 2;
   }
   if (options.keyboard) {
-    toggle_keyboard(slots);
+    tps_keyboard::toggle(slots, application);
     return 0;
   }
   window::present_main_window(slots, application, options.pane);

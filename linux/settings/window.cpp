@@ -6,6 +6,7 @@
 #include "desktop/core/settings/setting_keys.h"
 #include "desktop/core/strings/string_resolver.h"
 #include "linux/settings/pages/pages.h"
+#include "linux/settings/shortcut_recorder.h"
 #include "linux/settings/signals.h"
 
 namespace hoana::linux_settings::window {
@@ -144,6 +145,7 @@ std::shared_ptr<WindowState> create_window(const std::shared_ptr<WindowSlots>& s
   g_signal_connect_data(
       state->window, "close-request", G_CALLBACK(on_close_request), new ClosingWindow{slots, state},
       [](gpointer data, GClosure*) { delete static_cast<ClosingWindow*>(data); }, GConnectFlags{});
+  install_recorder_handlers(state);
   start_poll(state);
   return state;
 }
@@ -156,6 +158,7 @@ DisplayLanguage display_language(const WindowState& state) {
 
 Pane select_pane(WindowState& state, Pane pane) {
   const Pane shown = shown_pane(pane);
+  if (shown != state.current_pane) cancel_recording(state);
   state.current_pane = shown;
   gtk_stack_set_visible_child_name(GTK_STACK(state.stack), std::string(pane_name(shown)).c_str());
 

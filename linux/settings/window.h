@@ -14,7 +14,12 @@
 
 #include "linux/settings/banner.h"
 #include "linux/settings/pane.h"
+#include "linux/settings/recorder_state.h"
 #include "linux/settings/window_settings.h"
+
+namespace hoana::linux_settings::tps_keyboard {
+struct KeyboardWindow;
+}
 
 namespace hoana::linux_settings::window {
 
@@ -47,18 +52,31 @@ struct WindowState {
   DisplayLanguage built_language = DisplayLanguage::Hanji;
   bool suppress_row_selected = false;
   Pane current_pane = Pane::General;
+  // The shortcut recorder's state and the chord button of the binding being recorded (a
+  // reference of its own, or null).
+  RecorderState recorder;
+  GtkWidget* recording_button = nullptr;
   std::weak_ptr<WindowState> self;
+
+  WindowState() = default;
+  WindowState(const WindowState&) = delete;
+  WindowState& operator=(const WindowState&) = delete;
+  ~WindowState() { g_clear_object(&recording_button); }
 };
 
 // The windows that later starts find again. The main slot is emptied when its window closes.
 struct WindowSlots {
   std::shared_ptr<WindowState> main;
+  std::shared_ptr<tps_keyboard::KeyboardWindow> keyboard;
 };
 
 // Builds the window on first use, shows the requested or remembered pane, stores a changed
 // sidebar pane and presents the window.
 void present_main_window(const std::shared_ptr<WindowSlots>& slots, GtkApplication* application,
                          std::optional<Pane> pane);
+
+// Ends a recording: no target, no refusal, no recorded button.
+void cancel_recording(WindowState& state);
 
 // Shows a pane and gives the pane shown; stores nothing.
 Pane select_pane(WindowState& state, Pane pane);

@@ -56,6 +56,7 @@ void apply_settings_change(const std::shared_ptr<WindowState>& state) {
 }
 
 void save_setting(const std::shared_ptr<WindowState>& state, const SettingsEdit& edit) {
+  cancel_recording(*state);
   // The lock is waited for here, on the main thread: about a second at most.
   state->settings.save(edit);
   apply_settings_change(state);

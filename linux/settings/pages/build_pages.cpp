@@ -29,7 +29,7 @@ window::PageRefreshers build_pages(window::Pane pane, const std::shared_ptr<Wind
       build_appearance_page(context, page);
       break;
     case window::Pane::Shortcuts:
-      // The shortcut rows and their recorder are built on this page.
+      build_shortcuts_page(context, page);
       break;
     case window::Pane::DictionarySources:
       build_dictionary_sources_page(context, page);

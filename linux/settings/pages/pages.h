@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
+#include "desktop/core/keys/action.h"
 #include "linux/settings/window.h"
 
 namespace hoana::linux_settings::pages {
@@ -40,6 +42,11 @@ window::PageRefreshers build_pages(window::Pane pane, const std::shared_ptr<Wind
 
 void build_general_page(PageContext& context, AdwPreferencesPage* page);
 void build_appearance_page(PageContext& context, AdwPreferencesPage* page);
+void build_shortcuts_page(PageContext& context, AdwPreferencesPage* page);
+// The subtitles of the two-binding rows, from each new document.
+void refresh_output_subtitles(
+    const std::vector<std::pair<desktop_core::keys::action::ComposingAction, GtkWidget*>>& rows,
+    const SettingsDocument& document);
 void build_dictionary_sources_page(PageContext& context, AdwPreferencesPage* page);
 void build_about_page(PageContext& context, AdwPreferencesPage* page);
 // The data pages' forms for a window without user data, and their first groups.

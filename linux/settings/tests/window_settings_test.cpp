@@ -33,7 +33,8 @@ TEST(SettingsSave, FirstChangeCreatesTheFileAtRevisionOne) {
   settings.save(set("autoSpaceEnabled", true));
   const SettingsDocument stored = file_document(home);
   EXPECT_EQ(stored.revision(), 1u);
-  EXPECT_EQ(stored.values(), (desktop_core::settings::document::Values{{"autoSpaceEnabled", true}}));
+  EXPECT_EQ(stored.values(),
+            (desktop_core::settings::document::Values{{"autoSpaceEnabled", true}}));
   EXPECT_EQ(*settings.current, stored);
   EXPECT_FALSE(settings.problem);
 }
