@@ -15,31 +15,13 @@ namespace proto = hoana::engine;
 using testing::install_fixture_dictionary;
 using testing::ManagerRig;
 
-// Forwards every request to the engine and keeps it. While `g_listed` holds candidates, a fetch
-// answer without a list gets them, and a candidate commit whose answer resolves nothing is
-// answered as a finished commit that earns the automatic space: the executor's steps are
-// tested on the real composition without depending on how the engine ranks.
+// Forwards every request to the engine and keeps it, so a test can count and read them.
 std::vector<proto::Request> g_sent;
-std::vector<proto::CandidateMessage> g_listed;
 std::string spy(std::string_view bytes) {
   proto::Request request;
   request.ParseFromArray(bytes.data(), static_cast<int>(bytes.size()));
   g_sent.push_back(request);
-  std::string answer = dispatch::process_request(bytes);
-  if (g_listed.empty() || !request.has_composing()) return answer;
-  proto::Response response;
-  if (!response.ParseFromString(answer) || !response.has_composing()) return answer;
-  auto& composing = *response.mutable_composing();
-  if (request.composing().has_fetch_at_pos() && composing.is_composing() &&
-      !composing.has_continuous()) {
-    for (const auto& candidate : g_listed)
-      *composing.mutable_continuous()->add_candidates() = candidate;
-  } else if (request.composing().has_commit_continuous() &&
-             composing.commit().outcome() == proto::COMMIT_OUTCOME_UNSPECIFIED) {
-    composing.mutable_commit()->set_outcome(proto::COMMIT_OUTCOME_FINALIZED);
-    composing.mutable_commit()->set_earns_auto_space(true);
-  }
-  return response.SerializeAsString();
+  return dispatch::process_request(bytes);
 }
 struct SpyEntry {
   SpyEntry() { g_sent.clear(), previous = engine::bridge::set_entry(&spy); }
@@ -47,35 +29,16 @@ struct SpyEntry {
   engine::bridge::Entry previous;
 };
 
-proto::CandidateMessage candidate(std::string_view roman, std::string_view hanji,
-                                  std::uint32_t consumed, std::uint32_t syllables) {
-  proto::CandidateMessage message;
-  message.set_display_text(std::string(hanji));
-  message.set_roman(std::string(roman));
-  message.set_canonical_tl(std::string(roman));
-  message.set_hanji(std::string(hanji));
-  message.set_consumed_span_end(consumed);
-  message.set_syllable_count(syllables);
-  return message;
-}
-
-// The candidates of the fixture words, listed while a test runs.
-struct Listed {
-  explicit Listed(std::vector<proto::CandidateMessage> candidates) {
-    g_listed = std::move(candidates);
-  }
-  ~Listed() { g_listed.clear(); }
-  SpyEntry spy;
-};
-
-Listed tai_listed() {
-  return Listed({candidate("t\u00E2i", "\u53F0", 3, 1), candidate("t\u00E2i", "\u81FA", 3, 1)});
-}
-
 // The front end as a list of calls.
 class RecordingSurface final : public IntentSurface {
  public:
-  void execute(const engine::transition::Effect&) override { ++effects; }
+  void execute(const engine::transition::Effect& effect) override {
+    ++effects;
+    namespace fx = engine::transition::effects;
+    if (const auto* commit = std::get_if<fx::CommitTextReplacingPreedit>(&effect.kind)) {
+      committed += commit->text;
+    }
+  }
   void list_closed() override { calls.push_back("list_closed"); }
   void list_changed(const CandidateSource& source) override {
     calls.push_back("list_changed " + std::to_string(source.size()));
@@ -93,6 +56,7 @@ class RecordingSurface final : public IntentSurface {
 
   std::vector<std::string> calls;
   int effects = 0;
+  std::string committed;
   bool swap_succeeds = true;
 };
 
@@ -108,30 +72,56 @@ void type(manager::ComposingManager& manager, std::string_view letters, IntentSu
   for (char c : letters) manager.append(std::string(1, c), surface);
 }
 
-std::optional<std::size_t> entry_with(const CandidateSource& source, std::string_view primary) {
+// The presented entry of the candidate with this Hanji in its own script.
+std::optional<std::size_t> entry_with(const CandidateSource& source, std::string_view hanji) {
   const auto& presented = source.presented();
-  const auto found = std::ranges::find_if(
-      presented, [&](const auto& entry) { return entry.cell.primary == primary; });
+  const auto found =
+      std::ranges::find_if(presented, [&](const presentation::PresentedCandidate& entry) {
+        return !entry.other_script &&
+               source.candidates()[entry.candidate].nonempty_hanji() == hanji;
+      });
   if (found == presented.end()) return std::nullopt;
   return static_cast<std::size_t>(found - presented.begin());
 }
 
+// The whole of "tsiahpng" taken at once ends the composition; only a commit that wrote
+// romanisation earns the automatic space, so the Hanji alone is followed by nothing.
 TEST(IntentExecutor, FinalizedCommitAppendsTheAutomaticSpace) {
   install_fixture_dictionary();
-  const Listed listed({candidate("tsia\u030Dh-pn\u0304g", "\u98DF\u98EF", 8, 2)});
-  ManagerRig rig;
-  set(rig, "autoSpaceEnabled", true);
-  auto manager = rig.make();
-  RecordingSurface surface;
-  CandidateSource source;
-  type(manager, "tsiahpng", surface);
-  refresh_list(document(rig), manager, source);
-  const auto whole = entry_with(source, "\u98DF\u98EF");
-  ASSERT_TRUE(whole.has_value());
-  commit_candidate(whole, false, document(rig), manager, source, surface);
-  EXPECT_EQ(source.size(), 0u);
-  EXPECT_EQ(surface.calls,
-            (std::vector<std::string>{"list_closed", "insert_external \" \"", "note_auto_space"}));
+  const std::vector<std::string> closed{"list_closed"};
+  const std::vector<std::string> spaced{"list_closed", "insert_external \" \"", "note_auto_space"};
+  struct Case {
+    const char* label;
+    bool hanji_first;
+    bool auto_space;
+    bool flip;
+    const char* committed;
+    const std::vector<std::string>& calls;
+  };
+  const Case cases[] = {
+      {"Hanji", true, true, false, "\u98DF\u98EF", closed},
+      {"flipped to the roman", true, true, true, "tsia\u030Dh-pn\u0304g", spaced},
+      {"roman first", false, true, false, "tsia\u030Dh-pn\u0304g", spaced},
+      {"roman with the automatic space off", false, false, false, "tsia\u030Dh-pn\u0304g", closed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ManagerRig rig;
+    set(rig, "autoSpaceEnabled", c.auto_space);
+    set(rig, "isTranslateSwapped", c.hanji_first);
+    auto manager = rig.make();
+    RecordingSurface surface;
+    CandidateSource source;
+    type(manager, "tsiahpng", surface);
+    refresh_list(document(rig), manager, source);
+    const auto whole = entry_with(source, "\u98DF\u98EF");
+    ASSERT_TRUE(whole.has_value());
+    commit_candidate(whole, c.flip, document(rig), manager, source, surface);
+    EXPECT_EQ(source.size(), 0u);
+    EXPECT_FALSE(manager.is_composing());
+    EXPECT_EQ(surface.committed, c.committed);
+    EXPECT_EQ(surface.calls, c.calls);
+  }
 }
 
 TEST(IntentExecutor, FlipAsksForTheOtherScriptExceptInPhoneticSymbols) {
@@ -145,7 +135,6 @@ TEST(IntentExecutor, FlipAsksForTheOtherScriptExceptInPhoneticSymbols) {
       {"tl", {"t", "a", "i"}, proto::COMMIT_SCRIPT_CODE_OTHER},
       {"tps", {"\u3109", "\u311E"}, proto::COMMIT_SCRIPT_CODE_LEAD},
   };
-  const Listed listed = tai_listed();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
     ManagerRig rig;
@@ -180,7 +169,6 @@ class IntentExecutorWithList : public ::testing::Test {
     refresh_list(document(rig), manager, source);
     ASSERT_GT(source.size(), 0u);
   }
-  const Listed listed = tai_listed();
   ManagerRig rig;
   manager::ComposingManager manager = rig.make();
   RecordingSurface surface;
@@ -206,7 +194,6 @@ TEST_F(IntentExecutorWithList, RefreshWithTheWindowOffAsksNothing) {
 
 TEST(IntentExecutor, RepresentListClearsDuringAPhoneticSymbolComposition) {
   install_fixture_dictionary();
-  const Listed listed = tai_listed();
   ManagerRig rig;
   set(rig, "inputMode", "tps");
   auto manager = rig.make();

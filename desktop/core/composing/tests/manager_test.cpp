@@ -58,16 +58,14 @@ TEST(ComposingManager, TypesFetchesAndCommitsOnTheEngine) {
     return std::holds_alternative<fx::UpdatePreedit>(effect.kind);
   }));
 
-  // The engine answers a fetch with or without a list; a list of this dictionary holds the
-  // whole word.
+  // The list of this dictionary holds the whole word and its two halves.
   const auto effects_before = executor.effects.size();
-  auto fetched = manager.fetch_candidates();
-  EXPECT_FALSE(std::holds_alternative<CandidateFetchOutcome::Unavailable>(fetched.value));
+  const auto list = outcomes::list_change(manager.fetch_candidates());
   EXPECT_EQ(executor.effects.size(), effects_before) << "a fetch passes no effect on";
   EXPECT_EQ(manager.raw_input(), "tsiahpng");
-  if (auto list = outcomes::list_change(std::move(fetched))) {
-    EXPECT_TRUE(has_hanji(*list, "食飯"));
-  }
+  ASSERT_TRUE(list);
+  EXPECT_TRUE(has_hanji(*list, "食飯"));
+  EXPECT_TRUE(has_hanji(*list, "食"));
 
   const auto committed = manager.commit_composition(executor);
   ASSERT_TRUE(committed);
@@ -79,6 +77,44 @@ TEST(ComposingManager, TypesFetchesAndCommitsOnTheEngine) {
   EXPECT_FALSE(manager.is_composing());
   EXPECT_EQ(manager.raw_input(), "");
   EXPECT_EQ(manager.composition_mode(), std::nullopt);
+}
+
+// The front half nailed keeps the composition with the rest listed; taking the rest commits
+// both and ends it.
+TEST(ComposingManager, CandidateCommitsNailThenFinishOnTheEngine) {
+  install_fixture_dictionary();
+  ManagerRig rig;
+  auto manager = rig.make();
+  RecordingExecutor executor;
+  type(manager, "tsiahpng", executor);
+  const auto pick = [&](std::string_view hanji) -> std::optional<ContinuousCandidate> {
+    auto list = outcomes::list_change(manager.fetch_candidates());
+    if (!list) return std::nullopt;
+    const auto found = std::ranges::find_if(
+        *list, [&](const ContinuousCandidate& c) { return c.nonempty_hanji() == hanji; });
+    if (found == list->end()) return std::nullopt;
+    return *found;
+  };
+
+  const auto front = pick("食");
+  ASSERT_TRUE(front);
+  EXPECT_EQ(manager.commit_candidate(*front, 0, executor),
+            CandidateCommitOutcome{CandidateCommitOutcome::Nailed{true}});
+  EXPECT_TRUE(manager.is_composing());
+  EXPECT_EQ(manager.raw_input(), "png");
+
+  const auto rest = pick("飯");
+  ASSERT_TRUE(rest);
+  executor.effects.clear();
+  EXPECT_EQ(manager.commit_candidate(*rest, 0, executor),
+            CandidateCommitOutcome{CandidateCommitOutcome::Finalized{false}})
+      << "Hanji written earn no automatic space";
+  EXPECT_FALSE(manager.is_composing());
+  const auto commit = std::ranges::find_if(executor.effects, [](const Effect& effect) {
+    return std::holds_alternative<fx::CommitTextReplacingPreedit>(effect.kind);
+  });
+  ASSERT_NE(commit, executor.effects.end());
+  EXPECT_EQ(std::get<fx::CommitTextReplacingPreedit>(commit->kind).text, "食飯");
 }
 
 TEST(ComposingManager, NoAnswerChangesNothingAndPassesNothingOn) {
