@@ -69,6 +69,11 @@ Step install_reader(const OpenJob& job) {
   if (!reader) return std::unexpected(reader.error());
   const int reader_busy = job.journal == JournalMode::Delete ? 20 : 0;
   if (auto set = lift(reader->set_busy_timeout(reader_busy)); !set) return set;
+  // The typing path reads here on every keystroke. Its cached statements must stay prepared
+  // while the typed key changes, and their sorting and grouping must not build file-backed
+  // temporary tables, whose pages the heap takes and gives back on every call.
+  if (auto plans = lift(reader->plan_without_bindings()); !plans) return plans;
+  if (auto temp = lift(reader->exec("PRAGMA temp_store = MEMORY")); !temp) return temp;
   std::lock_guard lock(job.reader->mutex);
   job.reader->connection = std::move(*reader);
   return {};

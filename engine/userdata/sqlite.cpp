@@ -133,6 +133,12 @@ Result<> Connection::set_busy_timeout(int milliseconds) {
   return {};
 }
 
+Result<> Connection::plan_without_bindings() {
+  const int rc = sqlite3_db_config(db_.get(), SQLITE_DBCONFIG_ENABLE_QPSG, 1, nullptr);
+  if (rc != SQLITE_OK) return std::unexpected(last_error(rc));
+  return {};
+}
+
 bool Connection::is_read_only() const { return sqlite3_db_readonly(db_.get(), "main") == 1; }
 
 Result<std::int64_t> query_integer(Connection& connection, std::string_view sql) {

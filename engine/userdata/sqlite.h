@@ -68,6 +68,9 @@ class Connection {
   // A prepared statement kept for this connection's life, reset and unbound, ready to bind.
   Result<Statement*> cached(const std::string& sql);
   Result<> set_busy_timeout(int milliseconds);
+  // Plans chosen without looking at bound values, so that a cached statement whose LIKE
+  // pattern is a parameter is not prepared again each time the pattern changes.
+  Result<> plan_without_bindings();
   // Whether SQLite opened the main file read-only (it does so silently for protected files).
   bool is_read_only() const;
   // The last error on this connection, for a failed call.
