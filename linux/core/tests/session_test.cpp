@@ -1,0 +1,349 @@
+#include "linux/core/session.h"
+
+#include <gtest/gtest.h>
+
+#include "desktop/core/settings/setting_keys.h"
+#include "engine/log/log.h"
+#include "linux/core/tests/session_fixture.h"
+
+namespace hoana::linux_core::testing {
+namespace {
+
+namespace emits = executor::emits;
+namespace keys_doc = desktop_core::settings::document;
+using desktop_core::keys::navigation::CandidateNavigation;
+using desktop_core::settings::choices::InputMode;
+using session::is_composing;
+
+const std::string kMeal = "\xE9\xA3\x9F\xE9\xA3\xAF";  // 食飯
+constexpr std::uint32_t kComma = ',';
+constexpr std::uint32_t kSlash = '/';
+
+using SessionKeyRoad = SessionTest;
+
+TEST_F(SessionKeyRoad, TypingAndSpaceCommitTheWord) {
+  start();
+  EXPECT_TRUE(type("tsiah8png7").handled);
+  const auto reply = press(' ');
+  ASSERT_TRUE(reply.handled);
+  const auto* commit = find_emit<emits::Commit>(reply.emits);
+  ASSERT_NE(commit, nullptr);
+  EXPECT_EQ(commit->text, kMeal);
+}
+
+TEST_F(SessionKeyRoad, ModifierAndLockKeysAloneAndReleasesAreNotHandled) {
+  start();
+  type("tsiah");
+  for (const std::uint32_t keysym :
+       {0xFFE1u, 0xFFE2u, 0xFFE3u, 0xFFE9u, 0xFFEBu, 0xFFE5u, 0xFF7Fu, 0xFF14u, 0xFE03u, 0xFE11u}) {
+    EXPECT_EQ(press(keysym), executor::KeyReply{}) << std::hex << keysym;
+  }
+  EXPECT_EQ(release('a'), executor::KeyReply{});
+}
+
+TEST_F(SessionKeyRoad, KeypadEnterCommitsLikeReturn) {
+  start();
+  type("tsiah");
+  const auto reply = press(0xFF8D);
+  ASSERT_TRUE(reply.handled);
+  ASSERT_NE(find_emit<emits::Commit>(reply.emits), nullptr);
+}
+
+TEST_F(SessionKeyRoad, WithoutCompositionPlainKeysPassToTheApplication) {
+  start();
+  for (const std::uint32_t keysym : {static_cast<std::uint32_t>('1'), kReturn, kEscape, kDown}) {
+    EXPECT_EQ(press(keysym), executor::KeyReply{}) << std::hex << keysym;
+  }
+  // Control with a letter stays the application's too.
+  EXPECT_FALSE(press('a', key_translation::kControlMask).handled);
+}
+
+TEST_F(SessionKeyRoad, CandidateWindowSwitchedOffHidesTheTableOnTheNextKey) {
+  start();
+  type("tsiah");
+  ASSERT_TRUE(state_.has_candidates());
+  write_settings(R"({"displayLanguage": "en", "candidateWindowEnabled": false})");
+  const auto reply = press('8');
+  ASSERT_FALSE(reply.emits.empty());
+  EXPECT_EQ(reply.emits.front(), executor::Emit(emits::HideTable{}));
+  EXPECT_EQ(find_emit<emits::ShowTable>(reply.emits), nullptr);
+  EXPECT_FALSE(state_.table_shown);
+}
+
+TEST_F(SessionKeyRoad, NoRecordHoldsTheTypedText) {
+  start();
+  log::ScopedCapture capture;
+  type("tsiah8png7");
+  press(' ');
+  type("gua2 ");
+  press(',');
+  bool saw_intent = false;
+  for (const auto& record : capture.records()) {
+    saw_intent = saw_intent || record.event == "key.intent";
+    for (const auto& [key, value] : record.fields) {
+      EXPECT_EQ(value.find("tsiah"), std::string::npos) << record.event << " " << key;
+      EXPECT_EQ(value.find(kMeal), std::string::npos) << record.event << " " << key;
+      EXPECT_EQ(value.find("gua"), std::string::npos) << record.event << " " << key;
+    }
+  }
+  EXPECT_TRUE(saw_intent);
+}
+
+using HeldShortcut = SessionTest;
+
+TEST_F(HeldShortcut, SymbolPickerOpensOnceWhileHeldAndAgainAfterRelease) {
+  start();
+  EXPECT_TRUE(press(kComma, kCtrlAlt).handled);
+  ASSERT_TRUE(state_.symbol_picker.has_value());
+  // Auto-repeat: consumed, nothing happens.
+  EXPECT_EQ(press(kComma, kCtrlAlt), (executor::KeyReply{{}, true}));
+  EXPECT_TRUE(state_.symbol_picker.has_value());
+  EXPECT_EQ(release(kComma, kCtrlAlt), executor::KeyReply{});
+  EXPECT_TRUE(press(kComma, kCtrlAlt).handled);
+  EXPECT_FALSE(state_.symbol_picker.has_value());
+}
+
+TEST_F(HeldShortcut, TelexGuideTogglesOnceRomanizationOnEveryRepeat) {
+  start();
+  press(kSlash, kCtrlAlt);
+  press(kSlash, kCtrlAlt);
+  press(kSlash, kCtrlAlt);
+  EXPECT_TRUE(state_.guide_shown);
+  release(kSlash, kCtrlAlt);
+
+  press('c', kCtrlAlt);
+  EXPECT_EQ(stored().choice(keys_doc::kInputMode), InputMode::Poj);
+  press('c', kCtrlAlt);
+  EXPECT_EQ(stored().choice(keys_doc::kInputMode), InputMode::TaiLo);
+}
+
+TEST_F(HeldShortcut, AnotherKeyBetweenRepeatsEndsTheHold) {
+  start();
+  press(kComma, kCtrlAlt);
+  press(kEscape);  // closes the picker and forgets the held shortcut
+  EXPECT_FALSE(state_.symbol_picker.has_value());
+  press(kComma, kCtrlAlt);
+  EXPECT_TRUE(state_.symbol_picker.has_value());
+}
+
+using PasswordField = SessionTest;
+
+TEST_F(PasswordField, PlainKeysPassAndOnlyGlobalShortcutsAct) {
+  start();
+  state_.password_field = true;
+  state_.auto_space_pending = true;
+  EXPECT_EQ(press('a'), executor::KeyReply{});
+  EXPECT_FALSE(state_.auto_space_pending);
+  EXPECT_FALSE(is_composing(*runtime_, token_));
+  EXPECT_TRUE(press('c', kCtrlAlt).handled);
+  EXPECT_EQ(stored().choice(keys_doc::kInputMode), InputMode::Poj);
+  // The picker does not open in a password field.
+  EXPECT_TRUE(press(kComma, kCtrlAlt).handled);
+  EXPECT_FALSE(state_.symbol_picker.has_value());
+}
+
+TEST_F(PasswordField, AnOpenPickerClosesOnTheNextKey) {
+  start();
+  press(kComma, kCtrlAlt);
+  ASSERT_TRUE(state_.symbol_picker.has_value());
+  state_.password_field = true;
+  const auto reply = press('a');
+  EXPECT_FALSE(reply.handled);
+  EXPECT_EQ(reply.emits, std::vector<executor::Emit>{emits::HideTable{}});
+  EXPECT_FALSE(state_.symbol_picker.has_value());
+}
+
+using SymbolPickerSession = SessionTest;
+
+TEST_F(SymbolPickerSession, ASlotKeyInsertsTheSymbolAndRemembersIt) {
+  start();
+  const auto opened = press(kComma, kCtrlAlt);
+  const auto* table = find_emit<emits::ShowTable>(opened.emits);
+  ASSERT_NE(table, nullptr);
+  ASSERT_GE(table->table.candidates.size(), 2u);
+  const std::string second = table->table.candidates[1];
+  release(kComma, kCtrlAlt);
+  const auto picked = press(static_cast<unsigned char>(table->table.labels[1][0]));
+  ASSERT_TRUE(picked.handled);
+  const auto* commit = find_emit<emits::Commit>(picked.emits);
+  ASSERT_NE(commit, nullptr);
+  EXPECT_EQ(commit->text, second);
+  EXPECT_NE(find_emit<emits::HideTable>(picked.emits), nullptr);
+  EXPECT_EQ(stored().recent_symbols(), std::vector<std::string>{second});
+  // Next time the recent symbol comes first.
+  const auto reopened = press(kComma, kCtrlAlt);
+  EXPECT_EQ(find_emit<emits::ShowTable>(reopened.emits)->table.candidates.front(), second);
+}
+
+TEST_F(SymbolPickerSession, ArrowsMoveEscapeClosesOtherKeysPassOn) {
+  start();
+  press(kComma, kCtrlAlt);
+  const auto moved = press(kDown);
+  ASSERT_TRUE(moved.handled);
+  EXPECT_EQ(find_emit<emits::ShowTable>(moved.emits)->table.cursor, 1u);
+  EXPECT_EQ(press(kEscape), (executor::KeyReply{{emits::HideTable{}}, true}));
+  EXPECT_FALSE(state_.symbol_picker.has_value());
+
+  press(kComma, kCtrlAlt);
+  release(kComma, kCtrlAlt);
+  const auto typed = press('t');
+  EXPECT_TRUE(typed.handled);
+  EXPECT_FALSE(state_.symbol_picker.has_value());
+  EXPECT_TRUE(is_composing(*runtime_, token_));
+}
+
+TEST_F(SymbolPickerSession, OpeningWhileComposingCommitsTheHighlightedCandidateFirst) {
+  start();
+  type("tsiah8png7");
+  const auto reply = press(kComma, kCtrlAlt);
+  const auto* commit = find_emit<emits::Commit>(reply.emits);
+  ASSERT_NE(commit, nullptr);
+  EXPECT_EQ(commit->text, kMeal);
+  EXPECT_TRUE(state_.symbol_picker.has_value());
+  EXPECT_FALSE(is_composing(*runtime_, token_));
+}
+
+TEST_F(SymbolPickerSession, ARecentSymbolOutsideTheTableIsLeftOut) {
+  start(R"({"displayLanguage": "en", "recentSymbols": ["zzz"]})");
+  press(kComma, kCtrlAlt);
+  ASSERT_TRUE(state_.symbol_picker.has_value());
+  const auto& symbols = state_.symbol_picker->symbols;
+  EXPECT_EQ(std::find(symbols.begin(), symbols.end(), "zzz"), symbols.end());
+}
+
+using TelexGuideSession = SessionTest;
+
+TEST_F(TelexGuideSession, PlainEscapeOnlyClosesTheGuide) {
+  start();
+  const auto shown = press(kSlash, kCtrlAlt);
+  const auto* guide = find_emit<emits::ShowTable>(shown.emits);
+  ASSERT_NE(guide, nullptr);
+  EXPECT_EQ(guide->table.page_size, guide->table.candidates.size());
+  EXPECT_FALSE(guide->table.cursor_visible);
+  EXPECT_TRUE(guide->table.labels.empty());
+  release(kSlash, kCtrlAlt);
+  EXPECT_EQ(press(kEscape), (executor::KeyReply{{emits::HideTable{}}, true}));
+  EXPECT_FALSE(state_.guide_shown);
+}
+
+TEST_F(TelexGuideSession, ShiftEscapeClosesTheGuideAndGoesOn) {
+  start();
+  press(kSlash, kCtrlAlt);
+  release(kSlash, kCtrlAlt);
+  const auto reply = press(kEscape, key_translation::kShiftMask);
+  EXPECT_FALSE(state_.guide_shown);
+  ASSERT_FALSE(reply.emits.empty());
+  EXPECT_EQ(reply.emits.front(), executor::Emit(emits::HideTable{}));
+}
+
+TEST_F(TelexGuideSession, ATypedKeyBringsTheCandidatesBack) {
+  start();
+  type("tsiah");
+  press(kSlash, kCtrlAlt);
+  release(kSlash, kCtrlAlt);
+  const auto reply = press('8');
+  EXPECT_TRUE(reply.handled);
+  EXPECT_FALSE(state_.guide_shown);
+  EXPECT_NE(find_emit<emits::ShowTable>(reply.emits), nullptr);
+}
+
+using InputModeSwitch = SessionTest;
+
+TEST_F(InputModeSwitch, CrossingThePhoneticSymbolsCommitsTheComposition) {
+  start();
+  type("tsiah");
+  write_settings(R"({"displayLanguage": "en", "inputMode": "tps"})");
+  const auto reply = press('1', 0, 10);
+  const auto* commit = find_emit<emits::Commit>(reply.emits);
+  ASSERT_NE(commit, nullptr);
+  EXPECT_NE(commit->text.find("tsiah"), std::string::npos);
+}
+
+TEST_F(InputModeSwitch, BetweenTheRomanizationsTheCompositionStays) {
+  start();
+  type("tsiah");
+  write_settings(R"({"displayLanguage": "en", "inputMode": "poj"})");
+  const auto reply = press('8');
+  EXPECT_EQ(find_emit<emits::Commit>(reply.emits), nullptr);
+  EXPECT_TRUE(is_composing(*runtime_, token_));
+}
+
+TEST_F(InputModeSwitch, TheShortcutKeepsThePreeditAndHidesTheTable) {
+  start();
+  type("tsiah");
+  const auto reply = press('p', kCtrlAlt);
+  EXPECT_EQ(reply.emits, (std::vector<executor::Emit>{emits::HideTable{}, emits::StatusChanged{},
+                                                      emits::ShowModeInfo{}}));
+  EXPECT_EQ(stored().choice(keys_doc::kInputMode), InputMode::Tps);
+  EXPECT_TRUE(is_composing(*runtime_, token_));
+}
+
+using EndSession = SessionTest;
+
+TEST_F(EndSession, DropsTheCompositionWithoutCommitAndHidesTheTableOnce) {
+  start();
+  type("tsiah");
+  EXPECT_EQ(session::end_session(*runtime_, token_, state_),
+            std::vector<executor::Emit>{emits::HideTable{}});
+  EXPECT_FALSE(is_composing(*runtime_, token_));
+  EXPECT_FALSE(state_.has_candidates());
+  EXPECT_TRUE(session::end_session(*runtime_, token_, state_).empty());
+  // The next key starts afresh and commits nothing of the old composition.
+  const auto reply = type("a");
+  EXPECT_EQ(find_emit<emits::Commit>(reply.emits), nullptr);
+}
+
+TEST_F(EndSession, LeavesAnotherContextsCompositionAlone) {
+  start();
+  type("tsiah");
+  session::EngineState other;
+  session::end_session(*runtime_, runtime::ContextToken{2}, other);
+  EXPECT_TRUE(is_composing(*runtime_, token_));
+}
+
+TEST_F(EndSession, ClearsTheGuidePickerAndHeldShortcutButNotTheFieldFacts) {
+  start();
+  state_.capabilities = 1u << 5;
+  press(kComma, kCtrlAlt);
+  state_.password_field = true;
+  EXPECT_EQ(session::end_session(*runtime_, token_, state_),
+            std::vector<executor::Emit>{emits::HideTable{}});
+  EXPECT_FALSE(state_.symbol_picker.has_value());
+  EXPECT_FALSE(state_.pending_shortcut.has_value());
+  EXPECT_TRUE(state_.password_field);
+  EXPECT_EQ(state_.capabilities, 1u << 5);
+}
+
+using PanelNavigation = SessionTest;
+
+TEST_F(PanelNavigation, MovesTheCandidateCursor) {
+  start();
+  type("tsiah");
+  const auto emits =
+      session::navigate_from_panel(*runtime_, token_, state_, CandidateNavigation::Down);
+  const auto* table = find_emit<emits::ShowTable>(emits);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->table.cursor, 1u);
+}
+
+TEST_F(PanelNavigation, NothingWithoutCandidatesOrWithTheGuide) {
+  start();
+  EXPECT_TRUE(
+      session::navigate_from_panel(*runtime_, token_, state_, CandidateNavigation::Down).empty());
+  type("tsiah");
+  press(kSlash, kCtrlAlt);
+  EXPECT_TRUE(
+      session::navigate_from_panel(*runtime_, token_, state_, CandidateNavigation::Down).empty());
+}
+
+TEST_F(PanelNavigation, AnOpenPickerMoves) {
+  start();
+  press(kComma, kCtrlAlt);
+  const auto emits =
+      session::navigate_from_panel(*runtime_, token_, state_, CandidateNavigation::Down);
+  ASSERT_NE(find_emit<emits::ShowTable>(emits), nullptr);
+  EXPECT_EQ(state_.symbol_picker->selection.cursor, 1u);
+}
+
+}  // namespace
+}  // namespace hoana::linux_core::testing
