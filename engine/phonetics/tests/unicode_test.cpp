@@ -128,7 +128,7 @@ TEST(UnicodeTest, KeepsToneMarksOnlyWhenTheConversionGivesTheTextBack) {
       {"", true},
       {"tsiah-png", true},
       {"ta\u0301i-gi\u0301", false},  // decomposed marks
-      {"tsia\u030Dh", true},           // no composed form exists
+      {"tsia\u030Dh", true},          // no composed form exists
       {"t\u00E2i-g\u00ED", true},
       {"\u53F0\u8A9E", true},
       {"tai5-gi2", false},
@@ -140,7 +140,9 @@ TEST(UnicodeTest, KeepsToneMarksOnlyWhenTheConversionGivesTheTextBack) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(api::keeps_tone_marks(c.text), c.kept);
-    if (c.kept) EXPECT_EQ(api::tone_digits_to_marks(c.text), c.text);
+    if (c.kept) {
+      EXPECT_EQ(api::tone_digits_to_marks(c.text), c.text);
+    }
     EXPECT_EQ(unicode::is_nfc(c.text), unicode::nfc(c.text) == c.text);
   }
 }

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <system_error>
+#include <thread>
 
 namespace hoana::linux_core::testing {
 
@@ -18,7 +21,16 @@ class TempRootTest : public ::testing::Test {
     std::filesystem::remove_all(root_);
     std::filesystem::create_directories(root_);
   }
-  void TearDown() override { std::filesystem::remove_all(root_); }
+  // The user data's store threads may still be closing a journal in the directory: removing it
+  // races with them, so retry for a while instead of failing the test in its teardown.
+  void TearDown() override {
+    std::error_code error;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      std::filesystem::remove_all(root_, error);
+      if (!error && !std::filesystem::exists(root_, error)) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
 
   std::filesystem::path root_;
 };
