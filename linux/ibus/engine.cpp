@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "linux/ibus/bus_names.h"
+#include "linux/ibus/key_methods.h"
 #include "linux/ibus/object_server.h"
 
 namespace hoana::linux_ibus::engine {
@@ -26,11 +27,6 @@ void set_capabilities(Engine& engine, GDBusMethodInvocation* invocation, GVarian
   g_dbus_method_invocation_return_value(invocation, nullptr);
 }
 
-void process_key_event(Engine&, GDBusMethodInvocation* invocation, GVariant*) {
-  // Nothing types yet: every key goes on to the application.
-  g_dbus_method_invocation_return_value(invocation, g_variant_new("(b)", FALSE));
-}
-
 struct Route {
   std::string_view member;
   Body body;
@@ -43,10 +39,10 @@ constexpr std::array<Route, 23> kRoutes = {{
     {"ProcessHandWritingEvent", answer_empty},
     {"CancelHandWriting", answer_empty},
     {"SetCapabilities", set_capabilities},
-    {"PropertyActivate", answer_empty},
+    {"PropertyActivate", property_activate},
     {"PropertyShow", answer_empty},
     {"PropertyHide", answer_empty},
-    {"CandidateClicked", answer_empty},
+    {"CandidateClicked", candidate_clicked},
     {"FocusIn", answer_empty},
     {"FocusInId", answer_empty},
     {"FocusOut", answer_empty},
