@@ -63,8 +63,12 @@ Emitter::Emitter(GDBusConnection* connection, std::string path, std::string dest
 
 Emitter Emitter::for_call(GDBusMethodInvocation* invocation) {
   const gchar* sender = g_dbus_method_invocation_get_sender(invocation);
+  std::string destination = sender ? sender : "";
+  // ibus-daemon is the bus itself and calls as the bus driver; it drops every signal addressed
+  // to a name of its own and takes engine signals only unaddressed, as libibus sends them.
+  if (destination == bus_names::kBusDriverName) destination.clear();
   return Emitter(g_dbus_method_invocation_get_connection(invocation),
-                 g_dbus_method_invocation_get_object_path(invocation), sender ? sender : "");
+                 g_dbus_method_invocation_get_object_path(invocation), std::move(destination));
 }
 
 bool Emitter::send(const char* member, GVariant* arguments) const {
