@@ -1,7 +1,8 @@
 # A client of a private ibus-daemon, run by scripts/check-ibus-install inside dbus-run-session:
 # starts the daemon, selects the engine "sowlan" for an input context, checks that an outsider
 # is refused, switches away and sees the engine object go, and that the daemon logged no
-# GLib-CRITICAL. Prints "ATTACHED: <engine path>" once attached.
+# GLib-CRITICAL or warning. Prints "ATTACHED: <engine path>" once attached. With SOWLAN_PROGRAM
+# set (the installed program's path) it first types through the daemon (ibus_typing.py).
 #   ibus_client.py DIR   (IBUS_ADDRESS_FILE set, or DISPLAY to find the socket file by)
 import os
 import re
@@ -13,6 +14,8 @@ import gi
 
 gi.require_version("IBus", "1.0")
 from gi.repository import Gio, GLib, IBus  # noqa: E402
+
+import ibus_typing  # noqa: E402
 
 SOWLAN = "org.freedesktop.IBus.Sowlan"
 
@@ -49,6 +52,18 @@ def socket_file():
                         "%s-unix-%s" % (machine, display))
 
 
+def program_pid(program):
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open("/proc/%s/cmdline" % entry, "rb") as f:
+                    if f.read().split(b"\0")[0] == program.encode():
+                        return int(entry)
+            except OSError:
+                pass
+    fail("the engine program %s does not run" % program)
+
+
 def remote_error(error):
     return Gio.DBusError.get_remote_error(error) or ""
 
@@ -60,7 +75,13 @@ def introspect(connection, path):
     return reply.unpack()[0]
 
 
-def check(tmp, log_path):
+def engine_is(context, name):
+    engine = context.get_engine()
+    return engine is not None and engine.get_name() == name
+
+
+def attach():
+    """A new client with a focused input context on the engine sowlan, and when it was asked."""
     path = socket_file()
     wait(lambda: os.path.exists(path), "the socket file " + path)
     bus = IBus.Bus.new()
@@ -71,13 +92,18 @@ def check(tmp, log_path):
     # The daemon takes focus only from a context that says it can have it.
     context.set_capabilities(IBus.Capabilite.PREEDIT_TEXT | IBus.Capabilite.FOCUS)
     context.focus_in()
+    engine_set_at = time.perf_counter()
     context.set_engine("sowlan")
+    wait(lambda: engine_is(context, "sowlan"), "the input context to take the engine sowlan")
+    return bus, context, engine_set_at
 
-    def engine_is(name):
-        engine = context.get_engine()
-        return engine is not None and engine.get_name() == name
 
-    wait(lambda: engine_is("sowlan"), "the input context to take the engine sowlan")
+def check(tmp, log_path):
+    bus, context, engine_set_at = attach()
+    program = os.environ.get("SOWLAN_PROGRAM")
+    if program:
+        settings = os.path.join(os.environ["XDG_CONFIG_HOME"], "sowlan", "settings.json")
+        ibus_typing.run(bus, context, engine_set_at, settings, program_pid(program), fail)
 
     outsider = Gio.DBusConnection.new_for_address_sync(
         IBus.get_address(),
@@ -100,15 +126,33 @@ def check(tmp, log_path):
     print("OUTSIDER REFUSED", flush=True)
 
     context.set_engine("xkb:us::eng")
-    wait(lambda: engine_is("xkb:us::eng"), "the switch to xkb:us::eng")
+    wait(lambda: engine_is(context, "xkb:us::eng"), "the switch to xkb:us::eng")
     wait(lambda: "org.freedesktop.IBus.Engine" not in introspect(outsider, attached),
          attached + " to go after the switch", 3.0)
     print("GONE: " + attached, flush=True)
     outsider.close_sync(None)
 
+    if program:
+        context.set_engine("sowlan")
+        wait(lambda: engine_is(context, "sowlan"), "the engine sowlan again")
+        address_at = os.stat(socket_file()).st_mtime_ns
+        data = os.path.join(os.environ["XDG_DATA_HOME"], "sowlan")
+
+        def reattach():
+            wait(lambda: os.path.exists(socket_file()) and
+                 os.stat(socket_file()).st_mtime_ns != address_at, "the restarted daemon")
+            return attach()[:2]
+
+        ibus_typing.restart(program, program_pid(program), data, reattach, fail)
+
     with open(log_path, errors="replace") as f:
         log = f.read()
-    if "CRITICAL" in log:
+    # The daemon warns about its own start-up (a missing component folder, no address file to
+    # remove yet); any other warning is about what we sent it.
+    benign = ("Unable open directory", "Failed to unlink")
+    warnings = [line for line in log.splitlines()
+                if "WARNING" in line and not any(text in line for text in benign)]
+    if "CRITICAL" in log or warnings:
         fail("the daemon logged:\n" + log)
 
 
