@@ -110,16 +110,22 @@ struct Sink {
   }
 };
 
-void BM_IbusKey(benchmark::State& state) {
+// Skips the case, with why, without the dictionaries or the connection.
+bool ready(benchmark::State& state, const Sink& sink) {
   if (!runtime()) {
     state.SkipWithError("no dictionaries installed");
-    return;
+    return false;
   }
-  Sink sink;
   if (sink.connection == nullptr) {
     state.SkipWithError("no connection to send on");
-    return;
+    return false;
   }
+  return true;
+}
+
+void BM_IbusKey(benchmark::State& state) {
+  Sink sink;
+  if (!ready(state, sink)) return;
   const auto adapted = engine::adapt(runtime());
   engine::Engine made(kPath, adapted, adapted->take_token(),
                       std::make_shared<engine::Registrations>());
@@ -137,15 +143,8 @@ BENCHMARK(BM_IbusKey)->Unit(benchmark::kMicrosecond);
 // The IBus layer alone: the effect lists the same keys gave, sent again and again, so the
 // session's time (and its noise) is out of the figure.
 void BM_IbusLayer(benchmark::State& state) {
-  if (!runtime()) {
-    state.SkipWithError("no dictionaries installed");
-    return;
-  }
   Sink sink;
-  if (sink.connection == nullptr) {
-    state.SkipWithError("no connection to send on");
-    return;
-  }
+  if (!ready(state, sink)) return;
   hoana::linux_core::session::EngineState context;
   const auto token = runtime()->take_token();
   std::vector<std::vector<hoana::linux_core::executor::Emit>> replies;

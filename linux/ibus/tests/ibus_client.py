@@ -98,23 +98,7 @@ def attach():
     return bus, context, engine_set_at
 
 
-def check(tmp, log_path):
-    bus, context, engine_set_at = attach()
-    program = os.environ.get("SOWLAN_PROGRAM")
-    if program:
-        settings = os.path.join(os.environ["XDG_CONFIG_HOME"], "sowlan", "settings.json")
-        ibus_typing.run(bus, context, engine_set_at, settings, program_pid(program), fail)
-
-    outsider = Gio.DBusConnection.new_for_address_sync(
-        IBus.get_address(),
-        Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT |
-        Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
-    nodes = re.findall(r'<node name="(\d+)"', introspect(outsider, "/org/freedesktop/IBus/Engine"))
-    if not nodes:
-        fail("no engine object under /org/freedesktop/IBus/Engine")
-    attached = "/org/freedesktop/IBus/Engine/" + nodes[0]
-    print("ATTACHED: " + attached, flush=True)
-
+def outsider_refused(outsider, attached):
     try:
         outsider.call_sync(SOWLAN, attached, "org.freedesktop.IBus.Engine", "ProcessKeyEvent",
                            GLib.Variant("(uuu)", (0x78, 45, 0)), GLib.VariantType("(b)"),
@@ -123,6 +107,27 @@ def check(tmp, log_path):
     except GLib.Error as e:
         if remote_error(e) != "org.freedesktop.DBus.Error.AccessDenied":
             fail("an outsider got " + e.message)
+
+
+def check(tmp, log_path):
+    bus, context, engine_set_at = attach()
+    outsider = Gio.DBusConnection.new_for_address_sync(
+        IBus.get_address(),
+        Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT |
+        Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+    nodes = re.findall(r'<node name="(\d+)"', introspect(outsider, "/org/freedesktop/IBus/Engine"))
+    if not nodes:
+        fail("no engine object under /org/freedesktop/IBus/Engine")
+    attached = "/org/freedesktop/IBus/Engine/" + nodes[0]
+
+    program = os.environ.get("SOWLAN_PROGRAM")
+    if program:
+        settings = os.path.join(os.environ["XDG_CONFIG_HOME"], "sowlan", "settings.json")
+        ibus_typing.run(bus, context, engine_set_at, settings, program_pid(program),
+                        lambda: outsider_refused(outsider, attached), fail)
+
+    print("ATTACHED: " + attached, flush=True)
+    outsider_refused(outsider, attached)
     print("OUTSIDER REFUSED", flush=True)
 
     context.set_engine("xkb:us::eng")

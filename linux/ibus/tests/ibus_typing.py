@@ -186,7 +186,7 @@ def percentile(values, fraction):
     return ordered[min(len(ordered) - 1, int(fraction * len(ordered)))]
 
 
-def run(bus, context, engine_set_at, settings, program_pid, fail):
+def run(bus, context, engine_set_at, settings, program_pid, outsider_refused, fail):
     typist = Typist(bus, context, fail)
     # The first key: the engine program installs the dictionary on it.
     if not typist.context.process_key_event(ord("t"), KEYCODES["t"], 0):
@@ -195,6 +195,12 @@ def run(bus, context, engine_set_at, settings, program_pid, fail):
     typist.context.process_key_event(ord("t"), KEYCODES["t"], RELEASE)
     typist.drain()
     composes_meal(typist, "siah8png7")
+    # Another client's key in the middle of a composition: refused, and nothing reaches ours.
+    typist.take()
+    outsider_refused()
+    typist.drain(limit=0.1)
+    if typist.take():
+        typist.fail("an outsider's key reached the client")
     typist.commit_after_space()
 
     click_meal(typist)
