@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "linux/ibus/bus_names.h"
+#include "linux/ibus/focus_methods.h"
 #include "linux/ibus/key_methods.h"
 #include "linux/ibus/object_server.h"
 
@@ -43,17 +44,17 @@ constexpr std::array<Route, 23> kRoutes = {{
     {"PropertyShow", answer_empty},
     {"PropertyHide", answer_empty},
     {"CandidateClicked", candidate_clicked},
-    {"FocusIn", answer_empty},
+    {"FocusIn", methods::register_menu},
     {"FocusInId", answer_empty},
-    {"FocusOut", answer_empty},
-    {"FocusOutId", answer_empty},
-    {"Reset", answer_empty},
-    {"Enable", answer_empty},
-    {"Disable", answer_empty},
-    {"PageUp", answer_empty},
-    {"PageDown", answer_empty},
-    {"CursorUp", answer_empty},
-    {"CursorDown", answer_empty},
+    {"FocusOut", methods::end_session},
+    {"FocusOutId", methods::end_session},
+    {"Reset", methods::end_session},
+    {"Enable", methods::register_menu},
+    {"Disable", methods::end_session},
+    {"PageUp", methods::page_up},
+    {"PageDown", methods::page_down},
+    {"CursorUp", methods::cursor_up},
+    {"CursorDown", methods::cursor_down},
     {"SetSurroundingText", answer_empty},
     {"PanelExtensionReceived", answer_empty},
     {"PanelExtensionRegisterKeys", answer_empty},

@@ -12,6 +12,7 @@
 #include "linux/core/table_presentation.h"
 #include "linux/ibus/effect_signals.h"
 #include "linux/ibus/engine.h"
+#include "linux/ibus/engine_operations.h"
 #include "linux/ibus/failure_guard.h"
 
 namespace hoana::linux_ibus::engine {
@@ -44,7 +45,7 @@ bool is_inert(std::string_view name) {
 
 std::vector<Emit> activate(Engine& engine, std::string_view name) {
   if (name == "about") {
-    // Not a global action: the about pane is never remembered as the last one shown.
+    // No global action opens a given pane: the launcher starts the program on it.
     (void)linux_core::launch_seam::open_settings("about");
     return {};
   }
@@ -76,7 +77,7 @@ bool handle_key(Engine& engine, const Emitter& emitter, const linux_core::sessio
   const auto reply = guarded(
       [&] { return g_key_road.load()(*core, ContextToken{engine.token()}, engine.state(), key); });
   if (!reply) return false;
-  apply_effects(emitter, reply->emits);
+  apply_reply(engine, emitter, reply->emits);
   return reply->handled;
 }
 
@@ -96,7 +97,7 @@ void property_activate(Engine& engine, GDBusMethodInvocation* invocation, GVaria
   const std::string_view key = name;
   if (!is_inert(key)) {
     const auto effects = guarded([&] { return activate(engine, key); });
-    if (effects) apply_effects(Emitter::for_call(invocation), *effects);
+    if (effects) apply_reply(engine, Emitter::for_call(invocation), *effects);
   }
   g_dbus_method_invocation_return_value(invocation, nullptr);
 }
@@ -107,7 +108,7 @@ void candidate_clicked(Engine& engine, GDBusMethodInvocation* invocation, GVaria
   if (auto* core = engine.runtime().core()) {
     const auto effects = guarded(
         [&] { return linux_core::session::click_from_panel(*core, engine.state(), index); });
-    if (effects) apply_effects(Emitter::for_call(invocation), *effects);
+    if (effects) apply_reply(engine, Emitter::for_call(invocation), *effects);
   }
   g_dbus_method_invocation_return_value(invocation, nullptr);
 }

@@ -147,6 +147,21 @@ TEST_F(EffectSignals, OnlyTheCallerHearsThem) {
   EXPECT_EQ(bystander_heard_.signals, Signals{});
 }
 
+TEST_F(EffectSignals, ACallUnderTheBussOwnNameIsAnsweredToAll) {
+  // ibus-daemon calls under the bus driver's name and drops signals addressed to itself.
+  for (const char* bus_name : {"org.freedesktop.DBus", "org.freedesktop.IBus"}) {
+    SCOPED_TRACE(bus_name);
+    bystander_heard_ = {};
+    const engine::Emitter emitter(engine_.get(), kPath, bus_name);
+    engine::apply_effects(emitter, std::vector<Emit>{emits::Commit{"a"}});
+    EXPECT_TRUE(emitter.send(kSentinel, nullptr));
+    const auto deadline = std::chrono::steady_clock::now() + 2s;
+    while (!bystander_heard_.sentinel && std::chrono::steady_clock::now() < deadline)
+      g_main_context_iteration(context_, FALSE);
+    EXPECT_EQ(bystander_heard_.signals, Signals{"Commit 'a'"});
+  }
+}
+
 TEST_F(EffectSignals, ARefusedSignalDoesNotStopTheRest) {
   // The connection gone: every send is refused, and the list still runs to its end.
   const engine::Emitter emitter(engine_.get(), kPath, ":1.999");

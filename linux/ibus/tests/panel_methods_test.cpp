@@ -93,11 +93,21 @@ TEST_F(PropertyActivation, SettingsAndAboutStartTheProgramOnTheirPanes) {
 
 TEST_F(PropertyActivation, ToggleRomanizationActsWhateverTheState) {
   serve();
-  for (const auto& [state, stored] : {std::pair{0u, "\"poj\""}, std::pair{1u, "\"tl\""}}) {
-    SCOPED_TRACE(state);
-    const Heard heard = activate("toggleRomanization", state);
+  struct Case {
+    std::uint32_t state;
+    const char* stored;
+    const char* icon;
+  };
+  for (const Case& c : {Case{0u, "\"poj\"", "icon 'sowlan-poj-hanji'"},
+                        Case{1u, "\"tl\"", "icon 'sowlan-tl-hanji'"}}) {
+    SCOPED_TRACE(c.state);
+    const Heard heard = activate("toggleRomanization", c.state);
+    // One refreshed mode property, then the answer.
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_TRUE(heard[0].starts_with("Property InputMode type 3 ")) << heard[0];
+    EXPECT_NE(heard[0].find(c.icon), std::string::npos) << heard[0];
     EXPECT_EQ(heard.back(), "Reply ()");
-    EXPECT_NE(settings_text().find(std::string("\"inputMode\": ") + stored), std::string::npos)
+    EXPECT_NE(settings_text().find(std::string("\"inputMode\": ") + c.stored), std::string::npos)
         << settings_text();
   }
   EXPECT_EQ(take_launches(), std::vector<Arguments>{});

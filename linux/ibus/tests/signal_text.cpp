@@ -41,6 +41,34 @@ std::string texts_of(GVariant* array) {
 
 }  // namespace
 
+std::string property_of(GVariant* boxed) {
+  GVariant* property = g_variant_get_variant(boxed);
+  const gchar* key = nullptr;
+  const gchar* icon = nullptr;
+  guint32 type = 0, state = 0;
+  GVariant *label = nullptr, *tooltip = nullptr, *subs = nullptr, *symbol = nullptr;
+  gboolean sensitive = FALSE, visible = FALSE;
+  g_variant_get(property, "(&s@a{sv}&su@v&s@vbbu@v@v)", nullptr, nullptr, &key, &type, &label,
+                &icon, &tooltip, &sensitive, &visible, &state, &subs, &symbol);
+  std::string shown = std::string(key) + " type " + std::to_string(type) + " " + text_of(label) +
+                      " tip " + text_of(tooltip) + " icon '" + icon + "' symbol " + text_of(symbol);
+  if (!sensitive || !visible || state != 0) shown += " odd";
+  GVariant* list = g_variant_get_variant(subs);
+  GVariant* rows = nullptr;
+  g_variant_get(list, "(&s@a{sv}@av)", nullptr, nullptr, &rows);
+  if (g_variant_n_children(rows) > 0) {
+    shown += " {";
+    for (gsize i = 0; i < g_variant_n_children(rows); ++i) {
+      GVariant* row = g_variant_get_child_value(rows, i);
+      shown += (i ? "; " : "") + property_of(row);
+      g_variant_unref(row);
+    }
+    shown += "}";
+  }
+  for (GVariant* held : {rows, list, label, tooltip, subs, symbol, property}) g_variant_unref(held);
+  return shown;
+}
+
 std::string describe(const char* member, GVariant* parameters) {
   const std::string name = member;
   if (name == "CommitText") {
@@ -85,6 +113,28 @@ std::string describe(const char* member, GVariant* parameters) {
     guint32 count = 0;
     g_variant_get(parameters, "(iu)", &offset, &count);
     return "Delete " + std::to_string(offset) + " " + std::to_string(count);
+  }
+  if (name == "UpdateProperty") {
+    GVariant* boxed = g_variant_get_child_value(parameters, 0);
+    std::string shown = "Property " + property_of(boxed);
+    g_variant_unref(boxed);
+    return shown;
+  }
+  if (name == "RegisterProperties") {
+    GVariant* boxed = g_variant_get_child_value(parameters, 0);
+    GVariant* list = g_variant_get_variant(boxed);
+    GVariant* properties = nullptr;
+    g_variant_get(list, "(&s@a{sv}@av)", nullptr, nullptr, &properties);
+    std::string shown = "Register";
+    for (gsize i = 0; i < g_variant_n_children(properties); ++i) {
+      GVariant* property = g_variant_get_child_value(properties, i);
+      shown += " " + property_of(property);
+      g_variant_unref(property);
+    }
+    g_variant_unref(properties);
+    g_variant_unref(list);
+    g_variant_unref(boxed);
+    return shown;
   }
   return name;
 }

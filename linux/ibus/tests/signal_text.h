@@ -1,4 +1,4 @@
-// Engine signals as one line of text each, the arguments a test looks at spelled out.
+// Signals of the engine interface as one line of text each, with the arguments tests look at.
 #pragma once
 
 #include <gio/gio.h>
@@ -7,10 +7,10 @@
 
 namespace hoana::linux_ibus::testing {
 
-// An IBusText in a variant: its text quoted, then each attribute.
+// 'content' and its attributes, of a boxed IBusText.
 std::string text_of(GVariant* boxed);
-// One line per signal: "Commit 'x'", "Preedit 'x' cursor 1 shown mode 1", "Table shown ...",
-// "Delete -1 1"; other members by name.
+// key, type, label, tooltip, icon and symbol of a boxed IBusProperty, its rows in braces.
+std::string property_of(GVariant* boxed);
 std::string describe(const char* member, GVariant* parameters);
 
 }  // namespace hoana::linux_ibus::testing
