@@ -168,17 +168,25 @@ def engine_named(context, name):
     return engine is not None and engine.get_name() == name
 
 
-def attach():
-    """A new client with a focused input context on the engine sowlan, its table and menu left
-    to a panel, and when the engine was asked for."""
+def new_context(name, capabilities):
+    """A new client of the daemon and an input context of it with `capabilities`."""
     path = socket_file()
     wait(lambda: os.path.exists(path), "the socket file " + path)
     bus = IBus.Bus.new()
     wait(bus.is_connected, "the client's connection")
-    context = bus.create_input_context("check-ibus-install-typing")
+    context = bus.create_input_context(name)
     if context is None:
         fail("no input context")
-    context.set_capabilities(IBus.Capabilite.PREEDIT_TEXT | IBus.Capabilite.FOCUS)
+    # The daemon takes focus only from a context that says it can have it.
+    context.set_capabilities(capabilities)
+    return bus, context
+
+
+def attach():
+    """A new client with a focused input context on the engine sowlan, its table and menu left
+    to a panel, and when the engine was asked for."""
+    bus, context = new_context("check-ibus-install-typing",
+                               IBus.Capabilite.PREEDIT_TEXT | IBus.Capabilite.FOCUS)
     context.focus_in()
     engine_set_at = time.perf_counter()
     context.set_engine("sowlan")
@@ -241,45 +249,28 @@ def check(tmp, log_path):
     program = os.environ.get("SOWLAN_PROGRAM")
     if program:
         type_through_daemon(program)
-    path = socket_file()
-    wait(lambda: os.path.exists(path), "the socket file " + path)
-    bus = IBus.Bus.new()
-    wait(bus.is_connected, "the client's connection")
-    context = bus.create_input_context("check-ibus-install")
-    if context is None:
-        fail("no input context")
-    # The daemon takes focus only from a context that says it can have it; with these bits it
-    # passes the menu, the table and the preedit to the client instead of a panel.
-    context.set_capabilities(IBus.Capabilite.PREEDIT_TEXT | IBus.Capabilite.FOCUS |
-                             IBus.Capabilite.PROPERTY | IBus.Capabilite.LOOKUP_TABLE)
+    # With these bits the daemon passes the menu, the table and the preedit to the client
+    # instead of a panel.
+    bus, context = new_context("check-ibus-install",
+                               IBus.Capabilite.PREEDIT_TEXT | IBus.Capabilite.FOCUS |
+                               IBus.Capabilite.PROPERTY | IBus.Capabilite.LOOKUP_TABLE)
     heard = Heard(context)
     context.focus_in()
     context.set_engine("sowlan")
 
     def engine_is(name):
-        engine = context.get_engine()
-        return engine is not None and engine.get_name() == name
+        return engine_named(context, name)
 
     wait(lambda: engine_is("sowlan"), "the input context to take the engine sowlan")
 
-    outsider = Gio.DBusConnection.new_for_address_sync(
-        IBus.get_address(),
-        Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT |
-        Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+    outsider = outsider_connection()
     nodes = re.findall(r'<node name="(\d+)"', introspect(outsider, "/org/freedesktop/IBus/Engine"))
     if not nodes:
         fail("no engine object under /org/freedesktop/IBus/Engine")
     attached = "/org/freedesktop/IBus/Engine/" + nodes[0]
     print("ATTACHED: " + attached, flush=True)
 
-    try:
-        outsider.call_sync(SOWLAN, attached, "org.freedesktop.IBus.Engine", "ProcessKeyEvent",
-                           GLib.Variant("(uuu)", (0x78, 45, 0)), GLib.VariantType("(b)"),
-                           Gio.DBusCallFlags.NONE, 2000, None)
-        fail("an outsider's key reached the engine")
-    except GLib.Error as e:
-        if remote_error(e) != "org.freedesktop.DBus.Error.AccessDenied":
-            fail("an outsider got " + e.message)
+    outsider_refused(outsider, attached)
     print("OUTSIDER REFUSED", flush=True)
 
     # The menu as the engine registered it on taking the focused context, and at each focus-in.
