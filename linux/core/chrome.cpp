@@ -51,18 +51,22 @@ StringKey display_key(CandidateDisplayChoice display) {
 }  // namespace
 
 std::vector<MenuItem> menu_items(runtime::Runtime& runtime) {
-  const auto document = runtime.desktop.settings()->current();
-  const auto strings = runtime.desktop.strings();
+  return menu_items(runtime.desktop, *runtime.desktop.settings()->current());
+}
+
+std::vector<MenuItem> menu_items(const desktop_core::runtime::DesktopRuntime& desktop,
+                                 const SettingsDocument& document) {
+  const auto strings = desktop.strings();
   std::vector<MenuItem> items;
   for (const ShortcutAction action : kMenuActions) {
     items.push_back({false, shortcuts::name(action),
                      std::string(strings.resolve(shortcuts::label_key(action))),
-                     written_chord(action, *document)});
+                     written_chord(action, document)});
   }
   items.push_back({true, {}, {}, std::nullopt});
   items.push_back({false, "settings",
                    std::string(strings.resolve(StringKey::i18n_desktop_menuSettings)),
-                   written_chord(ShortcutAction::OpenLastSettingsPane, *document)});
+                   written_chord(ShortcutAction::OpenLastSettingsPane, document)});
   items.push_back({true, {}, {}, std::nullopt});
   items.push_back({false, "about", std::string(strings.resolve(StringKey::i18n_home_aboutKeyboard)),
                    std::nullopt});
@@ -70,7 +74,12 @@ std::vector<MenuItem> menu_items(runtime::Runtime& runtime) {
 }
 
 std::string mode_label(runtime::Runtime& runtime, const SettingsDocument& document) {
-  const auto strings = runtime.desktop.strings();
+  return mode_label(runtime.desktop, document);
+}
+
+std::string mode_label(const desktop_core::runtime::DesktopRuntime& desktop,
+                       const SettingsDocument& document) {
+  const auto strings = desktop.strings();
   const auto engine = document.engine_settings();
   if (engine.input_mode == InputMode::Tps) {
     return std::string(strings.resolve(StringKey::i18n_settings_tpsMode));

@@ -40,8 +40,13 @@ struct MenuItem {
 
 // The eight rows of the Linux menu, in the display language of the current settings.
 std::vector<MenuItem> menu_items(runtime::Runtime& runtime);
+// The same rows for `document`; front ends that draw the menu themselves start here.
+std::vector<MenuItem> menu_items(const desktop_core::runtime::DesktopRuntime& desktop,
+                                 const SettingsDocument& document);
 // "Tâi-lô · Hanji–Romanization Pairing"; the phonetic symbols alone.
 std::string mode_label(runtime::Runtime& runtime, const SettingsDocument& document);
+std::string mode_label(const desktop_core::runtime::DesktopRuntime& desktop,
+                       const SettingsDocument& document);
 // 0 to 4: the index into the front ends' icon and symbol tables.
 std::uint8_t mode_indicator(const SettingsDocument& document);
 // "sowlan-tl-hanji", ... and "台", ... for an indicator; the last entry for any larger value.

@@ -5,6 +5,7 @@
 
 #include "engine/text/utf8.h"
 #include "linux/ibus/bus_names.h"
+#include "linux/ibus/property_menu.h"
 
 namespace hoana::linux_ibus::engine {
 
@@ -22,6 +23,7 @@ std::uint32_t characters(std::string_view text) {
 
 struct Send {
   const Emitter& emitter;
+  const desktop_core::runtime::DesktopRuntime* desktop;
 
   void operator()(const emits::Preedit& preedit) const {
     const wire::Variant attribute = preedit_attribute(characters(preedit.text));
@@ -48,9 +50,9 @@ struct Send {
   void operator()(const emits::HideTable&) const {
     update_lookup_table(emitter, wire::hidden_table(), false);
   }
-  // The property menu that a status change refreshes is not served yet; IBus shows no mode
-  // information of ours.
-  void operator()(const emits::StatusChanged&) const {}
+  void operator()(const emits::StatusChanged&) const {
+    if (desktop != nullptr) update_property(emitter, property_menu(*desktop).input_mode);
+  }
   void operator()(const emits::ShowModeInfo&) const {}
 };
 
@@ -59,7 +61,10 @@ struct Send {
 Emitter::Emitter(GDBusConnection* connection, std::string path, std::string destination)
     : connection_(glib::Object<GDBusConnection>::share(connection)),
       path_(std::move(path)),
-      destination_(std::move(destination)) {}
+      destination_(std::move(destination)) {
+  if (destination_ == bus_names::kBusDriverName || destination_ == bus_names::kDaemonName)
+    destination_.clear();
+}
 
 Emitter Emitter::for_call(GDBusMethodInvocation* invocation) {
   const gchar* sender = g_dbus_method_invocation_get_sender(invocation);
@@ -96,8 +101,13 @@ bool update_lookup_table(const Emitter& emitter, const wire::LookupTable& table,
                                                          visible ? TRUE : FALSE));
 }
 
-void apply_effects(const Emitter& emitter, std::span<const linux_core::executor::Emit> effects) {
-  for (const auto& effect : effects) std::visit(Send{emitter}, effect);
+bool update_property(const Emitter& emitter, const wire::Variant& property) {
+  return emitter.send("UpdateProperty", g_variant_new("(v)", property.get()));
+}
+
+void apply_effects(const Emitter& emitter, std::span<const linux_core::executor::Emit> effects,
+                   const desktop_core::runtime::DesktopRuntime* desktop) {
+  for (const auto& effect : effects) std::visit(Send{emitter, desktop}, effect);
 }
 
 }  // namespace hoana::linux_ibus::engine

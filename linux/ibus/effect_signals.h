@@ -12,10 +12,16 @@
 #include "linux/ibus/glib_ref.h"
 #include "linux/ibus/wire.h"
 
+namespace hoana::desktop_core::runtime {
+class DesktopRuntime;
+}
+
 namespace hoana::linux_ibus::engine {
 
 // Sends from one engine path over the connection a call arrived on, to the peer that made the
 // call: only the daemon may call us, and what a user types goes to no other client on its bus.
+// ibus-daemon is the bus itself and drops signals addressed to it, so a call made under a bus's
+// own name is answered with broadcast signals.
 class Emitter {
  public:
   Emitter(GDBusConnection* connection, std::string path, std::string destination);
@@ -39,9 +45,12 @@ wire::Variant preedit_attribute(std::uint32_t characters);
 bool update_preedit_text(const Emitter& emitter, const wire::Variant& text, std::uint32_t cursor,
                          bool visible);
 bool update_lookup_table(const Emitter& emitter, const wire::LookupTable& table, bool visible);
+bool update_property(const Emitter& emitter, const wire::Variant& property);
 
 // Sends each effect's signal, in order; a signal the connection refuses is dropped and the rest
-// still go. The status and mode-information effects send nothing yet.
-void apply_effects(const Emitter& emitter, std::span<const linux_core::executor::Emit> effects);
+// still go. A status change sends the "InputMode" property built afresh from `desktop` (nothing
+// without one); IBus shows no mode information of ours.
+void apply_effects(const Emitter& emitter, std::span<const linux_core::executor::Emit> effects,
+                   const desktop_core::runtime::DesktopRuntime* desktop = nullptr);
 
 }  // namespace hoana::linux_ibus::engine

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "linux/ibus/tests/bus_fixture.h"
+#include "linux/ibus/tests/signal_text.h"
 
 namespace {
 
@@ -22,90 +23,6 @@ namespace engine = hoana::linux_ibus::engine;
 constexpr char kPath[] = "/org/freedesktop/IBus/Engine/1";
 // Sent after each list: once it arrives, everything the list sent has arrived.
 constexpr char kSentinel[] = "Sentinel";
-
-std::string text_of(GVariant* boxed) {
-  GVariant* text = g_variant_get_variant(boxed);
-  const gchar* content = nullptr;
-  GVariant* attributes = nullptr;
-  g_variant_get(text, "(&s@a{sv}&sv)", nullptr, nullptr, &content, &attributes);
-  std::string shown = "'" + std::string(content) + "'";
-  GVariant* list = nullptr;
-  g_variant_get(attributes, "(&s@a{sv}@av)", nullptr, nullptr, &list);
-  for (gsize i = 0; i < g_variant_n_children(list); ++i) {
-    GVariant* boxed_attribute = g_variant_get_child_value(list, i);
-    GVariant* attribute = g_variant_get_variant(boxed_attribute);
-    g_variant_unref(boxed_attribute);
-    guint32 type = 0, value = 0, start = 0, end = 0;
-    g_variant_get(attribute, "(&s@a{sv}uuuu)", nullptr, nullptr, &type, &value, &start, &end);
-    shown += " attr " + std::to_string(type) + "/" + std::to_string(value) + " " +
-             std::to_string(start) + "-" + std::to_string(end);
-    g_variant_unref(attribute);
-  }
-  g_variant_unref(list);
-  g_variant_unref(attributes);
-  g_variant_unref(text);
-  return shown;
-}
-
-std::string texts_of(GVariant* array) {
-  std::string shown = "[";
-  for (gsize i = 0; i < g_variant_n_children(array); ++i) {
-    GVariant* boxed = g_variant_get_child_value(array, i);
-    shown += (i ? "," : "") + text_of(boxed);
-    g_variant_unref(boxed);
-  }
-  g_variant_unref(array);
-  return shown + "]";
-}
-
-// One line per signal, with the arguments a test looks at.
-std::string describe(const char* member, GVariant* parameters) {
-  const std::string name = member;
-  if (name == "CommitText") {
-    GVariant* text = g_variant_get_child_value(parameters, 0);
-    std::string shown = "Commit " + text_of(text);
-    g_variant_unref(text);
-    return shown;
-  }
-  if (name == "UpdatePreeditText") {
-    GVariant* text = nullptr;
-    guint32 cursor = 0, mode = 0;
-    gboolean visible = FALSE;
-    g_variant_get(parameters, "(@vubu)", &text, &cursor, &visible, &mode);
-    std::string shown = "Preedit " + text_of(text) + " cursor " + std::to_string(cursor) +
-                        (visible ? " shown" : " hidden") + " mode " + std::to_string(mode);
-    g_variant_unref(text);
-    return shown;
-  }
-  if (name == "UpdateLookupTable") {
-    GVariant* boxed = nullptr;
-    gboolean visible = FALSE;
-    g_variant_get(parameters, "(@vb)", &boxed, &visible);
-    GVariant* table = g_variant_get_variant(boxed);
-    guint32 page = 0, cursor = 0;
-    gboolean cursor_visible = FALSE, round = FALSE;
-    gint32 orientation = 0;
-    GVariant* candidates = nullptr;
-    GVariant* labels = nullptr;
-    g_variant_get(table, "(&s@a{sv}uubbi@av@av)", nullptr, nullptr, &page, &cursor, &cursor_visible,
-                  &round, &orientation, &candidates, &labels);
-    std::string shown = std::string("Table") + (visible ? " shown" : " hidden") + " page " +
-                        std::to_string(page) + " cursor " + std::to_string(cursor) +
-                        (cursor_visible ? " marked" : " unmarked") + (round ? " round" : "") +
-                        " orientation " + std::to_string(orientation) + " " + texts_of(candidates) +
-                        " " + texts_of(labels);
-    g_variant_unref(table);
-    g_variant_unref(boxed);
-    return shown;
-  }
-  if (name == "DeleteSurroundingText") {
-    gint32 offset = 0;
-    guint32 count = 0;
-    g_variant_get(parameters, "(iu)", &offset, &count);
-    return "Delete " + std::to_string(offset) + " " + std::to_string(count);
-  }
-  return name;
-}
 
 struct Heard {
   std::vector<std::string> signals;
@@ -228,6 +145,21 @@ TEST_F(EffectSignals, EachEffectBecomesItsSignalInListOrder) {
 TEST_F(EffectSignals, OnlyTheCallerHearsThem) {
   EXPECT_EQ(send({emits::Commit{"secret"}}), Signals{"Commit 'secret'"});
   EXPECT_EQ(bystander_heard_.signals, Signals{});
+}
+
+TEST_F(EffectSignals, ACallUnderTheBussOwnNameIsAnsweredToAll) {
+  // ibus-daemon calls under the bus driver's name and drops signals addressed to itself.
+  for (const char* bus_name : {"org.freedesktop.DBus", "org.freedesktop.IBus"}) {
+    SCOPED_TRACE(bus_name);
+    bystander_heard_ = {};
+    const engine::Emitter emitter(engine_.get(), kPath, bus_name);
+    engine::apply_effects(emitter, std::vector<Emit>{emits::Commit{"a"}});
+    EXPECT_TRUE(emitter.send(kSentinel, nullptr));
+    const auto deadline = std::chrono::steady_clock::now() + 2s;
+    while (!bystander_heard_.sentinel && std::chrono::steady_clock::now() < deadline)
+      g_main_context_iteration(context_, FALSE);
+    EXPECT_EQ(bystander_heard_.signals, Signals{"Commit 'a'"});
+  }
 }
 
 TEST_F(EffectSignals, ARefusedSignalDoesNotStopTheRest) {
