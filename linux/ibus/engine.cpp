@@ -8,6 +8,7 @@
 
 #include "linux/ibus/bus_names.h"
 #include "linux/ibus/focus_methods.h"
+#include "linux/ibus/key_methods.h"
 #include "linux/ibus/object_server.h"
 
 namespace hoana::linux_ibus::engine {
@@ -27,11 +28,6 @@ void set_capabilities(Engine& engine, GDBusMethodInvocation* invocation, GVarian
   g_dbus_method_invocation_return_value(invocation, nullptr);
 }
 
-void process_key_event(Engine&, GDBusMethodInvocation* invocation, GVariant*) {
-  // Nothing types yet: every key goes on to the application.
-  g_dbus_method_invocation_return_value(invocation, g_variant_new("(b)", FALSE));
-}
-
 struct Route {
   std::string_view member;
   Body body;
@@ -44,10 +40,10 @@ constexpr std::array<Route, 23> kRoutes = {{
     {"ProcessHandWritingEvent", answer_empty},
     {"CancelHandWriting", answer_empty},
     {"SetCapabilities", set_capabilities},
-    {"PropertyActivate", answer_empty},
+    {"PropertyActivate", property_activate},
     {"PropertyShow", answer_empty},
     {"PropertyHide", answer_empty},
-    {"CandidateClicked", answer_empty},
+    {"CandidateClicked", candidate_clicked},
     {"FocusIn", methods::register_menu},
     {"FocusInId", answer_empty},
     {"FocusOut", methods::end_session},

@@ -5,6 +5,7 @@
 #include "linux/core/runtime.h"
 #include "linux/core/session.h"
 #include "linux/ibus/engine.h"
+#include "linux/ibus/failure_guard.h"
 #include "linux/ibus/property_menu.h"
 
 namespace hoana::linux_ibus::engine {
@@ -13,17 +14,16 @@ namespace {
 
 using linux_core::executor::Emit;
 
-// Runs one call into the shared core; a failure inside it counts as a call without effects, and
-// the engine stays usable. A stand-in runtime without a session layer has none either.
+// A stand-in runtime without a session layer has no effects either; neither has a call that
+// failed inside the shared core.
 template <typename Call>
-std::vector<Emit> guarded(Engine& engine, Call&& session_call) {
-  try {
+std::vector<Emit> session_call(Engine& engine, Call&& call) {
+  auto effects = guarded([&]() -> std::vector<Emit> {
     linux_core::runtime::Runtime* core = engine.runtime().core();
     if (core == nullptr) return {};
-    return session_call(*core);
-  } catch (...) {
-    return {};
-  }
+    return call(*core);
+  });
+  return effects ? std::move(*effects) : std::vector<Emit>{};
 }
 
 }  // namespace
@@ -54,7 +54,7 @@ void register_properties(Engine& engine, const Emitter& emitter) {
 }
 
 void end_session(Engine& engine, const Emitter& emitter) {
-  const auto effects = guarded(engine, [&](linux_core::runtime::Runtime& core) {
+  const auto effects = session_call(engine, [&](linux_core::runtime::Runtime& core) {
     return linux_core::session::end_session(core, linux_core::runtime::ContextToken{engine.token()},
                                             engine.state());
   });
@@ -63,7 +63,7 @@ void end_session(Engine& engine, const Emitter& emitter) {
 
 void navigate(Engine& engine, const Emitter& emitter,
               desktop_core::keys::navigation::CandidateNavigation direction) {
-  const auto effects = guarded(engine, [&](linux_core::runtime::Runtime& core) {
+  const auto effects = session_call(engine, [&](linux_core::runtime::Runtime& core) {
     return linux_core::session::navigate_from_panel(
         core, linux_core::runtime::ContextToken{engine.token()}, engine.state(), direction);
   });

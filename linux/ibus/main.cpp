@@ -3,9 +3,11 @@
 #include <string>
 #include <string_view>
 
+#include "linux/core/launch_seam.h"
 #include "linux/ibus/bus_address.h"
 #include "linux/ibus/serve.h"
 #include "linux/ibus/session_runtime.h"
+#include "linux/platform/launcher.h"
 
 namespace {
 
@@ -30,6 +32,10 @@ int main(int argc, char** argv) {
 
   const auto address = hoana::linux_ibus::main::bus_address();
   if (!address) return fail(address.error().describe());
+
+  // The settings program starts from the menu and the global actions only in the program itself.
+  hoana::linux_core::launch_seam::install({&hoana::linux_platform::launcher::open_settings,
+                                           &hoana::linux_platform::launcher::toggle_tps_keyboard});
 
   // Built only once the address is known: a failed discovery makes no directory.
   const auto served =

@@ -146,6 +146,16 @@ std::string EngineProgram::err() const {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+void quit_loop(GMainContext* context, GMainLoop* loop) {
+  g_main_context_invoke(
+      context,
+      [](gpointer running) {
+        g_main_loop_quit(static_cast<GMainLoop*>(running));
+        return G_SOURCE_REMOVE;
+      },
+      loop);
+}
+
 InProcessServer::InProcessServer(const PrivateBus& bus,
                                  std::shared_ptr<engine::SessionRuntime> runtime,
                                  std::string daemon_owner) {
@@ -171,13 +181,7 @@ InProcessServer::InProcessServer(const PrivateBus& bus,
 }
 
 InProcessServer::~InProcessServer() {
-  g_main_context_invoke(
-      context_,
-      [](gpointer loop) {
-        g_main_loop_quit(static_cast<GMainLoop*>(loop));
-        return G_SOURCE_REMOVE;
-      },
-      loop_);
+  quit_loop(context_, loop_);
   thread_.join();
   if (connection_) g_dbus_connection_close_sync(connection_.get(), nullptr, nullptr);
   connection_ = {};

@@ -92,6 +92,9 @@ class ProgramOnBus : public ::testing::Test {
   std::unique_ptr<EngineProgram> program_;
 };
 
+// Ends `loop`, which runs `context` on another thread; the caller then joins that thread.
+void quit_loop(GMainContext* context, GMainLoop* loop);
+
 // The factory served in this process on a thread of its own, with the runtime the test gives.
 class InProcessServer {
  public:

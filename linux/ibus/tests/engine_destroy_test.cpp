@@ -137,4 +137,53 @@ TEST_F(ServeLoop, ANameHeldWithoutReplacementEndsTheStart) {
   EXPECT_EQ(owner_of(daemon_.get(), kSowlan), g_dbus_connection_get_unique_name(daemon_.get()));
 }
 
+using KeysAfterDestroy = ProgramOnBus;
+
+TEST_F(KeysAfterDestroy, EveryCallIsAnsweredAndTheNextEngineTypes) {
+  const char* path = "/org/freedesktop/IBus/Engine/1";
+  ASSERT_TRUE(call(daemon_.get(), kSowlan, kFactory, "org.freedesktop.IBus.Factory", "CreateEngine",
+                   g_variant_new("(s)", "sowlan")));
+  struct Answers {
+    int replies = 0;
+    int errors = 0;
+  } answers;
+  const auto count = [](GObject* connection, GAsyncResult* result, gpointer data) {
+    auto* seen = static_cast<Answers*>(data);
+    GError* error = nullptr;
+    if (GVariant* reply =
+            g_dbus_connection_call_finish(G_DBUS_CONNECTION(connection), result, &error)) {
+      g_variant_unref(reply);
+      ++seen->replies;
+    } else {
+      g_error_free(error);
+      ++seen->errors;
+    }
+  };
+  // Destroy, and 50 keys behind it before its answer: the removal races them.
+  g_dbus_connection_call(daemon_.get(), kSowlan, path, kService, "Destroy", nullptr, nullptr,
+                         G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, count, &answers);
+  for (int i = 0; i < 50; ++i) {
+    g_dbus_connection_call(daemon_.get(), kSowlan, path, kEngine, "ProcessKeyEvent",
+                           g_variant_new("(uuu)", 't', 20u, 0u), nullptr, G_DBUS_CALL_FLAGS_NONE,
+                           5000, nullptr, count, &answers);
+  }
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (answers.replies + answers.errors < 51 && std::chrono::steady_clock::now() < deadline)
+    g_main_context_iteration(nullptr, FALSE);
+  EXPECT_EQ(answers.replies + answers.errors, 51);
+  // Destroy answered; the keys after it got the unknown-object errors, which the daemon treats
+  // as keys passed on.
+  EXPECT_EQ(answers.replies, 1);
+  EXPECT_FALSE(program_->process().wait_for(0ms)) << program_->err();
+
+  const auto created = call(daemon_.get(), kSowlan, kFactory, "org.freedesktop.IBus.Factory",
+                            "CreateEngine", g_variant_new("(s)", "sowlan"));
+  ASSERT_TRUE(created);
+  EXPECT_EQ(created->print(), "(objectpath '/org/freedesktop/IBus/Engine/2',)");
+  const auto key = call(daemon_.get(), kSowlan, "/org/freedesktop/IBus/Engine/2", kEngine,
+                        "ProcessKeyEvent", g_variant_new("(uuu)", 't', 20u, 0u));
+  ASSERT_TRUE(key);
+  EXPECT_EQ(key->print(), "(true,)");
+}
+
 }  // namespace

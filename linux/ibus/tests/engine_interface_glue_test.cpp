@@ -175,7 +175,8 @@ TEST_F(EngineInterfaceGlue, EveryMemberAnswers) {
   };
   const double strokes[] = {1.0, 2.0};
   const Case cases[] = {
-      {"ProcessKeyEvent", g_variant_new("(uuu)", 97u, 30u, 0u), "(false,)"},
+      // The letter starts a composition.
+      {"ProcessKeyEvent", g_variant_new("(uuu)", 97u, 30u, 0u), "(true,)"},
       {"SetCursorLocation", g_variant_new("(iiii)", 1, 2, 3, 4), "()"},
       {"ProcessHandWritingEvent",
        g_variant_new("(@ad)",
@@ -222,7 +223,7 @@ TEST_F(EngineInterfaceGlue, UnknownMembersAndWrongArguments) {
   EXPECT_EQ(shown(properties("Frob", g_variant_new("(s)", kEngine))),
             "org.freedesktop.DBus.Error.UnknownMethod: Unknown method 'Frob'");
   // The engine still answers after all of that.
-  EXPECT_EQ(shown(engine("ProcessKeyEvent", g_variant_new("(uuu)", 97u, 30u, 0u))), "(false,)");
+  EXPECT_EQ(shown(engine("ProcessKeyEvent", g_variant_new("(uuu)", 97u, 30u, 0u))), "(true,)");
 }
 
 TEST_F(EngineInterfaceGlue, PropertiesTable) {

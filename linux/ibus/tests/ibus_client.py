@@ -1,9 +1,11 @@
 # A client of a private ibus-daemon, run by scripts/check-ibus-install inside dbus-run-session:
-# starts the daemon, selects the engine "sowlan" for an input context, checks the property menu
-# at every focus-in (built again after a settings change), that an idle engine sends no table,
-# preedit or commit for the client's content type, reset and focus-out or a panel's PageDown,
-# that an outsider is refused, switches away and sees the engine object go, and that the daemon
-# logged no GLib-CRITICAL. Prints "ATTACHED: <engine path>" once attached.
+# starts the daemon, selects the engine "sowlan" for an input context, checks that an outsider
+# is refused, the property menu at every focus-in (built again after a settings change), that an
+# idle engine sends no table, preedit or commit for the client's content type, reset and
+# focus-out or a panel's PageDown, switches away and sees the engine object go, and that the
+# daemon logged no GLib-CRITICAL or warning. Prints "ATTACHED: <engine path>" once attached.
+# With SOWLAN_PROGRAM set (the installed program's path) it first types through the daemon
+# (ibus_typing.py).
 #   ibus_client.py DIR   (IBUS_ADDRESS_FILE set, or DISPLAY to find the socket file by)
 import json
 import os
@@ -17,9 +19,12 @@ import gi
 gi.require_version("IBus", "1.0")
 from gi.repository import Gio, GLib, IBus  # noqa: E402
 
+import ibus_typing  # noqa: E402
+
 SOWLAN = "org.freedesktop.IBus.Sowlan"
 ENGINE = "org.freedesktop.IBus.Engine"
 PANEL = "org.freedesktop.IBus.Panel"
+BASIC_CAPABILITIES = IBus.Capabilite.PREEDIT_TEXT | IBus.Capabilite.FOCUS
 MENU_KEYS = ["toggleRomanization", "toggleTps", "cycleCandidateDisplayMode", "showTpsKeyboard",
              "separator-4", "settings", "separator-6", "about"]
 TOOLTIPS = ["Ctrl+Alt+C", "Ctrl+Alt+P", "Ctrl+Alt+H", "Ctrl+Alt+J", "", "Ctrl+Alt+S", "", ""]
@@ -55,6 +60,18 @@ def socket_file():
     display = os.environ["DISPLAY"].split(":", 1)[1].split(".", 1)[0]
     return os.path.join(os.environ["XDG_CONFIG_HOME"], "ibus", "bus",
                         "%s-unix-%s" % (machine, display))
+
+
+def program_pid(program):
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open("/proc/%s/cmdline" % entry, "rb") as f:
+                    if f.read().split(b"\0")[0] == program.encode():
+                        return int(entry)
+            except OSError:
+                pass
+    fail("the engine program %s does not run" % program)
 
 
 def remote_error(error):
@@ -146,7 +163,13 @@ def engine_gone(connection, path):
         return True
 
 
-def check(tmp, log_path):
+def engine_is(context, name):
+    engine = context.get_engine()
+    return engine is not None and engine.get_name() == name
+
+
+def attach():
+    """A new client with a focused input context on the engine sowlan, and when it was asked."""
     path = socket_file()
     wait(lambda: os.path.exists(path), "the socket file " + path)
     bus = IBus.Bus.new()
@@ -154,30 +177,16 @@ def check(tmp, log_path):
     context = bus.create_input_context("check-ibus-install")
     if context is None:
         fail("no input context")
-    # The daemon takes focus only from a context that says it can have it; with these bits it
-    # passes the menu, the table and the preedit to the client instead of a panel.
-    context.set_capabilities(IBus.Capabilite.PREEDIT_TEXT | IBus.Capabilite.FOCUS |
-                             IBus.Capabilite.PROPERTY | IBus.Capabilite.LOOKUP_TABLE)
-    heard = Heard(context)
+    # The daemon takes focus only from a context that says it can have it.
+    context.set_capabilities(BASIC_CAPABILITIES)
     context.focus_in()
+    engine_set_at = time.perf_counter()
     context.set_engine("sowlan")
+    wait(lambda: engine_is(context, "sowlan"), "the input context to take the engine sowlan")
+    return bus, context, engine_set_at
 
-    def engine_is(name):
-        engine = context.get_engine()
-        return engine is not None and engine.get_name() == name
 
-    wait(lambda: engine_is("sowlan"), "the input context to take the engine sowlan")
-
-    outsider = Gio.DBusConnection.new_for_address_sync(
-        IBus.get_address(),
-        Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT |
-        Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
-    nodes = re.findall(r'<node name="(\d+)"', introspect(outsider, "/org/freedesktop/IBus/Engine"))
-    if not nodes:
-        fail("no engine object under /org/freedesktop/IBus/Engine")
-    attached = "/org/freedesktop/IBus/Engine/" + nodes[0]
-    print("ATTACHED: " + attached, flush=True)
-
+def outsider_refused(outsider, attached):
     try:
         outsider.call_sync(SOWLAN, attached, "org.freedesktop.IBus.Engine", "ProcessKeyEvent",
                            GLib.Variant("(uuu)", (0x78, 45, 0)), GLib.VariantType("(b)"),
@@ -186,12 +195,24 @@ def check(tmp, log_path):
     except GLib.Error as e:
         if remote_error(e) != "org.freedesktop.DBus.Error.AccessDenied":
             fail("an outsider got " + e.message)
-    print("OUTSIDER REFUSED", flush=True)
 
-    # The menu as the engine registered it on taking the focused context, and at each focus-in.
+
+def bus_call(connection, method, parameters=None, reply_type=None):
+    return connection.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                "org.freedesktop.DBus", method, parameters,
+                                GLib.VariantType(reply_type) if reply_type else None,
+                                Gio.DBusCallFlags.NONE, 2000, None).unpack()
+
+
+def check_menu_and_idle(context, outsider, attached):
+    """The menu at every focus-in, afresh after a settings change, then an idle engine's
+    silence; leaves the settings and the capabilities as it found them."""
+    # With these bits the daemon passes the menu, the table and the preedit to the client.
+    context.set_capabilities(BASIC_CAPABILITIES | IBus.Capabilite.PROPERTY |
+                             IBus.Capabilite.LOOKUP_TABLE)
+    heard = Heard(context)
     tl_pairing = "T\u00e2i-l\u00f4 \u00b7 Hanji\u2013Romanization Pairing"
     tl_menu = (tl_pairing, "sowlan-tl-hanji", "\u53f0")
-    menu_after(heard, 0, *tl_menu)
     # What the engine itself sends, as a match rule sees it: the daemon sends preedit and table
     # updates of its own to the client at focus changes.
     sent = []
@@ -199,8 +220,7 @@ def check(tmp, log_path):
         None, ENGINE, None, attached, None, Gio.DBusSignalFlags.NONE,
         lambda _c, _s, _p, _i, member, params: sent.append(
             (member, params.get_type_string())))
-    outsider.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                       "GetId", None, None, Gio.DBusCallFlags.NONE, 2000, None)
+    bus_call(outsider, "GetId")
     context.focus_out()
     focus_in_for_menu(context, heard, *tl_menu)
     write_settings({"displayLanguage": "en", "inputMode": "tps"})
@@ -219,32 +239,75 @@ def check(tmp, log_path):
     context.set_content_type(IBus.InputPurpose.FREE_FORM, 0)
     context.reset()
     context.focus_out()
-    outsider.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                       "RequestName", GLib.Variant("(su)", (PANEL, 4)), GLib.VariantType("(u)"),
-                       Gio.DBusCallFlags.NONE, 2000, None)
+    # The typing run's panel may still hold the panel's name; then its own PageDown is not ours.
+    owner = bus_call(outsider, "RequestName", GLib.Variant("(su)", (PANEL, 4)), "(u)")[0]
     focus_in_for_menu(context, heard, *tps_menu)
-    outsider.emit_signal(None, "/org/freedesktop/IBus/Panel", PANEL, "PageDown", None)
-    # The daemon handles the panel's signal before it answers the panel's next call.
-    outsider.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                       "GetId", None, None, Gio.DBusCallFlags.NONE, 2000, None)
-    context.focus_out()
-    focus_in_for_menu(context, heard, *tps_menu)
+    if owner == 1:
+        outsider.emit_signal(None, "/org/freedesktop/IBus/Panel", PANEL, "PageDown", None)
+        # The daemon handles the panel's signal before it answers the panel's next call.
+        bus_call(outsider, "GetId")
+        context.focus_out()
+        focus_in_for_menu(context, heard, *tps_menu)
+        bus_call(outsider, "ReleaseName", GLib.Variant("(s)", (PANEL,)), "(u)")
     outsider.signal_unsubscribe(watch)
     quiet = {"RegisterProperties", "UpdateProperty"}
     if [member for member, _ in sent if member not in quiet] or "commit-text" in heard.shown:
         fail("an idle engine sent %r; the client heard %r" % (sent, heard.shown))
     print("IDLE QUIET", flush=True)
+    write_settings({"displayLanguage": "en"})
+    context.set_capabilities(BASIC_CAPABILITIES)
 
+
+def check(tmp, log_path):
+    bus, context, engine_set_at = attach()
+    outsider = Gio.DBusConnection.new_for_address_sync(
+        IBus.get_address(),
+        Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT |
+        Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+    nodes = re.findall(r'<node name="(\d+)"', introspect(outsider, "/org/freedesktop/IBus/Engine"))
+    if not nodes:
+        fail("no engine object under /org/freedesktop/IBus/Engine")
+    attached = "/org/freedesktop/IBus/Engine/" + nodes[0]
+
+    program = os.environ.get("SOWLAN_PROGRAM")
+    if program:
+        settings = os.path.join(os.environ["XDG_CONFIG_HOME"], "sowlan", "settings.json")
+        ibus_typing.run(bus, context, engine_set_at, settings, program_pid(program),
+                        lambda: outsider_refused(outsider, attached), fail)
+
+    print("ATTACHED: " + attached, flush=True)
+    outsider_refused(outsider, attached)
+    print("OUTSIDER REFUSED", flush=True)
+
+    check_menu_and_idle(context, outsider, attached)
     context.set_engine("xkb:us::eng")
-    wait(lambda: engine_is("xkb:us::eng"), "the switch to xkb:us::eng")
+    wait(lambda: engine_is(context, "xkb:us::eng"), "the switch to xkb:us::eng")
     wait(lambda: engine_gone(outsider, attached),
          attached + " to go after the switch", 3.0)
     print("GONE: " + attached, flush=True)
     outsider.close_sync(None)
 
+    if program:
+        context.set_engine("sowlan")
+        wait(lambda: engine_is(context, "sowlan"), "the engine sowlan again")
+        address_at = os.stat(socket_file()).st_mtime_ns
+        data = os.path.join(os.environ["XDG_DATA_HOME"], "sowlan")
+
+        def reattach():
+            wait(lambda: os.path.exists(socket_file()) and
+                 os.stat(socket_file()).st_mtime_ns != address_at, "the restarted daemon")
+            return attach()[:2]
+
+        ibus_typing.restart(program, program_pid(program), data, reattach, fail)
+
     with open(log_path, errors="replace") as f:
         log = f.read()
-    if "CRITICAL" in log:
+    # The daemon warns about its own start-up (a missing component folder, no address file to
+    # remove yet); any other warning is about what we sent it.
+    benign = ("Unable open directory", "Failed to unlink")
+    warnings = [line for line in log.splitlines()
+                if "WARNING" in line and not any(text in line for text in benign)]
+    if "CRITICAL" in log or warnings:
         fail("the daemon logged:\n" + log)
 
 
@@ -254,7 +317,6 @@ def main():
     log_path = os.path.join(tmp, "daemon-%s.log" % mode)
     global LOG
     LOG = log_path
-    write_settings({"displayLanguage": "en"})
     with open(log_path, "w") as log:
         daemon = subprocess.Popen(
             ["/usr/bin/ibus-daemon", "--panel=disable", "--emoji-extension=disable",

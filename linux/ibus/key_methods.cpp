@@ -1,0 +1,116 @@
+#include "linux/ibus/key_methods.h"
+
+#include <array>
+#include <atomic>
+#include <optional>
+#include <string_view>
+
+#include "desktop/core/keys/shortcut_actions.h"
+#include "linux/core/chrome.h"
+#include "linux/core/launch_seam.h"
+#include "linux/core/session.h"
+#include "linux/core/table_presentation.h"
+#include "linux/ibus/effect_signals.h"
+#include "linux/ibus/engine.h"
+#include "linux/ibus/engine_operations.h"
+#include "linux/ibus/failure_guard.h"
+
+namespace hoana::linux_ibus::engine {
+
+namespace {
+
+using desktop_core::keys::shortcut_actions::ShortcutAction;
+using linux_core::executor::Emit;
+using linux_core::runtime::ContextToken;
+
+std::atomic<KeyRoad> g_key_road{&linux_core::session::process_raw_key};
+
+// The rows of our property menu that act, by key; every other key does nothing.
+struct MenuAction {
+  std::string_view key;
+  ShortcutAction action;
+};
+constexpr std::array<MenuAction, 5> kMenuActions = {{
+    {"toggleRomanization", ShortcutAction::ToggleRomanization},
+    {"toggleTps", ShortcutAction::ToggleTps},
+    {"cycleCandidateDisplayMode", ShortcutAction::CycleCandidateDisplayMode},
+    {"showTpsKeyboard", ShortcutAction::ShowTpsKeyboard},
+    {"settings", ShortcutAction::OpenLastSettingsPane},
+}};
+
+// The menu property itself and the separators are rows of the menu, not actions.
+bool is_inert(std::string_view name) {
+  return name == "InputMode" || name.starts_with("separator-");
+}
+
+std::vector<Emit> activate(Engine& engine, std::string_view name) {
+  if (name == "about") {
+    // Not a global action: the about pane is never remembered as the last one shown.
+    (void)linux_core::launch_seam::open_settings("about");
+    return {};
+  }
+  auto* core = engine.runtime().core();
+  if (core == nullptr) return {};
+  for (const MenuAction& row : kMenuActions) {
+    if (row.key == name)
+      return linux_core::chrome::perform_global(*core, ContextToken{engine.token()}, engine.state(),
+                                                row.action);
+  }
+  return {};
+}
+
+}  // namespace
+
+KeyRoad replace_key_road(KeyRoad road) {
+  return g_key_road.exchange(road != nullptr ? road : &linux_core::session::process_raw_key);
+}
+
+linux_core::session::RawKey raw_key(std::uint32_t keyval, std::uint32_t keycode,
+                                    std::uint32_t state) {
+  return {keyval, keycode == 0 ? 0 : keycode + 8, state};
+}
+
+bool handle_key(Engine& engine, const Emitter& emitter, const linux_core::session::RawKey& key) {
+  // A stand-in runtime has no session layer: every key goes on to the application.
+  auto* core = engine.runtime().core();
+  if (core == nullptr) return false;
+  const auto reply = guarded(
+      [&] { return g_key_road.load()(*core, ContextToken{engine.token()}, engine.state(), key); });
+  if (!reply) return false;
+  apply_reply(engine, emitter, reply->emits);
+  return reply->handled;
+}
+
+void process_key_event(Engine& engine, GDBusMethodInvocation* invocation, GVariant* parameters) {
+  guint32 keyval = 0;
+  guint32 keycode = 0;
+  guint32 state = 0;
+  g_variant_get(parameters, "(uuu)", &keyval, &keycode, &state);
+  const bool handled =
+      handle_key(engine, Emitter::for_call(invocation), raw_key(keyval, keycode, state));
+  g_dbus_method_invocation_return_value(invocation, g_variant_new("(b)", handled ? TRUE : FALSE));
+}
+
+void property_activate(Engine& engine, GDBusMethodInvocation* invocation, GVariant* parameters) {
+  const gchar* name = nullptr;
+  g_variant_get(parameters, "(&su)", &name, nullptr);
+  const std::string_view key = name;
+  if (!is_inert(key)) {
+    const auto effects = guarded([&] { return activate(engine, key); });
+    if (effects) apply_reply(engine, Emitter::for_call(invocation), *effects);
+  }
+  g_dbus_method_invocation_return_value(invocation, nullptr);
+}
+
+void candidate_clicked(Engine& engine, GDBusMethodInvocation* invocation, GVariant* parameters) {
+  guint32 index = 0;
+  g_variant_get(parameters, "(uuu)", &index, nullptr, nullptr);
+  if (auto* core = engine.runtime().core()) {
+    const auto effects = guarded(
+        [&] { return linux_core::session::click_from_panel(*core, engine.state(), index); });
+    if (effects) apply_reply(engine, Emitter::for_call(invocation), *effects);
+  }
+  g_dbus_method_invocation_return_value(invocation, nullptr);
+}
+
+}  // namespace hoana::linux_ibus::engine
