@@ -1,14 +1,21 @@
 // What one key costs on the IBus side: its signals' values built and serialised as GDBus writes
 // them to the socket.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "linux/core/runtime.h"
+#include "linux/ibus/effect_signals.h"
+#include "linux/ibus/property_menu.h"
 #include "linux/ibus/wire.h"
 
 namespace {
 
+namespace fs = std::filesystem;
 namespace wire = hoana::linux_ibus::wire;
 using hoana::linux_ibus::glib::Variant;
 
@@ -26,12 +33,6 @@ std::size_t send(const char* member, GVariant* body) {
   return size;
 }
 
-Variant underline(std::uint32_t end) {
-  wire::Builder attribute = wire::serializable("IBusAttribute");
-  for (std::uint32_t field : {1u, 1u, 0u, end}) wire::field_u32(attribute, field);
-  return std::move(attribute).finish("(sa{sv}uuuu)");
-}
-
 // A preedit of ten characters, then a table of `n` candidates with nine labels.
 void BM_KeySignals(benchmark::State& state) {
   const std::string preedit = "tsia̍hpn̄g tsia̍h";
@@ -39,7 +40,7 @@ void BM_KeySignals(benchmark::State& state) {
   for (int i = 0; i < state.range(0); ++i) candidates.push_back("食飯" + std::to_string(i));
   const std::vector<std::string> labels = {"1", "2", "3", "4", "5", "6", "7", "8", "9"};
   for (auto _ : state) {
-    const Variant attributes[] = {underline(10)};
+    const Variant attributes[] = {hoana::linux_ibus::engine::preedit_attribute(10)};
     const Variant text = wire::text(preedit, attributes);
     std::size_t bytes =
         send("UpdatePreeditText",
@@ -57,35 +58,34 @@ void BM_KeySignals(benchmark::State& state) {
 }
 BENCHMARK(BM_KeySignals)->Arg(20)->Arg(60);
 
-// RegisterProperties with the input-mode menu, an UpdateProperty per item, then the menu again.
+// One runtime with English settings in a fresh temporary folder; the menu needs no dictionary.
+hoana::linux_core::runtime::Runtime& runtime() {
+  static const auto instance = [] {
+    const fs::path home =
+        fs::temp_directory_path() / ("hoana-ibus-bench-" + std::to_string(::getpid()));
+    fs::remove_all(home);
+    fs::create_directories(home / "config");
+    std::ofstream(home / "config" / "settings.json")
+        << R"({"revision": 1, "values": {"displayLanguage": "en"}})";
+    return hoana::linux_core::runtime::Runtime::from_directories(
+        hoana::linux_platform::paths::UserDirectories{home / "config", home / "data"},
+        home / "dictionaries");
+  }();
+  return *instance;
+}
+
+// What FocusIn sends: the menu built from the settings, RegisterProperties, an UpdateProperty
+// per row, then the menu property again.
 void BM_RegisterProperties(benchmark::State& state) {
-  const char* keys[] = {"toggleRomanization", "toggleTps",   "cycleCandidateDisplayMode",
-                        "showTpsKeyboard",    "separator-4", "settings",
-                        "separator-6",        "about"};
+  auto& desktop = runtime().desktop;
   for (auto _ : state) {
-    std::vector<Variant> items;
-    for (const char* key : keys) {
-      wire::Property item;
-      item.key = key;
-      item.type = std::string(key).starts_with("separator-") ? 4 : 0;
-      item.label = "Switch Phonetic Symbols";
-      item.tooltip = "Ctrl+Alt+P";
-      items.push_back(wire::property(item));
-    }
-    wire::Property mode;
-    mode.key = "InputMode";
-    mode.type = 3;
-    mode.label = "Tâi-lô · Hanji–Romanization Pairing";
-    mode.icon = "sowlan-tl-hanji";
-    mode.symbol = "台";
-    mode.sub_properties = items;
-    const Variant menu = wire::property(mode);
-    const Variant list[] = {menu};
+    const auto menu = hoana::linux_ibus::engine::property_menu(desktop);
+    const Variant list[] = {menu.input_mode};
     std::size_t bytes =
         send("RegisterProperties", g_variant_new("(v)", wire::prop_list(list).get()));
-    for (const Variant& item : items)
-      bytes += send("UpdateProperty", g_variant_new("(v)", item.get()));
-    bytes += send("UpdateProperty", g_variant_new("(v)", menu.get()));
+    for (const Variant& row : menu.rows)
+      bytes += send("UpdateProperty", g_variant_new("(v)", row.get()));
+    bytes += send("UpdateProperty", g_variant_new("(v)", menu.input_mode.get()));
     benchmark::DoNotOptimize(bytes);
   }
 }

@@ -14,8 +14,8 @@ namespace {
 
 using linux_core::executor::Emit;
 
-// Runs one call into the shared core; a failure inside it counts as a call without effects, and
-// the engine stays usable. A stand-in runtime without a session layer has none either.
+// A stand-in runtime without a session layer has no effects either; neither has a call that
+// failed inside the shared core.
 template <typename Call>
 std::vector<Emit> session_effects(Engine& engine, Call&& session_call) {
   return guarded([&]() -> std::vector<Emit> {

@@ -27,12 +27,22 @@ struct Constants {
   // Most texts carry no attributes: their boxed empty IBusAttrList is shared.
   Variant no_attributes;
   Variant boxed_no_attributes;
+  // Menus are full of empty tooltips, icons' symbols and rows without sub-properties.
+  Variant empty_text;
+  Variant boxed_empty_text;
+  Variant boxed_empty_prop_list;
 
   Constants() {
     // Built by hand: the builders themselves read these constants.
-    GVariant* fields[] = {attr_list.get(), empty_attachments.get(), empty_av.get()};
-    no_attributes = Variant(g_variant_new_tuple(fields, 3));
+    GVariant* list[] = {attr_list.get(), empty_attachments.get(), empty_av.get()};
+    no_attributes = Variant(g_variant_new_tuple(list, 3));
     boxed_no_attributes = Variant(g_variant_new_variant(no_attributes.get()));
+    GVariant* empty[] = {text.get(), empty_attachments.get(), g_variant_new_string(""),
+                         boxed_no_attributes.get()};
+    empty_text = Variant(g_variant_new_tuple(empty, 4));
+    boxed_empty_text = Variant(g_variant_new_variant(empty_text.get()));
+    GVariant* props[] = {prop_list.get(), empty_attachments.get(), empty_av.get()};
+    boxed_empty_prop_list = Variant(g_variant_new_variant(g_variant_new_tuple(props, 3)));
   }
 };
 
@@ -56,6 +66,23 @@ Variant texts(const std::vector<std::string>& contents) {
   values.reserve(contents.size());
   for (const std::string& content : contents) values.push_back(text(content));
   return variant_array(values);
+}
+
+// A table's labels rarely change from one key to the next: the last list built on this thread
+// is kept and shared while they stay the same.
+Variant label_texts(const std::vector<std::string>& labels) {
+  thread_local std::vector<std::string> last_labels;
+  thread_local Variant last;
+  if (!last || labels != last_labels) {
+    last = texts(labels);
+    last_labels = labels;
+  }
+  return last;
+}
+
+void append_text(Builder& builder, const std::string& content) {
+  if (content.empty()) return builder.append(constants().boxed_empty_text);
+  field_boxed(builder, text(content));
 }
 
 }  // namespace
@@ -121,15 +148,20 @@ Variant variant_array(std::span<const Variant> values) {
 
 Variant text(std::string_view content, std::span<const Variant> attributes) {
   const Constants& c = constants();
+  if (content.empty() && attributes.empty()) return c.empty_text;
+  if (attributes.empty()) {
+    // The commonest value of all, one per candidate and label: straight into the tuple, whose
+    // layout is fixed here.
+    GVariant* fields[] = {c.text.get(), c.empty_attachments.get(),
+                          g_variant_new_take_string(g_strndup(content.data(), content.size())),
+                          c.boxed_no_attributes.get()};
+    return Variant(g_variant_new_tuple(fields, 4));
+  }
   Builder builder(c.text);
   field_string(builder, content);
-  if (attributes.empty()) {
-    builder.append(c.boxed_no_attributes);
-  } else {
-    Builder list(c.attr_list);
-    list.append(variant_array(attributes));
-    field_boxed(builder, std::move(list).finish("(sa{sv}av)"));
-  }
+  Builder list(c.attr_list);
+  list.append(variant_array(attributes));
+  field_boxed(builder, std::move(list).finish("(sa{sv}av)"));
   return std::move(builder).finish("(sa{sv}sv)");
 }
 
@@ -141,7 +173,7 @@ Variant lookup_table(const LookupTable& table) {
   field_bool(builder, table.wrap_around);
   field_i32(builder, table.orientation);
   builder.append(texts(table.candidates));
-  builder.append(texts(table.labels));
+  builder.append(label_texts(table.labels));
   return std::move(builder).finish("(sa{sv}uubbiavav)");
 }
 
@@ -176,14 +208,18 @@ Variant property(const Property& property) {
   Builder builder(constants().property);
   field_string(builder, property.key);
   field_u32(builder, property.type);
-  field_boxed(builder, text(property.label));
+  append_text(builder, property.label);
   field_string(builder, property.icon);
-  field_boxed(builder, text(property.tooltip));
+  append_text(builder, property.tooltip);
   field_bool(builder, true);
   field_bool(builder, true);
   field_u32(builder, 0);
-  field_boxed(builder, prop_list(property.sub_properties));
-  field_boxed(builder, text(property.symbol));
+  if (property.sub_properties.empty()) {
+    builder.append(constants().boxed_empty_prop_list);
+  } else {
+    field_boxed(builder, prop_list(property.sub_properties));
+  }
+  append_text(builder, property.symbol);
   return std::move(builder).finish("(sa{sv}suvsvbbuvv)");
 }
 
