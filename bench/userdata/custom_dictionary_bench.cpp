@@ -185,14 +185,24 @@ void BM_LastImportBatch(benchmark::State& state) {
   const std::vector<cd::CustomDictionaryRow> last(rows.end() - 500, rows.end());
   for (auto _ : state) {
     state.PauseTiming();
-    TempDir dir;
-    auto store = open_store(dir.path());
-    (void)store->import_until_full(first);
+    {
+      TempDir dir;
+      auto store = open_store(dir.path());
+      (void)store->import_until_full(first);
+      // The first import's own checkpoint runs after its reply; it is not this batch's work.
+      store->database().wait_for_queued_writes();
+      state.ResumeTiming();
+      (void)store->import_until_full(last);
+      state.PauseTiming();
+    }  // closing the store copies its journal into the file: not the batch's work either
     state.ResumeTiming();
-    (void)store->import_until_full(last);
   }
 }
-BENCHMARK(BM_LastImportBatch)->Iterations(2)->Unit(benchmark::kMillisecond);
+// The worker thread does the writing: its CPU time counts, not only the caller's.
+BENCHMARK(BM_LastImportBatch)
+    ->MeasureProcessCPUTime()
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
 
 // A file of 30000 entries that this build has not taken over, then a second open.
 void BM_Takeover(benchmark::State& state) {

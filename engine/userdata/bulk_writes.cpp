@@ -41,4 +41,8 @@ void restore(sqlite::Connection& writer, const WriterSettings& saved) {
   set(writer, "cache_size", saved.cache_size);
 }
 
+sqlite::Result<> checkpoint(sqlite::Connection& writer) {
+  return writer.exec("PRAGMA wal_checkpoint(PASSIVE)");
+}
+
 }  // namespace hoana::userdata::bulk_writes

@@ -30,4 +30,8 @@ void sync_again(sqlite::Connection& writer, const WriterSettings& saved);
 // After the job, whether it succeeded or not.
 void restore(sqlite::Connection& writer, const WriterSettings& saved);
 
+// Copies the journal into the file without waiting for readers, outside any transaction: after
+// a job whose batches left more in the journal than the store's checkpoint size.
+sqlite::Result<> checkpoint(sqlite::Connection& writer);
+
 }  // namespace hoana::userdata::bulk_writes

@@ -76,6 +76,11 @@ void restore_writer(database::UserDataDatabase& database, const WriterSettings& 
     bulk_writes::restore(writer, saved);
     return {};
   });
+  // The journal still holds thousands of pages from the last batches, and with the store's own
+  // checkpoint size the next commit (a single edit, or the next import's first batch) would copy
+  // them all into the file. Queued, so the import's reply does not wait for it; the batches are
+  // already durable in the journal.
+  database.write([](Connection& writer) { return bulk_writes::checkpoint(writer); });
 }
 
 }  // namespace
@@ -96,9 +101,10 @@ Result<ImportCounts> CustomDictionaryStore::import_until_full(
     if (keys.empty()) return std::unexpected(CustomDictionaryError::unsearchable(row.roman));
     keys_by_reading.emplace(row.roman, std::move(keys));
   }
-  const bool large = kept.size() > kBatchRows;
-  const std::optional<WriterSettings> relaxed =
-      large ? relax_writer(database_) : std::optional<WriterSettings>();
+  // Even one batch of random ids dirties more index pages than the store's own cache holds: it
+  // would spill them into the journal mid-transaction, rewrite them there and checksum the
+  // journal again at the commit.
+  const std::optional<WriterSettings> relaxed = relax_writer(database_);
   std::size_t imported = 0;
   std::optional<CustomDictionaryError> failure;
   for (std::size_t start = 0; start < kept.size() && !failure; start += kBatchRows) {

@@ -76,7 +76,8 @@ GtkSwitch* row_switch(GtkWidget* row) {
   return GTK_SWITCH(g_object_get_data(G_OBJECT(row), kSwitchKey));
 }
 
-GtkWidget* choice_row(PageContext& context, AdwPreferencesGroup* group, const ChoiceRow& row) {
+GtkWidget* choice_row(PageContext& context, AdwPreferencesGroup* group, const ChoiceRow& row,
+                      bool value_as_subtitle) {
   GtkStringList* items = gtk_string_list_new(nullptr);
   for (const std::string& text : item_texts(row, context.language)) {
     gtk_string_list_append(items, text.c_str());
@@ -87,6 +88,8 @@ GtkWidget* choice_row(PageContext& context, AdwPreferencesGroup* group, const Ch
   g_object_unref(items);
   adw_combo_row_set_selected(ADW_COMBO_ROW(widget),
                              static_cast<guint>(selected_index(row, *context.settings)));
+  // Before the handler: the change notifies "selected" again.
+  adw_combo_row_set_use_subtitle(ADW_COMBO_ROW(widget), value_as_subtitle);
 
   signals::on_notify(widget, "notify::selected",
                      [widget, row, updating = context.updating, window = context.window] {

@@ -17,7 +17,10 @@ namespace hoana::linux_settings::pages {
 // `row_switch(row)`.
 GtkWidget* switch_row(PageContext& context, AdwPreferencesGroup* group, const SwitchRow& row);
 GtkSwitch* row_switch(GtkWidget* row);
-GtkWidget* choice_row(PageContext& context, AdwPreferencesGroup* group, const ChoiceRow& row);
+// With `value_as_subtitle` the chosen text shows whole below the title rather than cut short
+// beside it.
+GtkWidget* choice_row(PageContext& context, AdwPreferencesGroup* group, const ChoiceRow& row,
+                      bool value_as_subtitle = false);
 
 // Sets the widgets' sensitivity from each new document.
 void refresh_sensitivity(PageContext& context, std::vector<GtkWidget*> widgets,

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,19 @@ TEST_F(StoreTest, ALongImportLeavesTheWritersSettingsAsTheyWere) {
   ASSERT_EQ(store->import_until_full(numbered_rows(1200)).value(), (ImportCounts{1200, 0}));
   EXPECT_EQ(settings(), before);
   EXPECT_EQ(entries_without_keys(), 0);
+  EXPECT_EQ(integrity(), "ok");
+}
+
+// Left in the journal, the import's pages would all be copied by the next single edit's commit.
+TEST_F(StoreTest, AnImportLeavesItsPagesInTheFileNotTheJournal) {
+  auto store = open_store();
+  for (std::size_t rows : {1200u, 40u}) {
+    SCOPED_TRACE(rows);
+    ASSERT_EQ(store->import_until_full(numbered_rows(rows, 5000 * rows)).value().imported, rows);
+    store->database().wait_for_queued_writes();
+    EXPECT_EQ(static_cast<std::int64_t>(std::filesystem::file_size(file())),
+              query("PRAGMA page_count") * query("PRAGMA page_size"));
+  }
   EXPECT_EQ(integrity(), "ok");
 }
 
