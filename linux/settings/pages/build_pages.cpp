@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "linux/settings/learning_records/records_page.h"
 #include "linux/settings/pages/pages.h"
 
 namespace hoana::linux_settings::pages {
@@ -36,7 +37,7 @@ window::PageRefreshers build_pages(window::Pane pane, const std::shared_ptr<Wind
       build_custom_dictionary_page(context, page);
       break;
     case window::Pane::LearningRecords:
-      // Without user data the page stays empty; its lists are built on it when there is.
+      learning_records::build_page(context, page);
       break;
     case window::Pane::DictionarySearch:
       build_dictionary_search_page(context, page);
