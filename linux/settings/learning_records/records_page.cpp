@@ -128,6 +128,8 @@ void build_page(pages::PageContext& context, AdwPreferencesPage* page) {
 
   state->list = gtk_list_box_new();
   gtk_list_box_set_selection_mode(GTK_LIST_BOX(state->list), GTK_SELECTION_SINGLE);
+  // A click selects the record for the buttons below; a double click or Enter edits its count.
+  gtk_list_box_set_activate_on_single_click(GTK_LIST_BOX(state->list), FALSE);
   gtk_widget_add_css_class(state->list, "boxed-list");
   state->status_label = gtk_label_new(nullptr);
   gtk_label_set_wrap(GTK_LABEL(state->status_label), TRUE);
