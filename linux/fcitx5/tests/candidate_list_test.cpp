@@ -82,14 +82,14 @@ TEST(Fcitx5CandidateList, the_layout_follows_the_table) {
   EXPECT_EQ(show(harness, table).layoutHint(), CandidateLayoutHint::Vertical);
 }
 
-// The session's own table after tsiah8png7: the panel's buttons and clicks move its highlight,
-// each through a new list; nothing is committed.
+// The session's own table after "t" (several pages): the panel's buttons and clicks move its
+// highlight, each through a new list; nothing is committed.
 TEST(Fcitx5CandidateList, buttons_and_clicks_move_the_highlight_without_a_commit) {
   Harness harness;
-  harness.keys("t s i a h 8 p n g 7");
+  harness.key("t");
   auto list = [&harness] { return harness.panel().candidateList(); };
   ASSERT_NE(list(), nullptr);
-  ASSERT_GT(list()->toBulk()->totalSize(), 2);
+  ASSERT_GT(list()->toBulk()->totalSize(), 18);
   ASSERT_EQ(list()->cursorIndex(), 0);
 
   list()->toCursorMovable()->nextCandidate();
@@ -100,12 +100,12 @@ TEST(Fcitx5CandidateList, buttons_and_clicks_move_the_highlight_without_a_commit
   list()->candidate(2).select(&harness.context());
   EXPECT_EQ(list()->cursorIndex(), 2);
 
-  if (list()->toPageable()->hasNext()) {
-    list()->toPageable()->next();
-    EXPECT_EQ(list()->toPageable()->currentPage(), 1);
-    list()->toPageable()->prev();
-    EXPECT_EQ(list()->toPageable()->currentPage(), 0);
-  }
+  list()->toPageable()->next();
+  EXPECT_EQ(list()->toPageable()->currentPage(), 1);
+  list()->toPageable()->next();
+  EXPECT_EQ(list()->toPageable()->currentPage(), 2);
+  list()->toPageable()->prev();
+  EXPECT_EQ(list()->toPageable()->currentPage(), 1);
   EXPECT_TRUE(harness.takeCommits().empty());
 }
 
