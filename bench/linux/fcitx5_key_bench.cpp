@@ -89,7 +89,10 @@ void BM_Fcitx5Key(benchmark::State& state) {
   options.data_dirs = {SOWLAN_FCITX5_STATIC_DIR, std::string(SOWLAN_FCITX5_TREE) + "/share/fcitx5"};
   options.static_addons = &registry;
   fcitx::hoana::Host host(options);
-  host.key(fcitx::Key(static_cast<fcitx::KeySym>(kLetters[0])));
+  if (!host.key(fcitx::Key(static_cast<fcitx::KeySym>(kLetters[0])))) {
+    state.SkipWithError("sowlan did not take the first key");
+    return;
+  }
   host.key(fcitx::Key(FcitxKey_Escape));
   std::size_t i = 0;
   for (auto _ : state) {
