@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "bench/shipped_dictionaries.h"
 #include "engine/composing/requests.h"
 #include "engine/dispatch/dispatch.h"
 #include "engine/lexicon/handle.h"
@@ -16,12 +17,6 @@ namespace hoana::bench::typing {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::filesystem::path dictionaries_dir() {
-  const char* data = std::getenv("SOWLAN_DATA_DIR");
-  if (data != nullptr && *data != '\0') return std::filesystem::path(data) / "dictionaries";
-  return std::filesystem::path(SOWLAN_BINARY_DIR) / "dictionaries";
-}
 
 bool is_phonetic(const std::string& key) {
   return phonetics::unicode::code_point_count(key) == 1 &&
@@ -37,7 +32,7 @@ constexpr int kMostPicks = 64;
 
 bool install_dictionaries() {
   static const bool ok = [] {
-    const std::filesystem::path dir = dictionaries_dir();
+    const std::filesystem::path dir = shipped_dictionaries_dir();
     lexicon::paths::LexiconPaths paths;
     paths.trie = dir / "dictionary.fst";
     paths.dictionary_bin = dir / "dictionary.bin";

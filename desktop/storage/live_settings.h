@@ -2,12 +2,11 @@
 // after a change. There is no change notification between processes; this is it.
 #pragma once
 
-#include <atomic>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <utility>
 
+#include "desktop/core/runtime/poisonable_mutex.h"
 #include "desktop/core/settings/provider.h"
 #include "desktop/storage/fingerprint.h"
 #include "desktop/storage/settings_file_store.h"
@@ -26,14 +25,16 @@ class LiveSettings final : public desktop_core::settings::SettingsProvider {
   const SettingsFileStore& store() const { return store_; }
   // An exception left a refresh while the lock was held. The state is still used: every
   // change to it is made only after the work that can fail.
-  bool poisoned() const { return poisoned_.load(); }
+  bool poisoned() const { return state_.poisoned(); }
 
  private:
+  struct State {
+    std::optional<Fingerprint> fingerprint;
+    std::shared_ptr<const SettingsDocument> current;
+  };
+
   SettingsFileStore store_;
-  std::mutex mutex_;
-  std::atomic<bool> poisoned_{false};
-  std::optional<Fingerprint> fingerprint_;
-  std::shared_ptr<const SettingsDocument> current_;
+  desktop_core::runtime::PoisonableMutex<State> state_;
 };
 
 }  // namespace hoana::desktop_storage::settings_file

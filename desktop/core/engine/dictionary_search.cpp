@@ -4,43 +4,18 @@
 #include <limits>
 #include <utility>
 
-#include "desktop/core/engine/bridge.h"
 #include "desktop/core/engine/external_lookup.h"
 #include "desktop/core/engine/lexicon.h"
 #include "desktop/core/engine/phonetics.h"
+#include "desktop/core/engine/user_data.h"
 #include "desktop/core/settings/document.h"
 #include "desktop/core/settings/setting_keys.h"
-#include "protos/userdata.pb.h"
 
 namespace hoana::desktop_core::engine::dictionary_search {
 namespace {
 
 namespace proto = hoana::engine;
 using settings::choices::InputMode;
-
-// The custom words matching the query; none when the user data did not answer.
-std::vector<proto::CustomDictionaryEntry> search_custom_entries(std::string_view query,
-                                                                InputMode mode) {
-  constexpr std::string_view kOperation = "customDictionarySearch";
-  proto::Request request;
-  auto* method = request.mutable_user_data()->mutable_search_custom_entries();
-  method->set_query(std::string(query));
-  // The stored names "tl", "poj" and "tps" are the service's input-mode names.
-  method->set_input_mode(std::string(settings::choices::stored_name(mode)));
-  method->set_limit(kLimit);
-  auto response = bridge::roundtrip(std::move(request), kOperation, 0, nullptr);
-  if (!response) return {};
-  if (!response->has_user_data()) {
-    bridge::report(kOperation, "response carried no user-data payload");
-    return {};
-  }
-  if (!response->user_data().has_custom_entry_matches()) {
-    bridge::report(kOperation, "response carried a different user-data result");
-    return {};
-  }
-  auto* entries = response->mutable_user_data()->mutable_custom_entry_matches()->mutable_entries();
-  return {std::make_move_iterator(entries->begin()), std::make_move_iterator(entries->end())};
-}
 
 DictionarySearchResult custom_result(proto::CustomDictionaryEntry entry) {
   DictionarySearchResult result;
@@ -102,9 +77,12 @@ std::vector<DictionarySearchResult> search(std::string_view query,
 
   std::vector<DictionarySearchResult> results;
   if (!hanji_query && document.boolean(settings::document::kCustomDictEnabled)) {
-    auto entries = search_custom_entries(query, mode);
-    if (entries.size() > kLimit) entries.resize(kLimit);
-    for (auto& entry : entries) results.push_back(custom_result(std::move(entry)));
+    // A failed search (already reported by the client) shows the dictionary rows alone.
+    auto entries = user_data::search_custom_entries(query, mode, kLimit);
+    if (entries) {
+      if (entries->size() > kLimit) entries->resize(kLimit);
+      for (auto& entry : *entries) results.push_back(custom_result(std::move(entry)));
+    }
   }
   for (auto& row : rows) results.push_back(dictionary_result(std::move(row), mode, filters));
   return results;
