@@ -6,7 +6,7 @@
 
 #include "desktop/core/engine/dictionary_version.h"
 #include "engine/log/log.h"
-#include "linux/core/table_presentation.h"
+#include "linux/core/session.h"
 #include "linux/ffi/guard.h"
 #include "linux/ffi/hoana.h"
 #include "linux/platform/launcher.h"
@@ -47,11 +47,13 @@ HoanaEngine* hoana_engine_new(const HoanaRuntime* runtime) noexcept {
 
 void hoana_engine_free(HoanaEngine* engine) noexcept {
   if (engine == nullptr) return;
-  // Releasing what the handle holds cannot fail; the guard keeps the record if it ever does.
+  // Ending the session first releases the composing coordinator if this context held it; the
+  // handle goes even when that fails.
   guarded<bool>("hoana_engine_free", false, [engine] {
-    delete engine;
+    hoana::linux_core::session::end_session(*engine->runtime, engine->token, engine->state);
     return true;
   });
+  delete engine;
 }
 
 void hoana_engine_set_capabilities(HoanaEngine* engine, uint32_t capabilities) noexcept {
@@ -60,15 +62,6 @@ void hoana_engine_set_capabilities(HoanaEngine* engine, uint32_t capabilities) n
 
 void hoana_engine_set_password_field(HoanaEngine* engine, bool password) noexcept {
   if (engine != nullptr) engine->state.password_field = password;
-}
-
-HoanaReply* hoana_engine_click(HoanaEngine* engine, uint32_t index) noexcept {
-  if (engine == nullptr) return nullptr;
-  return guarded<HoanaReply*>("hoana_engine_click", nullptr, [engine, index] {
-    auto emits =
-        hoana::linux_core::session::click_from_panel(*engine->runtime, engine->state, index);
-    return hoana::linux_ffi::make_reply(std::move(emits), true);
-  });
 }
 
 void hoana_string_free(char* text) noexcept { std::free(text); }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "linux/core/emit.h"
@@ -37,12 +38,29 @@ struct ReplyItem {
 
 // A text as C reads it: up to its first NUL.
 std::string c_text(const std::string& text);
+// The same, in a malloc'd copy the caller releases with hoana_string_free.
+char* owned_c_text(std::string_view text);
 
 }  // namespace hoana::linux_ffi
 
 struct HoanaReply {
   std::vector<hoana::linux_ffi::ReplyItem> items;
   bool handled = false;
+};
+
+namespace hoana::linux_ffi {
+
+struct MenuEntry {
+  std::string id;
+  std::string title;
+  std::string detail;
+  bool is_separator = false;
+};
+
+}  // namespace hoana::linux_ffi
+
+struct HoanaMenu {
+  std::vector<hoana::linux_ffi::MenuEntry> entries;
 };
 
 namespace hoana::linux_ffi {

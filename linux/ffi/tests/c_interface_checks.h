@@ -13,6 +13,13 @@ int c_check_version(void);
 int c_check_engines_outlive_their_runtime(void);
 int c_check_reply_items(const HoanaReply* reply);
 
+/* On a runtime over the shipped dictionaries, English, default settings. */
+int c_check_typing_commits(const HoanaRuntime* runtime);
+int c_check_end_session(const HoanaRuntime* runtime);
+int c_check_navigate(const HoanaRuntime* runtime);
+int c_check_menu(const HoanaRuntime* runtime);
+int c_check_menu_activate(const HoanaRuntime* runtime);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,0 +1,110 @@
+// What the Fcitx5 addon adds to a key: the letters of "tsiahpng", each a press and a release,
+// through the C interface alone (BM_EngineKey) and through Fcitx5's InputContext::keyEvent into
+// the addon classes (BM_Fcitx5Key), in an in-process Fcitx5 without the test UI.
+//
+// The dictionaries are read from the build tree; HOME and the XDG directories point at a fresh
+// temporary folder. Without dictionaries every case is skipped with a message.
+#include <benchmark/benchmark.h>
+#include <fcitx-utils/keysym.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "linux/fcitx5/engine.h"
+#include "linux/fcitx5/host.h"
+#include "linux/ffi/hoana.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kLetters = "tsiahpng";
+constexpr std::uint32_t kEscape = 0xff1b;
+constexpr std::uint32_t kRelease = 1u << 30;
+
+bool have_dictionaries() {
+  return fs::exists(fs::path(SOWLAN_BINARY_DIR) / "dictionaries" / "dictionary.fst");
+}
+
+// Once per process, before the first runtime is built.
+void use_temporary_home() {
+  static const bool done = [] {
+    const fs::path home =
+        fs::temp_directory_path() / ("hoana-fcitx5-bench-" + std::to_string(::getpid()));
+    fs::remove_all(home);
+    fs::create_directories(home);
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+    setenv("SOWLAN_DATA_DIR", SOWLAN_BINARY_DIR, 1);
+    return true;
+  }();
+  (void)done;
+}
+
+void press_and_release(HoanaEngine* engine, std::uint32_t keysym) {
+  hoana_reply_free(hoana_engine_key(engine, keysym, 0, 0));
+  hoana_reply_free(hoana_engine_key(engine, keysym, 0, kRelease));
+}
+
+void BM_EngineKey(benchmark::State& state) {
+  if (!have_dictionaries()) {
+    state.SkipWithError("no dictionaries built");
+    return;
+  }
+  use_temporary_home();
+  HoanaRuntime* runtime = hoana_runtime_new();
+  HoanaEngine* engine = hoana_engine_new(runtime);
+  // The first key installs the dictionaries; it is not what is measured.
+  press_and_release(engine, kLetters[0]);
+  press_and_release(engine, kEscape);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    press_and_release(engine, static_cast<std::uint32_t>(kLetters[i]));
+    if (++i == kLetters.size()) {
+      state.PauseTiming();
+      press_and_release(engine, kEscape);
+      i = 0;
+      state.ResumeTiming();
+    }
+  }
+  hoana_engine_free(engine);
+  hoana_runtime_free(runtime);
+}
+BENCHMARK(BM_EngineKey)->Unit(benchmark::kMicrosecond);
+
+void BM_Fcitx5Key(benchmark::State& state) {
+  if (!have_dictionaries()) {
+    state.SkipWithError("no dictionaries built");
+    return;
+  }
+  use_temporary_home();
+  static fcitx::hoana::EngineFactory factory;
+  static fcitx::StaticAddonRegistry registry{{"sowlan", &factory}};
+  fcitx::hoana::HostOptions options;
+  options.addon_dir = SOWLAN_FCITX5_ADDON_DIR;
+  options.data_dirs = {SOWLAN_FCITX5_STATIC_DIR, std::string(SOWLAN_FCITX5_TREE) + "/share/fcitx5"};
+  options.static_addons = &registry;
+  fcitx::hoana::Host host(options);
+  if (!host.key(fcitx::Key(static_cast<fcitx::KeySym>(kLetters[0])))) {
+    state.SkipWithError("sowlan did not take the first key");
+    return;
+  }
+  host.key(fcitx::Key(FcitxKey_Escape));
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(host.key(fcitx::Key(static_cast<fcitx::KeySym>(kLetters[i]))));
+    if (++i == kLetters.size()) {
+      state.PauseTiming();
+      host.key(fcitx::Key(FcitxKey_Escape));
+      i = 0;
+      state.ResumeTiming();
+    }
+  }
+}
+BENCHMARK(BM_Fcitx5Key)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

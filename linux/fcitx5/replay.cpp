@@ -1,0 +1,129 @@
+// State::replay and State::showCandidates: a reply's items become Fcitx5 calls, in order.
+#include <fcitx-utils/capabilityflags.h>
+#include <fcitx-utils/cutf8.h>
+#include <fcitx-utils/textformatflags.h>
+#include <fcitx/inputpanel.h>
+#include <fcitx/instance.h>
+#include <fcitx/text.h>
+#include <fcitx/userinterface.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "linux/fcitx5/candidates.h"
+#include "linux/fcitx5/engine.h"
+#include "linux/fcitx5/state.h"
+#include "linux/ffi/hoana.h"
+
+namespace fcitx::hoana {
+namespace {
+
+struct ReplyFree {
+  void operator()(HoanaReply* reply) const { hoana_reply_free(reply); }
+};
+// Freed on every way out, a failure in a Fcitx5 call too.
+using OwnedReply = std::unique_ptr<HoanaReply, ReplyFree>;
+
+Text preedit_text(const HoanaReply* reply, std::size_t item) {
+  const char* text = hoana_reply_text(reply, item);
+  Text preedit(text, TextFormatFlag::Underline);
+  // Stops at the end of the text, so a caret past it lands there.
+  const char* caret = fcitx_utf8_get_nth_char(text, hoana_reply_caret(reply, item));
+  preedit.setCursor(static_cast<int>(caret - text));
+  return preedit;
+}
+
+}  // namespace
+
+void State::replay(HoanaReply* raw) {
+  const OwnedReply reply(raw);
+  if (!reply) return;
+  const std::size_t count = hoana_reply_count(reply.get());
+  if (count == 0) return;
+  InputPanel& panel = inputContext_->inputPanel();
+  bool preedit_changed = false;
+  bool panel_changed = false;
+  for (std::size_t i = 0; i < count; ++i) {
+    switch (hoana_reply_kind(reply.get(), i)) {
+      case HOANA_REPLY_PREEDIT: {
+        const Text preedit = preedit_text(reply.get(), i);
+        if (inputContext_->capabilityFlags().test(CapabilityFlag::Preedit)) {
+          panel.setClientPreedit(preedit);
+          panel.setPreedit(Text());
+        } else {
+          panel.setClientPreedit(Text());
+          panel.setPreedit(preedit);
+        }
+        preedit_changed = panel_changed = true;
+        break;
+      }
+      case HOANA_REPLY_HIDE_PREEDIT:
+        panel.setClientPreedit(Text());
+        panel.setPreedit(Text());
+        preedit_changed = panel_changed = true;
+        break;
+      case HOANA_REPLY_COMMIT:
+        inputContext_->commitString(hoana_reply_text(reply.get(), i));
+        break;
+      case HOANA_REPLY_DELETE_SURROUNDING:
+        inputContext_->deleteSurroundingText(hoana_reply_delete_offset(reply.get(), i),
+                                             hoana_reply_delete_count(reply.get(), i));
+        break;
+      case HOANA_REPLY_SHOW_TABLE:
+        showCandidates(reply.get(), i);
+        panel_changed = true;
+        break;
+      case HOANA_REPLY_HIDE_TABLE:
+        panel.setCandidateList(nullptr);
+        panel_changed = true;
+        break;
+      case HOANA_REPLY_STATUS_CHANGED:
+        inputContext_->updateUserInterface(UserInterfaceComponent::StatusArea, false);
+        break;
+      case HOANA_REPLY_SHOW_MODE_INFO:
+        engine_->instance()->showInputMethodInformation(inputContext_);
+        break;
+      default:
+        break;
+    }
+  }
+  if (preedit_changed) inputContext_->updatePreedit();
+  if (panel_changed) inputContext_->updateUserInterface(UserInterfaceComponent::InputPanel, false);
+}
+
+void State::showCandidates(const HoanaReply* reply, std::size_t item) {
+  auto list = std::make_unique<CandidateListImpl>(this);
+  const std::size_t count = hoana_reply_table_count(reply, item);
+  const std::size_t label_count = hoana_reply_table_label_count(reply, item);
+  // Fcitx5's list refuses a page size of 0.
+  const std::uint32_t page_size = std::max(hoana_reply_table_page_size(reply, item), 1u);
+
+  std::vector<std::string> labels;
+  labels.reserve(std::max<std::size_t>(label_count, page_size));
+  for (std::size_t j = 0; j < label_count; ++j)
+    labels.push_back(std::string(hoana_reply_table_label(reply, item, j)) + " ");
+  while (labels.size() < page_size) labels.emplace_back();
+  list->setLabels(labels);
+  list->setPageSize(static_cast<int>(page_size));
+  list->setLayoutHint(hoana_reply_table_vertical(reply, item) ? CandidateLayoutHint::Vertical
+                                                              : CandidateLayoutHint::Horizontal);
+
+  for (std::size_t j = 0; j < count; ++j) {
+    list->append<CandidateWordImpl>(this, hoana_reply_table_candidate(reply, item, j),
+                                    static_cast<std::uint32_t>(j % page_size));
+  }
+
+  // Fcitx5's list throws on a cursor that is not below the count (0 of an empty list too).
+  const std::uint32_t cursor = hoana_reply_table_cursor(reply, item);
+  if (hoana_reply_table_cursor_visible(reply, item) && cursor < count) {
+    list->setPage(static_cast<int>(cursor / page_size));
+    list->setGlobalCursorIndex(static_cast<int>(cursor));
+  } else {
+    list->setGlobalCursorIndex(-1);
+  }
+  inputContext_->inputPanel().setCandidateList(std::move(list));
+}
+
+}  // namespace fcitx::hoana

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include "desktop/core/engine/bridge.h"
+#include "engine/log/log.h"
+#include "linux/ffi/handles.h"
+#include "linux/ffi/hoana.h"
+#include "linux/ffi/tests/c_interface_checks.h"
+
+namespace hoana::linux_ffi {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A runtime as the addon builds it, from an environment of temp dirs, the build tree's shipped
+// dictionaries and an English desktop.
+class CInterfaceSession : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("sowlan-ffi-session-" + std::to_string(getpid()));
+    fs::create_directories(root_);
+    ::setenv("HOME", root_.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
+    ::setenv("SOWLAN_DATA_DIR", SOWLAN_BINARY_DIR, 1);
+    ::setenv("LANG", "en_US.UTF-8", 1);
+    ::unsetenv("LC_ALL");
+    ::unsetenv("LC_MESSAGES");
+    ::unsetenv("LANGUAGE");
+    runtime_ = hoana_runtime_new();
+    ASSERT_NE(runtime_, nullptr);
+  }
+  void TearDown() override {
+    hoana_runtime_free(runtime_);
+    fs::remove_all(root_);
+  }
+
+  std::string settings_file() const {
+    std::ifstream in(root_ / "config" / "sowlan" / "settings.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  fs::path root_;
+  HoanaRuntime* runtime_ = nullptr;
+};
+
+TEST_F(CInterfaceSession, TypingCommitsTheHighlightedCandidate) {
+  EXPECT_EQ(c_check_typing_commits(runtime_), 0);
+}
+
+TEST_F(CInterfaceSession, EndSessionDropsTheCompositionWithoutCommit) {
+  EXPECT_EQ(c_check_end_session(runtime_), 0);
+}
+
+TEST_F(CInterfaceSession, NavigateMovesTheCursorAndRefusesDirectionsFromFour) {
+  EXPECT_EQ(c_check_navigate(runtime_), 0);
+}
+
+TEST_F(CInterfaceSession, MenuListsTheEightRowsWithTheirShortcuts) {
+  EXPECT_EQ(c_check_menu(runtime_), 0);
+}
+
+TEST_F(CInterfaceSession, MenuActionsAndShortcutsChangeTheModeStrings) {
+  log::ScopedCapture capture;
+  EXPECT_EQ(c_check_menu_activate(runtime_), 0);
+  EXPECT_EQ(capture.events("menu.unknown_row").size(), 4u);
+  EXPECT_NE(settings_file().find("\"inputMode\": \"tps\""), std::string::npos) << settings_file();
+}
+
+TEST_F(CInterfaceSession, FreeingAComposingEngineReleasesTheCoordinator) {
+  HoanaEngine* engine = hoana_engine_new(runtime_);
+  for (const char c : std::string("tsiah")) hoana_reply_free(hoana_engine_key(engine, c, 0, 0));
+  const auto token = engine->token;
+  auto runtime = runtime_->runtime;
+  {
+    auto guard = runtime->desktop.coordinator_if_built()->lock();
+    ASSERT_EQ(guard->owner(), token);
+  }
+  hoana_engine_free(engine);
+  auto guard = runtime->desktop.coordinator_if_built()->lock();
+  EXPECT_NE(guard->owner(), token);
+}
+
+std::string throwing_engine(std::string_view) { throw std::runtime_error("engine fault"); }
+
+TEST_F(CInterfaceSession, AFaultInTheSessionIsANullReplyAndOneRecord) {
+  HoanaEngine* engine = hoana_engine_new(runtime_);
+  log::ScopedCapture capture;
+  const auto previous = desktop_core::engine::bridge::set_entry(throwing_engine);
+  HoanaReply* reply = hoana_engine_key(engine, 't', 0, 0);
+  desktop_core::engine::bridge::set_entry(previous);
+  EXPECT_EQ(reply, nullptr);
+  const auto panics = capture.events("ffi.panic");
+  ASSERT_EQ(panics.size(), 1u);
+  EXPECT_EQ(panics[0].text(), "ffi.panic function=hoana_engine_key");
+  // The context goes on typing.
+  reply = hoana_engine_key(engine, 'a', 0, 0);
+  ASSERT_NE(reply, nullptr);
+  EXPECT_TRUE(hoana_reply_handled(reply));
+  hoana_reply_free(reply);
+  hoana_engine_free(engine);
+}
+
+}  // namespace
+}  // namespace hoana::linux_ffi
