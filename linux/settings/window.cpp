@@ -214,7 +214,7 @@ void build_sidebar(const std::shared_ptr<WindowState>& state) {
   for (Pane pane : kBuiltPanes) {
     PageRefreshers page =
         pages::build_pages(pane, state, language, snapshot, !state->user_data_problem,
-                           state->active_job, state->job_counter);
+                           state->active_job);
     const std::string name(pane_name(pane));
     // Titled by its name, so that assistive tools can tell the pages apart.
     gtk_stack_add_titled(GTK_STACK(state->stack), page.page, name.c_str(), name.c_str());

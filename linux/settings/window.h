@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "linux/settings/banner.h"
+#include "linux/settings/jobs/active_job.h"
 #include "linux/settings/pane.h"
 #include "linux/settings/recorder_state.h"
 #include "linux/settings/window_settings.h"
@@ -45,10 +46,8 @@ struct WindowState {
   Banner banner;
   WindowSettings settings;
   std::vector<PageRefreshers> page_refreshers;
-  // The data pages' running job and the number of the last one started.
-  std::shared_ptr<std::optional<std::uint64_t>> active_job =
-      std::make_shared<std::optional<std::uint64_t>>();
-  std::shared_ptr<std::uint64_t> job_counter = std::make_shared<std::uint64_t>(0);
+  // The data pages' running write job and the number of the last one started.
+  std::shared_ptr<jobs::ActiveJob> active_job = std::make_shared<jobs::ActiveJob>();
   DisplayLanguage built_language = DisplayLanguage::Hanji;
   bool suppress_row_selected = false;
   Pane current_pane = Pane::General;

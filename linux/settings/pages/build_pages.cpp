@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "linux/settings/learning_records/records_page.h"
 #include "linux/settings/pages/pages.h"
 
 namespace hoana::linux_settings::pages {
@@ -10,14 +11,12 @@ window::PageRefreshers build_pages(window::Pane pane, const std::shared_ptr<Wind
                                    DisplayLanguage language,
                                    std::shared_ptr<const SettingsDocument> settings,
                                    bool user_data_ready,
-                                   std::shared_ptr<std::optional<std::uint64_t>> active_job,
-                                   std::shared_ptr<std::uint64_t> job_counter) {
+                                   std::shared_ptr<jobs::ActiveJob> active_job) {
   PageContext context;
   context.window = window;
   context.language = language;
   context.settings = std::move(settings);
   context.active_job = std::move(active_job);
-  context.job_counter = std::move(job_counter);
   context.user_data_ready = user_data_ready;
 
   AdwPreferencesPage* page = ADW_PREFERENCES_PAGE(adw_preferences_page_new());
@@ -38,7 +37,7 @@ window::PageRefreshers build_pages(window::Pane pane, const std::shared_ptr<Wind
       build_custom_dictionary_page(context, page);
       break;
     case window::Pane::LearningRecords:
-      // Without user data the page stays empty; its lists are built on it when there is.
+      learning_records::build_page(context, page);
       break;
     case window::Pane::DictionarySearch:
       build_dictionary_search_page(context, page);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "desktop/core/strings/string_resolver.h"
+#include "linux/settings/dictionary_search/search_page.h"
 #include "linux/settings/pages/bindings.h"
 
 namespace hoana::linux_settings::pages {
@@ -14,15 +15,7 @@ void build_custom_dictionary_page(PageContext& context, AdwPreferencesPage* page
 }
 
 void build_dictionary_search_page(PageContext& context, AdwPreferencesPage* page) {
-  if (context.user_data_ready) return;
-  GtkWidget* group = adw_preferences_group_new();
-  GtkWidget* label =
-      gtk_label_new(std::string(desktop_core::strings::resolve_text(
-                                    context.language, StringKey::i18n_dictionary_noResults))
-                        .c_str());
-  gtk_widget_add_css_class(label, "dim-label");
-  adw_preferences_group_add(ADW_PREFERENCES_GROUP(group), label);
-  adw_preferences_page_add(page, ADW_PREFERENCES_GROUP(group));
+  dictionary_search::build_search_page(context, page);
 }
 
 }  // namespace hoana::linux_settings::pages

@@ -11,6 +11,8 @@ std::string text_of(DisplayLanguage language, StringKey key) {
   return std::string(desktop_core::strings::resolve_text(language, key));
 }
 
+}  // namespace
+
 GtkWidget* icon_button(const char* icon, const std::string& tooltip) {
   GtkWidget* button = gtk_button_new_from_icon_name(icon);
   gtk_widget_set_tooltip_text(button, tooltip.c_str());
@@ -19,8 +21,6 @@ GtkWidget* icon_button(const char* icon, const std::string& tooltip) {
                                  tooltip.c_str(), -1);
   return button;
 }
-
-}  // namespace
 
 WorkingBox working_box(DisplayLanguage language) {
   GtkWidget* box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);

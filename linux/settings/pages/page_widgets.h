@@ -36,6 +36,9 @@ GtkWidget* destructive_button_row(AdwPreferencesGroup* group, std::string_view t
 // Equal columns: the heading form above a list, the plain form inside each line.
 GtkWidget* heading_row(std::span<const std::string> texts, bool heading);
 
+// An icon button labelled, for assistive tools too, by its tooltip.
+GtkWidget* icon_button(const char* icon, const std::string& tooltip);
+
 GtkWidget* icon_action_row(AdwPreferencesGroup* group, std::string_view title,
                            const char* icon_name);
 

@@ -26,8 +26,7 @@ struct PageContext {
   // Always a concrete language.
   DisplayLanguage language = DisplayLanguage::Hanji;
   std::shared_ptr<const SettingsDocument> settings;
-  std::shared_ptr<std::optional<std::uint64_t>> active_job;
-  std::shared_ptr<std::uint64_t> job_counter;
+  std::shared_ptr<jobs::ActiveJob> active_job;
   std::shared_ptr<bool> updating = std::make_shared<bool>(false);
   bool user_data_ready = false;
 };
@@ -37,8 +36,7 @@ window::PageRefreshers build_pages(window::Pane pane, const std::shared_ptr<Wind
                                    DisplayLanguage language,
                                    std::shared_ptr<const SettingsDocument> settings,
                                    bool user_data_ready,
-                                   std::shared_ptr<std::optional<std::uint64_t>> active_job,
-                                   std::shared_ptr<std::uint64_t> job_counter);
+                                   std::shared_ptr<jobs::ActiveJob> active_job);
 
 void build_general_page(PageContext& context, AdwPreferencesPage* page);
 void build_appearance_page(PageContext& context, AdwPreferencesPage* page);

@@ -101,4 +101,29 @@ GtkWidget* find_row(GtkWidget* root, std::string_view title) {
   return nullptr;
 }
 
+namespace {
+void collect_labels(GtkWidget* root, std::vector<std::string>& texts) {
+  if (GTK_IS_LABEL(root)) {
+    const char* text = gtk_label_get_text(GTK_LABEL(root));
+    if (text != nullptr && *text != '\0') texts.emplace_back(text);
+  }
+  for (GtkWidget* child = gtk_widget_get_first_child(root); child != nullptr;
+       child = gtk_widget_get_next_sibling(child)) {
+    collect_labels(child, texts);
+  }
+}
+}  // namespace
+
+std::vector<std::string> toast_texts(GtkWidget* overlay) {
+  // libadwaita keeps each toast's widget as a child of the overlay beside the content.
+  std::vector<std::string> texts;
+  for (GtkWidget* child = gtk_widget_get_first_child(overlay); child != nullptr;
+       child = gtk_widget_get_next_sibling(child)) {
+    if (std::string_view(G_OBJECT_TYPE_NAME(child)) == "AdwToastWidget") {
+      collect_labels(child, texts);
+    }
+  }
+  return texts;
+}
+
 }  // namespace hoana::linux_settings::testing

@@ -6,7 +6,9 @@
 
 #include <chrono>
 #include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace hoana::linux_settings::testing {
 
@@ -20,5 +22,8 @@ void pump();
 
 // The first preferences row below `root` with this title, or null.
 GtkWidget* find_row(GtkWidget* root, std::string_view title);
+
+// The texts of the toast `overlay` shows (libadwaita shows one at a time, queueing the rest).
+std::vector<std::string> toast_texts(GtkWidget* overlay);
 
 }  // namespace hoana::linux_settings::testing

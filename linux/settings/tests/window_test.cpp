@@ -138,7 +138,8 @@ TEST_F(SettingsWindow, ARefusedFirstStartOpensNoWindow) {
 
 TEST_F(SettingsWindow, AClosedWindowIsBuiltAgainOnTheNextStart) {
   start({});
-  GtkWidget* first = state().window;
+  // Held, so that the new window cannot be allocated where the closed one was.
+  GtkWidget* first = GTK_WIDGET(g_object_ref(state().window));
   gtk_window_close(GTK_WINDOW(first));
   pump();
   EXPECT_FALSE(slots_->main);
@@ -147,6 +148,7 @@ TEST_F(SettingsWindow, AClosedWindowIsBuiltAgainOnTheNextStart) {
   EXPECT_NE(state().window, first);
   EXPECT_TRUE(gtk_widget_get_mapped(state().window));
   EXPECT_EQ(visible_page(), "appearance");
+  g_object_unref(first);
 }
 
 TEST_F(SettingsWindow, ASwitchStoresItsValueOneRevisionUp) {

@@ -1,0 +1,62 @@
+// The learning records pane: word frequencies or learned phrases, ten at a time, searched,
+// ordered and paged, with the actions on the selected record.
+#pragma once
+
+#include <adwaita.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "linux/settings/jobs/write_job.h"
+#include "linux/settings/learning_records/records_state.h"
+#include "linux/settings/pages/pages.h"
+
+namespace hoana::linux_settings::learning_records {
+
+// One per built page, held by the page's record; handlers, timers and jobs hold it weakly.
+struct PageState : jobs::WriteJobPage {
+  using jobs::WriteJobPage::WriteJobPage;
+
+  void show_page() override;
+  void reload() override;
+
+  // The kind row, the order row, the search entry and the "Delete Learning Records" button:
+  // insensitive while the working indicator shows.
+  std::vector<GtkWidget*> controls;
+  GtkWidget* kind_row = nullptr;
+  GtkWidget* order_row = nullptr;
+  GtkWidget* entry = nullptr;
+  GtkWidget* clear_button = nullptr;
+  GtkWidget* group = nullptr;
+  GtkWidget* list = nullptr;
+  GtkWidget* status_label = nullptr;
+  GtkWidget* edit_button = nullptr;
+  GtkWidget* add_button = nullptr;
+  GtkWidget* delete_button = nullptr;
+  GtkWidget* previous_button = nullptr;
+  GtkWidget* next_button = nullptr;
+  GtkWidget* page_label = nullptr;
+  GtkWidget* spinner = nullptr;
+  GtkWidget* working_box = nullptr;
+  RecordsState records;
+  // Set while the list is refilled, so that its selections are not the user's.
+  bool rebuilding = false;
+  std::weak_ptr<PageState> self;
+};
+
+// Fills the pane when user data is available; otherwise it stays empty.
+void build_page(pages::PageContext& context, AdwPreferencesPage* page);
+
+void show_page(PageState& state);
+void reload(const std::shared_ptr<PageState>& state);
+void update_actions(PageState& state);
+
+// The actions on the records, connected by `build_page`.
+void connect_actions(const std::shared_ptr<PageState>& state);
+// Runs a write job unless one of the window runs; gives whether it started.
+bool start_write_job(const std::shared_ptr<PageState>& state, jobs::WriteJob job);
+// The "Edit Count" dialog for a copy of the record.
+void edit_count(const std::shared_ptr<PageState>& state, const LearningRecord& record);
+
+}  // namespace hoana::linux_settings::learning_records

@@ -1,0 +1,152 @@
+#include "linux/settings/learning_records/records_state.h"
+
+#include <time.h>
+
+#include <algorithm>
+
+#include "desktop/core/strings/string_resolver.h"
+
+namespace hoana::linux_settings::learning_records {
+namespace {
+
+using desktop_core::strings::resolve_text;
+using desktop_core::strings::generated::StringKey;
+
+std::string joined(std::uint64_t a, std::uint64_t b) {
+  return std::to_string(a) + " / " + std::to_string(b);
+}
+
+// The local zone's offset from UTC at that moment; 0 when the C library knows none.
+std::int64_t local_offset_seconds(std::int64_t unix_seconds) {
+  const time_t at = static_cast<time_t>(unix_seconds);
+  struct tm local {};
+  if (localtime_r(&at, &local) == nullptr) return 0;
+  return local.tm_gmtoff;
+}
+
+}  // namespace
+
+std::uint64_t page_count(const RecordsState& state) {
+  return std::max<std::uint64_t>(1, state.matching / kPageSize + (state.matching % kPageSize != 0));
+}
+
+std::string description_text(const RecordsState& state) {
+  if (state.matching < state.total) return joined(state.matching, state.total);
+  return std::to_string(state.total);
+}
+
+std::string page_label_text(const RecordsState& state) {
+  return joined(state.page + 1, page_count(state));
+}
+
+std::optional<std::string> status_text(const RecordsState& state) {
+  if (!state.records.empty()) return std::nullopt;
+  return std::string(resolve_text(
+      state.language, state.query.empty() ? StringKey::i18n_dictionary_learningRecordsEmpty
+                                          : StringKey::i18n_dictionary_noResults));
+}
+
+std::array<std::string, 4> row_texts(const LearningRecord& record) {
+  const std::int64_t offset =
+      record.last_used_ms() > 0 ? local_offset_seconds(record.last_used_ms() / 1000) : 0;
+  return {record.tl(), record.text(), std::to_string(record.count()),
+          desktop_core::settings::learning_records::last_used_label(record.last_used_ms(), offset)};
+}
+
+Sensitivity sensitivity(const RecordsState& state, bool working) {
+  Sensitivity out;
+  out.controls = !working;
+  out.previous = state.page > 0 && !working;
+  out.next = state.page + 1 < page_count(state) && !working;
+  if (const LearningRecord* record = selected_record(state); record != nullptr && !working) {
+    out.edit = true;
+    out.add = record->can_add_to_custom_dictionary();
+    out.remove = true;
+  }
+  return out;
+}
+
+std::optional<LearningRecord> record_at(const RecordsState& state, int index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= state.records.size()) return std::nullopt;
+  return state.records[static_cast<std::size_t>(index)];
+}
+
+const LearningRecord* selected_record(const RecordsState& state) {
+  if (!state.selected_id) return nullptr;
+  const auto found = std::ranges::find_if(state.records, [&](const LearningRecord& record) {
+    return record.id() == *state.selected_id;
+  });
+  return found == state.records.end() ? nullptr : &*found;
+}
+
+template <typename Choice>
+bool choose(RecordsState& state, Choice& field, unsigned position) {
+  if (position >= 2) return false;
+  field = static_cast<Choice>(position);
+  state.page = 0;
+  state.selected_id.reset();
+  return true;
+}
+
+bool choose_kind(RecordsState& state, unsigned position) {
+  return choose(state, state.kind, position);
+}
+
+bool choose_order(RecordsState& state, unsigned position) {
+  return choose(state, state.order, position);
+}
+
+bool previous_page(RecordsState& state) {
+  if (state.page == 0 || state.page - 1 >= page_count(state)) return false;
+  --state.page;
+  return true;
+}
+
+bool next_page(RecordsState& state) {
+  if (state.page + 1 >= page_count(state)) return false;
+  ++state.page;
+  return true;
+}
+
+std::optional<std::uint64_t> on_search_text(RecordsState& state, std::string_view text) {
+  if (text == state.query) return std::nullopt;
+  state.query = std::string(text);
+  return ++state.load_generation;
+}
+
+bool search_due(RecordsState& state, std::uint64_t generation) {
+  if (state.load_generation != generation) return false;
+  state.page = 0;
+  return true;
+}
+
+ListRequest begin_reload(RecordsState& state) {
+  return {++state.load_generation, {state.query, state.page}, state.kind, state.order};
+}
+
+ListApplied apply_list(RecordsState& state, std::uint64_t generation,
+                       jobs::Outcome<ListValue> outcome) {
+  if (state.load_generation != generation) return {};
+  const ListValue value =
+      outcome ? std::move(*outcome) : ListValue(std::unexpected("the load did not finish"));
+  if (!value) {
+    return {true, PageMessage::Failure{StringKey::i18n_dictionary_learningRecordsReadFailed,
+                                       value.error()}};
+  }
+  state.page = value->page;
+  state.records = value->records;
+  state.total = value->total;
+  state.matching = value->matching_total;
+  if (selected_record(state) == nullptr) state.selected_id.reset();
+  return {true, std::nullopt};
+}
+
+double dialog_count(const LearningRecord& record) {
+  return std::clamp(static_cast<double>(record.count()), kMinCount, kMaxCount);
+}
+
+bool shows_cap_note(const LearningRecord& record) {
+  return record.kind() == hoana::engine::LEARNING_RECORD_KIND_FREQUENCY;
+}
+
+}  // namespace hoana::linux_settings::learning_records
