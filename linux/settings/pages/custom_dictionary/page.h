@@ -15,7 +15,7 @@
 namespace hoana::linux_settings::pages::custom_dictionary {
 
 struct PageState final : jobs::WriteJobPage, ListState {
-  PageState(const PageContext& context);
+  explicit PageState(const PageContext& context);
   ~PageState() override;
 
   // Redraws every widget from the state; starts no job.
