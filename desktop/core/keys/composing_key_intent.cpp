@@ -1,48 +1,14 @@
 #include "desktop/core/keys/composing_key_intent.h"
 
 #include <array>
-#include <cstdio>
 #include <utility>
+
+#include "engine/text/quoted.h"
 
 namespace hoana::desktop_core::keys::intent {
 namespace {
 
 using Kind = ComposingKeyIntent::Kind;
-
-// A text as a quoted literal, with quotes, backslashes and control characters escaped.
-std::string quoted(std::string_view text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      default:
-        if (byte < 0x20 || byte == 0x7F) {
-          char escaped[12];
-          std::snprintf(escaped, sizeof escaped, "\\u{%x}", byte);
-          out += escaped;
-        } else {
-          out += c;
-        }
-    }
-  }
-  out += '"';
-  return out;
-}
 
 }  // namespace
 
@@ -112,7 +78,7 @@ std::string ComposingKeyIntent::debug() const {
     case Kind::TelexKey:
     case Kind::TpsKey:
     case Kind::CommitThenInsert:
-      return out + "(" + quoted(text_) + ")";
+      return out + "(" + text::quoted(text_) + ")";
     case Kind::Navigate:
       return out + "(" + std::string(navigation::debug_name(navigation_)) + ")";
     case Kind::MoveCaret:

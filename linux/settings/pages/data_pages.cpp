@@ -5,6 +5,7 @@
 #include "desktop/core/strings/string_resolver.h"
 #include "linux/settings/dictionary_search/search_page.h"
 #include "linux/settings/pages/bindings.h"
+#include "linux/settings/pages/custom_dictionary/page.h"
 
 namespace hoana::linux_settings::pages {
 
@@ -12,6 +13,7 @@ void build_custom_dictionary_page(PageContext& context, AdwPreferencesPage* page
   GtkWidget* group = adw_preferences_group_new();
   switch_row(context, ADW_PREFERENCES_GROUP(group), custom_dictionary_row());
   adw_preferences_page_add(page, ADW_PREFERENCES_GROUP(group));
+  if (context.user_data_ready) context.held.push_back(custom_dictionary::build_page(context, page));
 }
 
 void build_dictionary_search_page(PageContext& context, AdwPreferencesPage* page) {

@@ -99,6 +99,9 @@ std::string answer(std::string_view bytes) {
                  *response.mutable_user_data()->mutable_learning_records());
   } else if (method.has_open()) {
     response.mutable_user_data()->mutable_opened();
+  } else if (method.has_list_custom_entries()) {
+    // The custom dictionary page lists its words too; there are none here.
+    response.mutable_user_data()->mutable_custom_entries();
   } else {
     ++s.writes;
     s.released.wait(lock, [&] { return !s.held; });

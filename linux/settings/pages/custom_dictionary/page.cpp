@@ -1,0 +1,245 @@
+#include "linux/settings/pages/custom_dictionary/page.h"
+
+#include <string>
+#include <utility>
+
+#include "desktop/core/settings/custom_dictionary.h"
+#include "desktop/core/strings/string_resolver.h"
+#include "linux/settings/pages/page_message.h"
+#include "linux/settings/pages/page_widgets.h"
+#include "linux/settings/signals.h"
+
+namespace hoana::linux_settings::pages::custom_dictionary {
+namespace {
+
+namespace settings = desktop_core::settings;
+using desktop_core::settings::presentation::PageMessage;
+
+constexpr guint kSearchDelayMs = 200;
+
+std::string text_of(DisplayLanguage language, StringKey key) {
+  return std::string(desktop_core::strings::resolve_text(language, key));
+}
+
+using Weak = std::weak_ptr<PageState>;
+
+// A list signal with a row argument, handled while the page lives.
+template <void (*Handle)(PageState&, GtkListBoxRow*)>
+void on_list_row(GtkWidget* list, const char* signal, const Weak& state) {
+  g_signal_connect_data(
+      list, signal, G_CALLBACK(+[](GtkListBox*, GtkListBoxRow* row, gpointer data) {
+        if (auto live = static_cast<Weak*>(data)->lock()) Handle(*live, row);
+      }),
+      new Weak(state), [](gpointer data, GClosure*) { delete static_cast<Weak*>(data); },
+      GConnectFlags{});
+}
+
+void on_row_selected(PageState& state, GtkListBoxRow* row) {
+  // Unselecting never clears the choice; the page's own refills are not the user's.
+  if (row == nullptr || state.rebuilding) return;
+  if (!select_row(state, gtk_list_box_row_get_index(row))) return;
+  const bool sensitive = sensitivity(state, state.working).edit_and_delete;
+  gtk_widget_set_sensitive(state.edit_button, sensitive);
+  gtk_widget_set_sensitive(state.delete_button, sensitive);
+}
+
+struct SearchTimer {
+  Weak state;
+  std::uint64_t generation;
+};
+
+void on_search_changed(PageState& state) {
+  std::string text = gtk_editable_get_text(GTK_EDITABLE(state.search));
+  if (text == state.query) return;
+  state.query = std::move(text);
+  ++state.load_generation;
+  // Each keystroke raises the generation, so only the last timer of a burst reloads.
+  g_timeout_add_full(
+      G_PRIORITY_DEFAULT, kSearchDelayMs,
+      [](gpointer data) -> gboolean {
+        const auto* timer = static_cast<SearchTimer*>(data);
+        auto live = timer->state.lock();
+        if (live && live->load_generation == timer->generation) {
+          live->page = 0;
+          live->reload();
+        }
+        return G_SOURCE_REMOVE;
+      },
+      new SearchTimer{state.self, state.load_generation},
+      [](gpointer data) { delete static_cast<SearchTimer*>(data); });
+}
+
+void build_entries_group(PageState& state, AdwPreferencesPage* page) {
+  const DisplayLanguage language = state.language;
+  state.group = state.keep(adw_preferences_group_new());
+  adw_preferences_group_set_title(
+      ADW_PREFERENCES_GROUP(state.group),
+      text_of(language, StringKey::i18n_desktop_entriesSection).c_str());
+  const WorkingBox working = working_box(language);
+  state.spinner = state.keep(working.spinner);
+  state.working_box = state.keep(working.box);
+  adw_preferences_group_set_header_suffix(ADW_PREFERENCES_GROUP(state.group), working.box);
+
+  state.search = state.keep(gtk_search_entry_new());
+  g_object_set(state.search, "placeholder-text",
+               text_of(language, StringKey::i18n_dictionary_searchPlaceholder).c_str(), nullptr);
+  adw_preferences_group_add(ADW_PREFERENCES_GROUP(state.group), state.search);
+
+  const std::string headings[] = {text_of(language, StringKey::i18n_dictionary_romanLabel),
+                                  text_of(language, StringKey::i18n_dictionary_hanziLabel)};
+  adw_preferences_group_add(ADW_PREFERENCES_GROUP(state.group), heading_row(headings, true));
+
+  state.list = state.keep(gtk_list_box_new());
+  gtk_list_box_set_selection_mode(GTK_LIST_BOX(state.list), GTK_SELECTION_SINGLE);
+  gtk_widget_add_css_class(state.list, "boxed-list");
+  state.status_label = state.keep(gtk_label_new(nullptr));
+  gtk_label_set_wrap(GTK_LABEL(state.status_label), TRUE);
+  gtk_widget_add_css_class(state.status_label, "dim-label");
+  gtk_widget_set_margin_top(state.status_label, 12);
+  gtk_widget_set_margin_bottom(state.status_label, 12);
+  gtk_list_box_set_placeholder(GTK_LIST_BOX(state.list), state.status_label);
+  adw_preferences_group_add(ADW_PREFERENCES_GROUP(state.group), state.list);
+
+  GtkWidget* buttons = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
+  gtk_widget_set_margin_top(buttons, 6);
+  state.add_button = state.keep(
+      icon_button("list-add-symbolic", text_of(language, StringKey::i18n_dictionary_addEntry)));
+  state.edit_button = state.keep(icon_button(
+      "document-edit-symbolic", text_of(language, StringKey::i18n_dictionary_editEntry)));
+  state.delete_button = state.keep(
+      icon_button("list-remove-symbolic", text_of(language, StringKey::i18n_common_delete)));
+  for (GtkWidget* button : {state.add_button, state.edit_button, state.delete_button}) {
+    gtk_box_append(GTK_BOX(buttons), button);
+  }
+  PagerWidgets pager_widgets;
+  pager(pager_widgets, GTK_BOX(buttons), language);
+  state.previous_button = state.keep(pager_widgets.previous_button);
+  state.page_label = state.keep(pager_widgets.page_label);
+  state.next_button = state.keep(pager_widgets.next_button);
+  adw_preferences_group_add(ADW_PREFERENCES_GROUP(state.group), buttons);
+  adw_preferences_page_add(page, ADW_PREFERENCES_GROUP(state.group));
+}
+
+void build_file_and_delete_groups(PageState& state, AdwPreferencesPage* page) {
+  const DisplayLanguage language = state.language;
+  GtkWidget* files = adw_preferences_group_new();
+  state.import_row = state.keep(icon_action_row(
+      ADW_PREFERENCES_GROUP(files), text_of(language, StringKey::i18n_dictionary_importCSV),
+      "document-open-symbolic"));
+  state.export_row = state.keep(icon_action_row(
+      ADW_PREFERENCES_GROUP(files), text_of(language, StringKey::i18n_dictionary_exportCSV),
+      "document-save-symbolic"));
+  adw_preferences_page_add(page, ADW_PREFERENCES_GROUP(files));
+
+  GtkWidget* deletion = adw_preferences_group_new();
+  state.delete_all_button = state.keep(destructive_button_row(
+      ADW_PREFERENCES_GROUP(deletion), text_of(language, StringKey::i18n_dictionary_deleteAll),
+      text_of(language, StringKey::i18n_common_delete)));
+  adw_preferences_page_add(page, ADW_PREFERENCES_GROUP(deletion));
+}
+
+void connect_list_handlers(const std::shared_ptr<PageState>& state) {
+  const Weak weak = state;
+  signals::on(state->search, "changed", [weak] {
+    if (auto live = weak.lock()) on_search_changed(*live);
+  });
+  on_list_row<on_row_selected>(state->list, "row-selected", weak);
+  signals::on(state->previous_button, "clicked", [weak] {
+    if (auto live = weak.lock(); live && turn_to_previous(*live)) live->reload();
+  });
+  signals::on(state->next_button, "clicked", [weak] {
+    if (auto live = weak.lock(); live && turn_to_next(*live)) live->reload();
+  });
+}
+
+}  // namespace
+
+PageState::PageState(const PageContext& context)
+    : jobs::WriteJobPage(context.active_job, context.window, context.language,
+                         StringKey::i18n_desktop_customDictWriteFailed) {}
+
+PageState::~PageState() {
+  for (GtkWidget* widget : kept_) g_object_unref(widget);
+}
+
+GtkWidget* PageState::keep(GtkWidget* widget) {
+  kept_.push_back(GTK_WIDGET(g_object_ref(widget)));
+  return widget;
+}
+
+void PageState::show_page() {
+  adw_preferences_group_set_description(ADW_PREFERENCES_GROUP(group), description(*this).c_str());
+  gtk_label_set_text(GTK_LABEL(page_label), custom_dictionary::page_label(*this).c_str());
+
+  while (GtkListBoxRow* row = gtk_list_box_get_row_at_index(GTK_LIST_BOX(list), 0)) {
+    gtk_list_box_remove(GTK_LIST_BOX(list), GTK_WIDGET(row));
+  }
+  for (const CustomDictionaryEntry& entry : entries) {
+    const std::string columns[] = {entry.roman(), entry.hanji()};
+    gtk_list_box_append(GTK_LIST_BOX(list), heading_row(columns, false));
+  }
+  rebuilding = true;
+  GtkListBoxRow* selected_row = nullptr;
+  if (const CustomDictionaryEntry* selected = selected_entry(*this)) {
+    selected_row = gtk_list_box_get_row_at_index(GTK_LIST_BOX(list),
+                                                 static_cast<int>(selected - entries.data()));
+  }
+  if (selected_row != nullptr) {
+    gtk_list_box_select_row(GTK_LIST_BOX(list), selected_row);
+  } else {
+    gtk_list_box_unselect_all(GTK_LIST_BOX(list));
+  }
+  rebuilding = false;
+
+  const std::optional<StringKey> status = status_key(*this);
+  gtk_label_set_text(GTK_LABEL(status_label), status ? text_of(language, *status).c_str() : "");
+  gtk_widget_set_visible(status_label, status.has_value());
+
+  const Sensitivity sensitive = sensitivity(*this, working);
+  gtk_widget_set_sensitive(previous_button, sensitive.previous);
+  gtk_widget_set_sensitive(next_button, sensitive.next);
+  gtk_widget_set_visible(working_box, working);
+  gtk_spinner_set_spinning(GTK_SPINNER(spinner), working);
+  for (GtkWidget* control : controls) gtk_widget_set_sensitive(control, sensitive.controls);
+  gtk_widget_set_sensitive(edit_button, sensitive.edit_and_delete);
+  gtk_widget_set_sensitive(delete_button, sensitive.edit_and_delete);
+}
+
+void PageState::reload() {
+  const std::uint64_t generation = ++load_generation;
+  settings::PageQuery query_now{query, page};
+  jobs::run_in_background(
+      [query_now = std::move(query_now)] { return settings::custom_dictionary::fetch(query_now); },
+      [weak = self, generation](auto outcome) {
+        auto state = weak.lock();
+        if (!state || state->load_generation != generation) return;
+        std::expected<CustomEntryPage, std::string> result =
+            outcome ? std::move(*outcome) : std::unexpected(std::string("the load did not finish"));
+        if (result) {
+          apply_page(*state, std::move(*result));
+        } else {
+          show_page_message(
+              state->window,
+              PageMessage::Failure{StringKey::i18n_desktop_customDictReadFailed, result.error()},
+              state->language);
+        }
+        state->show_page();
+      });
+}
+
+std::shared_ptr<PageState> build_page(PageContext& context, AdwPreferencesPage* page) {
+  auto state = std::make_shared<PageState>(context);
+  state->self = state;
+  build_entries_group(*state, page);
+  build_file_and_delete_groups(*state, page);
+  state->controls = {state->search, state->add_button, state->import_row, state->export_row,
+                     state->delete_all_button};
+  connect_list_handlers(state);
+  connect_word_actions(state);
+  connect_csv_rows(state);
+  state->show_page();
+  state->reload();
+  return state;
+}
+
+}  // namespace hoana::linux_settings::pages::custom_dictionary

@@ -1,0 +1,69 @@
+// The custom dictionary page: ten stored words at a time with a search, paging and the actions
+// that change them. Every read and write is a background job; the page only shows results.
+#pragma once
+
+#include <adwaita.h>
+
+#include <memory>
+#include <vector>
+
+#include "linux/settings/jobs/write_job.h"
+#include "linux/settings/pages/custom_dictionary/chosen_file.h"
+#include "linux/settings/pages/custom_dictionary/list_state.h"
+#include "linux/settings/pages/pages.h"
+
+namespace hoana::linux_settings::pages::custom_dictionary {
+
+struct PageState final : jobs::WriteJobPage, ListState {
+  explicit PageState(const PageContext& context);
+  ~PageState() override;
+
+  // Redraws every widget from the state; starts no job.
+  void show_page() override;
+  // Lists the current query's page; only the newest list result is applied.
+  void reload() override;
+
+  std::shared_ptr<PageState> shared() { return self.lock(); }
+
+  // Insensitive while "Working…" shows: search, Add, import row, export row, delete all.
+  std::vector<GtkWidget*> controls;
+  GtkWidget* group = nullptr;
+  GtkWidget* search = nullptr;
+  GtkWidget* list = nullptr;
+  GtkWidget* status_label = nullptr;
+  GtkWidget* add_button = nullptr;
+  GtkWidget* edit_button = nullptr;
+  GtkWidget* delete_button = nullptr;
+  GtkWidget* previous_button = nullptr;
+  GtkWidget* next_button = nullptr;
+  GtkWidget* page_label = nullptr;
+  GtkWidget* spinner = nullptr;
+  GtkWidget* working_box = nullptr;
+  GtkWidget* import_row = nullptr;
+  GtkWidget* export_row = nullptr;
+  GtkWidget* delete_all_button = nullptr;
+  std::weak_ptr<PageState> self;
+
+  // Keeps `widget` alive as long as the state, so a job that ends after the window closed
+  // touches a widget that is gone from the screen but not freed.
+  GtkWidget* keep(GtkWidget* widget);
+
+ private:
+  std::vector<GtkWidget*> kept_;
+};
+
+// The groups below the switch group; the window's page record keeps the state.
+std::shared_ptr<PageState> build_page(PageContext& context, AdwPreferencesPage* page);
+
+// Add, Edit, Delete, row activation and delete all.
+void connect_word_actions(const std::shared_ptr<PageState>& state);
+// The dialog for a new word (an entry of three empty texts) or a copy of a listed one.
+void open_word_dialog(const std::shared_ptr<PageState>& state, CustomDictionaryEntry entry);
+
+// The import and export rows.
+void connect_csv_rows(const std::shared_ptr<PageState>& state);
+// A chooser's answer: a problem shown under "Import failed" or "Export failed", or the job.
+void on_import_file_chosen(const std::shared_ptr<PageState>& state, const ChosenPath& chosen);
+void on_export_file_chosen(const std::shared_ptr<PageState>& state, const ChosenPath& chosen);
+
+}  // namespace hoana::linux_settings::pages::custom_dictionary
