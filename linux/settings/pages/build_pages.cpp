@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "linux/settings/learning_records/records_page.h"
+#include "linux/settings/pages/learning_records/records_page.h"
 #include "linux/settings/pages/pages.h"
 
 namespace hoana::linux_settings::pages {

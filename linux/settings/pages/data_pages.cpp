@@ -3,7 +3,7 @@
 #include <string>
 
 #include "desktop/core/strings/string_resolver.h"
-#include "linux/settings/dictionary_search/search_page.h"
+#include "linux/settings/pages/dictionary_search/search_page.h"
 #include "linux/settings/pages/bindings.h"
 #include "linux/settings/pages/custom_dictionary/page.h"
 

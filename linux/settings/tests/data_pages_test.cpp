@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "linux/settings/application.h"
-#include "linux/settings/dictionary_search/search_page.h"
-#include "linux/settings/learning_records/records_page.h"
+#include "linux/settings/pages/dictionary_search/search_page.h"
+#include "linux/settings/pages/learning_records/records_page.h"
 #include "linux/settings/tests/fake_user_data.h"
 #include "linux/settings/tests/gtk_session.h"
 #include "linux/settings/tests/settings_home.h"
@@ -126,7 +126,7 @@ class LearningRecordsPage : public DataPages {
   void open(std::vector<LearningRecord> records) {
     engine_.set_records(std::move(records));
     start(window::Pane::LearningRecords);
-    page_ = page_state<learning_records::PageState>(window::Pane::LearningRecords);
+    page_ = page_state<pages::learning_records::PageState>(window::Pane::LearningRecords);
     ASSERT_NE(page_, nullptr);
     ASSERT_TRUE(
         pump_until([&] { return engine_.lists() >= 1 && !page_->records.records.empty(); }));
@@ -149,7 +149,7 @@ class LearningRecordsPage : public DataPages {
     return done;
   }
 
-  std::shared_ptr<learning_records::PageState> page_;
+  std::shared_ptr<pages::learning_records::PageState> page_;
 };
 
 TEST_F(LearningRecordsPage, ListsPagesAndKeepsRowsWhenTheEngineFails) {
@@ -259,7 +259,7 @@ TEST_F(LearningRecordActions, SaveWaitsForTheRunningJobAndThenStoresTheTypedCoun
   adw_message_dialog_response(dialog, "save");
   ASSERT_TRUE(settled(before_save));
   EXPECT_EQ(engine_.records().at(0).count(), 42);
-  EXPECT_EQ(learning_records::row_texts(page_->records.records.at(0))[2], "42");
+  EXPECT_EQ(pages::learning_records::row_texts(page_->records.records.at(0))[2], "42");
 }
 
 TEST_F(LearningRecordActions, DeletingAllLeavesNothingLearnedYet) {
@@ -276,9 +276,9 @@ TEST_F(LearningRecordActions, DeletingAllLeavesNothingLearnedYet) {
 
 class DictionarySearchPage : public DataPages {
  protected:
-  std::shared_ptr<dictionary_search::SearchPage> open() {
+  std::shared_ptr<pages::dictionary_search::SearchPage> open() {
     start(window::Pane::DictionarySearch);
-    return page_state<dictionary_search::SearchPage>(window::Pane::DictionarySearch);
+    return page_state<pages::dictionary_search::SearchPage>(window::Pane::DictionarySearch);
   }
   void write_dictionaries() {
     const auto directory = home_.path() / "dictionaries";
@@ -310,7 +310,7 @@ TEST_F(DictionarySearchPage, APageDroppedBeforeItsSearchEndsShowsNothing) {
   engine_.hold_writes();
   gtk_editable_set_text(GTK_EDITABLE(page->entry), "tai");
   ASSERT_TRUE(pump_until([&] { return engine_.writes() == 1; })) << "the install request waits";
-  std::weak_ptr<dictionary_search::SearchPage> watched = page;
+  std::weak_ptr<pages::dictionary_search::SearchPage> watched = page;
   page.reset();
   window::build_sidebar(slots_->main);  // the pages are built anew, as after a language change
   pump();

@@ -5,11 +5,11 @@
 #include <thread>
 
 #include "desktop/core/strings/string_resolver.h"
-#include "linux/settings/dictionary_search/search_job.h"
-#include "linux/settings/dictionary_search/search_state.h"
+#include "linux/settings/pages/dictionary_search/search_job.h"
+#include "linux/settings/pages/dictionary_search/search_state.h"
 #include "linux/settings/tests/gtk_session.h"
 
-namespace hoana::linux_settings::dictionary_search {
+namespace hoana::linux_settings::pages::dictionary_search {
 namespace {
 
 using namespace std::chrono_literals;
@@ -163,4 +163,4 @@ TEST(DictionarySearchPageModel, ASecondJobWaitsForTheInstallAndGoesOn) {
 }
 
 }  // namespace
-}  // namespace hoana::linux_settings::dictionary_search
+}  // namespace hoana::linux_settings::pages::dictionary_search

@@ -3,9 +3,9 @@
 
 #include <cstdlib>
 
-#include "linux/settings/learning_records/records_state.h"
+#include "linux/settings/pages/learning_records/records_state.h"
 
-namespace hoana::linux_settings::learning_records {
+namespace hoana::linux_settings::pages::learning_records {
 namespace {
 
 using DL = desktop_core::strings::DisplayLanguage;
@@ -207,4 +207,4 @@ TEST(LearningRecordActionsModel, TheDialogOpensWithinItsRangeAndNotesTheCapForFr
 }
 
 }  // namespace
-}  // namespace hoana::linux_settings::learning_records
+}  // namespace hoana::linux_settings::pages::learning_records

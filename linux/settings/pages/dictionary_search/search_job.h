@@ -6,9 +6,9 @@
 #include <mutex>
 #include <string>
 
-#include "linux/settings/dictionary_search/search_state.h"
+#include "linux/settings/pages/dictionary_search/search_state.h"
 
-namespace hoana::linux_settings::dictionary_search {
+namespace hoana::linux_settings::pages::dictionary_search {
 
 // Installs at most once: jobs that meet here wait for the one installing, and a set marker
 // means installed. A failed install leaves it unset, so the next search tries again.
@@ -34,4 +34,4 @@ InstallOnce& dictionaries_installed();
 SearchValue search_job(const std::string& query, const SettingsDocument& settings,
                        InstallOnce& installed = dictionaries_installed());
 
-}  // namespace hoana::linux_settings::dictionary_search
+}  // namespace hoana::linux_settings::pages::dictionary_search

@@ -4,11 +4,11 @@
 #include <utility>
 
 #include "desktop/core/strings/string_resolver.h"
-#include "linux/settings/learning_records/records_page.h"
+#include "linux/settings/pages/learning_records/records_page.h"
 #include "linux/settings/signals.h"
 #include "linux/settings/window.h"
 
-namespace hoana::linux_settings::learning_records {
+namespace hoana::linux_settings::pages::learning_records {
 namespace {
 
 namespace core = desktop_core::settings::learning_records;
@@ -156,4 +156,4 @@ void edit_count(const std::shared_ptr<PageState>& state, const LearningRecord& r
   gtk_window_present(GTK_WINDOW(dialog));
 }
 
-}  // namespace hoana::linux_settings::learning_records
+}  // namespace hoana::linux_settings::pages::learning_records

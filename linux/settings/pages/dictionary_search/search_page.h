@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "linux/settings/dictionary_search/search_state.h"
+#include "linux/settings/pages/dictionary_search/search_state.h"
 #include "linux/settings/pages/pages.h"
 
-namespace hoana::linux_settings::dictionary_search {
+namespace hoana::linux_settings::pages::dictionary_search {
 
 // One per built page, held by the page's record; handlers, timers and jobs hold it weakly.
 // Main thread only, so the state needs no guard.
@@ -33,4 +33,4 @@ void render(SearchPage& page);
 // Keeps the new settings for the next search; starts none.
 void on_settings_changed(SearchPage& page, const SettingsDocument& document);
 
-}  // namespace hoana::linux_settings::dictionary_search
+}  // namespace hoana::linux_settings::pages::dictionary_search

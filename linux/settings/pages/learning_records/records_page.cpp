@@ -1,4 +1,4 @@
-#include "linux/settings/learning_records/records_page.h"
+#include "linux/settings/pages/learning_records/records_page.h"
 
 #include <string>
 #include <utility>
@@ -8,7 +8,7 @@
 #include "linux/settings/pages/page_widgets.h"
 #include "linux/settings/signals.h"
 
-namespace hoana::linux_settings::learning_records {
+namespace hoana::linux_settings::pages::learning_records {
 namespace {
 
 using desktop_core::strings::generated::StringKey;
@@ -254,4 +254,4 @@ void reload(const std::shared_ptr<PageState>& state) {
       });
 }
 
-}  // namespace hoana::linux_settings::learning_records
+}  // namespace hoana::linux_settings::pages::learning_records

@@ -1,4 +1,4 @@
-#include "linux/settings/learning_records/records_state.h"
+#include "linux/settings/pages/learning_records/records_state.h"
 
 #include <time.h>
 
@@ -6,7 +6,7 @@
 
 #include "desktop/core/strings/string_resolver.h"
 
-namespace hoana::linux_settings::learning_records {
+namespace hoana::linux_settings::pages::learning_records {
 namespace {
 
 using desktop_core::strings::resolve_text;
@@ -149,4 +149,4 @@ bool shows_cap_note(const LearningRecord& record) {
   return record.kind() == hoana::engine::LEARNING_RECORD_KIND_FREQUENCY;
 }
 
-}  // namespace hoana::linux_settings::learning_records
+}  // namespace hoana::linux_settings::pages::learning_records

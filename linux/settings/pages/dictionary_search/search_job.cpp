@@ -1,11 +1,11 @@
-#include "linux/settings/dictionary_search/search_job.h"
+#include "linux/settings/pages/dictionary_search/search_job.h"
 
 #include "desktop/core/engine/dictionary_artifacts.h"
 #include "desktop/core/engine/dictionary_version.h"
 #include "desktop/core/engine/lexicon.h"
 #include "linux/platform/paths.h"
 
-namespace hoana::linux_settings::dictionary_search {
+namespace hoana::linux_settings::pages::dictionary_search {
 namespace {
 
 namespace artifacts = desktop_core::dictionary_artifacts;
@@ -49,4 +49,4 @@ SearchValue search_job(const std::string& query, const SettingsDocument& setting
   return rows;
 }
 
-}  // namespace hoana::linux_settings::dictionary_search
+}  // namespace hoana::linux_settings::pages::dictionary_search

@@ -1,11 +1,11 @@
-#include "linux/settings/dictionary_search/search_state.h"
+#include "linux/settings/pages/dictionary_search/search_state.h"
 
 #include <algorithm>
 
 #include "desktop/core/strings/string_resolver.h"
 #include "engine/userdata/custom/white_space.h"
 
-namespace hoana::linux_settings::dictionary_search {
+namespace hoana::linux_settings::pages::dictionary_search {
 namespace {
 
 using desktop_core::strings::generated::StringKey;
@@ -92,4 +92,4 @@ bool shows_no_results(const SearchState& state) {
   return !trim_white_space(state.query).empty() && state.rows.empty() && !state.searching;
 }
 
-}  // namespace hoana::linux_settings::dictionary_search
+}  // namespace hoana::linux_settings::pages::dictionary_search

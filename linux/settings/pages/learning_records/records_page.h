@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "linux/settings/jobs/write_job.h"
-#include "linux/settings/learning_records/records_state.h"
+#include "linux/settings/pages/learning_records/records_state.h"
 #include "linux/settings/pages/pages.h"
 
-namespace hoana::linux_settings::learning_records {
+namespace hoana::linux_settings::pages::learning_records {
 
 // One per built page, held by the page's record; handlers, timers and jobs hold it weakly.
 struct PageState : jobs::WriteJobPage {
@@ -59,4 +59,4 @@ bool start_write_job(const std::shared_ptr<PageState>& state, jobs::WriteJob job
 // The "Edit Count" dialog for a copy of the record.
 void edit_count(const std::shared_ptr<PageState>& state, const LearningRecord& record);
 
-}  // namespace hoana::linux_settings::learning_records
+}  // namespace hoana::linux_settings::pages::learning_records

@@ -1,15 +1,15 @@
-#include "linux/settings/dictionary_search/search_page.h"
+#include "linux/settings/pages/dictionary_search/search_page.h"
 
 #include <string>
 #include <utility>
 
 #include "desktop/core/strings/string_resolver.h"
-#include "linux/settings/dictionary_search/search_job.h"
+#include "linux/settings/pages/dictionary_search/search_job.h"
 #include "linux/settings/pages/page_message.h"
 #include "linux/settings/pages/page_widgets.h"
 #include "linux/settings/signals.h"
 
-namespace hoana::linux_settings::dictionary_search {
+namespace hoana::linux_settings::pages::dictionary_search {
 namespace {
 
 using desktop_core::strings::resolve_text;
@@ -163,4 +163,4 @@ void on_settings_changed(SearchPage& page, const SettingsDocument& document) {
   page.state.settings = std::make_shared<const SettingsDocument>(document);
 }
 
-}  // namespace hoana::linux_settings::dictionary_search
+}  // namespace hoana::linux_settings::pages::dictionary_search

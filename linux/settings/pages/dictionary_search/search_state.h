@@ -15,7 +15,7 @@
 #include "desktop/core/settings/presentation.h"
 #include "linux/settings/jobs/run_in_background.h"
 
-namespace hoana::linux_settings::dictionary_search {
+namespace hoana::linux_settings::pages::dictionary_search {
 
 using desktop_core::engine::dictionary_search::DictionarySearchResult;
 using desktop_core::engine::lexicon::DictionarySource;
@@ -84,4 +84,4 @@ desktop_core::strings::generated::StringKey source_tag(DictionarySource source);
 // "No results" shows only for a finished search of a non-blank query that found nothing.
 bool shows_no_results(const SearchState& state);
 
-}  // namespace hoana::linux_settings::dictionary_search
+}  // namespace hoana::linux_settings::pages::dictionary_search

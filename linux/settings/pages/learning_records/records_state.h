@@ -14,7 +14,7 @@
 #include "desktop/core/settings/presentation.h"
 #include "linux/settings/jobs/run_in_background.h"
 
-namespace hoana::linux_settings::learning_records {
+namespace hoana::linux_settings::pages::learning_records {
 
 using desktop_core::settings::learning_records::LearningRecord;
 using desktop_core::settings::learning_records::LearningRecordKind;
@@ -106,4 +106,4 @@ ListApplied apply_list(RecordsState& state, std::uint64_t generation,
 double dialog_count(const LearningRecord& record);
 bool shows_cap_note(const LearningRecord& record);
 
-}  // namespace hoana::linux_settings::learning_records
+}  // namespace hoana::linux_settings::pages::learning_records
