@@ -39,14 +39,17 @@ struct KeptLookups {
   InputMode mode = InputMode::Tl;
   std::uint32_t mask = 0;
   UnknownCounts counts;
+  EdgeKeys edges;
   text::TextMap<std::optional<lexicon::continuous::BestCandidate>> best;
 };
 
 KeptLookups& kept_lookups(std::uint64_t install_serial, InputMode mode, std::uint32_t mask) {
   thread_local KeptLookups kept;
   if (kept.install_serial != install_serial || kept.mode != mode || kept.mask != mask ||
-      kept.counts.size() > kMostKeptLookups || kept.best.size() > kMostKeptLookups) {
+      kept.counts.size() > kMostKeptLookups || kept.best.size() > kMostKeptLookups ||
+      kept.edges.size() > kMostKeptLookups) {
     kept.counts.clear();
+    kept.edges.clear();
     kept.best.clear();
     kept.install_serial = install_serial;
     kept.mode = mode;
@@ -125,8 +128,9 @@ std::optional<Sentence> sentence_of(const AssemblyInput& in, const shadow::Shado
       return hit->second;
     };
   }
+  const std::vector<std::optional<EdgeLookup>> edges = edge_lookups(lattice, in.mode, &kept.edges);
   const std::optional<lattice::walker::BestPath> path =
-      walk_buffer(lattice, inventory, ctx, lookup, nullptr, nullptr, &kept.counts);
+      walk_buffer(lattice, inventory, ctx, lookup, nullptr, &edges, &kept.counts);
   if (!path) return std::nullopt;
   Sentence out;
   RawCandidate& c = out.candidate;
