@@ -5,6 +5,7 @@
 #include "engine/composing/continuous.h"
 #include "engine/composing/lexicon_read.h"
 #include "engine/composing/lookup_cache.h"
+#include "engine/lexicon/continuous/read_memo.h"
 #include "engine/lexicon/handle.h"
 #include "engine/phonetics/api.h"
 #include "engine/phonetics/case_transform.h"
@@ -41,6 +42,8 @@ struct KeptLookups {
   UnknownCounts counts;
   EdgeKeys edges;
   text::TextMap<std::optional<lexicon::continuous::BestCandidate>> best;
+  // The dictionary's words, kept with or without user rows: only their ranking reads those.
+  lexicon::continuous::ReadMemo reads;
 };
 
 KeptLookups& kept_lookups(std::uint64_t install_serial, InputMode mode, std::uint32_t mask) {
@@ -51,6 +54,7 @@ KeptLookups& kept_lookups(std::uint64_t install_serial, InputMode mode, std::uin
     kept.counts.clear();
     kept.edges.clear();
     kept.best.clear();
+    kept.reads.clear();
     kept.install_serial = install_serial;
     kept.mode = mode;
     kept.mask = mask;
@@ -247,6 +251,7 @@ void append_abbreviations(const AssemblyInput& in, const ContinuousFetchCtx& ctx
 
 std::vector<RawCandidate> assemble_under(const AssemblyInput& in,
                                          const lexicon::handle::EngineState& state) {
+  KeptLookups& kept = kept_lookups(state.install_serial, in.mode, in.enabled_sources);
   std::optional<shadow::SpanKey> whole;
   if (!in.custom.empty()) whole = shadow::whole_buffer_span_key(in.text, in.mode, nullptr);
   const ContinuousFetchCtx ctx{.custom_query_key = whole ? std::optional(whole->key) : std::nullopt,
@@ -259,7 +264,8 @@ std::vector<RawCandidate> assemble_under(const AssemblyInput& in,
                                .dictionary = state.dictionary,
                                .now_ms = static_cast<std::int64_t>(in.now_ms),
                                .enabled_sources_bitmask = in.enabled_sources,
-                               .input_mode = in.mode};
+                               .input_mode = in.mode,
+                               .reads = &kept.reads};
   std::vector<RawCandidate> list;
   std::size_t pinned = 0;
   bool appended = false;
@@ -289,9 +295,7 @@ std::vector<RawCandidate> assemble_under(const AssemblyInput& in,
     const bool covers =
         !lattice.raw_offsets.empty() && lattice.raw_offsets.back() == in.text.size();
     if (covers) {
-      std::optional<Sentence> sentence =
-          sentence_of(in, lattice, inventory, ctx,
-                      kept_lookups(state.install_serial, in.mode, in.enabled_sources));
+      std::optional<Sentence> sentence = sentence_of(in, lattice, inventory, ctx, kept);
       if (sentence && !(in.nailed_prefix && sentence->segments > 1)) {
         pinned = place_sentence(list, std::move(*sentence), in.raw_length);
       }

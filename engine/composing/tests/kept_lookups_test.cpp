@@ -57,8 +57,9 @@ TEST(KeptLookups, ListsEqualAFreshThreadsKeyByKey) {
 TEST(KeptLookups, ListsEqualAFreshThreadsAfterEveryChange) {
   testing::install_dictionary_dir(SOWLAN_SHIPPED_DICTIONARIES_DIR);
   // k: type the rest of the step; b: backspace; l / r: caret left / right; m: input mode;
-  // d: display mode; s: the sources ("kautian" alone, or "all"); u: the user's rows (a custom word,
-  // then none); i: the fixture set installed, then the shipped one again.
+  // d: display mode; s: the sources ("kautian" alone, or "all"); f: usage rows, then none; u: the
+  // user's rows (a custom word, then none); i: the fixture set installed, then the shipped one
+  // again.
   struct Step {
     char what;
     const char* arg = "";
@@ -74,6 +75,7 @@ TEST(KeptLookups, ListsEqualAFreshThreadsAfterEveryChange) {
       {"settings", {{'k', "kinajit"}, {'m', "poj"}, {'k', "chin"}, {'d', "2"}, {'m', "tl"}}},
       {"sources", {{'k', "tsiahpng"}, {'s', "kautian"}, {'k', "k"}, {'s', "all"}, {'b'}}},
       {"user rows", {{'k', "tsiahpn"}, {'u'}, {'k', "g"}, {'u'}, {'b'}}},
+      {"usage", {{'k', "tsiahpng"}, {'f'}, {'f'}, {'u'}, {'f'}, {'b'}, {'f'}, {'k', "g"}}},
       {"reinstall", {{'k', "tsiahpng"}, {'i'}, {'k', "koh"}, {'i'}, {'b'}}},
   };
   for (const Case& c : cases) {
@@ -121,6 +123,16 @@ TEST(KeptLookups, ListsEqualAFreshThreadsAfterEveryChange) {
             rows.custom.push_back({"tsia̍h-pn̄g", std::string("食崩")});
           } else {
             rows.custom.clear();
+          }
+          break;
+        case 'f':
+          // The usage a second ranking pass brings: the same words, ranked differently.
+          if (rows.frequency.by_display.empty()) {
+            rows.frequency.insert("食崩", "", {40, 1000});
+            rows.frequency.insert("tsia̍h", "tsia̍h", {25, 1000});
+            message.set_now_ms(2000);
+          } else {
+            rows.frequency = {};
           }
           break;
         case 'i':
