@@ -41,7 +41,7 @@ class ReadMemo {
   }
 
  private:
-  static constexpr std::size_t kMostWords = 32768;
+  static constexpr std::size_t kMostWords = 12288;
 
   text::TextMap<std::vector<Match>> kept_;
   std::size_t words_ = 0;
