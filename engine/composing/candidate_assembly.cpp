@@ -5,6 +5,7 @@
 #include "engine/composing/continuous.h"
 #include "engine/composing/lexicon_read.h"
 #include "engine/composing/lookup_cache.h"
+#include "engine/lexicon/continuous/read_memo.h"
 #include "engine/lexicon/handle.h"
 #include "engine/phonetics/api.h"
 #include "engine/phonetics/case_transform.h"
@@ -39,15 +40,21 @@ struct KeptLookups {
   InputMode mode = InputMode::Tl;
   std::uint32_t mask = 0;
   UnknownCounts counts;
+  EdgeKeys edges;
   text::TextMap<std::optional<lexicon::continuous::BestCandidate>> best;
+  // The dictionary's words, kept with or without user rows: only their ranking reads those.
+  lexicon::continuous::ReadMemo reads;
 };
 
 KeptLookups& kept_lookups(std::uint64_t install_serial, InputMode mode, std::uint32_t mask) {
   thread_local KeptLookups kept;
   if (kept.install_serial != install_serial || kept.mode != mode || kept.mask != mask ||
-      kept.counts.size() > kMostKeptLookups || kept.best.size() > kMostKeptLookups) {
+      kept.counts.size() > kMostKeptLookups || kept.best.size() > kMostKeptLookups ||
+      kept.edges.size() > kMostKeptLookups) {
     kept.counts.clear();
+    kept.edges.clear();
     kept.best.clear();
+    kept.reads.clear();
     kept.install_serial = install_serial;
     kept.mode = mode;
     kept.mask = mask;
@@ -125,8 +132,9 @@ std::optional<Sentence> sentence_of(const AssemblyInput& in, const shadow::Shado
       return hit->second;
     };
   }
+  const std::vector<std::optional<EdgeLookup>> edges = edge_lookups(lattice, in.mode, &kept.edges);
   const std::optional<lattice::walker::BestPath> path =
-      walk_buffer(lattice, inventory, ctx, lookup, nullptr, nullptr, &kept.counts);
+      walk_buffer(lattice, inventory, ctx, lookup, nullptr, &edges, &kept.counts);
   if (!path) return std::nullopt;
   Sentence out;
   RawCandidate& c = out.candidate;
@@ -243,6 +251,7 @@ void append_abbreviations(const AssemblyInput& in, const ContinuousFetchCtx& ctx
 
 std::vector<RawCandidate> assemble_under(const AssemblyInput& in,
                                          const lexicon::handle::EngineState& state) {
+  KeptLookups& kept = kept_lookups(state.install_serial, in.mode, in.enabled_sources);
   std::optional<shadow::SpanKey> whole;
   if (!in.custom.empty()) whole = shadow::whole_buffer_span_key(in.text, in.mode, nullptr);
   const ContinuousFetchCtx ctx{.custom_query_key = whole ? std::optional(whole->key) : std::nullopt,
@@ -255,7 +264,8 @@ std::vector<RawCandidate> assemble_under(const AssemblyInput& in,
                                .dictionary = state.dictionary,
                                .now_ms = static_cast<std::int64_t>(in.now_ms),
                                .enabled_sources_bitmask = in.enabled_sources,
-                               .input_mode = in.mode};
+                               .input_mode = in.mode,
+                               .reads = &kept.reads};
   std::vector<RawCandidate> list;
   std::size_t pinned = 0;
   bool appended = false;
@@ -285,9 +295,7 @@ std::vector<RawCandidate> assemble_under(const AssemblyInput& in,
     const bool covers =
         !lattice.raw_offsets.empty() && lattice.raw_offsets.back() == in.text.size();
     if (covers) {
-      std::optional<Sentence> sentence =
-          sentence_of(in, lattice, inventory, ctx,
-                      kept_lookups(state.install_serial, in.mode, in.enabled_sources));
+      std::optional<Sentence> sentence = sentence_of(in, lattice, inventory, ctx, kept);
       if (sentence && !(in.nailed_prefix && sentence->segments > 1)) {
         pinned = place_sentence(list, std::move(*sentence), in.raw_length);
       }

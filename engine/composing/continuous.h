@@ -36,7 +36,8 @@ using BestCandidateLookup = std::function<std::optional<lexicon::continuous::Bes
 std::optional<EdgeLookup> edge_lookup(const shadow::ShadowLattice& lattice, std::size_t start,
                                       std::size_t end, shadow::InputMode mode);
 
-// The edge lookups of phonetic-symbol spans by span text and separators, raw offsets left 0.
+// The edge lookups of one input mode's spans by everything their keys read (text, separators
+// and, romanised, double hyphens and one-syllable segments); raw offsets are set on each use.
 using EdgeKeys = text::TextMap<std::optional<EdgeLookup>>;
 
 // One per edge of the lattice, in its order. keys: kept from earlier lattices, or none.

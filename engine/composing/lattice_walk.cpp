@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <unordered_map>
@@ -90,6 +91,37 @@ std::string span_context(const shadow::ShadowLattice& lattice, std::size_t start
   return text;
 }
 
+// Everything the key of a span reads: its text and separators and, in the romanised modes,
+// the separator it starts at, the double hyphens before its syllables and the one-syllable
+// segments inside it.
+std::string edge_context(const shadow::ShadowLattice& lattice, std::size_t start, std::size_t end,
+                         InputMode mode) {
+  std::string text = span_context(lattice, start, end);
+  if (mode != InputMode::Tl && mode != InputMode::Poj) return text;
+  const auto neutral_at = [&](std::size_t p) {
+    return std::any_of(lattice.hyphen_runs.begin(), lattice.hyphen_runs.end(),
+                       [&](const shadow::HyphenRun& r) { return r.first == p && r.second >= 2; });
+  };
+  const auto& separators = lattice.separators;
+  text += '|';
+  if (start != 0 && std::find(separators.begin(), separators.end(), start) != separators.end()) {
+    text += neutral_at(start) ? 'N' : 'S';
+  }
+  for (const std::size_t p : separators) {
+    if (start < p && p <= end) text += neutral_at(p) ? 'n' : 's';
+  }
+  text += '|';
+  for (const auto& [first, second] : lattice.one_syllable_segments) {
+    if (first >= start && second <= end) {
+      text += std::to_string(first - start);
+      text += '-';
+      text += std::to_string(second - start);
+      text += ',';
+    }
+  }
+  return text;
+}
+
 }  // namespace
 
 std::optional<EdgeLookup> edge_lookup(const shadow::ShadowLattice& lattice, std::size_t start,
@@ -115,13 +147,12 @@ std::vector<std::optional<EdgeLookup>> edge_lookups(const shadow::ShadowLattice&
   out.reserve(lattice.edges.size());
   const std::string& s = lattice.shadow;
   for (const auto& [start, end] : lattice.edges) {
-    // Hyphen runs and one-syllable segments shape the keys only in the romanised modes.
-    if (keys == nullptr || mode != InputMode::Tps || start >= end || end > s.size() ||
-        !text::utf8::is_boundary(s, start) || !text::utf8::is_boundary(s, end)) {
+    if (keys == nullptr || start >= end || end > s.size() || !text::utf8::is_boundary(s, start) ||
+        !text::utf8::is_boundary(s, end)) {
       out.push_back(edge_lookup(lattice, start, end, mode));
       continue;
     }
-    const std::string context = span_context(lattice, start, end);
+    const std::string context = edge_context(lattice, start, end, mode);
     auto hit = keys->find(context);
     if (hit == keys->end())
       hit = keys->emplace(context, edge_lookup(lattice, start, end, mode)).first;

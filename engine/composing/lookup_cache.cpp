@@ -1,7 +1,5 @@
 #include "engine/composing/lookup_cache.h"
 
-#include <variant>
-
 namespace hoana::composing::conversion {
 
 namespace {
@@ -61,33 +59,7 @@ std::string LookupCache::key_of(const shadow::SpanKey& key, std::uint32_t raw_st
   out += '|';
   for (const std::size_t b : key.key_boundaries) put_number(out, b);
   out += '|';
-  const auto& pin = key.tone_pin.value();
-  if (const auto* symbols = std::get_if<lexicon::continuous::TonePin::Symbols>(&pin)) {
-    out += 'S';
-    out += symbols->key;
-    out += '\0';
-    for (const auto& close : symbols->tones) {
-      put_number(out, close.offset);
-      put_number(out, static_cast<std::uint64_t>(close.tone.kind()));
-      out += close.tone.digit();
-    }
-  } else if (const auto* latin = std::get_if<lexicon::continuous::TonePin::Latin>(&pin)) {
-    out += 'L';
-    out += latin->typed;
-    out += '\0';
-    put_number(out, static_cast<std::uint64_t>(latin->mode));
-    for (const auto& p : latin->neutral_pins) {
-      put_number(out, p.offset);
-      out += p.neutral ? 'n' : 'o';
-    }
-    out += '|';
-    for (const auto& b : latin->barriers) {
-      put_number(out, b.low);
-      put_number(out, b.high);
-    }
-  } else {
-    out += 'F';
-  }
+  key.tone_pin.append_identity(out);
   return out;
 }
 

@@ -151,7 +151,8 @@ std::vector<std::size_t> valid_span_endings_lowered_with_barriers(
     case InputMode::Poj:
       break;
   }
-  return tl::valid_span_endings_lowered(text, start, inventory, mode, max_syllables, separators);
+  return tl::valid_span_endings_lowered(text, start, inventory, mode, max_syllables, separators,
+                                        memo);
 }
 
 std::vector<Segment> one_syllable_segments(std::string_view text,
@@ -172,37 +173,61 @@ std::vector<Segment> one_syllable_segments(std::string_view text,
 
 namespace tl {
 
+namespace {
+
+// is_single_syllable once the inventory's verdict on the stretch is known.
+bool is_single_syllable_given(std::string_view text, std::size_t end,
+                              std::span<const std::size_t> separators, bool in_inventory) {
+  if (!in_inventory) return false;
+  if (contains(separators, end)) return true;
+  const auto digit = [&](std::size_t i) { return phonetics::syllable::is_tone_digit(text[i]); };
+  return !(end < text.size() && end > 0 && !digit(end - 1) && digit(end));
+}
+
+}  // namespace
+
 bool is_single_syllable(std::string_view text, const SyllableInventory& inventory, InputMode mode,
                         std::size_t start, std::size_t end,
                         std::span<const std::size_t> separators) {
   if (start > end || end > text.size() || !is_boundary(text, start) || !is_boundary(text, end)) {
     return false;
   }
-  if (!inventory.contains_in(mode, text.substr(start, end - start))) return false;
-  if (contains(separators, end)) return true;
-  const auto digit = [&](std::size_t i) { return phonetics::syllable::is_tone_digit(text[i]); };
-  return !(end < text.size() && end > 0 && !digit(end - 1) && digit(end));
+  return is_single_syllable_given(text, end, separators,
+                                  inventory.contains_in(mode, text.substr(start, end - start)));
 }
 
 std::vector<std::size_t> valid_span_endings_lowered(std::string_view text, std::size_t start,
                                                     const SyllableInventory& inventory,
                                                     InputMode mode, std::size_t max_syllables,
                                                     std::span<const std::size_t> separators) {
+  SingleEnds memo;
+  return valid_span_endings_lowered(text, start, inventory, mode, max_syllables, separators, memo);
+}
+
+std::vector<std::size_t> valid_span_endings_lowered(std::string_view text, std::size_t start,
+                                                    const SyllableInventory& inventory,
+                                                    InputMode mode, std::size_t max_syllables,
+                                                    std::span<const std::size_t> separators,
+                                                    SingleEnds& memo) {
   if (start >= text.size() || !is_boundary(text, start)) return {};
   const std::vector<Segment> segments = one_syllable_segments(text, inventory, mode, separators);
   if (strictly_inside(segments, start)) return {};
-  SingleEnds memo;
   return reachable_ends(
       start, max_syllables,
       [&](std::size_t position) {
         std::vector<std::size_t> ends;
         const std::size_t last = std::min(text.size(), position + kRomanSpanBytes);
+        // One walk of the inventory answers for every stretch from this position.
+        const std::uint64_t syllables =
+            inventory.syllable_lengths_in(mode, text.substr(position, last - position));
+        if (syllables == 0) return ends;
         for (std::size_t end = position + 1; end <= last; ++end) {
           if (!is_boundary(text, end) || separator_strictly_between(separators, position, end) ||
               strictly_inside(segments, end)) {
             continue;
           }
-          if (is_single_syllable(text, inventory, mode, position, end, separators)) {
+          const bool in_inventory = ((syllables >> (end - position)) & 1U) != 0;
+          if (is_single_syllable_given(text, end, separators, in_inventory)) {
             ends.push_back(end);
           }
         }

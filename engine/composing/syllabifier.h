@@ -71,6 +71,12 @@ std::vector<std::size_t> valid_span_endings_lowered(std::string_view text, std::
                                                     const SyllableInventory& inventory,
                                                     InputMode mode, std::size_t max_syllables,
                                                     std::span<const std::size_t> separators);
+// The same with the single-syllable ends of earlier calls on the same text, mode and separators.
+std::vector<std::size_t> valid_span_endings_lowered(std::string_view text, std::size_t start,
+                                                    const SyllableInventory& inventory,
+                                                    InputMode mode, std::size_t max_syllables,
+                                                    std::span<const std::size_t> separators,
+                                                    SingleEnds& memo);
 // The same for text not yet lower-cased, without separators.
 std::vector<std::size_t> valid_span_endings(std::string_view text, std::size_t start,
                                             const SyllableInventory& inventory, InputMode mode,

@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "engine/lexicon/continuous/read_memo.h"
 #include "engine/lexicon/continuous/syllable_reach.h"
 #include "engine/lexicon/continuous/text.h"
 #include "engine/lexicon/continuous/toneless_match.h"
@@ -39,12 +40,6 @@ std::optional<std::pair<RecordView, std::uint16_t>> filtered_record(const Contin
   if (!shown) return std::nullopt;
   return std::pair{*record, static_cast<std::uint16_t>(*shown)};
 }
-
-// A dictionary word that passed a lookup's tests, still read in place.
-struct Match {
-  RecordView record;
-  std::uint16_t source_flags = 0;
-};
 
 // Drops the matches (all of one span, in lookup order) that the list's dedupe would drop.
 void dedupe_matches(std::vector<Match>& matches, std::uint32_t span_start, std::uint32_t span_end) {
@@ -171,6 +166,26 @@ std::vector<Match> matching_records(std::string_view key, const ContinuousFetchC
   return matches;
 }
 
+// The words a lookup of kind ('E' exact, 'P' partial prefix) finds for the key under the
+// barriers and pin: kept in the context's memo when it has one, else read into own.
+template <typename Read>
+const std::vector<Match>& remembered(const ContinuousFetchCtx& ctx, char kind, std::string_view key,
+                                     RestrictedOffsets barriers, const TonePin& pin,
+                                     std::vector<Match>& own, const Read& read) {
+  if (ctx.reads == nullptr) return own = read();
+  std::string lookup(1, kind);
+  lookup += key;
+  lookup += '\0';
+  for (const std::size_t b : barriers) {
+    lookup += std::to_string(b);
+    lookup += ',';
+  }
+  lookup += '|';
+  pin.append_identity(lookup);
+  if (const std::vector<Match>* kept = ctx.reads->find(lookup)) return *kept;
+  return ctx.reads->put(std::move(lookup), read());
+}
+
 // The phonetic-symbol faces of each reading within one lookup, toned (numbered) and toneless,
 // with their syllable ends: a phonetic-symbol prefix matches a reading under several key texts,
 // and deriving a face is the costly part of testing one. Each syllable's face is derived once
@@ -208,14 +223,17 @@ std::uint16_t exact_candidates_for_key(const SpanKey& span_key, RestrictedOffset
                                        std::vector<RawCandidate>& out) {
   std::uint16_t best_order_key = candidate::kUserOrderKey;
   const std::string_view key = span_key.key;
-  const std::vector<Match> matches = matching_records(
-      key, ctx, [&] { return ctx.prefix_index.lookup_exact_tps_readings(key, barriers); },
-      [&] { return ctx.prefix_index.lookup_exact(key); },
-      // key_text is the dictionary key the id was found under.
-      [&](std::string_view key_text, std::string_view roman) {
-        return toneless_match::matches_continuous_toneless_key(key_text, roman) &&
-               pin.admits(key_text, roman);
-      });
+  std::vector<Match> own;
+  const std::vector<Match>& matches = remembered(ctx, 'E', key, barriers, pin, own, [&] {
+    return matching_records(
+        key, ctx, [&] { return ctx.prefix_index.lookup_exact_tps_readings(key, barriers); },
+        [&] { return ctx.prefix_index.lookup_exact(key); },
+        // key_text is the dictionary key the id was found under.
+        [&](std::string_view key_text, std::string_view roman) {
+          return toneless_match::matches_continuous_toneless_key(key_text, roman) &&
+                 pin.admits(key_text, roman);
+        });
+  });
   for (const Match& m : matches) {
     best_order_key = std::min(best_order_key, m.record.order_key);
     out.push_back(
@@ -422,19 +440,23 @@ std::vector<RawCandidate> partial_prefix_candidates(const SpanKey& span_key,
     }
     return SyllableReach::runs_past(typed, roman, false);
   };
-  std::vector<Match> matches = matching_records(
-      key, ctx,
-      [&] {
-        return ctx.prefix_index.lookup_prefix_shortest_first_tps_readings(key,
-                                                                          kPartialPrefixKeyLimit);
-      },
-      [&] { return ctx.prefix_index.lookup_prefix_shortest_first(key, kPartialPrefixKeyLimit); },
-      // Most readings of a short prefix run past it: that test goes first.
-      [&](std::string_view key_text, std::string_view roman) {
-        return !runs_past(key_text, roman) &&
-               passes_toneless_prefix(key_text, roman, tps_faces, poj_display) &&
-               ctx.tone_pin.admits(key_text, roman);
-      });
+  std::vector<Match> own;
+  // A copy: the best are cut from it below.
+  std::vector<Match> matches = remembered(ctx, 'P', key, {}, ctx.tone_pin, own, [&] {
+    return matching_records(
+        key, ctx,
+        [&] {
+          return ctx.prefix_index.lookup_prefix_shortest_first_tps_readings(key,
+                                                                            kPartialPrefixKeyLimit);
+        },
+        [&] { return ctx.prefix_index.lookup_prefix_shortest_first(key, kPartialPrefixKeyLimit); },
+        // Most readings of a short prefix run past it: that test goes first.
+        [&](std::string_view key_text, std::string_view roman) {
+          return !runs_past(key_text, roman) &&
+                 passes_toneless_prefix(key_text, roman, tps_faces, poj_display) &&
+                 ctx.tone_pin.admits(key_text, roman);
+        });
+  });
   const Placement placement{span_key.span_start, span_key.span_end, CandidateKind::PartialPrefix};
   if (limit) {
     // Each custom entry can put out at most two dictionary words as their duplicate: one by

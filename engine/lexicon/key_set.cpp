@@ -1,5 +1,7 @@
 #include "engine/lexicon/key_set.h"
 
+#include <algorithm>
+
 namespace hoana::lexicon::key_set {
 
 std::optional<std::string> successor(std::string_view text) {
@@ -57,6 +59,26 @@ bool KeySet::contains(std::string_view key) const {
     node = area_.node(area_.transition(node, *i).target);
   }
   return node.is_final;
+}
+
+std::uint64_t KeySet::key_lengths_after(std::string_view prefix, std::string_view text) const {
+  Node node = root();
+  const auto step = [&](char c) {
+    const auto i = area_.find(node, static_cast<std::uint8_t>(c));
+    if (!i) return false;
+    node = area_.node(area_.transition(node, *i).target);
+    return true;
+  };
+  for (const char c : prefix) {
+    if (!step(c)) return 0;
+  }
+  std::uint64_t lengths = 0;
+  const std::size_t most = std::min<std::size_t>(text.size(), 63);
+  for (std::size_t n = 1; n <= most; ++n) {
+    if (!step(text[n - 1])) break;
+    if (node.is_final) lengths |= std::uint64_t{1} << n;
+  }
+  return lengths;
 }
 
 }  // namespace hoana::lexicon::key_set

@@ -166,6 +166,9 @@ class KeySet {
   static std::expected<KeySet, error::LexiconError> from_bytes(std::span<const std::uint8_t> bytes);
 
   bool contains(std::string_view key) const;
+  // The lengths n (1 to 63) at which prefix followed by the first n bytes of text is a key, as
+  // bit n: one walk answers what contains() would for every such stretch.
+  std::uint64_t key_lengths_after(std::string_view prefix, std::string_view text) const;
 
   // The stream refers to the automaton, which must outlive it (hence no temporaries).
   template <Automaton A>

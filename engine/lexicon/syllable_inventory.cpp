@@ -47,6 +47,11 @@ bool SyllableInventory::contains_in(phonetics::InputMode mode, std::string_view 
   return contains_prefixed(namespace_of_mode(mode), syllable);
 }
 
+std::uint64_t SyllableInventory::syllable_lengths_in(phonetics::InputMode mode,
+                                                     std::string_view text) const {
+  return set_.key_lengths_after(namespace_of_mode(mode), text);
+}
+
 bool SyllableInventory::contains_prefixed(std::string_view prefix,
                                           std::string_view syllable) const {
   std::string key;

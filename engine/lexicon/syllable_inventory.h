@@ -26,6 +26,9 @@ class SyllableInventory {
   // The syllable under the namespace of the input mode: "tl:" for Tâi-lô and English, "poj:"
   // for Pe̍h-ōe-jī, "tps:" for the phonetic symbols.
   bool contains_in(phonetics::InputMode mode, std::string_view syllable) const;
+  // The lengths n (1 to 63) at which the first n bytes of text are a syllable of the mode's
+  // namespace, as bit n: contains_in for every beginning of text at once.
+  std::uint64_t syllable_lengths_in(phonetics::InputMode mode, std::string_view text) const;
   // prefix followed by syllable is a key.
   bool contains_prefixed(std::string_view prefix, std::string_view syllable) const;
   // The phonetic-symbol syllable as typed, or with its ambiguous symbols read as another member

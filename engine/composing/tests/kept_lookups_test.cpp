@@ -2,7 +2,9 @@
 // kept nothing builds for the same composition.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/composing/requests.h"
 #include "engine/composing/tests/fixture_dictionary.h"
@@ -13,9 +15,10 @@
 namespace hoana::composing {
 namespace {
 
-std::string list_of(const api::Engine& engine, const engine::AppConfig& config) {
+std::string list_of(const api::Engine& engine, const engine::AppConfig& config,
+                    const engine::FetchAtPos& message = {}, const api::UserRows& rows = {}) {
   const engine::ComposingResponse answer =
-      requests::query(requests::fetch_at_pos_intent(engine::FetchAtPos(), {}, {}), engine, config);
+      requests::query(requests::fetch_at_pos_intent(message, rows, {}), engine, config);
   return answer.continuous().DebugString();
 }
 
@@ -46,6 +49,106 @@ TEST(KeptLookups, ListsEqualAFreshThreadsKeyByKey) {
       ASSERT_EQ(kept, fresh) << "after " << keys.substr(0, item.offset + item.length);
     }
   }
+}
+
+// Every change between keys that a kept lookup could outlive: edits, caret moves, settings,
+// source switches, the user's rows and a re-installed dictionary. After each step the list
+// equals the one a thread that kept nothing builds.
+TEST(KeptLookups, ListsEqualAFreshThreadsAfterEveryChange) {
+  testing::install_dictionary_dir(SOWLAN_SHIPPED_DICTIONARIES_DIR);
+  // k: type the rest of the step; b: backspace; l / r: caret left / right; m: input mode;
+  // d: display mode; s: the sources ("kautian" alone, or "all"); f: usage rows, then none; u: the
+  // user's rows (a custom word, then none); i: the fixture set installed, then the shipped one
+  // again.
+  struct Step {
+    char what;
+    const char* arg = "";
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+  };
+  const Case cases[] = {
+      {"backspace", {{'k', "tsiahpngb"}, {'b'}, {'b'}, {'k', "ng"}, {'b'}, {'k', "g"}}},
+      {"caret", {{'k', "tsiahpng"}, {'l'}, {'l'}, {'k', "a"}, {'r'}, {'b'}, {'r'}, {'k', "8"}}},
+      {"separators", {{'k', "tsiah-"}, {'k', "-png"}, {'b'}, {'b'}, {'b'}, {'k', " png7"}}},
+      {"settings", {{'k', "kinajit"}, {'m', "poj"}, {'k', "chin"}, {'d', "2"}, {'m', "tl"}}},
+      {"sources", {{'k', "tsiahpng"}, {'s', "kautian"}, {'k', "k"}, {'s', "all"}, {'b'}}},
+      {"user rows", {{'k', "tsiahpn"}, {'u'}, {'k', "g"}, {'u'}, {'b'}}},
+      {"usage", {{'k', "tsiahpng"}, {'f'}, {'f'}, {'u'}, {'f'}, {'b'}, {'f'}, {'k', "g"}}},
+      {"reinstall", {{'k', "tsiahpng"}, {'i'}, {'k', "koh"}, {'i'}, {'b'}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::AppConfig config;
+    config.set_input_mode("tl");
+    config.set_is_hanji_first(true);
+    engine::FetchAtPos message;
+    api::UserRows rows;
+    bool fixture = false;
+    api::Engine engine;
+    for (const Step& step : c.steps) {
+      const std::string arg = step.arg;
+      switch (step.what) {
+        case 'k':
+          for (auto item : phonetics::unicode::code_points(arg)) {
+            engine.apply(api::intent::Append{arg.substr(item.offset, item.length)}, config);
+          }
+          break;
+        case 'b':
+          engine.apply(api::intent::DeleteBackward{}, config);
+          break;
+        case 'l':
+        case 'r':
+          engine.apply(api::intent::MoveCaret{step.what == 'l' ? api::CaretDirection::Left
+                                                               : api::CaretDirection::Right},
+                       config);
+          break;
+        case 'm':
+          config.set_input_mode(arg);
+          break;
+        case 'd':
+          config.set_candidate_display_mode(
+              static_cast<engine::CandidateDisplayMode>(std::stoi(arg)));
+          break;
+        case 's':
+          if (arg == "all") {
+            message.clear_toggles();
+          } else {
+            message.mutable_toggles()->set_kautian(true);
+          }
+          break;
+        case 'u':
+          if (rows.custom.empty()) {
+            rows.custom.push_back({"tsia̍h-pn̄g", std::string("食崩")});
+          } else {
+            rows.custom.clear();
+          }
+          break;
+        case 'f':
+          // The usage a second ranking pass brings: the same words, ranked differently.
+          if (rows.frequency.by_display.empty()) {
+            rows.frequency.insert("食崩", "", {40, 1000});
+            rows.frequency.insert("tsia̍h", "tsia̍h", {25, 1000});
+            message.set_now_ms(2000);
+          } else {
+            rows.frequency = {};
+          }
+          break;
+        case 'i':
+          fixture = !fixture;
+          testing::install_dictionary_dir(fixture ? testing::fixture_dictionary_dir()
+                                                  : SOWLAN_SHIPPED_DICTIONARIES_DIR);
+          break;
+      }
+      SCOPED_TRACE(std::string(1, step.what) + arg);
+      const std::string kept = list_of(engine, config, message, rows);
+      std::string fresh;
+      std::thread([&] { fresh = list_of(engine, config, message, rows); }).join();
+      ASSERT_EQ(kept, fresh);
+    }
+  }
+  testing::install_dictionary_dir(SOWLAN_SHIPPED_DICTIONARIES_DIR);
 }
 
 }  // namespace

@@ -27,6 +27,8 @@ class DictionaryReader;
 
 namespace hoana::lexicon::continuous {
 
+class ReadMemo;
+
 // A custom-dictionary entry: roman as the user typed it (Tâi-lô, Pe̍h-ōe-jī or phonetic
 // symbols).
 struct CustomEntry {
@@ -70,6 +72,9 @@ struct ContinuousFetchCtx {
   // Record-source bitmask of the source switches.
   std::uint32_t enabled_sources_bitmask = dictionary_filters::kAllSources;
   phonetics::InputMode input_mode = phonetics::InputMode::Tl;
+  // Words found by earlier lookups of the same set and mask, kept by the caller; none reads
+  // every lookup afresh.
+  ReadMemo* reads = nullptr;
 
   Usage usage() const { return {frequencies, context_ranks, now_ms}; }
 };

@@ -132,4 +132,37 @@ bool TonePin::admits_custom(std::string_view roman, phonetics::InputMode input_m
   return admits(std::nullopt, reading);
 }
 
+void TonePin::append_identity(std::string& out) const {
+  const auto number = [&](std::uint64_t n) {
+    out += std::to_string(n);
+    out += ',';
+  };
+  if (const auto* symbols = std::get_if<Symbols>(&value_)) {
+    out += 'S';
+    out += symbols->key;
+    out += '\0';
+    for (const auto& close : symbols->tones) {
+      number(close.offset);
+      number(static_cast<std::uint64_t>(close.tone.kind()));
+      out += close.tone.digit();
+    }
+  } else if (const auto* latin = std::get_if<Latin>(&value_)) {
+    out += 'L';
+    out += latin->typed;
+    out += '\0';
+    number(static_cast<std::uint64_t>(latin->mode));
+    for (const auto& p : latin->neutral_pins) {
+      number(p.offset);
+      out += p.neutral ? 'n' : 'o';
+    }
+    out += '|';
+    for (const auto& b : latin->barriers) {
+      number(b.low);
+      number(b.high);
+    }
+  } else {
+    out += 'F';
+  }
+}
+
 }  // namespace hoana::lexicon::continuous

@@ -97,6 +97,8 @@ class TonePin {
   bool admits_custom(std::string_view roman, phonetics::InputMode input_mode) const;
 
   bool operator==(const TonePin&) const = default;
+  // Appends a text that two pins leave alike only when they are equal.
+  void append_identity(std::string& out) const;
 
  private:
   Variant value_;

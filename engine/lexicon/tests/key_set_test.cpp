@@ -145,6 +145,33 @@ TEST(KeySetProperty, ReadsBackWhatWasWrittenInEveryVersion) {
   }
 }
 
+// One walk gives, for every beginning of a text after a prefix, what contains() gives.
+TEST(KeySetProperty, KeyLengthsAfterAPrefixAgreeWithContains) {
+  std::mt19937_64 rng(11);
+  for (const NamedSet& named : property_sets()) {
+    SCOPED_TRACE(named.name);
+    const std::vector<std::string> sorted(named.keys.begin(), named.keys.end());
+    const auto bytes = build(sorted, KeySetVersion::V3);
+    auto set = KeySet::from_bytes(bytes);
+    ASSERT_TRUE(set.has_value()) << set.error().describe();
+    for (int i = 0; i < 500 && !sorted.empty(); ++i) {
+      const std::string& member = sorted[rng() % sorted.size()];
+      const std::size_t cut = member.empty() ? 0 : rng() % (member.size() + 1);
+      const std::string prefix = member.substr(0, cut);
+      // The member's own rest, sometimes with a byte changed or more bytes after it.
+      std::string text = member.substr(cut);
+      if (rng() % 3 == 0 && !text.empty()) text[rng() % text.size()] = static_cast<char>(rng());
+      if (rng() % 3 == 0) text += static_cast<char>(rng());
+      const std::uint64_t lengths = set->key_lengths_after(prefix, text);
+      for (std::size_t n = 1; n <= std::min<std::size_t>(text.size(), 63); ++n) {
+        ASSERT_EQ(((lengths >> n) & 1U) != 0, set->contains(prefix + text.substr(0, n)))
+            << prefix << " + " << text.substr(0, n);
+      }
+      EXPECT_EQ(lengths & 1U, 0U);
+    }
+  }
+}
+
 TEST(KeySetProperty, RangesAndAutomataAgreeWithAFilteredList) {
   std::mt19937_64 rng(11);
   for (const NamedSet& named : property_sets()) {
