@@ -1,5 +1,6 @@
 // What the session layer adds to a key: the same letters of "tsiahpng" through the composing
-// manager alone (append and fetch), and through run_key with its recorder and table.
+// manager alone (append and fetch), through run_key with its recorder and table, and through
+// the C interface's hoana_engine_key (the whole key road, press and release, reply read).
 //
 // The dictionaries are read from $SOWLAN_DATA_DIR/dictionaries when that is set, else from the
 // build tree's "dictionaries" folder; without them every case is skipped with a message.
@@ -7,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -15,6 +17,9 @@
 #include "linux/core/recorder.h"
 #include "linux/core/run_key.h"
 #include "linux/core/runtime.h"
+#include "linux/ffi/handles.h"
+#include "linux/ffi/hoana.h"
+#include "linux/platform/raw_key.h"
 
 namespace {
 
@@ -33,7 +38,7 @@ fs::path dictionaries_dir() {
 
 // One runtime for the process, with user directories in a fresh temporary folder, and the
 // dictionaries installed before timing starts.
-Runtime* runtime() {
+const std::shared_ptr<Runtime>& shared_runtime() {
   static const std::shared_ptr<Runtime> instance = [] {
     const fs::path home =
         fs::temp_directory_path() / ("hoana-session-bench-" + std::to_string(::getpid()));
@@ -44,8 +49,10 @@ Runtime* runtime() {
     if (!built->desktop.prepare_for_first_key().lexicon) return std::shared_ptr<Runtime>();
     return built;
   }();
-  return instance.get();
+  return instance;
 }
+
+Runtime* runtime() { return shared_runtime().get(); }
 
 void BM_ManagerKey(benchmark::State& state) {
   if (runtime() == nullptr) {
@@ -98,5 +105,50 @@ void BM_RunKey(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RunKey)->Unit(benchmark::kMicrosecond);
+
+// Reads every item as the addon does, so the benchmark pays for what a front end touches.
+std::size_t read_reply(const HoanaReply* reply) {
+  std::size_t bytes = 0;
+  for (std::size_t item = 0; item < hoana_reply_count(reply); ++item) {
+    bytes += std::strlen(hoana_reply_text(reply, item)) + hoana_reply_kind(reply, item);
+    for (std::size_t i = 0; i < hoana_reply_table_count(reply, item); ++i) {
+      bytes += std::strlen(hoana_reply_table_candidate(reply, item, i));
+    }
+    for (std::size_t i = 0; i < hoana_reply_table_label_count(reply, item); ++i) {
+      bytes += std::strlen(hoana_reply_table_label(reply, item, i));
+    }
+  }
+  return bytes;
+}
+
+void BM_EngineKey(benchmark::State& state) {
+  if (runtime() == nullptr) {
+    state.SkipWithError("no dictionaries installed");
+    return;
+  }
+  HoanaRuntime handle{shared_runtime()};
+  HoanaEngine* engine = hoana_engine_new(&handle);
+  constexpr std::uint32_t kRelease = hoana::linux_platform::key_translation::kReleaseMask;
+  constexpr std::uint32_t kEscape = 0xFF1B;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const std::uint32_t keysym = static_cast<unsigned char>(kLetters[i]);
+    HoanaReply* press = hoana_engine_key(engine, keysym, 0, 0);
+    benchmark::DoNotOptimize(read_reply(press));
+    hoana_reply_free(press);
+    HoanaReply* release = hoana_engine_key(engine, keysym, 0, kRelease);
+    benchmark::DoNotOptimize(read_reply(release));
+    hoana_reply_free(release);
+    if (++i == kLetters.size()) {
+      state.PauseTiming();
+      hoana_reply_free(hoana_engine_key(engine, kEscape, 0, 0));
+      hoana_reply_free(hoana_engine_key(engine, kEscape, 0, kRelease));
+      i = 0;
+      state.ResumeTiming();
+    }
+  }
+  hoana_engine_free(engine);
+}
+BENCHMARK(BM_EngineKey)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

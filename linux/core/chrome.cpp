@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "desktop/core/keys/chord.h"
+#include "desktop/core/keys/input_method_menu.h"
 #include "desktop/core/settings/setting_keys.h"
 #include "desktop/core/strings/generated.h"
 #include "engine/log/log.h"
@@ -30,12 +30,6 @@ constexpr std::array<std::string_view, 5> kIcons = {"sowlan-tl-hanji", "sowlan-t
 constexpr std::array<std::string_view, 5> kSymbols = {"\xE5\x8F\xB0", "Ts", "\xE7\x99\xBD", "Ch",
                                                       "\xE6\x96\xB9"};  // 台 Ts 白 Ch 方
 
-std::optional<std::string> written_chord(ShortcutAction action, const SettingsDocument& document) {
-  const auto chord = shortcuts::chord_in(action, document, DesktopPlatform::Linux);
-  if (!chord) return std::nullopt;
-  return desktop_core::keys::chord::ComposingKeyChord::display(*chord, DesktopPlatform::Linux);
-}
-
 StringKey display_key(CandidateDisplayChoice display) {
   switch (display) {
     case CandidateDisplayChoice::RomanOnly:
@@ -56,20 +50,19 @@ std::vector<MenuItem> menu_items(runtime::Runtime& runtime) {
 
 std::vector<MenuItem> menu_items(const desktop_core::runtime::DesktopRuntime& desktop,
                                  const SettingsDocument& document) {
-  const auto strings = desktop.strings();
+  namespace menu = desktop_core::keys::input_method_menu;
   std::vector<MenuItem> items;
-  for (const ShortcutAction action : kMenuActions) {
-    items.push_back({false, shortcuts::name(action),
-                     std::string(strings.resolve(shortcuts::label_key(action))),
-                     written_chord(action, document)});
+  for (auto& row : menu::menu_rows(desktop.strings(), document, DesktopPlatform::Linux)) {
+    if (!row) {
+      items.push_back({true, {}, {}, std::nullopt});
+      continue;
+    }
+    const std::string_view id = row->action == menu::kSettingsAction ? std::string_view("settings")
+                                : row->action == menu::kAboutAction
+                                    ? std::string_view("about")
+                                    : shortcuts::name(static_cast<ShortcutAction>(row->action));
+    items.push_back({false, id, std::move(row->label), std::move(row->accelerator)});
   }
-  items.push_back({true, {}, {}, std::nullopt});
-  items.push_back({false, "settings",
-                   std::string(strings.resolve(StringKey::i18n_desktop_menuSettings)),
-                   written_chord(ShortcutAction::OpenLastSettingsPane, document)});
-  items.push_back({true, {}, {}, std::nullopt});
-  items.push_back({false, "about", std::string(strings.resolve(StringKey::i18n_home_aboutKeyboard)),
-                   std::nullopt});
   return items;
 }
 

@@ -36,8 +36,10 @@ class IntentRun {
   bool run(const KeyEventSnapshot& snapshot, const ComposingKeyIntent& intent);
 
  private:
-  // Fetches afresh; the selection then counts the rows shown.
+  // Fetches afresh; the selection then counts the rows shown. The old list is released first:
+  // freed after the fetch, it sits at the top of the heap and every key pays for trimming it.
   void refresh() {
+    state_.candidates = {};
     ie::refresh_list(document_, manager_, state_.candidates);
     state_.selection = executor::selection_for(state_.candidates);
   }

@@ -3,7 +3,9 @@
 #include "desktop/core/engine/dictionary_version.h"
 #include "desktop/storage/directory.h"
 #include "engine/log/log.h"
+#include "linux/core/launch_seam.h"
 #include "linux/core/user_setup.h"
+#include "linux/platform/launcher.h"
 #include "linux/platform/locale.h"
 
 namespace hoana::linux_core::runtime {
@@ -19,6 +21,9 @@ std::uint32_t dictionary_version() {
 }
 
 std::shared_ptr<Runtime> Runtime::probe() {
+  // The programs' runtime: global actions start the real settings program from here on.
+  launch_seam::install(
+      {&linux_platform::launcher::open_settings, &linux_platform::launcher::toggle_tps_keyboard});
   return from_directories(linux_platform::paths::UserDirectories::resolve(),
                           linux_platform::paths::dictionaries_directory());
 }

@@ -21,7 +21,8 @@ std::uint32_t dictionary_version();
 
 class Runtime {
  public:
-  // From the environment: the user's directories and the dictionaries directory.
+  // From the environment: the user's directories and the dictionaries directory. Also installs
+  // the real launcher, so global actions start the settings program.
   static std::shared_ptr<Runtime> probe();
   // Never fails: without user directories, or where one cannot be created, the runtime keeps the
   // shipped settings and learns nothing.

@@ -59,8 +59,11 @@ void present_table(EngineState& state, const SettingsDocument& document, InputMo
     }
     return;
   }
+  // Read in place: a copy of the cells would cost every key as many strings again.
   std::vector<std::string> rows;
-  for (const auto& cell : state.candidates.cells()) {
+  rows.reserve(state.candidates.size());
+  for (const auto& entry : state.candidates.presented()) {
+    const auto& cell = entry.cell;
     rows.push_back(cell.secondary ? cell.primary + " " + *cell.secondary : cell.primary);
   }
   emits.emplace_back(table(std::move(rows), slot_labels(set, state.selection.key_slot_shift()),

@@ -5,6 +5,7 @@
 
 #include "engine/phonetics/unicode.h"
 #include "linux/platform/key_translation.h"
+#include "tools/hoana-session/interface_commands.h"
 #include "tools/hoana-session/key_spec.h"
 #include "tools/hoana-session/session_commands.h"
 #include "tools/hoana-session/usage.h"
@@ -69,6 +70,8 @@ int run(std::span<const std::string_view> args, std::ostream& out, std::ostream&
   if (args[0] == "env") return env(args.subspan(1), out, err);
   if (args[0] == "translate") return translate(args.subspan(1), out, err);
   if (args[0] == "keys") return keys(args.subspan(1), out, err);
+  if (args[0] == "menu") return menu(args.subspan(1), out, err);
+  if (args[0] == "mode") return mode(args.subspan(1), out, err);
   return usage_error(err, "unknown command " + std::string(args[0]));
 }
 

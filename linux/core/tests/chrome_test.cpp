@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "desktop/core/settings/setting_keys.h"
@@ -219,6 +221,21 @@ TEST_F(GlobalAction, ALaunchThatFailsStillConsumesTheKey) {
   start();
   launch_seam::install({});
   EXPECT_TRUE(press('s', kCtrlAlt).handled);
+}
+
+TEST_F(GlobalAction, AFailedSettingsEditIsRecordedAndTheFileKept) {
+  start();
+  const auto path = root_ / "config" / "settings.json";
+  const std::string corrupt = "{ not json";
+  std::ofstream(path, std::ios::trunc) << corrupt;
+  log::ScopedCapture capture;
+  // The shortcut is consumed and goes on with whatever document reads back.
+  EXPECT_TRUE(press('c', kCtrlAlt).handled);
+  EXPECT_EQ(capture.events("settings.update_failed").size(), 1u);
+  std::ifstream in(path);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), corrupt);
+  // Typing is not held up by the broken file.
+  EXPECT_TRUE(type("tsiah").handled);
 }
 
 TEST_F(GlobalAction, TheDisplayCycleRefetchesAnOpenList) {

@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "engine/log/log.h"
+#include "linux/core/launch_seam.h"
 #include "linux/core/tests/temp_root.h"
+#include "linux/platform/launcher.h"
 
 namespace hoana::linux_core::runtime {
 namespace {
@@ -94,6 +99,28 @@ TEST_F(LinuxRuntime, ProbeWithoutHomeStillBuilds) {
   EXPECT_FALSE(runtime->config_directory);
   EXPECT_FALSE(runtime->desktop.data_directory());
   EXPECT_FALSE(fs::exists(root_ / "d" / "sowlan"));
+}
+
+std::vector<std::vector<std::string>> g_started;
+
+std::expected<pid_t, int> record_start(const linux_platform::launcher::Command& command) {
+  g_started.push_back(command.arguments);
+  return std::unexpected(ENOENT);
+}
+
+TEST_F(LinuxRuntime, ProbeInstallsTheLauncherForGlobalActions) {
+  ::setenv("HOME", root_.c_str(), 1);
+  const auto previous = linux_platform::launcher::replace_spawn(&record_start);
+  launch_seam::install({});
+  EXPECT_FALSE(launch_seam::open_settings("about"));
+  EXPECT_TRUE(g_started.empty());
+  Runtime::probe();
+  launch_seam::open_settings("about");
+  launch_seam::toggle_tps_keyboard();
+  linux_platform::launcher::replace_spawn(previous);
+  launch_seam::install({});
+  const std::vector<std::vector<std::string>> expected = {{"--pane", "about"}, {"--tps-keyboard"}};
+  EXPECT_EQ(g_started, expected);
 }
 
 }  // namespace

@@ -49,6 +49,30 @@ TEST_F(SessionKeyRoad, KeypadEnterCommitsLikeReturn) {
   ASSERT_NE(find_emit<emits::Commit>(reply.emits), nullptr);
 }
 
+TEST_F(SessionKeyRoad, KeypadAndLeftTabKeysActLikeTheMainKeys) {
+  start();
+  struct Case {
+    std::uint32_t variant, main;
+  };
+  // With the caret one letter back, so Delete has a letter to remove and every arrow moves.
+  const Case cases[] = {{0xFE20, 0xFF09},                      // ISO_Left_Tab, Tab
+                        {0xFF9F, 0xFFFF},                      // KP_Delete, Delete
+                        {0xFF8D, kReturn}, {0xFF96, 0xFF51},   // KP_Left, Left
+                        {0xFF99, kDown},   {0xFF9B, 0xFF56}};  // KP_Page_Down, Page_Down
+  const auto reply_after = [this](std::uint32_t keysym) {
+    session::end_session(*runtime_, token_, state_);
+    type("tsiah");
+    press(0xFF51);
+    return press(keysym);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << std::hex << c.variant);
+    const auto main = reply_after(c.main);
+    EXPECT_TRUE(main.handled);
+    EXPECT_EQ(reply_after(c.variant), main);
+  }
+}
+
 TEST_F(SessionKeyRoad, WithoutCompositionPlainKeysPassToTheApplication) {
   start();
   for (const std::uint32_t keysym : {static_cast<std::uint32_t>('1'), kReturn, kEscape, kDown}) {

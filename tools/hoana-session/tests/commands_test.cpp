@@ -99,5 +99,32 @@ TEST(SessionToolTranslate, ABadKeyAnswersNothing) {
   EXPECT_EQ(run(bare, out2, err2), 2);
 }
 
+TEST(SessionToolKeys, ABadCommandLineAnswersNothing) {
+  struct Case {
+    std::vector<std::string_view> args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"keys"}, "keys needs at least one KEY"},
+      {{"keys", "--password"}, "keys needs at least one KEY"},
+      {{"keys", "--caps"}, "--caps needs a number"},
+      {{"keys", "--caps", "x", "a"}, "--caps needs a number"},
+      {{"keys", "--loud", "a"}, "unknown option --loud"},
+      {{"keys", "a", "navigate:-1"}, "bad number in navigate:-1"},
+      {{"keys", "click:", "a"}, "bad number in click:"},
+      {{"keys", "a", "Nonesuch:p"}, "unknown keysym Nonesuch"},
+      {{"menu", "x"}, "menu takes no arguments"},
+      {{"mode", "x"}, "mode takes no arguments"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::ostringstream out, err;
+    EXPECT_EQ(run(c.args, out, err), 2);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_TRUE(err.str().starts_with("hoana-session: " + std::string(c.message) + "\nusage:"))
+        << err.str();
+  }
+}
+
 }  // namespace
 }  // namespace hoana::session_tool
