@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/log/log.h"
+#include "linux/core/tests/temp_root.h"
 #include "linux/ffi/guard.h"
 #include "linux/ffi/handles.h"
 #include "linux/ffi/hoana.h"
@@ -20,18 +21,14 @@ namespace fs = std::filesystem;
 namespace emits = linux_core::executor::emits;
 
 // A temporary HOME and XDG dirs: the runtime creates the user's folders.
-class CInterface : public ::testing::Test {
+class CInterface : public linux_core::testing::TempRootTest {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / ("sowlan-ffi-" + std::to_string(getpid()));
-    fs::create_directories(root_);
+    TempRootTest::SetUp();
     ::setenv("HOME", root_.c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
     ::setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
   }
-  void TearDown() override { fs::remove_all(root_); }
-
-  fs::path root_;
 };
 
 TEST_F(CInterface, NullHandlesGiveTheEmptyAnswers) { EXPECT_EQ(c_check_null_handles(), 0); }

@@ -10,6 +10,7 @@
 
 #include "desktop/core/engine/bridge.h"
 #include "engine/log/log.h"
+#include "linux/core/tests/temp_root.h"
 #include "linux/ffi/handles.h"
 #include "linux/ffi/hoana.h"
 #include "linux/ffi/tests/c_interface_checks.h"
@@ -21,11 +22,10 @@ namespace fs = std::filesystem;
 
 // A runtime as the addon builds it, from an environment of temp dirs, the build tree's shipped
 // dictionaries and an English desktop.
-class CInterfaceSession : public ::testing::Test {
+class CInterfaceSession : public linux_core::testing::TempRootTest {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / ("sowlan-ffi-session-" + std::to_string(getpid()));
-    fs::create_directories(root_);
+    TempRootTest::SetUp();
     ::setenv("HOME", root_.c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
     ::setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
@@ -39,7 +39,7 @@ class CInterfaceSession : public ::testing::Test {
   }
   void TearDown() override {
     hoana_runtime_free(runtime_);
-    fs::remove_all(root_);
+    TempRootTest::TearDown();
   }
 
   std::string settings_file() const {
@@ -49,7 +49,6 @@ class CInterfaceSession : public ::testing::Test {
     return text.str();
   }
 
-  fs::path root_;
   HoanaRuntime* runtime_ = nullptr;
 };
 
