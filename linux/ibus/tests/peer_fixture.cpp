@@ -67,8 +67,8 @@ void EnginePeerTest::serve(const std::string& values) {
         nullptr, nullptr, nullptr));
     g_free(guid);
     g_object_unref(server_stream);
+    auto registrations = std::make_shared<engine::Registrations>();
     if (server_) {
-      auto registrations = std::make_shared<engine::Registrations>();
       engine_ = std::make_shared<engine::Engine>(kPath, engine::adapt(runtime_),
                                                  runtime_->take_token().value, registrations);
       auto id = object_server::register_interface(
@@ -78,13 +78,22 @@ void EnginePeerTest::serve(const std::string& values) {
             served->call(invocation, method, parameters);
           });
       registrations->engine = id.value_or(0);
-      (void)standard_interfaces::register_at(
-          server_.get(), kPath,
-          {.interfaces = {bus_names::kEngineInterface}, .engine = engine_, .document = {}});
+      if (auto ids = standard_interfaces::register_at(
+              server_.get(), kPath,
+              {.interfaces = {bus_names::kEngineInterface}, .engine = engine_, .document = {}})) {
+        registrations->properties = ids->properties;
+        registrations->introspectable = ids->introspectable;
+      }
       g_dbus_connection_start_message_processing(server_.get());
     }
     ready.set_value();
-    if (server_) g_main_loop_run(loop_);
+    if (server_) {
+      g_main_loop_run(loop_);
+      // The handlers are freed when their objects go; a connection left registered keeps them.
+      engine::unregister_interfaces(server_.get(), *registrations);
+      while (g_main_context_iteration(context_, FALSE)) {
+      }
+    }
     g_main_context_pop_thread_default(context_);
   });
   client_ = glib::Object<GDBusConnection>::adopt(g_dbus_connection_new_sync(
