@@ -7,11 +7,11 @@
 #include <string>
 
 #include "engine/log/log.h"
-#include "linux/core/tests/temp_root.h"
 #include "linux/ffi/guard.h"
 #include "linux/ffi/handles.h"
 #include "linux/ffi/hoana.h"
 #include "linux/ffi/tests/c_interface_checks.h"
+#include "linux/ffi/tests/temp_home.h"
 #include "linux/platform/launcher.h"
 
 namespace hoana::linux_ffi {
@@ -20,16 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 namespace emits = linux_core::executor::emits;
 
-// A temporary HOME and XDG dirs: the runtime creates the user's folders.
-class CInterface : public linux_core::testing::TempRootTest {
- protected:
-  void SetUp() override {
-    TempRootTest::SetUp();
-    ::setenv("HOME", root_.c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
-  }
-};
+class CInterface : public testing::TempHomeTest {};
 
 TEST_F(CInterface, NullHandlesGiveTheEmptyAnswers) { EXPECT_EQ(c_check_null_handles(), 0); }
 

@@ -10,10 +10,10 @@
 
 #include "desktop/core/engine/bridge.h"
 #include "engine/log/log.h"
-#include "linux/core/tests/temp_root.h"
 #include "linux/ffi/handles.h"
 #include "linux/ffi/hoana.h"
 #include "linux/ffi/tests/c_interface_checks.h"
+#include "linux/ffi/tests/temp_home.h"
 
 namespace hoana::linux_ffi {
 namespace {
@@ -22,13 +22,10 @@ namespace fs = std::filesystem;
 
 // A runtime as the addon builds it, from an environment of temp dirs, the build tree's shipped
 // dictionaries and an English desktop.
-class CInterfaceSession : public linux_core::testing::TempRootTest {
+class CInterfaceSession : public testing::TempHomeTest {
  protected:
   void SetUp() override {
-    TempRootTest::SetUp();
-    ::setenv("HOME", root_.c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
+    TempHomeTest::SetUp();
     ::setenv("SOWLAN_DATA_DIR", SOWLAN_BINARY_DIR, 1);
     ::setenv("LANG", "en_US.UTF-8", 1);
     ::unsetenv("LC_ALL");
@@ -39,7 +36,7 @@ class CInterfaceSession : public linux_core::testing::TempRootTest {
   }
   void TearDown() override {
     hoana_runtime_free(runtime_);
-    TempRootTest::TearDown();
+    TempHomeTest::TearDown();
   }
 
   std::string settings_file() const {
