@@ -212,6 +212,30 @@ def outsider_refused(outsider, attached):
             fail("an outsider got " + e.message)
 
 
+class EngineWatch:
+    """What the engine itself sends, as a match rule on the daemon's bus hears it: the daemon
+    sends preedit and table updates of its own to the client at focus changes and resets."""
+
+    def __init__(self, outsider, path):
+        self.outsider = outsider
+        self.path = path
+        self.sent = []
+        self.watch = outsider.signal_subscribe(
+            None, ENGINE, None, path, None, Gio.DBusSignalFlags.NONE,
+            lambda _c, _s, _p, _i, member, params: self.sent.append((member, params)))
+
+    def refused(self):
+        """An outsider's key, refused by the engine. The engine answers calls in order and
+        sends its signals before its reply, so after this the match rule has heard everything
+        the engine sent for the calls that reached it earlier."""
+        outsider_refused(self.outsider, self.path)
+        while GLib.MainContext.default().iteration(False):
+            pass
+
+    def close(self):
+        self.outsider.signal_unsubscribe(self.watch)
+
+
 def type_through_daemon(program):
     """Typing on a context of its own, which then leaves the engine and gives up the panel's
     name."""
@@ -222,8 +246,9 @@ def type_through_daemon(program):
         fail("engine objects %r under /org/freedesktop/IBus/Engine" % nodes)
     attached = "/org/freedesktop/IBus/Engine/" + nodes[0]
     settings = os.path.join(os.environ["XDG_CONFIG_HOME"], "sowlan", "settings.json")
-    ibus_typing.run(bus, context, engine_set_at, settings, program_pid(program),
-                    lambda: outsider_refused(outsider, attached), fail)
+    engine = EngineWatch(outsider, attached)
+    ibus_typing.run(bus, context, engine_set_at, settings, program_pid(program), engine, fail)
+    engine.close()
     # A switch takes the engine object down at once; the context then goes too.
     context.set_engine("xkb:us::eng")
     wait(lambda: engine_gone(outsider, attached), attached + " to go after the switch", 3.0)
@@ -277,13 +302,7 @@ def check(tmp, log_path):
     tl_pairing = "T\u00e2i-l\u00f4 \u00b7 Hanji\u2013Romanization Pairing"
     tl_menu = (tl_pairing, "sowlan-tl-hanji", "\u53f0")
     menu_after(heard, 0, *tl_menu)
-    # What the engine itself sends, as a match rule sees it: the daemon sends preedit and table
-    # updates of its own to the client at focus changes.
-    sent = []
-    watch = outsider.signal_subscribe(
-        None, ENGINE, None, attached, None, Gio.DBusSignalFlags.NONE,
-        lambda _c, _s, _p, _i, member, params: sent.append(
-            (member, params.get_type_string())))
+    engine = EngineWatch(outsider, attached)
     outsider.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
                        "GetId", None, None, Gio.DBusCallFlags.NONE, 2000, None)
     context.focus_out()
@@ -292,14 +311,15 @@ def check(tmp, log_path):
     context.focus_out()
     tps_menu = ("Phonetic Symbols", "sowlan-tps", "\u65b9")
     focus_in_for_menu(context, heard, *tps_menu)
-    wait(lambda: len(sent) >= 20, "a match rule to see both menus")
-    if set(sent) != {("RegisterProperties", "(v)"), ("UpdateProperty", "(v)")}:
-        fail("a match rule saw %r" % sorted(set(sent)))
+    wait(lambda: len(engine.sent) >= 20, "a match rule to see both menus")
+    kinds = {(member, params.get_type_string()) for member, params in engine.sent}
+    if kinds != {("RegisterProperties", "(v)"), ("UpdateProperty", "(v)")}:
+        fail("a match rule saw %r" % sorted(kinds))
     print("MENU REGISTERED", flush=True)
 
     # An idle engine: nothing to hide, show or commit, whatever the client and a panel do.
     heard.shown.clear()
-    sent.clear()
+    engine.sent.clear()
     context.set_content_type(IBus.InputPurpose.PASSWORD, 0)
     context.set_content_type(IBus.InputPurpose.FREE_FORM, 0)
     context.reset()
@@ -314,10 +334,11 @@ def check(tmp, log_path):
                        "GetId", None, None, Gio.DBusCallFlags.NONE, 2000, None)
     context.focus_out()
     focus_in_for_menu(context, heard, *tps_menu)
-    outsider.signal_unsubscribe(watch)
+    engine.close()
     quiet = {"RegisterProperties", "UpdateProperty"}
-    if [member for member, _ in sent if member not in quiet] or "commit-text" in heard.shown:
-        fail("an idle engine sent %r; the client heard %r" % (sent, heard.shown))
+    if [member for member, _ in engine.sent if member not in quiet] or \
+            "commit-text" in heard.shown:
+        fail("an idle engine sent %r; the client heard %r" % (engine.sent, heard.shown))
     print("IDLE QUIET", flush=True)
 
     context.set_engine("xkb:us::eng")

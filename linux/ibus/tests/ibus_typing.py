@@ -1,9 +1,10 @@
 # Typing through a private ibus-daemon, for ibus_client.py once the engine "sowlan" is attached
 # to its input context: a fake panel owns the panel's name, records the tables and properties
 # the daemon hands it and clicks and picks as a user would. Prints "COMMITTED: " and the text of
-# each typed case, then the figures: press latency through the daemon, set_engine to the first
-# key's reply, the program's peak memory and CPU time a key. The figures are printed, never
-# judged: they depend on the machine's load.
+# each typed case, the preedit the daemon commits when a composition ends by focus-out and by
+# reset, then the figures: press latency through the daemon, set_engine to the first key's
+# reply, the program's peak memory and CPU time a key. The figures are printed, never judged:
+# they depend on the machine's load.
 import os
 import sqlite3
 import subprocess
@@ -158,6 +159,53 @@ def switch_to_poj(typist, settings):
         typist.fail("no UpdateProperty %r: %r" % (wanted, typist.panel.properties))
 
 
+def hidden_table(signal):
+    member, params = signal
+    return member == "UpdateLookupTable" and not params.get_child_value(1).get_boolean()
+
+
+def end_while_composing(typist, engine):
+    """FocusOut, then Reset, in the middle of a composition: the engine only hides its table
+    and commits nothing; the daemon clears the preedit and commits it as shown (preedit mode 1)
+    itself; the next key starts a new composition."""
+    menu = ("RegisterProperties", "UpdateProperty")
+    shown = None
+    for end in ("focus_out", "reset"):
+        typist.take()
+        typist.type("tsiah8")
+        shown = [e for e in typist.take() if e[0] == "preedit"][-1][1]
+        engine.sent.clear()
+        getattr(typist.context, end)()
+        # Answered after the daemon has handled the end and sent the client its commit.
+        typist.context.get_engine()
+        typist.drain(lambda: any(map(hidden_table, engine.sent)))
+        engine.refused()
+        typist.drain()
+        # At focus-out the daemon hands the engine to a context of its own and focuses that in:
+        # the engine then sends its menu, nothing else.
+        sent = [s for s in engine.sent if s[0] not in menu]
+        if len(sent) != 1 or not hidden_table(sent[0]):
+            typist.fail("%s while composing: the engine sent %r" % (end, [
+                m + (" hidden" if hidden_table((m, p)) else "") for m, p in engine.sent]))
+        # The daemon hides the preedit first, then commits the text it showed, once.
+        events = typist.take()
+        commits = [e[1] for e in events if e[0] == "commit"]
+        visible = [e for e in events if e[0] == "preedit" and e[3]]
+        if commits != [shown] or visible or events[0][:2] != ("preedit", ""):
+            typist.fail("%s while composing %r: the client heard %r" % (end, shown, events))
+        if end == "focus_out":
+            typist.context.focus_in()
+        # Nothing of the ended composition is left: the next key's preedit is that key alone,
+        # and a composition begun with it still ends in the word.
+        typist.type("t")
+        preedits = [e for e in typist.take() if e[0] == "preedit"]
+        if not preedits or preedits[-1][1:] != ("t", 1, True):
+            typist.fail("after %s the next key showed %r" % (end, preedits))
+        composes_meal(typist, "siah8png7")
+        typist.commit_after_space(quiet=True)
+    print("PREEDIT COMMITTED AT FOCUS OUT AND RESET: " + shown, flush=True)
+
+
 def password_field(typist):
     typist.context.set_content_type(8, 0)
     typist.take()
@@ -186,7 +234,7 @@ def percentile(values, fraction):
     return ordered[min(len(ordered) - 1, int(fraction * len(ordered)))]
 
 
-def run(bus, context, engine_set_at, settings, program_pid, outsider_refused, fail):
+def run(bus, context, engine_set_at, settings, program_pid, engine, fail):
     typist = Typist(bus, context, fail)
     # The first key: the engine program installs the dictionary on it.
     if not typist.context.process_key_event(ord("t"), KEYCODES["t"], 0):
@@ -197,7 +245,7 @@ def run(bus, context, engine_set_at, settings, program_pid, outsider_refused, fa
     composes_meal(typist, "siah8png7")
     # Another client's key in the middle of a composition: refused, and nothing reaches ours.
     typist.take()
-    outsider_refused()
+    engine.refused()
     typist.drain(limit=0.1)
     if typist.take():
         typist.fail("an outsider's key reached the client")
@@ -212,6 +260,7 @@ def run(bus, context, engine_set_at, settings, program_pid, outsider_refused, fa
     typist.panel.property_activate("toggleRomanization", 0)
     typist.drain(lambda: settings_hold(settings, '"tl"'))
 
+    end_while_composing(typist, engine)
     password_field(typist)
 
     typist.latencies = []
