@@ -59,12 +59,16 @@ class Typist:
         if bus.request_name(IBus.SERVICE_PANEL, 0) == 0:
             fail("the fake panel could not own " + IBus.SERVICE_PANEL)
 
-    def drain(self, until=None, limit=2.0):
-        end = time.monotonic() + limit
+    # Without a condition: one pass, or, given a limit, everything that arrives within it
+    # (a check that nothing more comes must wait for it).
+    def drain(self, until=None, limit=None):
+        end = time.monotonic() + (2.0 if limit is None else limit)
         while True:
             while GLib.MainContext.default().iteration(False):
                 pass
-            if until is None or until() or time.monotonic() > end:
+            if until is None and limit is None:
+                return
+            if (until is not None and until()) or time.monotonic() > end:
                 return
             time.sleep(0.002)
 
