@@ -1,6 +1,7 @@
 #include "linux/fcitx5/candidates.h"
 
 #include <memory>
+#include <typeinfo>
 #include <utility>
 
 #include "linux/fcitx5/contain.h"
@@ -34,10 +35,11 @@ void CandidateListImpl::setWord(std::size_t position, std::string_view text, std
     append<CandidateWordImpl>(state_, text, index);
     return;
   }
-  // The list owns its words, none of them const; another module's word is replaced.
-  auto* word = dynamic_cast<const CandidateWordImpl*>(&candidateFromAll(at));
-  if (word != nullptr) {
-    const_cast<CandidateWordImpl*>(word)->update(text, index);
+  // The list owns its words, none of them const; another module's word is replaced. The class
+  // is final, so comparing types is the cast's test without its search.
+  const CandidateWord& word = candidateFromAll(at);
+  if (typeid(word) == typeid(CandidateWordImpl)) {
+    const_cast<CandidateWordImpl&>(static_cast<const CandidateWordImpl&>(word)).update(text, index);
   } else {
     replace(at, std::make_unique<CandidateWordImpl>(state_, text, index));
   }
