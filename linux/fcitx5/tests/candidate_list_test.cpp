@@ -109,22 +109,27 @@ ListView view_of(const CommonCandidateList& list) {
 TEST(Fcitx5CandidateList, a_table_over_an_earlier_one_reads_as_if_shown_alone) {
   LookupTableContent vertical = table_of(4, 9, 3, true, 9, "v");
   vertical.vertical = true;
-  const LookupTableContent tables[] = {
-      table_of(23, 9, 11, true),        table_of(5, 9, 2, false, 5, "x"),  // fewer words, no
-                                                                           // highlight, fewer
-                                                                           // labels
-      table_of(30, 5, 7, true, 5, "y"),  // more words, another page size
-      table_of(30, 5, 7, true, 5, "y"),  // the same again
-      table_of(0, 9, 0, true),          table_of(3, 0, 2, true, 9, "z"),  vertical,
-      table_of(9, 9, 0, true, 9, "v"),  // the same texts, back to horizontal
+  struct Step {
+    const char* name;
+    LookupTableContent table;
+  };
+  const Step steps[] = {
+      {"23 words on page 1", table_of(23, 9, 11, true)},
+      {"fewer words and labels, no highlight", table_of(5, 9, 2, false, 5, "x")},
+      {"more words, another page size", table_of(30, 5, 7, true, 5, "y")},
+      {"the same table again", table_of(30, 5, 7, true, 5, "y")},
+      {"empty", table_of(0, 9, 0, true)},
+      {"page size 0", table_of(3, 0, 2, true, 9, "z")},
+      {"vertical", vertical},
+      {"the same texts, horizontal", table_of(9, 9, 0, true, 9, "v")},
   };
   Harness shown;
   Harness alone;
-  for (std::size_t i = 0; i < std::size(tables); ++i) {
-    SCOPED_TRACE("table " + std::to_string(i));
-    const ListView over = view_of(show(shown, tables[i]));
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    const ListView over = view_of(show(shown, step.table));
     alone.panel().setCandidateList(nullptr);
-    EXPECT_EQ(over, view_of(show(alone, tables[i])));
+    EXPECT_EQ(over, view_of(show(alone, step.table)));
   }
 }
 
