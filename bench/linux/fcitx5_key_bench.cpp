@@ -1,11 +1,14 @@
 // What the Fcitx5 addon adds to a key: the letters of "tsiahpng", each a press and a release,
 // through the C interface alone (BM_EngineKey) and through Fcitx5's InputContext::keyEvent into
-// the addon classes (BM_Fcitx5Key), in an in-process Fcitx5 without the test UI.
+// the addon classes (BM_Fcitx5Key), in an in-process Fcitx5 without the test UI. What Fcitx5
+// itself spends on a key is BM_Fcitx5Dispatch: the same keys on the test input method, which
+// does nothing with them.
 //
 // The dictionaries are read from the build tree; HOME and the XDG directories point at a fresh
 // temporary folder. Without dictionaries every case is skipped with a message.
 #include <benchmark/benchmark.h>
 #include <fcitx-utils/keysym.h>
+#include <fcitx-utils/log.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -76,11 +79,8 @@ void BM_EngineKey(benchmark::State& state) {
 }
 BENCHMARK(BM_EngineKey)->Unit(benchmark::kMicrosecond);
 
-void BM_Fcitx5Key(benchmark::State& state) {
-  if (!have_dictionaries()) {
-    state.SkipWithError("no dictionaries built");
-    return;
-  }
+// The in-process Fcitx5 with the addon linked in, on the build tree's files.
+std::unique_ptr<fcitx::hoana::Host> make_host() {
   use_temporary_home();
   static fcitx::hoana::EngineFactory factory;
   static fcitx::StaticAddonRegistry registry{{"sowlan", &factory}};
@@ -88,12 +88,10 @@ void BM_Fcitx5Key(benchmark::State& state) {
   options.addon_dir = SOWLAN_FCITX5_ADDON_DIR;
   options.data_dirs = {SOWLAN_FCITX5_STATIC_DIR, std::string(SOWLAN_FCITX5_TREE) + "/share/fcitx5"};
   options.static_addons = &registry;
-  fcitx::hoana::Host host(options);
-  if (!host.key(fcitx::Key(static_cast<fcitx::KeySym>(kLetters[0])))) {
-    state.SkipWithError("sowlan did not take the first key");
-    return;
-  }
-  host.key(fcitx::Key(FcitxKey_Escape));
+  return std::make_unique<fcitx::hoana::Host>(options);
+}
+
+void type_letters(benchmark::State& state, fcitx::hoana::Host& host) {
   std::size_t i = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(host.key(fcitx::Key(static_cast<fcitx::KeySym>(kLetters[i]))));
@@ -105,6 +103,34 @@ void BM_Fcitx5Key(benchmark::State& state) {
     }
   }
 }
+
+void BM_Fcitx5Key(benchmark::State& state) {
+  if (!have_dictionaries()) {
+    state.SkipWithError("no dictionaries built");
+    return;
+  }
+  const auto host = make_host();
+  if (!host->key(fcitx::Key(static_cast<fcitx::KeySym>(kLetters[0])))) {
+    state.SkipWithError("sowlan did not take the first key");
+    return;
+  }
+  host->key(fcitx::Key(FcitxKey_Escape));
+  type_letters(state, *host);
+}
 BENCHMARK(BM_Fcitx5Key)->Unit(benchmark::kMicrosecond);
+
+void BM_Fcitx5Dispatch(benchmark::State& state) {
+  const auto host = make_host();
+  host->instance().setCurrentInputMethod(&host->context(), "keyboard-us", true);
+  if (host->instance().inputMethod(&host->context()) != "keyboard-us") {
+    state.SkipWithError("the test input method did not take the context");
+    return;
+  }
+  // The test input method writes every key to the log at the info level.
+  fcitx::Log::setLogRule("default=3");
+  type_letters(state, *host);
+  fcitx::Log::setLogRule("default=4");
+}
+BENCHMARK(BM_Fcitx5Dispatch)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -94,26 +94,35 @@ void State::replay(HoanaReply* raw) {
 }
 
 void State::showCandidates(const HoanaReply* reply, std::size_t item) {
-  auto list = std::make_unique<CandidateListImpl>(this);
+  InputPanel& panel = inputContext_->inputPanel();
   const std::size_t count = hoana_reply_table_count(reply, item);
+  // The list this state showed last takes the table in place; another module's list, or none,
+  // gives way to a new one. An empty table starts afresh, as its page cannot be set.
+  auto* list = dynamic_cast<CandidateListImpl*>(panel.candidateList().get());
+  std::unique_ptr<CandidateListImpl> fresh;
+  if (list == nullptr || list->state() != this || count == 0) {
+    fresh = std::make_unique<CandidateListImpl>(this);
+    list = fresh.get();
+  }
   const std::size_t label_count = hoana_reply_table_label_count(reply, item);
   // Fcitx5's list refuses a page size of 0.
   const std::uint32_t page_size = std::max(hoana_reply_table_page_size(reply, item), 1u);
+
+  for (std::size_t j = 0; j < count; ++j) {
+    list->setWord(j, hoana_reply_table_candidate(reply, item, j),
+                  static_cast<std::uint32_t>(j % page_size));
+  }
+  list->truncate(count);
 
   std::vector<std::string> labels;
   labels.reserve(std::max<std::size_t>(label_count, page_size));
   for (std::size_t j = 0; j < label_count; ++j)
     labels.push_back(std::string(hoana_reply_table_label(reply, item, j)) + " ");
   while (labels.size() < page_size) labels.emplace_back();
-  list->setLabels(labels);
+  list->setLabelsIfChanged(std::move(labels));
   list->setPageSize(static_cast<int>(page_size));
   list->setLayoutHint(hoana_reply_table_vertical(reply, item) ? CandidateLayoutHint::Vertical
                                                               : CandidateLayoutHint::Horizontal);
-
-  for (std::size_t j = 0; j < count; ++j) {
-    list->append<CandidateWordImpl>(this, hoana_reply_table_candidate(reply, item, j),
-                                    static_cast<std::uint32_t>(j % page_size));
-  }
 
   // Fcitx5's list throws on a cursor that is not below the count (0 of an empty list too).
   const std::uint32_t cursor = hoana_reply_table_cursor(reply, item);
@@ -121,9 +130,10 @@ void State::showCandidates(const HoanaReply* reply, std::size_t item) {
     list->setPage(static_cast<int>(cursor / page_size));
     list->setGlobalCursorIndex(static_cast<int>(cursor));
   } else {
+    // setPageSize has put the list on its first page.
     list->setGlobalCursorIndex(-1);
   }
-  inputContext_->inputPanel().setCandidateList(std::move(list));
+  if (fresh) panel.setCandidateList(std::move(fresh));
 }
 
 }  // namespace fcitx::hoana

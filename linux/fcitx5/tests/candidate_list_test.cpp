@@ -14,9 +14,9 @@ namespace emits = ::hoana::linux_core::executor::emits;
 using ::hoana::linux_core::executor::LookupTableContent;
 
 LookupTableContent table_of(int count, std::uint32_t page_size, std::uint32_t cursor, bool visible,
-                            int labels = 9) {
+                            int labels = 9, const std::string& word = "w") {
   LookupTableContent table;
-  for (int i = 0; i < count; ++i) table.candidates.push_back("w" + std::to_string(i));
+  for (int i = 0; i < count; ++i) table.candidates.push_back(word + std::to_string(i));
   for (int i = 1; i <= labels; ++i) table.labels.push_back(std::to_string(i));
   table.page_size = page_size;
   table.cursor = cursor;
@@ -80,6 +80,74 @@ TEST(Fcitx5CandidateList, the_layout_follows_the_table) {
   EXPECT_EQ(show(harness, table).layoutHint(), CandidateLayoutHint::Horizontal);
   table.vertical = true;
   EXPECT_EQ(show(harness, table).layoutHint(), CandidateLayoutHint::Vertical);
+}
+
+// Everything the panel can read of a list.
+struct ListView {
+  int page;
+  int cursor;
+  CandidateLayoutHint layout;
+  std::vector<std::string> words;
+  std::vector<std::string> labels;
+  std::vector<std::uint32_t> indices;
+  bool operator==(const ListView&) const = default;
+};
+
+ListView view_of(const CommonCandidateList& list) {
+  ListView view{list.currentPage(), list.cursorIndex(), list.layoutHint(), {}, {}, {}};
+  for (int i = 0; i < list.totalSize(); ++i)
+    view.words.push_back(list.candidateFromAll(i).text().toString());
+  for (int i = 0; i < list.size(); ++i) {
+    view.labels.push_back(list.label(i).toString());
+    view.indices.push_back(dynamic_cast<const CandidateWordImpl&>(list.candidate(i)).index());
+  }
+  return view;
+}
+
+// Each table is shown over the list of the one before; the panel must read what a list built
+// for that table alone gives: no word, label, page or highlight left from before.
+TEST(Fcitx5CandidateList, a_table_over_an_earlier_one_reads_as_if_shown_alone) {
+  LookupTableContent vertical = table_of(4, 9, 3, true, 9, "v");
+  vertical.vertical = true;
+  struct Step {
+    const char* name;
+    LookupTableContent table;
+  };
+  const Step steps[] = {
+      {"23 words on page 1", table_of(23, 9, 11, true)},
+      {"fewer words and labels, no highlight", table_of(5, 9, 2, false, 5, "x")},
+      {"more words, another page size", table_of(30, 5, 7, true, 5, "y")},
+      {"the same table again", table_of(30, 5, 7, true, 5, "y")},
+      {"empty", table_of(0, 9, 0, true)},
+      {"page size 0", table_of(3, 0, 2, true, 9, "z")},
+      {"vertical", vertical},
+      {"the same texts, horizontal", table_of(9, 9, 0, true, 9, "v")},
+  };
+  Harness shown;
+  Harness alone;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    const ListView over = view_of(show(shown, step.table));
+    alone.panel().setCandidateList(nullptr);
+    EXPECT_EQ(over, view_of(show(alone, step.table)));
+  }
+}
+
+// A list or a word another module put in the panel is not written over.
+TEST(Fcitx5CandidateList, another_modules_list_and_words_give_way_to_new_ones) {
+  Harness harness;
+  harness.panel().setCandidateList(std::make_unique<CommonCandidateList>());
+  const CommonCandidateList& ours = show(harness, table_of(3, 9, 0, true));
+  EXPECT_NE(dynamic_cast<const CandidateListImpl*>(&ours), nullptr);
+
+  harness.panel().candidateList()->toModifiable()->insert(
+      0, std::make_unique<DisplayOnlyCandidateWord>(Text("other")));
+  const CommonCandidateList& again = show(harness, table_of(3, 9, 0, true, 9, "n"));
+  ASSERT_EQ(again.totalSize(), 3);
+  for (int i = 0; i < 3; ++i) {
+    const auto& word = dynamic_cast<const CandidateWordImpl&>(again.candidateFromAll(i));
+    EXPECT_EQ(word.text().toString(), "n" + std::to_string(i));
+  }
 }
 
 // The session's own table after "t" (several pages): the panel's buttons and clicks move its
