@@ -95,6 +95,22 @@ void BM_KeySignalsGdbusOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_KeySignalsGdbusOnly)->Arg(20)->Arg(60);
 
+// A table sent again with its cursor moved, as Tab, the arrows and the panel's buttons do: the
+// same `n` candidates each time.
+void BM_CursorMoveSignals(benchmark::State& state) {
+  wire::LookupTable table;
+  table.candidates = candidates_of(state.range(0), 0);
+  table.labels = {"1", "2", "3", "4", "5", "6", "7", "8", "9"};
+  table.page_size = 9;
+  table.cursor_visible = true;
+  for (auto _ : state) {
+    table.cursor_position = (table.cursor_position + 1) % table.candidates.size();
+    const Variant body = hoana::linux_ibus::engine::lookup_table_arguments(table, true);
+    benchmark::DoNotOptimize(send("UpdateLookupTable", body.get()));
+  }
+}
+BENCHMARK(BM_CursorMoveSignals)->Arg(20)->Arg(60);
+
 // One runtime with English settings in a fresh temporary folder; the menu needs no dictionary.
 hoana::linux_core::runtime::Runtime& runtime() {
   static const auto instance = [] {
