@@ -33,30 +33,83 @@ std::size_t send(const char* member, GVariant* body) {
   return size;
 }
 
-// A preedit of ten characters, then a table of `n` candidates with nine labels.
-void BM_KeySignals(benchmark::State& state) {
-  const std::string preedit = "tsia̍hpn̄g tsia̍h";
+// Two tables of `n` candidates with nothing in common, taken in turn, so that no list can be
+// shared with the previous key's, as when typing.
+std::vector<std::string> candidates_of(std::int64_t n, int set) {
   std::vector<std::string> candidates;
-  for (int i = 0; i < state.range(0); ++i) candidates.push_back("食飯" + std::to_string(i));
-  const std::vector<std::string> labels = {"1", "2", "3", "4", "5", "6", "7", "8", "9"};
+  for (std::int64_t i = 0; i < n; ++i)
+    candidates.push_back((set == 0 ? "食飯" : "tsia̍h-pn̄g") + std::to_string(i));
+  return candidates;
+}
+
+// The bodies of one key's two signals, as the engine builds them: a preedit of ten characters,
+// then a table of `candidates` with nine labels.
+struct KeyBodies {
+  Variant preedit;
+  Variant table;
+};
+KeyBodies key_bodies(const std::vector<std::string>& candidates) {
+  static const std::string preedit = "tsia̍hpn̄g tsia̍h";
+  static const std::vector<std::string> labels = {"1", "2", "3", "4", "5", "6", "7", "8", "9"};
+  const Variant attributes[] = {hoana::linux_ibus::engine::preedit_attribute(10)};
+  const Variant text = wire::text(preedit, attributes);
+  KeyBodies bodies;
+  bodies.preedit = hoana::linux_ibus::engine::preedit_arguments(text, 10, true);
+  wire::LookupTable table;
+  table.candidates = candidates;
+  table.labels = labels;
+  table.page_size = 9;
+  table.cursor_visible = true;
+  bodies.table = hoana::linux_ibus::engine::lookup_table_arguments(table, true);
+  return bodies;
+}
+
+// A preedit of ten characters, then a table of `n` candidates with nine labels, built and
+// serialised.
+void BM_KeySignals(benchmark::State& state) {
+  const std::vector<std::string> sets[] = {candidates_of(state.range(0), 0),
+                                           candidates_of(state.range(0), 1)};
+  int set = 0;
   for (auto _ : state) {
-    const Variant attributes[] = {hoana::linux_ibus::engine::preedit_attribute(10)};
-    const Variant text = wire::text(preedit, attributes);
-    std::size_t bytes =
-        send("UpdatePreeditText",
-             g_variant_new("(@vubu)", g_variant_new_variant(text.get()), 10u, TRUE, 1u));
-    wire::LookupTable table;
-    table.candidates = candidates;
-    table.labels = labels;
-    table.page_size = 9;
-    table.cursor_visible = true;
-    const Variant shown = wire::lookup_table(table);
-    bytes +=
-        send("UpdateLookupTable", g_variant_new("(@vb)", g_variant_new_variant(shown.get()), TRUE));
+    const KeyBodies bodies = key_bodies(sets[set]);
+    std::size_t bytes = send("UpdatePreeditText", bodies.preedit.get());
+    bytes += send("UpdateLookupTable", bodies.table.get());
     benchmark::DoNotOptimize(bytes);
+    set ^= 1;
   }
 }
 BENCHMARK(BM_KeySignals)->Arg(20)->Arg(60);
+
+// GDBus alone on the same two signals: the bodies are built once, each iteration makes the
+// messages and serialises them. What BM_KeySignals costs above this is ours.
+void BM_KeySignalsGdbusOnly(benchmark::State& state) {
+  const KeyBodies sets[] = {key_bodies(candidates_of(state.range(0), 0)),
+                            key_bodies(candidates_of(state.range(0), 1))};
+  int set = 0;
+  for (auto _ : state) {
+    std::size_t bytes = send("UpdatePreeditText", sets[set].preedit.get());
+    bytes += send("UpdateLookupTable", sets[set].table.get());
+    benchmark::DoNotOptimize(bytes);
+    set ^= 1;
+  }
+}
+BENCHMARK(BM_KeySignalsGdbusOnly)->Arg(20)->Arg(60);
+
+// A table sent again with its cursor moved, as Tab, the arrows and the panel's buttons do: the
+// same `n` candidates each time.
+void BM_CursorMoveSignals(benchmark::State& state) {
+  wire::LookupTable table;
+  table.candidates = candidates_of(state.range(0), 0);
+  table.labels = {"1", "2", "3", "4", "5", "6", "7", "8", "9"};
+  table.page_size = 9;
+  table.cursor_visible = true;
+  for (auto _ : state) {
+    table.cursor_position = (table.cursor_position + 1) % table.candidates.size();
+    const Variant body = hoana::linux_ibus::engine::lookup_table_arguments(table, true);
+    benchmark::DoNotOptimize(send("UpdateLookupTable", body.get()));
+  }
+}
+BENCHMARK(BM_CursorMoveSignals)->Arg(20)->Arg(60);
 
 // One runtime with English settings in a fresh temporary folder; the menu needs no dictionary.
 hoana::linux_core::runtime::Runtime& runtime() {
@@ -74,21 +127,34 @@ hoana::linux_core::runtime::Runtime& runtime() {
   return *instance;
 }
 
-// What FocusIn sends: the menu built from the settings, RegisterProperties, an UpdateProperty
-// per row, then the menu property again.
+// The bodies FocusIn sends: RegisterProperties with the menu property, an UpdateProperty per
+// row, then the menu property again.
+std::vector<Variant> menu_bodies() {
+  const auto menu = hoana::linux_ibus::engine::property_menu(runtime().desktop);
+  const Variant list[] = {menu.input_mode};
+  std::vector<Variant> bodies = {Variant(g_variant_new("(v)", wire::prop_list(list).get()))};
+  for (const Variant& row : menu.rows) bodies.emplace_back(g_variant_new("(v)", row.get()));
+  bodies.emplace_back(g_variant_new("(v)", menu.input_mode.get()));
+  return bodies;
+}
+
+std::size_t send_menu(const std::vector<Variant>& bodies) {
+  std::size_t bytes = send("RegisterProperties", bodies.front().get());
+  for (std::size_t i = 1; i < bodies.size(); ++i) bytes += send("UpdateProperty", bodies[i].get());
+  return bytes;
+}
+
+// What FocusIn sends, the menu built afresh from the settings.
 void BM_RegisterProperties(benchmark::State& state) {
-  auto& desktop = runtime().desktop;
-  for (auto _ : state) {
-    const auto menu = hoana::linux_ibus::engine::property_menu(desktop);
-    const Variant list[] = {menu.input_mode};
-    std::size_t bytes =
-        send("RegisterProperties", g_variant_new("(v)", wire::prop_list(list).get()));
-    for (const Variant& row : menu.rows)
-      bytes += send("UpdateProperty", g_variant_new("(v)", row.get()));
-    bytes += send("UpdateProperty", g_variant_new("(v)", menu.input_mode.get()));
-    benchmark::DoNotOptimize(bytes);
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(send_menu(menu_bodies()));
 }
 BENCHMARK(BM_RegisterProperties);
+
+// GDBus alone on the same ten signals, their bodies built once.
+void BM_RegisterPropertiesGdbusOnly(benchmark::State& state) {
+  const std::vector<Variant> bodies = menu_bodies();
+  for (auto _ : state) benchmark::DoNotOptimize(send_menu(bodies));
+}
+BENCHMARK(BM_RegisterPropertiesGdbusOnly);
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "linux/ibus/effect_signals.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <type_traits>
 
 #include "engine/text/utf8.h"
@@ -15,6 +16,18 @@ namespace emits = linux_core::executor::emits;
 
 // The IBus preedit mode that commits a preedit still shown when the context loses focus.
 constexpr std::uint32_t kCommitOnFocusLoss = 1;
+
+// A signal's arguments as a new tuple; the fields are new values or shared ones. Built without a
+// format string, which GLib would parse at every signal.
+GVariant* body(std::initializer_list<GVariant*> fields) {
+  // Every key sends these anew (see wire::layout_keeper).
+  static const wire::Variant kept[] = {wire::layout_keeper("(v)"), wire::layout_keeper("(vb)"),
+                                       wire::layout_keeper("(vubu)")};
+  return g_variant_new_tuple(fields.begin(), fields.size());
+}
+
+// The one argument of a signal that carries a serialisable.
+GVariant* boxed(const wire::Variant& value) { return body({g_variant_new_variant(value.get())}); }
 
 std::uint32_t characters(std::string_view text) {
   return static_cast<std::uint32_t>(std::count_if(
@@ -34,11 +47,11 @@ struct Send {
     update_preedit_text(emitter, wire::text(""), 0, false);
   }
   void operator()(const emits::Commit& commit) const {
-    emitter.send("CommitText", g_variant_new("(v)", wire::text(commit.text).get()));
+    emitter.send("CommitText", boxed(wire::text(commit.text)));
   }
   void operator()(const emits::DeleteSurrounding& surrounding) const {
-    emitter.send("DeleteSurroundingText",
-                 g_variant_new("(iu)", surrounding.offset, surrounding.count));
+    emitter.send("DeleteSurroundingText", body({g_variant_new_int32(surrounding.offset),
+                                                g_variant_new_uint32(surrounding.count)}));
   }
   void operator()(const emits::ShowTable& shown) const {
     const auto& table = shown.table;
@@ -89,20 +102,28 @@ wire::Variant preedit_attribute(std::uint32_t characters) {
   return std::move(attribute).finish("(sa{sv}uuuu)");
 }
 
+wire::Variant preedit_arguments(const wire::Variant& text, std::uint32_t cursor, bool visible) {
+  return wire::Variant(
+      body({g_variant_new_variant(text.get()), g_variant_new_uint32(cursor),
+            g_variant_new_boolean(visible), g_variant_new_uint32(kCommitOnFocusLoss)}));
+}
+
+wire::Variant lookup_table_arguments(const wire::LookupTable& table, bool visible) {
+  return wire::Variant(body(
+      {g_variant_new_variant(wire::lookup_table(table).get()), g_variant_new_boolean(visible)}));
+}
+
 bool update_preedit_text(const Emitter& emitter, const wire::Variant& text, std::uint32_t cursor,
                          bool visible) {
-  return emitter.send(
-      "UpdatePreeditText",
-      g_variant_new("(vubu)", text.get(), cursor, visible ? TRUE : FALSE, kCommitOnFocusLoss));
+  return emitter.send("UpdatePreeditText", preedit_arguments(text, cursor, visible).get());
 }
 
 bool update_lookup_table(const Emitter& emitter, const wire::LookupTable& table, bool visible) {
-  return emitter.send("UpdateLookupTable", g_variant_new("(vb)", wire::lookup_table(table).get(),
-                                                         visible ? TRUE : FALSE));
+  return emitter.send("UpdateLookupTable", lookup_table_arguments(table, visible).get());
 }
 
 bool update_property(const Emitter& emitter, const wire::Variant& property) {
-  return emitter.send("UpdateProperty", g_variant_new("(v)", property.get()));
+  return emitter.send("UpdateProperty", boxed(property));
 }
 
 void apply_effects(const Emitter& emitter, std::span<const linux_core::executor::Emit> effects,

@@ -41,6 +41,10 @@ class Emitter {
 // The single underline over a preedit of `characters` characters.
 wire::Variant preedit_attribute(std::uint32_t characters);
 
+// The arguments of UpdatePreeditText and UpdateLookupTable, as the two below send them.
+wire::Variant preedit_arguments(const wire::Variant& text, std::uint32_t cursor, bool visible);
+wire::Variant lookup_table_arguments(const wire::LookupTable& table, bool visible);
+
 // UpdatePreeditText, with the mode that lets IBus commit a preedit still shown at focus loss.
 bool update_preedit_text(const Emitter& emitter, const wire::Variant& text, std::uint32_t cursor,
                          bool visible);

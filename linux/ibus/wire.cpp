@@ -31,6 +31,10 @@ struct Constants {
   Variant empty_text;
   Variant boxed_empty_text;
   Variant boxed_empty_prop_list;
+  // The kinds that no constant above holds, and the header dictionary that GDBus builds for
+  // every message it sends.
+  Variant kept_layouts[4] = {layout_keeper("(sa{sv}uuuu)"), layout_keeper("(sa{sv}uubbiavav)"),
+                             layout_keeper("(sa{sv}suvsvbbuvv)"), layout_keeper("a{yv}")};
 
   Constants() {
     // Built by hand: the builders themselves read these constants.
@@ -61,23 +65,54 @@ Variant type_name_of(std::string_view name) {
   return Variant(g_variant_new_string(std::string(name).c_str()));
 }
 
-Variant texts(const std::vector<std::string>& contents) {
-  std::vector<Variant> values;
-  values.reserve(contents.size());
-  for (const std::string& content : contents) values.push_back(text(content));
-  return variant_array(values);
+// The commonest value of all, one per candidate and label: a new (floating) tuple straight from
+// its fields, whose layout is fixed here, or the shared empty text.
+GVariant* plain_text(std::string_view content) {
+  const Constants& c = constants();
+  if (content.empty()) return c.empty_text.get();
+  GVariant* fields[] = {c.text.get(), c.empty_attachments.get(),
+                        g_variant_new_take_string(g_strndup(content.data(), content.size())),
+                        c.boxed_no_attributes.get()};
+  return g_variant_new_tuple(fields, 4);
 }
 
-// A table's labels rarely change from one key to the next: the last list built on this thread
-// is kept and shared while they stay the same.
-Variant label_texts(const std::vector<std::string>& labels) {
-  thread_local std::vector<std::string> last_labels;
-  thread_local Variant last;
-  if (!last || labels != last_labels) {
-    last = texts(labels);
-    last_labels = labels;
+// Each content as an IBusText in a variant of its own, as one `av`; the texts go straight into
+// their boxes, with no holder of their own.
+Variant texts(const std::vector<std::string>& contents) {
+  if (contents.empty()) return constants().empty_av;
+  std::vector<GVariant*> boxes;
+  boxes.reserve(contents.size());
+  for (const std::string& content : contents)
+    boxes.push_back(g_variant_new_variant(plain_text(content)));
+  return Variant(g_variant_new_array(G_VARIANT_TYPE_VARIANT, boxes.data(), boxes.size()));
+}
+
+// The last list built on this thread, kept and shared while the same contents come again.
+class SharedTexts {
+ public:
+  Variant of(const std::vector<std::string>& contents) {
+    if (!last_ || contents != contents_) {
+      last_ = texts(contents);
+      contents_ = contents;
+    }
+    return last_;
   }
-  return last;
+
+ private:
+  std::vector<std::string> contents_;
+  Variant last_;
+};
+
+// A table's labels rarely change from one key to the next, and moving the cursor or the page
+// sends the same candidates again.
+Variant label_texts(const std::vector<std::string>& labels) {
+  thread_local SharedTexts shared;
+  return shared.of(labels);
+}
+
+Variant candidate_texts(const std::vector<std::string>& candidates) {
+  thread_local SharedTexts shared;
+  return shared.of(candidates);
 }
 
 void append_text(Builder& builder, const std::string& content) {
@@ -86,6 +121,11 @@ void append_text(Builder& builder, const std::string& content) {
 }
 
 }  // namespace
+
+Variant layout_keeper(const char* type) {
+  // A Nothing of the maybe type holds the element type's layout.
+  return Variant(g_variant_new_maybe(G_VARIANT_TYPE(type), nullptr));
+}
 
 Builder::Builder(const Variant& type_name) {
   append(type_name);
@@ -149,14 +189,7 @@ Variant variant_array(std::span<const Variant> values) {
 Variant text(std::string_view content, std::span<const Variant> attributes) {
   const Constants& c = constants();
   if (content.empty() && attributes.empty()) return c.empty_text;
-  if (attributes.empty()) {
-    // The commonest value of all, one per candidate and label: straight into the tuple, whose
-    // layout is fixed here.
-    GVariant* fields[] = {c.text.get(), c.empty_attachments.get(),
-                          g_variant_new_take_string(g_strndup(content.data(), content.size())),
-                          c.boxed_no_attributes.get()};
-    return Variant(g_variant_new_tuple(fields, 4));
-  }
+  if (attributes.empty()) return Variant(plain_text(content));
   Builder builder(c.text);
   field_string(builder, content);
   Builder list(c.attr_list);
@@ -172,7 +205,7 @@ Variant lookup_table(const LookupTable& table) {
   field_bool(builder, table.cursor_visible);
   field_bool(builder, table.wrap_around);
   field_i32(builder, table.orientation);
-  builder.append(texts(table.candidates));
+  builder.append(candidate_texts(table.candidates));
   builder.append(label_texts(table.labels));
   return std::move(builder).finish("(sa{sv}uubbiavav)");
 }

@@ -210,6 +210,49 @@ TEST(IbusWire, ShownAndHiddenTables) {
   EXPECT_TRUE(g_variant_equal(wire::lookup_table(wire::hidden_table()).get(), cases()[3].get()));
 }
 
+TEST(IbusWire, EachTableCarriesItsOwnLists) {
+  // Lists equal to the previous table's are shared: each table in turn must still carry exactly
+  // its own, whichever came before it.
+  struct Case {
+    std::vector<std::string> candidates;
+    std::vector<std::string> labels;
+    std::uint32_t cursor;
+    const char* sent;
+  };
+  const Case tables[] = {
+      {{"食", "飯"}, {"1", "2"}, 0, "['食', '飯'] ['1', '2'] 0"},
+      {{"食", "飯"}, {"1", "2"}, 1, "['食', '飯'] ['1', '2'] 1"},
+      {{"食飯"}, {"1", "2"}, 0, "['食飯'] ['1', '2'] 0"},
+      {{"食", "飯"}, {"a", "b"}, 1, "['食', '飯'] ['a', 'b'] 1"},
+      {{"食", "飯", "tsia̍h"}, {"a", "b"}, 2, "['食', '飯', 'tsia̍h'] ['a', 'b'] 2"},
+      {{}, {}, 0, "[] [] 0"},
+      {{"食", "飯"}, {"1", "2"}, 0, "['食', '飯'] ['1', '2'] 0"},
+  };
+  const auto contents = [](GVariant* texts) {
+    std::string listed = "[";
+    for (gsize i = 0; i < g_variant_n_children(texts); ++i) {
+      GVariant* boxed = g_variant_get_child_value(texts, i);
+      GVariant* text = g_variant_get_variant(boxed);
+      const gchar* content = nullptr;
+      g_variant_get_child(text, 2, "&s", &content);
+      listed += std::string(i == 0 ? "'" : ", '") + content + "'";
+      g_variant_unref(text);
+      g_variant_unref(boxed);
+    }
+    return listed + "]";
+  };
+  for (const Case& c : tables) {
+    const Variant sent = wire::lookup_table(table(c.candidates, c.labels, c.cursor, true, 0));
+    GVariant* candidates = g_variant_get_child_value(sent.get(), 7);
+    GVariant* labels = g_variant_get_child_value(sent.get(), 8);
+    guint32 cursor = 0;
+    g_variant_get_child(sent.get(), 3, "u", &cursor);
+    EXPECT_EQ(contents(candidates) + " " + contents(labels) + " " + std::to_string(cursor), c.sent);
+    g_variant_unref(candidates);
+    g_variant_unref(labels);
+  }
+}
+
 class IbusWireLibibus : public ::testing::Test {
  protected:
   void SetUp() override {
