@@ -118,10 +118,11 @@ std::optional<Sentence> sentence_of(const AssemblyInput& in, const shadow::Shado
                                     const ContinuousFetchCtx& ctx, KeptLookups& kept) {
   BestCandidateLookup lookup;
   if (without_user_rows(in)) {
-    lookup = [&](const lexicon::continuous::SpanKey& query, const shadow::SpanKey& key,
-                 const lexicon::continuous::MatchedUserWords& matched) {
-      const std::string text_key =
-          conversion::LookupCache::key_of(key, query.span_start, query.span_end);
+    lookup = [&, text_key = std::string()](
+                 const lexicon::continuous::SpanKey& query, const shadow::SpanKey& key,
+                 const lexicon::continuous::MatchedUserWords& matched) mutable
+        -> const lexicon::continuous::BestCandidate* {
+      conversion::LookupCache::key_of(key, query.span_start, query.span_end, text_key);
       auto hit = kept.best.find(text_key);
       if (hit == kept.best.end()) {
         hit = kept.best
@@ -129,10 +130,10 @@ std::optional<Sentence> sentence_of(const AssemblyInput& in, const shadow::Shado
                                          query, key.key_boundaries, key.tone_pin, matched, ctx))
                   .first;
       }
-      return hit->second;
+      return hit->second ? &*hit->second : nullptr;
     };
   }
-  const std::vector<std::optional<EdgeLookup>> edges = edge_lookups(lattice, in.mode, &kept.edges);
+  const EdgeLookups edges = edge_lookups(lattice, in.mode, &kept.edges);
   const std::optional<lattice::walker::BestPath> path =
       walk_buffer(lattice, inventory, ctx, lookup, nullptr, &edges, &kept.counts);
   if (!path) return std::nullopt;
