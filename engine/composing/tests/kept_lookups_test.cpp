@@ -59,7 +59,8 @@ TEST(KeptLookups, ListsEqualAFreshThreadsAfterEveryChange) {
   // k: type the rest of the step; b: backspace; l / r: caret left / right; m: input mode;
   // d: display mode; s: the sources ("kautian" alone, or "all"); f: usage rows, then none; u: the
   // user's rows (a custom word, then none); i: the fixture set installed, then the shipped one
-  // again.
+  // again; c: the first syllable nailed as 食; x: reset; j: syllables joined by spaces, then
+  // hyphens; n: nasal markers forced to lower case, then not.
   struct Step {
     char what;
     const char* arg = "";
@@ -77,6 +78,29 @@ TEST(KeptLookups, ListsEqualAFreshThreadsAfterEveryChange) {
       {"user rows", {{'k', "tsiahpn"}, {'u'}, {'k', "g"}, {'u'}, {'b'}}},
       {"usage", {{'k', "tsiahpng"}, {'f'}, {'f'}, {'u'}, {'f'}, {'b'}, {'f'}, {'k', "g"}}},
       {"reinstall", {{'k', "tsiahpng"}, {'i'}, {'k', "koh"}, {'i'}, {'b'}}},
+      // Short texts, whose whole lists are kept: each setting they read, after a nailed prefix.
+      {"short texts",
+       {{'k', "png"},
+        {'x'},
+        {'k', "tsiahpng"},
+        {'c'},
+        {'b'},
+        {'k', "g"},
+        {'j'},
+        {'x'},
+        {'k', "tsia"},
+        {'j'},
+        {'n'},
+        {'k', "nn"},
+        {'n'},
+        {'m', "poj"},
+        {'m', "tl"},
+        {'u'},
+        {'u'},
+        {'i'},
+        {'i'},
+        {'s', "kautian"},
+        {'s', "all"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -134,6 +158,28 @@ TEST(KeptLookups, ListsEqualAFreshThreadsAfterEveryChange) {
           } else {
             rows.frequency = {};
           }
+          break;
+        case 'c':
+          engine.apply(api::intent::CommitContinuous{.canonical_text = "食",
+                                                     .association_tl = "tsia̍h",
+                                                     .roman = "tsia̍h",
+                                                     .hanji = "食",
+                                                     .consumed_bytes = 5,
+                                                     .script = api::CommitScript::Lead,
+                                                     .syllable_count = 1},
+                       config);
+          break;
+        case 'x':
+          engine.apply(api::intent::Reset{}, config);
+          break;
+        case 'j':
+          config.set_syllable_separator(config.syllable_separator() ==
+                                                engine::SYLLABLE_SEPARATOR_SPACE
+                                            ? engine::SYLLABLE_SEPARATOR_HYPHEN
+                                            : engine::SYLLABLE_SEPARATOR_SPACE);
+          break;
+        case 'n':
+          config.set_force_lowercase_nasal_marker(!config.force_lowercase_nasal_marker());
           break;
         case 'i':
           fixture = !fixture;
