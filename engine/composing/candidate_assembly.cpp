@@ -5,6 +5,7 @@
 
 #include "engine/composing/candidates.h"
 #include "engine/composing/continuous.h"
+#include "engine/composing/kept_walk.h"
 #include "engine/composing/lexicon_read.h"
 #include "engine/composing/lookup_cache.h"
 #include "engine/lexicon/continuous/read_memo.h"
@@ -50,6 +51,8 @@ struct KeptLookups {
   text::TextMap<std::optional<lexicon::continuous::BestCandidate>> best;
   // Whole lists of short texts without user rows, by everything else the list reads.
   text::TextMap<std::vector<RawCandidate>> lists;
+  // The last walk without user rows; it points into edges and best.
+  KeptWalk walk;
 };
 
 // The dictionary's words, kept with or without user rows (only their ranking reads those) and
@@ -70,6 +73,7 @@ KeptLookups& kept_lookups(std::uint64_t install_serial, InputMode mode, std::uin
     kept.edges.clear();
     kept.best.clear();
     kept.lists.clear();
+    kept.walk.forget();
     kept.install_serial = install_serial;
     kept.mask = mask;
   }
@@ -141,7 +145,8 @@ std::optional<Sentence> sentence_of(const AssemblyInput& in, const shadow::Shado
                                     const shadow::SyllableInventory& inventory,
                                     const ContinuousFetchCtx& ctx, KeptLookups& kept) {
   BestCandidateLookup lookup;
-  if (without_user_rows(in)) {
+  const bool without_rows = without_user_rows(in);
+  if (without_rows) {
     lookup = [&, text_key = std::string()](
                  const lexicon::continuous::SpanKey& query, const shadow::SpanKey& key,
                  const lexicon::continuous::MatchedUserWords& matched) mutable
@@ -157,9 +162,14 @@ std::optional<Sentence> sentence_of(const AssemblyInput& in, const shadow::Shado
       return hit->second ? &*hit->second : nullptr;
     };
   }
-  const EdgeLookups edges = edge_lookups(lattice, in.mode, &kept.edges);
+  std::vector<EdgeRead> reads;
+  const EdgeLookups edges = without_rows
+                                ? kept.walk.edge_lookups(lattice, in.mode, kept.edges, reads)
+                                : edge_lookups(lattice, in.mode, &kept.edges);
   const std::optional<lattice::walker::BestPath> path =
-      walk_buffer(lattice, inventory, ctx, lookup, nullptr, &edges, &kept.counts);
+      walk_buffer(lattice, inventory, ctx, lookup, nullptr, &edges, &kept.counts,
+                  without_rows ? &reads : nullptr);
+  if (without_rows) kept.walk.keep(lattice, edges, std::move(reads));
   if (!path) return std::nullopt;
   Sentence out;
   RawCandidate& c = out.candidate;

@@ -55,9 +55,21 @@ std::optional<EdgeLookup> edge_lookup(const shadow::ShadowLattice& lattice, std:
 // and, romanised, double hyphens and one-syllable segments).
 using EdgeKeys = text::TextMap<std::optional<EdgeLookup>>;
 
+// The lookup of one edge by its kept key, made and kept when missing.
+EdgeRef edge_ref(const shadow::ShadowLattice& lattice, std::size_t start, std::size_t end,
+                 shadow::InputMode mode, EdgeKeys& keys, std::string& context);
+
 // One per edge of the lattice, in its order. keys: kept from earlier lattices, or none.
 EdgeLookups edge_lookups(const shadow::ShadowLattice& lattice, shadow::InputMode mode,
                          EdgeKeys* keys = nullptr);
+
+// What a walk read for one edge: the span's best word, or else the syllables of the unknown
+// span (none when they do not cover it). Kept by callers that walk a like lattice again.
+struct EdgeRead {
+  bool known = false;
+  const lexicon::continuous::BestCandidate* best = nullptr;
+  std::optional<std::size_t> unknown;
+};
 
 // The syllable count of an unknown span (none when syllables do not cover it), by the span's
 // text and separators; they depend on nothing else while the inventory and mode stay the same.
@@ -65,12 +77,13 @@ using UnknownCounts = text::TextMap<std::optional<std::size_t>>;
 
 // lookup: none calls the lexicon directly. syllable_ends: kept from earlier walks, or none.
 // edges: the lattice's edge lookups when the caller has them already, or none.
-// unknown_counts: kept from earlier walks, or none.
+// unknown_counts: kept from earlier walks, or none. reads: one per edge, read from where known
+// and kept there where read; only for walks without the user's words.
 std::optional<lattice::walker::BestPath> walk_buffer(
     const shadow::ShadowLattice& lattice, const shadow::SyllableInventory& inventory,
     const ContinuousFetchCtx& ctx, const BestCandidateLookup& lookup = {},
     syllabifier::SingleEnds::Shared* syllable_ends = nullptr, const EdgeLookups* edges = nullptr,
-    UnknownCounts* unknown_counts = nullptr);
+    UnknownCounts* unknown_counts = nullptr, std::vector<EdgeRead>* reads = nullptr);
 
 // Equal once spaces and hyphens are removed from both.
 bool roman_reading_eq(std::string_view a, std::string_view b);

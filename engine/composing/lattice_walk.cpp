@@ -184,27 +184,36 @@ std::optional<EdgeLookup> edge_lookup(const shadow::ShadowLattice& lattice, std:
   return EdgeLookup{std::move(toneless), std::move(*key)};
 }
 
+EdgeRef edge_ref(const shadow::ShadowLattice& lattice, std::size_t start, std::size_t end,
+                 InputMode mode, EdgeKeys& keys, std::string& context) {
+  const std::string& s = lattice.shadow;
+  // Such a span has no key (as edge_lookup finds).
+  if (start >= end || end > s.size() || !text::utf8::is_boundary(s, start) ||
+      !text::utf8::is_boundary(s, end)) {
+    return {};
+  }
+  edge_context(lattice, start, end, mode, context);
+  const std::optional<EdgeLookup>& kept =
+      kept_value(keys, context, [&] { return edge_lookup(lattice, start, end, mode); });
+  if (!kept) return {};
+  return {&*kept, static_cast<std::uint32_t>(lattice.raw_offsets[start]),
+          static_cast<std::uint32_t>(lattice.raw_offsets[end])};
+}
+
 EdgeLookups edge_lookups(const shadow::ShadowLattice& lattice, InputMode mode, EdgeKeys* keys) {
   EdgeLookups out;
   out.edges.reserve(lattice.edges.size());
-  const std::string& s = lattice.shadow;
   std::string context;
   for (const auto& [start, end] : lattice.edges) {
-    EdgeRef ref;
-    if (keys == nullptr || start >= end || end > s.size() || !text::utf8::is_boundary(s, start) ||
-        !text::utf8::is_boundary(s, end)) {
-      if (std::optional<EdgeLookup> own = edge_lookup(lattice, start, end, mode)) {
-        ref.lookup = &out.own.emplace_back(std::move(*own));
-      }
-    } else {
-      edge_context(lattice, start, end, mode, context);
-      const std::optional<EdgeLookup>& kept =
-          kept_value(*keys, context, [&] { return edge_lookup(lattice, start, end, mode); });
-      if (kept) ref.lookup = &*kept;
+    if (keys != nullptr) {
+      out.edges.push_back(edge_ref(lattice, start, end, mode, *keys, context));
+      continue;
     }
-    if (ref.lookup != nullptr) {
-      ref.raw_start = static_cast<std::uint32_t>(lattice.raw_offsets[start]);
-      ref.raw_end = static_cast<std::uint32_t>(lattice.raw_offsets[end]);
+    EdgeRef ref;
+    if (std::optional<EdgeLookup> own = edge_lookup(lattice, start, end, mode)) {
+      ref = {&out.own.emplace_back(std::move(*own)),
+             static_cast<std::uint32_t>(lattice.raw_offsets[start]),
+             static_cast<std::uint32_t>(lattice.raw_offsets[end])};
     }
     out.edges.push_back(ref);
   }
@@ -216,7 +225,8 @@ std::optional<BestPath> walk_buffer(const shadow::ShadowLattice& lattice,
                                     const ContinuousFetchCtx& ctx,
                                     const BestCandidateLookup& lookup,
                                     syllabifier::SingleEnds::Shared* syllable_ends,
-                                    const EdgeLookups* edges, UnknownCounts* unknown_counts) {
+                                    const EdgeLookups* edges, UnknownCounts* unknown_counts,
+                                    std::vector<EdgeRead>* reads) {
   if (lattice.shadow.empty() || lattice.edges.empty()) return std::nullopt;
   const InputMode mode = ctx.input_mode;
   EntryIndex<CustomEntry> customs;
@@ -232,6 +242,8 @@ std::optional<BestPath> walk_buffer(const shadow::ShadowLattice& lattice,
       file_under(learned, shadow::custom_toneless_key(entry.canonical_tl, mode), &entry, mode);
     }
   }
+  // Answers read without a cache do not outlive the walk.
+  if (!lookup) reads = nullptr;
   std::optional<EdgeLookups> fresh_edges;
   if (edges == nullptr) edges = &fresh_edges.emplace(edge_lookups(lattice, mode));
   // Nodes by shadow position; each keeps what its span read and builds its choice only if it
@@ -273,19 +285,25 @@ std::optional<BestPath> walk_buffer(const shadow::ShadowLattice& lattice,
         }
       }
     }
-    const lexicon::continuous::SpanKey query{edge.key.key, ref.raw_start, ref.raw_end};
-    const lexicon::continuous::MatchedUserWords matched{admitted_custom, admitted_learned};
+    EdgeRead* kept = reads != nullptr && i < reads->size() ? &(*reads)[i] : nullptr;
     const lexicon::continuous::BestCandidate* best = nullptr;
-    if (lookup) {
-      best = lookup(query, edge.key, matched);
-    } else if (auto read = lexicon::continuous::best_candidate_for_key_with_barriers(
-                   query, edge.key.key_boundaries, pin, matched, ctx)) {
-      best = &fresh.emplace_back(std::move(*read));
+    if (kept != nullptr && kept->known) {
+      best = kept->best;
+    } else {
+      const lexicon::continuous::SpanKey query{edge.key.key, ref.raw_start, ref.raw_end};
+      const lexicon::continuous::MatchedUserWords matched{admitted_custom, admitted_learned};
+      if (lookup) {
+        best = lookup(query, edge.key, matched);
+      } else if (auto read = lexicon::continuous::best_candidate_for_key_with_barriers(
+                     query, edge.key.key_boundaries, pin, matched, ctx)) {
+        best = &fresh.emplace_back(std::move(*read));
+      }
     }
     const std::size_t n = std::max<std::size_t>(unicode::code_point_count(edge.toneless), 1);
     Node node{.best = best, .edge = &edge, .char_count = n, .previous = start};
     double edge_cost = 0.0;
     if (best) {
+      if (kept != nullptr) *kept = {true, best, std::nullopt};
       const RawCandidate& c = best->candidate;
       std::uint16_t figure = best->best_order_key;
       if (!admitted_custom.empty() || !admitted_learned.empty()) {
@@ -298,12 +316,15 @@ std::optional<BestPath> walk_buffer(const shadow::ShadowLattice& lattice,
         return unknown_syllable_count(lattice, start, end, inventory, mode, syllable_ends);
       };
       std::optional<std::size_t> count;
-      if (unknown_counts != nullptr) {
+      if (kept != nullptr && kept->known) {
+        count = kept->unknown;
+      } else if (unknown_counts != nullptr) {
         span_context(lattice, start, end, context);
         count = kept_value(*unknown_counts, context, count_now);
       } else {
         count = count_now();
       }
+      if (kept != nullptr) *kept = {true, nullptr, count};
       if (!count) continue;
       node.syllable_count = static_cast<std::uint8_t>(std::clamp<std::size_t>(*count, 1, 255));
       edge_cost = static_cast<double>(n) * kUnknownCharacterCost;

@@ -29,10 +29,9 @@ TEST(KeptLookups, ListsEqualAFreshThreadsKeyByKey) {
     const char* keys;
   };
   const Case cases[] = {
-      {"tl", "guakinajitbehkhitaipaktsiahpng"},
-      {"tl", "gua2kin1a2jit8beh4khi3"},
-      {"poj", "kin1a2jit8thinn1khi3chin1ho2"},
-      {"tl", "tshiannlilaiguntau"},
+      {"tl", "guakinajitbehkhitaipaktsiahpng"}, {"tl", "gua2kin1a2jit8beh4khi3"},
+      {"poj", "kin1a2jit8thinn1khi3chin1ho2"},  {"tl", "tshiannlilaiguntau"},
+      {"tl", "Tsiah8-png7 koh4--beh4khi3"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -60,7 +59,8 @@ TEST(KeptLookups, ListsEqualAFreshThreadsAfterEveryChange) {
   // d: display mode; s: the sources ("kautian" alone, or "all"); f: usage rows, then none; u: the
   // user's rows (a custom word, then none); i: the fixture set installed, then the shipped one
   // again; c: the first syllable nailed as 食; x: reset; j: syllables joined by spaces, then
-  // hyphens; n: nasal markers forced to lower case, then not.
+  // hyphens; n: nasal markers forced to lower case, then not; e: the character before the caret
+  // replaced.
   struct Step {
     char what;
     const char* arg = "";
@@ -72,6 +72,23 @@ TEST(KeptLookups, ListsEqualAFreshThreadsAfterEveryChange) {
   const Case cases[] = {
       {"backspace", {{'k', "tsiahpngb"}, {'b'}, {'b'}, {'k', "ng"}, {'b'}, {'k', "g"}}},
       {"caret", {{'k', "tsiahpng"}, {'l'}, {'l'}, {'k', "a"}, {'r'}, {'b'}, {'r'}, {'k', "8"}}},
+      // The same spans with other text, at the end and inside.
+      {"replace",
+       {{'k', "guakhi"},
+        {'e', "u"},
+        {'e', "i"},
+        {'k', "tsiahpng"},
+        {'l'},
+        {'l'},
+        {'l'},
+        {'l'},
+        {'l'},
+        {'l'},
+        {'l'},
+        {'l'},
+        {'e', "u"},
+        {'r'},
+        {'e', "n"}}},
       {"separators", {{'k', "tsiah-"}, {'k', "-png"}, {'b'}, {'b'}, {'b'}, {'k', " png7"}}},
       {"settings", {{'k', "kinajit"}, {'m', "poj"}, {'k', "chin"}, {'d', "2"}, {'m', "tl"}}},
       {"sources", {{'k', "tsiahpng"}, {'s', "kautian"}, {'k', "k"}, {'s', "all"}, {'b'}}},
@@ -168,6 +185,9 @@ TEST(KeptLookups, ListsEqualAFreshThreadsAfterEveryChange) {
                                                      .script = api::CommitScript::Lead,
                                                      .syllable_count = 1},
                        config);
+          break;
+        case 'e':
+          engine.apply(api::intent::ReplaceLast{arg}, config);
           break;
         case 'x':
           engine.apply(api::intent::Reset{}, config);
