@@ -1,8 +1,11 @@
 // The candidate list of continuous input, assembled under the lexicon's read lock.
 #include <algorithm>
+#include <array>
+#include <string>
 
 #include "engine/composing/candidates.h"
 #include "engine/composing/continuous.h"
+#include "engine/composing/kept_walk.h"
 #include "engine/composing/lexicon_read.h"
 #include "engine/composing/lookup_cache.h"
 #include "engine/lexicon/continuous/read_memo.h"
@@ -29,37 +32,62 @@ using shadow::InputMode;
 constexpr std::size_t kExtraLimit = 30;
 // Lookups kept past this many spans are started again.
 constexpr std::size_t kMostKeptLookups = 8192;
+// Lists are kept for texts of at most this many bytes: a word's first keys, whose completions
+// and abbreviations rank hundreds of words, and which every word typed asks for again.
+constexpr std::size_t kMostKeptListBytes = 6;
+// Kept lists past this many are started again.
+constexpr std::size_t kMostKeptLists = 128;
 
-// What the walk looked up, kept per thread across queries so that a key looks up again only
-// the spans it changed. An unknown span's syllable count depends only on its text and
-// separators, the inventory and the mode; a span's best word also on the source mask, and on
-// the user's rows, so best words are kept only for queries without any. Answers equal a fresh
-// lookup's.
+// What the walk looked up, kept per thread and input mode across queries so that a key looks
+// up again only the spans it changed. An unknown span's syllable count depends only on its
+// text and separators, the inventory and the mode; a span's best word also on the source mask,
+// and on the user's rows, so best words are kept only for queries without any. Answers equal
+// a fresh lookup's.
 struct KeptLookups {
   std::optional<std::uint64_t> install_serial;
-  InputMode mode = InputMode::Tl;
   std::uint32_t mask = 0;
   UnknownCounts counts;
   EdgeKeys edges;
   text::TextMap<std::optional<lexicon::continuous::BestCandidate>> best;
-  // The dictionary's words, kept with or without user rows: only their ranking reads those.
+  // Whole lists of short texts without user rows, by everything else the list reads.
+  text::TextMap<std::vector<RawCandidate>> lists;
+  // The last walk without user rows; it points into edges and best.
+  KeptWalk walk;
+};
+
+// The dictionary's words, kept with or without user rows (only their ranking reads those) and
+// in every mode (their lookup texts carry the mode's namespace).
+struct KeptReads {
+  std::optional<std::uint64_t> install_serial;
+  std::uint32_t mask = 0;
   lexicon::continuous::ReadMemo reads;
 };
 
 KeptLookups& kept_lookups(std::uint64_t install_serial, InputMode mode, std::uint32_t mask) {
-  thread_local KeptLookups kept;
-  if (kept.install_serial != install_serial || kept.mode != mode || kept.mask != mask ||
+  thread_local std::array<KeptLookups, 4> by_mode;
+  KeptLookups& kept = by_mode[static_cast<std::size_t>(mode) % by_mode.size()];
+  if (kept.install_serial != install_serial || kept.mask != mask ||
       kept.counts.size() > kMostKeptLookups || kept.best.size() > kMostKeptLookups ||
       kept.edges.size() > kMostKeptLookups) {
     kept.counts.clear();
     kept.edges.clear();
     kept.best.clear();
-    kept.reads.clear();
+    kept.lists.clear();
+    kept.walk.forget();
     kept.install_serial = install_serial;
-    kept.mode = mode;
     kept.mask = mask;
   }
   return kept;
+}
+
+lexicon::continuous::ReadMemo& kept_reads(std::uint64_t install_serial, std::uint32_t mask) {
+  thread_local KeptReads kept;
+  if (kept.install_serial != install_serial || kept.mask != mask) {
+    kept.reads.clear();
+    kept.install_serial = install_serial;
+    kept.mask = mask;
+  }
+  return kept.reads;
 }
 
 bool without_user_rows(const AssemblyInput& in) {
@@ -117,11 +145,13 @@ std::optional<Sentence> sentence_of(const AssemblyInput& in, const shadow::Shado
                                     const shadow::SyllableInventory& inventory,
                                     const ContinuousFetchCtx& ctx, KeptLookups& kept) {
   BestCandidateLookup lookup;
-  if (without_user_rows(in)) {
-    lookup = [&](const lexicon::continuous::SpanKey& query, const shadow::SpanKey& key,
-                 const lexicon::continuous::MatchedUserWords& matched) {
-      const std::string text_key =
-          conversion::LookupCache::key_of(key, query.span_start, query.span_end);
+  const bool without_rows = without_user_rows(in);
+  if (without_rows) {
+    lookup = [&, text_key = std::string()](
+                 const lexicon::continuous::SpanKey& query, const shadow::SpanKey& key,
+                 const lexicon::continuous::MatchedUserWords& matched) mutable
+        -> const lexicon::continuous::BestCandidate* {
+      conversion::LookupCache::key_of(key, query.span_start, query.span_end, text_key);
       auto hit = kept.best.find(text_key);
       if (hit == kept.best.end()) {
         hit = kept.best
@@ -129,12 +159,17 @@ std::optional<Sentence> sentence_of(const AssemblyInput& in, const shadow::Shado
                                          query, key.key_boundaries, key.tone_pin, matched, ctx))
                   .first;
       }
-      return hit->second;
+      return hit->second ? &*hit->second : nullptr;
     };
   }
-  const std::vector<std::optional<EdgeLookup>> edges = edge_lookups(lattice, in.mode, &kept.edges);
+  std::vector<EdgeRead> reads;
+  const EdgeLookups edges = without_rows
+                                ? kept.walk.edge_lookups(lattice, in.mode, kept.edges, reads)
+                                : edge_lookups(lattice, in.mode, &kept.edges);
   const std::optional<lattice::walker::BestPath> path =
-      walk_buffer(lattice, inventory, ctx, lookup, nullptr, &edges, &kept.counts);
+      walk_buffer(lattice, inventory, ctx, lookup, nullptr, &edges, &kept.counts,
+                  without_rows ? &reads : nullptr);
+  if (without_rows) kept.walk.keep(lattice, edges, std::move(reads));
   if (!path) return std::nullopt;
   Sentence out;
   RawCandidate& c = out.candidate;
@@ -249,9 +284,9 @@ void append_abbreviations(const AssemblyInput& in, const ContinuousFetchCtx& ctx
   append_absent(list, std::move(found), appended);
 }
 
-std::vector<RawCandidate> assemble_under(const AssemblyInput& in,
-                                         const lexicon::handle::EngineState& state) {
-  KeptLookups& kept = kept_lookups(state.install_serial, in.mode, in.enabled_sources);
+std::vector<RawCandidate> assemble_fresh(const AssemblyInput& in,
+                                         const lexicon::handle::EngineState& state,
+                                         KeptLookups& kept) {
   std::optional<shadow::SpanKey> whole;
   if (!in.custom.empty()) whole = shadow::whole_buffer_span_key(in.text, in.mode, nullptr);
   const ContinuousFetchCtx ctx{.custom_query_key = whole ? std::optional(whole->key) : std::nullopt,
@@ -265,7 +300,7 @@ std::vector<RawCandidate> assemble_under(const AssemblyInput& in,
                                .now_ms = static_cast<std::int64_t>(in.now_ms),
                                .enabled_sources_bitmask = in.enabled_sources,
                                .input_mode = in.mode,
-                               .reads = &kept.reads};
+                               .reads = &kept_reads(state.install_serial, in.enabled_sources)};
   std::vector<RawCandidate> list;
   std::size_t pinned = 0;
   bool appended = false;
@@ -319,6 +354,35 @@ std::vector<RawCandidate> assemble_under(const AssemblyInput& in,
                            in.joiner,     in.force_lowercase_nasal_marker,
                            in.raw_length, in.nailed_prefix};
   render_candidates(list, pinned, render);
+  return list;
+}
+
+// Everything a list reads besides the installed set, the mode and the source mask (its kept
+// lookups' keys), when it reads no user rows.
+std::string list_key(const AssemblyInput& in) {
+  std::string key(in.text);
+  key += '\0';
+  key += std::to_string(in.raw_length);
+  key += in.nailed_prefix ? 'n' : '-';
+  key += in.force_lowercase_nasal_marker ? 'l' : '-';
+  if (in.joiner) {
+    key += 'j';
+    key += *in.joiner;
+  }
+  return key;
+}
+
+std::vector<RawCandidate> assemble_under(const AssemblyInput& in,
+                                         const lexicon::handle::EngineState& state) {
+  KeptLookups& kept = kept_lookups(state.install_serial, in.mode, in.enabled_sources);
+  if (!without_user_rows(in) || in.text.size() > kMostKeptListBytes) {
+    return assemble_fresh(in, state, kept);
+  }
+  const std::string key = list_key(in);
+  if (const auto hit = kept.lists.find(key); hit != kept.lists.end()) return hit->second;
+  std::vector<RawCandidate> list = assemble_fresh(in, state, kept);
+  if (kept.lists.size() >= kMostKeptLists) kept.lists.clear();
+  kept.lists.emplace(key, list);
   return list;
 }
 

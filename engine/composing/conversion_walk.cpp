@@ -64,23 +64,23 @@ std::optional<std::vector<ConvertedSegment>> convert_under(
   const ranking::context::ContextRanks ranks;
   ranking::score::FrequencyMap rows;
   std::int64_t now_ms = 0;
-  const std::vector<std::optional<continuous::EdgeLookup>> edges =
+  const continuous::EdgeLookups edges =
       continuous::edge_lookups(lattice, InputMode::Tps, cache ? &cache->edge_keys : nullptr);
   if (frequency != nullptr) {
     const ranking::score::FrequencyMap none;
     const ContinuousFetchCtx plain = context_for(state, none, ranks, whole, mask, 0);
     std::vector<std::string> words;
     text::TextMap<bool> seen;
-    for (const std::optional<continuous::EdgeLookup>& edge : edges) {
-      if (!edge) continue;
+    for (const continuous::EdgeRef& edge : edges.edges) {
+      if (edge.lookup == nullptr) continue;
+      const shadow::SpanKey& span = edge.lookup->key;
       const auto lookup = [&] {
-        return lexicon::continuous::homophone_words_for_key(edge->key.key, edge->key.key_boundaries,
-                                                            edge->key.tone_pin, edge->raw_start,
-                                                            edge->raw_end, plain);
+        return lexicon::continuous::homophone_words_for_key(
+            span.key, span.key_boundaries, span.tone_pin, edge.raw_start, edge.raw_end, plain);
       };
       std::vector<std::string> found;
       if (cache != nullptr) {
-        const std::string key = LookupCache::key_of(edge->key, edge->raw_start, edge->raw_end);
+        const std::string key = LookupCache::key_of(span, edge.raw_start, edge.raw_end);
         auto hit = cache->homophones.find(key);
         if (hit == cache->homophones.end()) hit = cache->homophones.emplace(key, lookup()).first;
         found = hit->second;
@@ -98,9 +98,11 @@ std::optional<std::vector<ConvertedSegment>> convert_under(
   const ContinuousFetchCtx ctx = context_for(state, rows, ranks, whole, mask, now_ms);
   continuous::BestCandidateLookup cached;
   if (cache != nullptr) {
-    cached = [&](const lexicon::continuous::SpanKey& query, const shadow::SpanKey& key,
-                 const lexicon::continuous::MatchedUserWords& matched) {
-      const std::string text_key = LookupCache::key_of(key, query.span_start, query.span_end);
+    cached = [&, text_key = std::string()](
+                 const lexicon::continuous::SpanKey& query, const shadow::SpanKey& key,
+                 const lexicon::continuous::MatchedUserWords& matched) mutable
+        -> const lexicon::continuous::BestCandidate* {
+      LookupCache::key_of(key, query.span_start, query.span_end, text_key);
       auto hit = cache->best.find(text_key);
       if (hit == cache->best.end()) {
         hit = cache->best
@@ -108,7 +110,7 @@ std::optional<std::vector<ConvertedSegment>> convert_under(
                                          query, key.key_boundaries, key.tone_pin, matched, ctx))
                   .first;
       }
-      return hit->second;
+      return hit->second ? &*hit->second : nullptr;
     };
   }
   const std::optional<lattice::walker::BestPath> path = continuous::walk_buffer(

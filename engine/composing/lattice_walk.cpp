@@ -1,7 +1,8 @@
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <map>
-#include <unordered_map>
+#include <deque>
+#include <iterator>
 
 #include "engine/composing/continuous.h"
 #include "engine/phonetics/api.h"
@@ -18,7 +19,6 @@ namespace {
 namespace unicode = phonetics::unicode;
 using lattice::walker::BestPath;
 using lattice::walker::EdgeChoice;
-using lattice::walker::Node;
 using lexicon::continuous::CustomEntry;
 using lexicon::continuous::LearnedEntry;
 using shadow::InputMode;
@@ -50,6 +50,31 @@ double found_edge_cost(std::uint16_t figure, std::uint8_t s, double b, std::size
   return c - std::log(1.0 + std::max(s < 2 ? 0.0 : b, 0.0));
 }
 
+// The cheapest way found so far to a shadow position, by the span that ends there.
+struct Node {
+  const lexicon::continuous::BestCandidate* best = nullptr;  // none: unknown syllables
+  const EdgeLookup* edge = nullptr;
+  std::size_t char_count = 0;  // of the toneless span
+  std::size_t previous = 0;
+  double cost = 0.0;  // accumulated from the start
+  std::uint16_t cost_figure = 0xFFFF;
+  std::uint8_t syllable_count = 1;  // of unknown syllables
+};
+
+EdgeChoice choice_of(const Node& node) {
+  EdgeChoice choice;
+  if (node.best != nullptr) {
+    const RawCandidate& c = node.best->candidate;
+    return EdgeChoice{
+        c.roman,          c.hanji, c.canonical_tl, node.char_count,  c.frequency_boost,
+        node.cost_figure, 1,       c.kind,         c.syllable_count, c.is_custom};
+  }
+  choice.roman = node.edge->toneless;
+  choice.char_count = node.char_count;
+  choice.syllable_count = node.syllable_count;
+  return choice;
+}
+
 // Syllables of an unknown span, or none when they do not cover it.
 std::optional<std::size_t> unknown_syllable_count(const shadow::ShadowLattice& lattice,
                                                   std::size_t start, std::size_t end,
@@ -66,60 +91,80 @@ std::optional<std::size_t> unknown_syllable_count(const shadow::ShadowLattice& l
   std::string span = lattice.shadow.substr(start, end - start);
   syllabifier::lower_ascii(span);
   syllabifier::SingleEnds memo(shared);
-  std::map<std::size_t, std::size_t> counts{{0, 0}};
+  // Syllables to each position, by the first way found there.
+  std::vector<std::optional<std::size_t>> counts(span.size() + 1);
+  counts[0] = 0;
   std::vector<std::size_t> queue{0};
   for (std::size_t i = 0; i < queue.size(); ++i) {
     const std::size_t position = queue[i];
     for (const std::size_t next : syllabifier::valid_span_endings_lowered_with_barriers(
              span, position, inventory, mode, 1, local, memo)) {
-      if (counts.emplace(next, counts[position] + 1).second) queue.push_back(next);
+      if (next < counts.size() && !counts[next]) {
+        counts[next] = *counts[position] + 1;
+        queue.push_back(next);
+      }
     }
   }
-  const auto reached = counts.find(span.size());
-  if (reached == counts.end() || span.empty()) return std::nullopt;
-  return reached->second;
+  if (span.empty()) return std::nullopt;
+  return counts[span.size()];
 }
 
-// The text of a span with the separators inside it and at its end.
-std::string span_context(const shadow::ShadowLattice& lattice, std::size_t start, std::size_t end) {
-  std::string text = lattice.shadow.substr(start, end - start);
-  text += '\0';
-  for (const std::size_t g : shadow::span_local_barriers(lattice.separators, start, end)) {
-    text += std::to_string(g);
-    text += ',';
+void put_number(std::string& out, std::size_t n) {
+  char digits[24];
+  const auto done = std::to_chars(std::begin(digits), std::end(digits), n);
+  out.append(digits, done.ptr);
+}
+
+// The text of a span with the separators inside it and at its end, in place of out's text.
+void span_context(const shadow::ShadowLattice& lattice, std::size_t start, std::size_t end,
+                  std::string& out) {
+  out.assign(lattice.shadow, start, end - start);
+  out += '\0';
+  for (const std::size_t s : lattice.separators) {
+    if (start < s && s <= end) {
+      put_number(out, s - start);
+      out += ',';
+    }
   }
-  return text;
 }
 
 // Everything the key of a span reads: its text and separators and, in the romanised modes,
 // the separator it starts at, the double hyphens before its syllables and the one-syllable
 // segments inside it.
-std::string edge_context(const shadow::ShadowLattice& lattice, std::size_t start, std::size_t end,
-                         InputMode mode) {
-  std::string text = span_context(lattice, start, end);
-  if (mode != InputMode::Tl && mode != InputMode::Poj) return text;
+void edge_context(const shadow::ShadowLattice& lattice, std::size_t start, std::size_t end,
+                  InputMode mode, std::string& out) {
+  span_context(lattice, start, end, out);
+  if (mode != InputMode::Tl && mode != InputMode::Poj) return;
   const auto neutral_at = [&](std::size_t p) {
     return std::any_of(lattice.hyphen_runs.begin(), lattice.hyphen_runs.end(),
                        [&](const shadow::HyphenRun& r) { return r.first == p && r.second >= 2; });
   };
   const auto& separators = lattice.separators;
-  text += '|';
+  out += '|';
   if (start != 0 && std::find(separators.begin(), separators.end(), start) != separators.end()) {
-    text += neutral_at(start) ? 'N' : 'S';
+    out += neutral_at(start) ? 'N' : 'S';
   }
   for (const std::size_t p : separators) {
-    if (start < p && p <= end) text += neutral_at(p) ? 'n' : 's';
+    if (start < p && p <= end) out += neutral_at(p) ? 'n' : 's';
   }
-  text += '|';
+  out += '|';
   for (const auto& [first, second] : lattice.one_syllable_segments) {
     if (first >= start && second <= end) {
-      text += std::to_string(first - start);
-      text += '-';
-      text += std::to_string(second - start);
-      text += ',';
+      put_number(out, first - start);
+      out += '-';
+      put_number(out, second - start);
+      out += ',';
     }
   }
-  return text;
+}
+
+// The kept value of the key in `context`, made by `make` when missing; the key string is built
+// only then.
+template <typename Map, typename Make>
+const typename Map::mapped_type& kept_value(Map& map, std::string_view context, Make&& make) {
+  auto hit = map.find(context);
+  if (hit == map.end()) hit = map.emplace(std::string(context), make()).first;
+  return hit->second;
 }
 
 }  // namespace
@@ -136,32 +181,41 @@ std::optional<EdgeLookup> edge_lookup(const shadow::ShadowLattice& lattice, std:
   std::optional<shadow::SpanKey> key = shadow::span_key(
       s, start, end, mode, lattice.separators, lattice.hyphen_runs, lattice.one_syllable_segments);
   if (!key) return std::nullopt;
-  return EdgeLookup{std::move(toneless), std::move(*key),
-                    static_cast<std::uint32_t>(lattice.raw_offsets[start]),
-                    static_cast<std::uint32_t>(lattice.raw_offsets[end])};
+  return EdgeLookup{std::move(toneless), std::move(*key)};
 }
 
-std::vector<std::optional<EdgeLookup>> edge_lookups(const shadow::ShadowLattice& lattice,
-                                                    InputMode mode, EdgeKeys* keys) {
-  std::vector<std::optional<EdgeLookup>> out;
-  out.reserve(lattice.edges.size());
+EdgeRef edge_ref(const shadow::ShadowLattice& lattice, std::size_t start, std::size_t end,
+                 InputMode mode, EdgeKeys& keys, std::string& context) {
   const std::string& s = lattice.shadow;
+  // Such a span has no key (as edge_lookup finds).
+  if (start >= end || end > s.size() || !text::utf8::is_boundary(s, start) ||
+      !text::utf8::is_boundary(s, end)) {
+    return {};
+  }
+  edge_context(lattice, start, end, mode, context);
+  const std::optional<EdgeLookup>& kept =
+      kept_value(keys, context, [&] { return edge_lookup(lattice, start, end, mode); });
+  if (!kept) return {};
+  return {&*kept, static_cast<std::uint32_t>(lattice.raw_offsets[start]),
+          static_cast<std::uint32_t>(lattice.raw_offsets[end])};
+}
+
+EdgeLookups edge_lookups(const shadow::ShadowLattice& lattice, InputMode mode, EdgeKeys* keys) {
+  EdgeLookups out;
+  out.edges.reserve(lattice.edges.size());
+  std::string context;
   for (const auto& [start, end] : lattice.edges) {
-    if (keys == nullptr || start >= end || end > s.size() || !text::utf8::is_boundary(s, start) ||
-        !text::utf8::is_boundary(s, end)) {
-      out.push_back(edge_lookup(lattice, start, end, mode));
+    if (keys != nullptr) {
+      out.edges.push_back(edge_ref(lattice, start, end, mode, *keys, context));
       continue;
     }
-    const std::string context = edge_context(lattice, start, end, mode);
-    auto hit = keys->find(context);
-    if (hit == keys->end())
-      hit = keys->emplace(context, edge_lookup(lattice, start, end, mode)).first;
-    std::optional<EdgeLookup> edge = hit->second;
-    if (edge) {
-      edge->raw_start = static_cast<std::uint32_t>(lattice.raw_offsets[start]);
-      edge->raw_end = static_cast<std::uint32_t>(lattice.raw_offsets[end]);
+    EdgeRef ref;
+    if (std::optional<EdgeLookup> own = edge_lookup(lattice, start, end, mode)) {
+      ref = {&out.own.emplace_back(std::move(*own)),
+             static_cast<std::uint32_t>(lattice.raw_offsets[start]),
+             static_cast<std::uint32_t>(lattice.raw_offsets[end])};
     }
-    out.push_back(std::move(edge));
+    out.edges.push_back(ref);
   }
   return out;
 }
@@ -171,8 +225,8 @@ std::optional<BestPath> walk_buffer(const shadow::ShadowLattice& lattice,
                                     const ContinuousFetchCtx& ctx,
                                     const BestCandidateLookup& lookup,
                                     syllabifier::SingleEnds::Shared* syllable_ends,
-                                    const std::vector<std::optional<EdgeLookup>>* edges,
-                                    UnknownCounts* unknown_counts) {
+                                    const EdgeLookups* edges, UnknownCounts* unknown_counts,
+                                    std::vector<EdgeRead>* reads) {
   if (lattice.shadow.empty() || lattice.edges.empty()) return std::nullopt;
   const InputMode mode = ctx.input_mode;
   EntryIndex<CustomEntry> customs;
@@ -188,26 +242,42 @@ std::optional<BestPath> walk_buffer(const shadow::ShadowLattice& lattice,
       file_under(learned, shadow::custom_toneless_key(entry.canonical_tl, mode), &entry, mode);
     }
   }
-  std::map<std::size_t, Node> nodes;
-  nodes.emplace(0, Node{});
+  // Answers read without a cache do not outlive the walk.
+  if (!lookup) reads = nullptr;
+  std::optional<EdgeLookups> fresh_edges;
+  if (edges == nullptr) edges = &fresh_edges.emplace(edge_lookups(lattice, mode));
+  // Nodes by shadow position; each keeps what its span read and builds its choice only if it
+  // ends on the best path.
+  std::size_t far = lattice.shadow.size();
+  for (const auto& edge : lattice.edges) far = std::max(far, edge.second);
+  std::vector<std::optional<Node>> nodes(far + 1);
+  nodes[0].emplace();
+  std::deque<lexicon::continuous::BestCandidate> fresh;  // answers read without a cache
   const std::string_view prefix = shadow::namespace_prefix(mode);
+  std::string lookup_text;
+  std::string context;
+  std::vector<const CustomEntry*> admitted_custom;
+  std::vector<const LearnedEntry*> admitted_learned;
   for (std::size_t i = 0; i < lattice.edges.size(); ++i) {
     const auto [start, end] = lattice.edges[i];
-    const auto from = nodes.find(start);
-    if (from == nodes.end()) continue;
-    std::optional<EdgeLookup> fresh;
-    const std::optional<EdgeLookup>& edge =
-        edges != nullptr ? (*edges)[i] : (fresh = edge_lookup(lattice, start, end, mode));
-    if (!edge) continue;
-    const std::string lookup_text = std::string(prefix) + edge->toneless;
-    const lexicon::continuous::TonePin& pin = edge->key.tone_pin;
-    std::vector<const CustomEntry*> admitted_custom;
-    if (const auto hit = customs.find(lookup_text); hit != customs.end()) {
-      for (const CustomEntry* entry : hit->second) {
-        if (pin.admits_custom(entry->roman, mode)) admitted_custom.push_back(entry);
+    if (!nodes[start]) continue;
+    const EdgeRef& ref = edges->edges[i];
+    if (ref.lookup == nullptr) continue;
+    const EdgeLookup& edge = *ref.lookup;
+    const lexicon::continuous::TonePin& pin = edge.key.tone_pin;
+    admitted_custom.clear();
+    admitted_learned.clear();
+    if (!customs.empty() || !learned.empty()) {
+      lookup_text.assign(prefix);
+      lookup_text += edge.toneless;
+    }
+    if (!customs.empty()) {
+      if (const auto hit = customs.find(lookup_text); hit != customs.end()) {
+        for (const CustomEntry* entry : hit->second) {
+          if (pin.admits_custom(entry->roman, mode)) admitted_custom.push_back(entry);
+        }
       }
     }
-    std::vector<const LearnedEntry*> admitted_learned;
     if (!learned.empty()) {
       if (const auto hit = learned.find(lookup_text); hit != learned.end()) {
         for (const LearnedEntry* entry : hit->second) {
@@ -215,62 +285,66 @@ std::optional<BestPath> walk_buffer(const shadow::ShadowLattice& lattice,
         }
       }
     }
-    const lexicon::continuous::SpanKey query{edge->key.key, edge->raw_start, edge->raw_end};
-    const lexicon::continuous::MatchedUserWords matched{admitted_custom, admitted_learned};
-    const std::optional<lexicon::continuous::BestCandidate> best =
-        lookup ? lookup(query, edge->key, matched)
-               : lexicon::continuous::best_candidate_for_key_with_barriers(
-                     query, edge->key.key_boundaries, pin, matched, ctx);
-    const std::size_t n = std::max<std::size_t>(unicode::code_point_count(edge->toneless), 1);
-    Node node;
+    EdgeRead* kept = reads != nullptr && i < reads->size() ? &(*reads)[i] : nullptr;
+    const lexicon::continuous::BestCandidate* best = nullptr;
+    if (kept != nullptr && kept->known) {
+      best = kept->best;
+    } else {
+      const lexicon::continuous::SpanKey query{edge.key.key, ref.raw_start, ref.raw_end};
+      const lexicon::continuous::MatchedUserWords matched{admitted_custom, admitted_learned};
+      if (lookup) {
+        best = lookup(query, edge.key, matched);
+      } else if (auto read = lexicon::continuous::best_candidate_for_key_with_barriers(
+                     query, edge.key.key_boundaries, pin, matched, ctx)) {
+        best = &fresh.emplace_back(std::move(*read));
+      }
+    }
+    const std::size_t n = std::max<std::size_t>(unicode::code_point_count(edge.toneless), 1);
+    Node node{.best = best, .edge = &edge, .char_count = n, .previous = start};
     double edge_cost = 0.0;
     if (best) {
+      if (kept != nullptr) *kept = {true, best, std::nullopt};
       const RawCandidate& c = best->candidate;
       std::uint16_t figure = best->best_order_key;
       if (!admitted_custom.empty() || !admitted_learned.empty()) {
         figure = std::min(figure, kUserWordCostFigure);
       }
-      node.choice =
-          EdgeChoice{c.roman, c.hanji, c.canonical_tl,   n,          c.frequency_boost, figure,
-                     1,       c.kind,  c.syllable_count, c.is_custom};
+      node.cost_figure = figure;
       edge_cost = found_edge_cost(figure, c.syllable_count, c.frequency_boost, n);
     } else {
       const auto count_now = [&] {
         return unknown_syllable_count(lattice, start, end, inventory, mode, syllable_ends);
       };
       std::optional<std::size_t> count;
-      if (unknown_counts != nullptr) {
-        const std::string text = span_context(lattice, start, end);
-        auto hit = unknown_counts->find(text);
-        if (hit == unknown_counts->end()) hit = unknown_counts->emplace(text, count_now()).first;
-        count = hit->second;
+      if (kept != nullptr && kept->known) {
+        count = kept->unknown;
+      } else if (unknown_counts != nullptr) {
+        span_context(lattice, start, end, context);
+        count = kept_value(*unknown_counts, context, count_now);
       } else {
         count = count_now();
       }
+      if (kept != nullptr) *kept = {true, nullptr, count};
       if (!count) continue;
-      node.choice.roman = edge->toneless;
-      node.choice.char_count = n;
-      node.choice.syllable_count =
-          static_cast<std::uint8_t>(std::clamp<std::size_t>(*count, 1, 255));
+      node.syllable_count = static_cast<std::uint8_t>(std::clamp<std::size_t>(*count, 1, 255));
       edge_cost = static_cast<double>(n) * kUnknownCharacterCost;
     }
-    node.cost = from->second.cost + edge_cost;
-    node.previous = start;
-    const auto existing = nodes.find(end);
-    if (existing == nodes.end()) {
-      if (!std::isnan(node.cost)) nodes.emplace(end, std::move(node));
-    } else if (node.cost < existing->second.cost) {
-      existing->second = std::move(node);
+    node.cost = nodes[start]->cost + edge_cost;
+    std::optional<Node>& existing = nodes[end];
+    if (!existing) {
+      if (!std::isnan(node.cost)) existing = node;
+    } else if (node.cost < existing->cost) {
+      existing = node;
     }
   }
-  const auto last = nodes.find(lattice.shadow.size());
-  if (last == nodes.end()) return std::nullopt;
+  const std::optional<Node>& last = nodes[lattice.shadow.size()];
+  if (!last) return std::nullopt;
   BestPath path;
-  path.cost = last->second.cost;
+  path.cost = last->cost;
   for (std::size_t at = lattice.shadow.size(); at != 0;) {
-    const Node& node = nodes.at(at);
+    const Node& node = *nodes[at];
     path.spans.emplace_back(node.previous, at);
-    path.choices.push_back(node.choice);
+    path.choices.push_back(choice_of(node));
     at = node.previous;
   }
   if (path.spans.empty()) return std::nullopt;

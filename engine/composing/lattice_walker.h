@@ -27,13 +27,6 @@ struct EdgeChoice {
   bool operator==(const EdgeChoice&) const = default;
 };
 
-// The cheapest way found so far to a shadow position, by the span that ends there.
-struct Node {
-  EdgeChoice choice;
-  double cost = 0.0;  // accumulated from the start
-  std::size_t previous = 0;
-};
-
 struct BestPath {
   std::vector<std::pair<std::size_t, std::size_t>> spans;  // shadow positions, in order
   std::vector<EdgeChoice> choices;                         // one per span

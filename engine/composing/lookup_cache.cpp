@@ -1,5 +1,8 @@
 #include "engine/composing/lookup_cache.h"
 
+#include <charconv>
+#include <iterator>
+
 namespace hoana::composing::conversion {
 
 namespace {
@@ -9,7 +12,8 @@ constexpr std::size_t kMaxSpans = 4096;
 constexpr std::size_t kMaxSyllableContexts = 65536;
 
 void put_number(std::string& out, std::uint64_t n) {
-  out += std::to_string(n);
+  char digits[24];
+  out.append(digits, std::to_chars(std::begin(digits), std::end(digits), n).ptr);
   out += ',';
 }
 
@@ -52,7 +56,14 @@ const shadow::ShadowLattice& LookupCache::lattice_for(std::string_view text,
 
 std::string LookupCache::key_of(const shadow::SpanKey& key, std::uint32_t raw_start,
                                 std::uint32_t raw_end) {
-  std::string out = key.key;
+  std::string out;
+  key_of(key, raw_start, raw_end, out);
+  return out;
+}
+
+void LookupCache::key_of(const shadow::SpanKey& key, std::uint32_t raw_start, std::uint32_t raw_end,
+                         std::string& out) {
+  out = key.key;
   out += '\0';
   put_number(out, raw_start);
   put_number(out, raw_end);
@@ -60,7 +71,6 @@ std::string LookupCache::key_of(const shadow::SpanKey& key, std::uint32_t raw_st
   for (const std::size_t b : key.key_boundaries) put_number(out, b);
   out += '|';
   key.tone_pin.append_identity(out);
-  return out;
 }
 
 }  // namespace hoana::composing::conversion

@@ -30,6 +30,9 @@ class LookupCache {
 
   static std::string key_of(const shadow::SpanKey& key, std::uint32_t raw_start,
                             std::uint32_t raw_end);
+  // The same in place of out's text, so that a kept buffer serves every lookup of a walk.
+  static void key_of(const shadow::SpanKey& key, std::uint32_t raw_start, std::uint32_t raw_end,
+                     std::string& out);
 
   text::TextMap<std::vector<std::string>> homophones;
   text::TextMap<std::optional<lexicon::continuous::BestCandidate>> best;

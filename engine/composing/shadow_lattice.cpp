@@ -1,6 +1,5 @@
 #include <algorithm>
-#include <deque>
-#include <set>
+#include <vector>
 
 #include "engine/composing/shadow.h"
 
@@ -23,15 +22,18 @@ ShadowLattice build_shadow_lattice_with_barriers(std::string_view text,
     }
   }
   syllabifier::SingleEnds memo(shared);
-  std::deque<std::size_t> queue{0};
-  std::set<std::size_t> visited{0};
-  while (!queue.empty()) {
-    const std::size_t position = queue.front();
-    queue.pop_front();
+  std::vector<std::size_t> queue{0};
+  std::vector<bool> visited(lattice.shadow.size() + 1);
+  visited[0] = true;
+  for (std::size_t i = 0; i < queue.size(); ++i) {
+    const std::size_t position = queue[i];
     for (const std::size_t end : syllabifier::valid_span_endings_lowered_with_barriers(
              lattice.shadow, position, inventory, mode, 8, lattice.separators, memo)) {
       lattice.edges.emplace_back(position, end);
-      if (visited.insert(end).second) queue.push_back(end);
+      if (end < visited.size() && !visited[end]) {
+        visited[end] = true;
+        queue.push_back(end);
+      }
     }
   }
   std::sort(lattice.edges.begin(), lattice.edges.end());

@@ -1,8 +1,6 @@
 #include "engine/composing/syllabifier.h"
 
 #include <algorithm>
-#include <deque>
-#include <set>
 #include <string>
 
 #include "engine/lexicon/syllable_inventory.h"
@@ -39,19 +37,22 @@ bool strictly_inside(std::span<const Segment> segments, std::size_t p) {
 template <typename NextEnds>
 std::vector<std::size_t> reachable_ends(std::size_t start, std::size_t max_syllables,
                                         const NextEnds& next_ends, SingleEnds& memo) {
-  std::set<std::size_t> reached;
-  std::deque<std::pair<std::size_t, std::size_t>> queue{{start, 0}};
-  while (!queue.empty()) {
-    const auto [position, count] = queue.front();
-    queue.pop_front();
+  // A handful of positions: flat vectors beat node-based containers here.
+  std::vector<std::size_t> reached;
+  std::vector<std::pair<std::size_t, std::size_t>> queue{{start, 0}};
+  for (std::size_t i = 0; i < queue.size(); ++i) {
+    const auto [position, count] = queue[i];
     if (count >= max_syllables) continue;
     const std::vector<std::size_t>* known = memo.find(position);
     if (known == nullptr) known = &memo.put(position, next_ends(position));
     for (const std::size_t end : *known) {
-      if (reached.insert(end).second) queue.emplace_back(end, count + 1);
+      if (std::find(reached.begin(), reached.end(), end) != reached.end()) continue;
+      reached.push_back(end);
+      queue.emplace_back(end, count + 1);
     }
   }
-  return {reached.begin(), reached.end()};
+  std::sort(reached.begin(), reached.end());
+  return reached;
 }
 
 std::vector<std::size_t> tps_span_endings(std::string_view input, std::size_t start,
@@ -61,8 +62,12 @@ std::vector<std::size_t> tps_span_endings(std::string_view input, std::size_t st
                                           SingleEnds& memo) {
   if (start >= input.size() || !is_boundary(input, start)) return {};
   // The spacing dot above is read as the combining one; both take two bytes.
-  std::string text(input);
-  if (text.find("\xCB\x99") != std::string::npos) text = phonetics::tps::key_symbols(input, false);
+  std::string symbols;
+  std::string_view text = input;
+  if (text.find("\xCB\x99") != std::string_view::npos) {
+    symbols = phonetics::tps::key_symbols(input, false);
+    text = symbols;
+  }
   return reachable_ends(
       start, max_syllables,
       [&](std::size_t position) {
@@ -74,7 +79,7 @@ std::vector<std::size_t> tps_span_endings(std::string_view input, std::size_t st
         if (memo.shared() != nullptr) {
           std::size_t past = last;
           if (past < text.size()) past += text::utf8::decode_at(text, past).length;
-          context.assign(text, position, past - position);
+          context.assign(text.substr(position, past - position));
           context += past == text.size() ? '$' : '+';
           for (const std::size_t s : separators) {
             if (s > position && s <= past) context += std::to_string(s - position) + ',';
@@ -92,7 +97,7 @@ std::vector<std::size_t> tps_span_endings(std::string_view input, std::size_t st
           if (end > position && contains(separators, end)) {
             kept.push_back(text::utf8::sequence_start(text, end) - position);
           }
-          const std::string_view span = std::string_view(text).substr(position, end - position);
+          const std::string_view span = text.substr(position, end - position);
           if (!inventory.contains_in_tps_readings(span, kept)) continue;
           // A tone mark right after the span belongs to its syllable.
           if (end < text.size() &&

@@ -29,10 +29,9 @@ TEST(KeptLookups, ListsEqualAFreshThreadsKeyByKey) {
     const char* keys;
   };
   const Case cases[] = {
-      {"tl", "guakinajitbehkhitaipaktsiahpng"},
-      {"tl", "gua2kin1a2jit8beh4khi3"},
-      {"poj", "kin1a2jit8thinn1khi3chin1ho2"},
-      {"tl", "tshiannlilaiguntau"},
+      {"tl", "guakinajitbehkhitaipaktsiahpng"}, {"tl", "gua2kin1a2jit8beh4khi3"},
+      {"poj", "kin1a2jit8thinn1khi3chin1ho2"},  {"tl", "tshiannlilaiguntau"},
+      {"tl", "Tsiah8-png7 koh4--beh4khi3"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -59,7 +58,9 @@ TEST(KeptLookups, ListsEqualAFreshThreadsAfterEveryChange) {
   // k: type the rest of the step; b: backspace; l / r: caret left / right; m: input mode;
   // d: display mode; s: the sources ("kautian" alone, or "all"); f: usage rows, then none; u: the
   // user's rows (a custom word, then none); i: the fixture set installed, then the shipped one
-  // again.
+  // again; c: the first syllable nailed as 食; x: reset; j: syllables joined by spaces, then
+  // hyphens; n: nasal markers forced to lower case, then not; e: the character before the caret
+  // replaced.
   struct Step {
     char what;
     const char* arg = "";
@@ -71,12 +72,52 @@ TEST(KeptLookups, ListsEqualAFreshThreadsAfterEveryChange) {
   const Case cases[] = {
       {"backspace", {{'k', "tsiahpngb"}, {'b'}, {'b'}, {'k', "ng"}, {'b'}, {'k', "g"}}},
       {"caret", {{'k', "tsiahpng"}, {'l'}, {'l'}, {'k', "a"}, {'r'}, {'b'}, {'r'}, {'k', "8"}}},
+      // The same spans with other text, at the end and inside.
+      {"replace",
+       {{'k', "guakhi"},
+        {'e', "u"},
+        {'e', "i"},
+        {'k', "tsiahpng"},
+        {'l'},
+        {'l'},
+        {'l'},
+        {'l'},
+        {'l'},
+        {'l'},
+        {'l'},
+        {'l'},
+        {'e', "u"},
+        {'r'},
+        {'e', "n"}}},
       {"separators", {{'k', "tsiah-"}, {'k', "-png"}, {'b'}, {'b'}, {'b'}, {'k', " png7"}}},
       {"settings", {{'k', "kinajit"}, {'m', "poj"}, {'k', "chin"}, {'d', "2"}, {'m', "tl"}}},
       {"sources", {{'k', "tsiahpng"}, {'s', "kautian"}, {'k', "k"}, {'s', "all"}, {'b'}}},
       {"user rows", {{'k', "tsiahpn"}, {'u'}, {'k', "g"}, {'u'}, {'b'}}},
       {"usage", {{'k', "tsiahpng"}, {'f'}, {'f'}, {'u'}, {'f'}, {'b'}, {'f'}, {'k', "g"}}},
       {"reinstall", {{'k', "tsiahpng"}, {'i'}, {'k', "koh"}, {'i'}, {'b'}}},
+      // Short texts, whose whole lists are kept: each setting they read, after a nailed prefix.
+      {"short texts",
+       {{'k', "png"},
+        {'x'},
+        {'k', "tsiahpng"},
+        {'c'},
+        {'b'},
+        {'k', "g"},
+        {'j'},
+        {'x'},
+        {'k', "tsia"},
+        {'j'},
+        {'n'},
+        {'k', "nn"},
+        {'n'},
+        {'m', "poj"},
+        {'m', "tl"},
+        {'u'},
+        {'u'},
+        {'i'},
+        {'i'},
+        {'s', "kautian"},
+        {'s', "all"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -134,6 +175,31 @@ TEST(KeptLookups, ListsEqualAFreshThreadsAfterEveryChange) {
           } else {
             rows.frequency = {};
           }
+          break;
+        case 'c':
+          engine.apply(api::intent::CommitContinuous{.canonical_text = "食",
+                                                     .association_tl = "tsia̍h",
+                                                     .roman = "tsia̍h",
+                                                     .hanji = "食",
+                                                     .consumed_bytes = 5,
+                                                     .script = api::CommitScript::Lead,
+                                                     .syllable_count = 1},
+                       config);
+          break;
+        case 'e':
+          engine.apply(api::intent::ReplaceLast{arg}, config);
+          break;
+        case 'x':
+          engine.apply(api::intent::Reset{}, config);
+          break;
+        case 'j':
+          config.set_syllable_separator(config.syllable_separator() ==
+                                                engine::SYLLABLE_SEPARATOR_SPACE
+                                            ? engine::SYLLABLE_SEPARATOR_HYPHEN
+                                            : engine::SYLLABLE_SEPARATOR_SPACE);
+          break;
+        case 'n':
+          config.set_force_lowercase_nasal_marker(!config.force_lowercase_nasal_marker());
           break;
         case 'i':
           fixture = !fixture;
