@@ -103,6 +103,9 @@ std::optional<std::vector<FollowingRow>> UserAssociationStore::rows_following(
       std::min<std::uint64_t>(limit, std::numeric_limits<std::int64_t>::max()));
   return database_.try_read(
       [&](sqlite::Connection& reader) -> sqlite::Result<std::vector<FollowingRow>> {
+        if (auto checked = kept_.check(reader); !checked) return std::unexpected(checked.error());
+        std::string key = database::kept_key({prev_word, prev_tl, std::to_string(bound_limit)});
+        if (const auto* known = kept_.find(key)) return *known;
         auto statement = reader.cached(
             "SELECT next_word, next_tl, count, CAST(strftime('%s', last_used) AS INTEGER) * 1000 "
             "FROM user_association WHERE prev_word = ?1 ORDER BY "
@@ -115,7 +118,9 @@ std::optional<std::vector<FollowingRow>> UserAssociationStore::rows_following(
         if (auto bound = (*statement)->bind(3, bound_limit); !bound) {
           return std::unexpected(bound.error());
         }
-        return database::collect_rows(**statement, decode_following);
+        auto rows = database::collect_rows(**statement, decode_following);
+        if (rows) kept_.keep(std::move(key), *rows);
+        return rows;
       });
 }
 

@@ -152,6 +152,10 @@ std::vector<LearnedPhraseRow> LearnedPhraseStore::rows_matching(const CustomSear
                                                                 std::int64_t limit) {
   auto rows = database_.try_read([&](sqlite::Connection& reader)
                                      -> sqlite::Result<std::vector<LearnedPhraseRow>> {
+    if (auto checked = kept_.check(reader); !checked) return std::unexpected(checked.error());
+    std::string kept_key =
+        database::kept_key({key.family, key.form, key.key, std::to_string(limit)});
+    if (const auto* known = kept_.find(kept_key)) return *known;
     auto statement = reader.cached(
         "SELECT p.hanzi, p.roman, p.learn_count FROM learned_phrases p "
         "JOIN learned_search_key k ON k.phrase_id = p.id "
@@ -162,7 +166,9 @@ std::vector<LearnedPhraseRow> LearnedPhraseStore::rows_matching(const CustomSear
       return std::unexpected(bound.error());
     }
     if (auto bound = (*statement)->bind(4, limit); !bound) return std::unexpected(bound.error());
-    return database::collect_rows(**statement, decode_phrase);
+    auto read = database::collect_rows(**statement, decode_phrase);
+    if (read) kept_.keep(std::move(kept_key), *read);
+    return read;
   });
   return rows ? std::move(*rows) : std::vector<LearnedPhraseRow>{};
 }
