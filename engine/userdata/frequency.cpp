@@ -47,6 +47,40 @@ sqlite::Result<std::vector<FrequencyRow>> read_rows(sqlite::Connection& reader,
   return rows;
 }
 
+// The rows of each word once: kept ones from `kept`, the others read and then kept, a word
+// without rows as none.
+sqlite::Result<std::vector<FrequencyRow>> kept_rows(
+    sqlite::Connection& reader, database::KeptReads<std::vector<FrequencyRow>>& kept,
+    std::span<const std::string> words) {
+  if (auto checked = kept.check(reader); !checked) return std::unexpected(checked.error());
+  std::vector<FrequencyRow> rows;
+  std::vector<std::string> unknown;
+  hoana::text::TextMap<bool> asked;
+  for (const std::string& word : words) {
+    if (!asked.emplace(word, true).second) continue;
+    if (const auto* known = kept.find(word)) {
+      rows.insert(rows.end(), known->begin(), known->end());
+    } else {
+      unknown.push_back(word);
+    }
+  }
+  if (unknown.empty()) return rows;
+  auto read = read_rows(reader, unknown);
+  if (!read) return std::unexpected(read.error());
+  hoana::text::TextMap<std::vector<FrequencyRow>> by_word;
+  for (const FrequencyRow& row : *read) by_word[row.word].push_back(row);
+  rows.insert(rows.end(), read->begin(), read->end());
+  // Words without rows are kept too: most listed words were never committed.
+  kept.reserve_room(unknown.size());
+  for (std::string& word : unknown) {
+    auto found = by_word.find(word);
+    std::vector<FrequencyRow> own;
+    if (found != by_word.end()) own = std::move(found->second);
+    kept.keep(std::move(word), std::move(own));
+  }
+  return rows;
+}
+
 }  // namespace
 
 UserFrequencyStore::UserFrequencyStore(std::filesystem::path path, database::JournalMode journal,
@@ -81,36 +115,10 @@ std::optional<std::vector<FrequencyRow>> UserFrequencyStore::rows_for_words(
 std::optional<std::vector<FrequencyRow>> UserFrequencyStore::kept_rows_for_words(
     std::span<const std::string> words) {
   if (words.empty()) return std::vector<FrequencyRow>{};
-  return database_.try_read(
-      [&](sqlite::Connection& reader) -> sqlite::Result<std::vector<FrequencyRow>> {
-        if (auto checked = kept_.check(reader); !checked) return std::unexpected(checked.error());
-        std::vector<FrequencyRow> rows;
-        std::vector<std::string> unknown;
-        hoana::text::TextMap<bool> asked;
-        for (const std::string& word : words) {
-          if (!asked.emplace(word, true).second) continue;
-          if (const auto* known = kept_.find(word)) {
-            rows.insert(rows.end(), known->begin(), known->end());
-          } else {
-            unknown.push_back(word);
-          }
-        }
-        if (unknown.empty()) return rows;
-        auto read = read_rows(reader, unknown);
-        if (!read) return std::unexpected(read.error());
-        hoana::text::TextMap<std::vector<FrequencyRow>> by_word;
-        for (const FrequencyRow& row : *read) by_word[row.word].push_back(row);
-        rows.insert(rows.end(), read->begin(), read->end());
-        // Words without rows are kept too: most listed words were never committed.
-        kept_.reserve_room(unknown.size());
-        for (std::string& word : unknown) {
-          auto found = by_word.find(word);
-          std::vector<FrequencyRow> own;
-          if (found != by_word.end()) own = std::move(found->second);
-          kept_.keep(std::move(word), std::move(own));
-        }
-        return rows;
-      });
+  return database_.try_read([&](sqlite::Connection& reader) {
+    // One snapshot for the version check and every word's rows.
+    return sqlite::in_read_transaction(reader, [&] { return kept_rows(reader, kept_, words); });
+  });
 }
 
 std::optional<std::vector<FrequencyRow>> UserFrequencyStore::all_rows() {

@@ -14,6 +14,7 @@
 
 #include "engine/text/text_map.h"
 #include "engine/userdata/sqlite.h"
+#include "engine/userdata/transaction.h"
 
 namespace hoana::userdata::database {
 
@@ -24,8 +25,8 @@ class KeptReads {
   explicit KeptReads(std::size_t most) : most_(most) {}
 
   // Call first in every read: drops the kept answers when the file changed since they were
-  // read. The version is read before the answers, so a commit landing between the two only
-  // drops answers that were already new.
+  // read. Outside a read transaction the version is read before the answers, so a commit
+  // landing between the two only drops answers that were already new.
   sqlite::Result<> check(sqlite::Connection& reader) {
     auto version = reader.data_version();
     if (!version) {
@@ -37,6 +38,19 @@ class KeptReads {
       version_ = *version;
     }
     return {};
+  }
+
+  // The kept answer to `key`, or read()'s (a Result<V>), which is then kept. The version check
+  // and the read share one read transaction: one snapshot, the read lock taken once.
+  template <typename F>
+  sqlite::Result<V> answer(sqlite::Connection& reader, std::string key, F&& read) {
+    return sqlite::in_read_transaction(reader, [&]() -> sqlite::Result<V> {
+      if (auto checked = check(reader); !checked) return std::unexpected(checked.error());
+      if (const V* known = find(key)) return *known;
+      auto fresh = read();
+      if (fresh) keep(std::move(key), *fresh);
+      return fresh;
+    });
   }
 
   const V* find(std::string_view key) const {

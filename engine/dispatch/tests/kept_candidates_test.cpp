@@ -99,7 +99,9 @@ TEST_F(KeptCandidates, AfterEveryWriteTheNextKeyListsWhatAColdStoreSetDoes) {
     ASSERT_EQ(answer(write.request).error(), engine::ERROR_CODE_OK);
     drain();
     const std::string warm = listed(fetch());
-    if (write.changes_list) EXPECT_NE(warm, before);
+    if (write.changes_list) {
+      EXPECT_NE(warm, before);
+    }
     EXPECT_EQ(warm, listed(cold_fetch()));
   }
 }

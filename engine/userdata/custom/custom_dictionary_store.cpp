@@ -144,16 +144,10 @@ std::vector<CustomDictionaryRow> CustomDictionaryStore::keystroke_rows(const Cus
                                                                        std::int64_t limit) {
   auto rows = database_.try_read(
       [&](Connection& reader) -> sqlite::Result<std::vector<CustomDictionaryRow>> {
-        if (auto checked = kept_keystroke_rows_.check(reader); !checked) {
-          return std::unexpected(checked.error());
-        }
         std::string key =
             database::kept_key({query.family, query.form, query.key, std::to_string(limit)});
-        if (const auto* known = kept_keystroke_rows_.find(key)) return *known;
-        auto read =
-            sqlite::in_read_transaction(reader, [&] { return ranked_hits(reader, query, limit); });
-        if (read) kept_keystroke_rows_.keep(std::move(key), *read);
-        return read;
+        return kept_keystroke_rows_.answer(reader, std::move(key),
+                                           [&] { return ranked_hits(reader, query, limit); });
       });
   return rows ? std::move(*rows) : std::vector<CustomDictionaryRow>{};
 }
