@@ -36,7 +36,21 @@ auto in_read_transaction(Connection& connection, F&& body) -> std::invoke_result
   auto begin = connection.cached(kBegin);
   if (!begin) return std::unexpected(begin.error());
   if (auto begun = (*begin)->run(); !begun) return std::unexpected(begun.error());
+  // A body that throws must not leave the reader inside the transaction: every later BEGIN
+  // would fail and the old snapshot would hold the journal.
+  struct EndOnUnwind {
+    Connection& connection;
+    bool armed = true;
+    ~EndOnUnwind() {
+      if (!armed) return;
+      try {
+        (void)connection.exec("ROLLBACK;");
+      } catch (...) {
+      }
+    }
+  } guard{connection};
   auto result = body();
+  guard.armed = false;
   auto commit = connection.cached(kCommit);
   auto ended = commit ? (*commit)->run() : Result<>(std::unexpected(commit.error()));
   if (!ended) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "engine/phonetics/custom_search.h"
 #include "engine/userdata/stores.h"
 #include "engine/userdata/tests/store_fixture.h"
+#include "engine/userdata/transaction.h"
 
 namespace hoana::userdata {
 namespace {
@@ -106,6 +108,25 @@ TEST_F(KeptReads, AfterEveryWriteTheNextReadEqualsAColdStoreSets) {
     cold.open_blocking();
     EXPECT_EQ(warm, read_all(cold));
   }
+}
+
+TEST_F(KeptReads, AReadThatThrowsLeavesNoTransactionOpen) {
+  sqlite::Connection reader = testing::connect(dir_ / "user_frequency.db");
+  const auto count = [&] {
+    return sqlite::query_integer(reader, "SELECT COUNT(*) FROM user_frequency");
+  };
+  EXPECT_THROW((void)sqlite::in_read_transaction(reader,
+                                                 [&]() -> sqlite::Result<std::int64_t> {
+                                                   (void)count();
+                                                   throw std::bad_alloc();
+                                                 }),
+               std::bad_alloc);
+  // A transaction left open would refuse the next BEGIN and hide later commits.
+  stores_.frequency->record("食", "tsia̍h");
+  drain();
+  const auto after = sqlite::in_read_transaction(reader, count);
+  ASSERT_TRUE(after);
+  EXPECT_EQ(*after, 1);
 }
 
 }  // namespace
