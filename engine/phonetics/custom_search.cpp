@@ -6,6 +6,7 @@
 #include "engine/phonetics/strings.h"
 #include "engine/phonetics/tps.h"
 #include "engine/phonetics/unicode.h"
+#include "engine/text/text_map.h"
 
 namespace hoana::phonetics::custom_search {
 namespace {
@@ -63,7 +64,9 @@ std::vector<CustomSearchKey> dedup_nonempty(std::vector<CustomSearchKey> keys) {
   return out;
 }
 
-std::vector<CustomSearchKey> derive_custom_search_keys(std::string_view roman) {
+namespace {
+
+std::vector<CustomSearchKey> derive_keys(std::string_view roman) {
   if (is_blank(roman)) return {};
   const std::string tl = custom_search_reading(roman);
   const std::string poj = api::tl_display_to_poj_display(tl);
@@ -81,6 +84,19 @@ std::vector<CustomSearchKey> derive_custom_search_keys(std::string_view roman) {
   for (const auto& [form, face] : faces)
     push_nonempty(keys, kTps, form, tps::tps_notone_or_variant(face));
   return dedup_nonempty(std::move(keys));
+}
+
+// Ranking asks for the keys of every listed custom word several times a key, and a derivation
+// costs microseconds; the words of a few inputs fit well under the cap.
+constexpr std::size_t kRememberedRomans = 512;
+
+}  // namespace
+
+std::vector<CustomSearchKey> derive_custom_search_keys(std::string_view roman) {
+  thread_local text::TextMap<std::vector<CustomSearchKey>> remembered;
+  if (const auto known = remembered.find(roman); known != remembered.end()) return known->second;
+  if (remembered.size() >= kRememberedRomans) remembered.clear();
+  return remembered.emplace(std::string(roman), derive_keys(roman)).first->second;
 }
 
 std::optional<CustomSearchKey> derive_custom_query_key(std::string_view text,

@@ -101,22 +101,25 @@ std::optional<std::vector<FollowingRow>> UserAssociationStore::rows_following(
     std::string_view prev_word, std::string_view prev_tl, std::uint64_t limit) {
   const auto bound_limit = static_cast<std::int64_t>(
       std::min<std::uint64_t>(limit, std::numeric_limits<std::int64_t>::max()));
-  return database_.try_read(
-      [&](sqlite::Connection& reader) -> sqlite::Result<std::vector<FollowingRow>> {
-        auto statement = reader.cached(
-            "SELECT next_word, next_tl, count, CAST(strftime('%s', last_used) AS INTEGER) * 1000 "
-            "FROM user_association WHERE prev_word = ?1 ORDER BY "
-            "CASE WHEN prev_tl = ?2 THEN 0 WHEN prev_tl = '' THEN 1 ELSE 2 END, "
-            "count DESC, last_used DESC, id ASC LIMIT ?3");
-        if (!statement) return std::unexpected(statement.error());
-        if (auto bound = database::bind_texts(**statement, {prev_word, prev_tl}); !bound) {
-          return std::unexpected(bound.error());
-        }
-        if (auto bound = (*statement)->bind(3, bound_limit); !bound) {
-          return std::unexpected(bound.error());
-        }
-        return database::collect_rows(**statement, decode_following);
-      });
+  return database_.try_read([&](sqlite::Connection& reader)
+                                -> sqlite::Result<std::vector<FollowingRow>> {
+    std::string key = database::kept_key({prev_word, prev_tl, std::to_string(bound_limit)});
+    return kept_.answer(reader, std::move(key), [&]() -> sqlite::Result<std::vector<FollowingRow>> {
+      auto statement = reader.cached(
+          "SELECT next_word, next_tl, count, CAST(strftime('%s', last_used) AS INTEGER) * 1000 "
+          "FROM user_association WHERE prev_word = ?1 ORDER BY "
+          "CASE WHEN prev_tl = ?2 THEN 0 WHEN prev_tl = '' THEN 1 ELSE 2 END, "
+          "count DESC, last_used DESC, id ASC LIMIT ?3");
+      if (!statement) return std::unexpected(statement.error());
+      if (auto bound = database::bind_texts(**statement, {prev_word, prev_tl}); !bound) {
+        return std::unexpected(bound.error());
+      }
+      if (auto bound = (*statement)->bind(3, bound_limit); !bound) {
+        return std::unexpected(bound.error());
+      }
+      return database::collect_rows(**statement, decode_following);
+    });
+  });
 }
 
 std::optional<std::vector<AssociationRow>> UserAssociationStore::all_rows() {

@@ -11,6 +11,7 @@
 
 #include "engine/userdata/capacity.h"
 #include "engine/userdata/database.h"
+#include "engine/userdata/kept_reads.h"
 
 namespace hoana::userdata::association {
 
@@ -59,6 +60,7 @@ class UserAssociationStore {
   // Queued: one transaction for the pairs whose two words are both non-empty.
   void record(const std::vector<AssociationPair>& pairs);
   // The words that followed prev_word: exact reading first, then none, then other readings.
+  // Kept until the file changes: every key of one input asks after the same word.
   std::optional<std::vector<FollowingRow>> rows_following(std::string_view prev_word,
                                                           std::string_view prev_tl,
                                                           std::uint64_t limit);
@@ -70,6 +72,8 @@ class UserAssociationStore {
  private:
   database::UserDataDatabase database_;
   capacity::LearningCapacity capacity_;
+  // Behind the reader's lock.
+  database::KeptReads<std::vector<FollowingRow>> kept_{256};
 };
 
 }  // namespace hoana::userdata::association

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "engine/text/text_map.h"
 #include "engine/userdata/table_jobs.h"
 #include "engine/userdata/transaction.h"
 
@@ -25,6 +26,59 @@ std::string chunk_query(std::size_t words) {
   for (std::size_t i = 0; i < words; ++i) sql += i == 0 ? "?" : ",?";
   sql += ")";
   return sql;
+}
+
+sqlite::Result<std::vector<FrequencyRow>> read_rows(sqlite::Connection& reader,
+                                                    std::span<const std::string> words) {
+  std::vector<FrequencyRow> rows;
+  for (std::size_t start = 0; start < words.size(); start += kChunk) {
+    const std::size_t size = std::min(kChunk, words.size() - start);
+    auto statement = reader.cached(chunk_query(size));
+    if (!statement) return std::unexpected(statement.error());
+    for (std::size_t i = 0; i < size; ++i) {
+      if (auto bound = (*statement)->bind(static_cast<int>(i + 1), words[start + i]); !bound) {
+        return std::unexpected(bound.error());
+      }
+    }
+    auto chunk = database::collect_rows(**statement, decode_row);
+    if (!chunk) return std::unexpected(chunk.error());
+    std::move(chunk->begin(), chunk->end(), std::back_inserter(rows));
+  }
+  return rows;
+}
+
+// The rows of each word once: kept ones from `kept`, the others read and then kept, a word
+// without rows as none.
+sqlite::Result<std::vector<FrequencyRow>> kept_rows(
+    sqlite::Connection& reader, database::KeptReads<std::vector<FrequencyRow>>& kept,
+    std::span<const std::string> words) {
+  if (auto checked = kept.check(reader); !checked) return std::unexpected(checked.error());
+  std::vector<FrequencyRow> rows;
+  std::vector<std::string> unknown;
+  hoana::text::TextMap<bool> asked;
+  for (const std::string& word : words) {
+    if (!asked.emplace(word, true).second) continue;
+    if (const auto* known = kept.find(word)) {
+      rows.insert(rows.end(), known->begin(), known->end());
+    } else {
+      unknown.push_back(word);
+    }
+  }
+  if (unknown.empty()) return rows;
+  auto read = read_rows(reader, unknown);
+  if (!read) return std::unexpected(read.error());
+  hoana::text::TextMap<std::vector<FrequencyRow>> by_word;
+  for (const FrequencyRow& row : *read) by_word[row.word].push_back(row);
+  rows.insert(rows.end(), read->begin(), read->end());
+  // Words without rows are kept too: most listed words were never committed.
+  kept.reserve_room(unknown.size());
+  for (std::string& word : unknown) {
+    auto found = by_word.find(word);
+    std::vector<FrequencyRow> own;
+    if (found != by_word.end()) own = std::move(found->second);
+    kept.keep(std::move(word), std::move(own));
+  }
+  return rows;
 }
 
 }  // namespace
@@ -55,24 +109,16 @@ std::optional<std::vector<FrequencyRow>> UserFrequencyStore::rows_for_words(
     std::span<const std::string> words) {
   if (words.empty()) return std::vector<FrequencyRow>{};
   return database_.try_read(
-      [words](sqlite::Connection& reader) -> sqlite::Result<std::vector<FrequencyRow>> {
-        std::vector<FrequencyRow> rows;
-        for (std::size_t start = 0; start < words.size(); start += kChunk) {
-          const std::size_t size = std::min(kChunk, words.size() - start);
-          auto statement = reader.cached(chunk_query(size));
-          if (!statement) return std::unexpected(statement.error());
-          for (std::size_t i = 0; i < size; ++i) {
-            if (auto bound = (*statement)->bind(static_cast<int>(i + 1), words[start + i]);
-                !bound) {
-              return std::unexpected(bound.error());
-            }
-          }
-          auto chunk = database::collect_rows(**statement, decode_row);
-          if (!chunk) return std::unexpected(chunk.error());
-          std::move(chunk->begin(), chunk->end(), std::back_inserter(rows));
-        }
-        return rows;
-      });
+      [words](sqlite::Connection& reader) { return read_rows(reader, words); });
+}
+
+std::optional<std::vector<FrequencyRow>> UserFrequencyStore::kept_rows_for_words(
+    std::span<const std::string> words) {
+  if (words.empty()) return std::vector<FrequencyRow>{};
+  return database_.try_read([&](sqlite::Connection& reader) {
+    // One snapshot for the version check and every word's rows.
+    return sqlite::in_read_transaction(reader, [&] { return kept_rows(reader, kept_, words); });
+  });
 }
 
 std::optional<std::vector<FrequencyRow>> UserFrequencyStore::all_rows() {

@@ -12,6 +12,7 @@
 
 #include "engine/userdata/capacity.h"
 #include "engine/userdata/database.h"
+#include "engine/userdata/kept_reads.h"
 
 namespace hoana::userdata::frequency {
 
@@ -50,6 +51,9 @@ class UserFrequencyStore {
   void record(std::string_view word, std::string_view tl);
   // Rows of the given words, in chunks of 500; nothing when the reader is unavailable.
   std::optional<std::vector<FrequencyRow>> rows_for_words(std::span<const std::string> words);
+  // The same rows (each word's once, in another order), reading from the file only the words not
+  // read since it last changed: the typing path lists many of the same words key after key.
+  std::optional<std::vector<FrequencyRow>> kept_rows_for_words(std::span<const std::string> words);
   std::optional<std::vector<FrequencyRow>> all_rows();
   std::expected<std::uint64_t, database::UserDataDatabaseError> import_merge(
       std::vector<FrequencyEntry> entries);
@@ -58,6 +62,8 @@ class UserFrequencyStore {
  private:
   database::UserDataDatabase database_;
   capacity::LearningCapacity capacity_;
+  // The rows of each word asked for, none for a word without rows; behind the reader's lock.
+  database::KeptReads<std::vector<FrequencyRow>> kept_{4096};
 };
 
 }  // namespace hoana::userdata::frequency

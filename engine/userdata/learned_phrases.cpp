@@ -150,20 +150,28 @@ void LearnedPhraseStore::touch_phrase(std::string_view hanzi, std::string_view r
 
 std::vector<LearnedPhraseRow> LearnedPhraseStore::rows_matching(const CustomSearchKey& key,
                                                                 std::int64_t limit) {
-  auto rows = database_.try_read([&](sqlite::Connection& reader)
-                                     -> sqlite::Result<std::vector<LearnedPhraseRow>> {
-    auto statement = reader.cached(
-        "SELECT p.hanzi, p.roman, p.learn_count FROM learned_phrases p "
-        "JOIN learned_search_key k ON k.phrase_id = p.id "
-        "WHERE k.family = ?1 AND k.form = ?2 AND k.key = ?3 "
-        "ORDER BY p.learn_count DESC, p.updated_at DESC LIMIT ?4");
-    if (!statement) return std::unexpected(statement.error());
-    if (auto bound = database::bind_texts(**statement, {key.family, key.form, key.key}); !bound) {
-      return std::unexpected(bound.error());
-    }
-    if (auto bound = (*statement)->bind(4, limit); !bound) return std::unexpected(bound.error());
-    return database::collect_rows(**statement, decode_phrase);
-  });
+  auto rows = database_.try_read(
+      [&](sqlite::Connection& reader) -> sqlite::Result<std::vector<LearnedPhraseRow>> {
+        std::string kept_key =
+            database::kept_key({key.family, key.form, key.key, std::to_string(limit)});
+        return kept_.answer(
+            reader, std::move(kept_key), [&]() -> sqlite::Result<std::vector<LearnedPhraseRow>> {
+              auto statement = reader.cached(
+                  "SELECT p.hanzi, p.roman, p.learn_count FROM learned_phrases p "
+                  "JOIN learned_search_key k ON k.phrase_id = p.id "
+                  "WHERE k.family = ?1 AND k.form = ?2 AND k.key = ?3 "
+                  "ORDER BY p.learn_count DESC, p.updated_at DESC LIMIT ?4");
+              if (!statement) return std::unexpected(statement.error());
+              if (auto bound = database::bind_texts(**statement, {key.family, key.form, key.key});
+                  !bound) {
+                return std::unexpected(bound.error());
+              }
+              if (auto bound = (*statement)->bind(4, limit); !bound) {
+                return std::unexpected(bound.error());
+              }
+              return database::collect_rows(**statement, decode_phrase);
+            });
+      });
   return rows ? std::move(*rows) : std::vector<LearnedPhraseRow>{};
 }
 

@@ -15,6 +15,7 @@
 
 #include "engine/phonetics/custom_search.h"
 #include "engine/userdata/database.h"
+#include "engine/userdata/kept_reads.h"
 
 namespace hoana::userdata::learned_phrases {
 
@@ -52,7 +53,7 @@ class LearnedPhraseStore {
   void learn_phrase(std::string_view hanzi, std::string_view roman);
   // Queued: counts one more use of a phrase already learned; creates nothing.
   void touch_phrase(std::string_view hanzi, std::string_view roman);
-  // Empty when unavailable.
+  // Empty when unavailable; kept until the file changes.
   std::vector<LearnedPhraseRow> rows_matching(const CustomSearchKey& key, std::int64_t limit);
   std::optional<std::vector<LearnedPhraseRow>> all_rows();
   std::expected<void, database::UserDataDatabaseError> delete_all();
@@ -61,6 +62,8 @@ class LearnedPhraseStore {
   database::UserDataDatabase database_;
   std::shared_ptr<const SearchKeyFunction> search_keys_;
   std::size_t phrase_limit_;
+  // The typing path's reads, behind the reader's lock.
+  database::KeptReads<std::vector<LearnedPhraseRow>> kept_{256};
 };
 
 }  // namespace hoana::userdata::learned_phrases

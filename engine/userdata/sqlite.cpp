@@ -127,6 +127,22 @@ Result<Statement*> Connection::cached(const std::string& sql) {
   return &cache_.emplace(sql, std::move(*prepared)).first->second;
 }
 
+Result<std::int64_t> Connection::data_version() {
+  static const std::string kDataVersion = "PRAGMA data_version";
+  auto statement = cached(kDataVersion);
+  if (!statement) return std::unexpected(statement.error());
+  const auto read = [&]() -> Result<std::int64_t> {
+    auto row = (*statement)->step();
+    if (!row) return std::unexpected(row.error());
+    if (!*row) return std::unexpected(SqliteError{SQLITE_DONE, "data_version returned no rows"});
+    return (*statement)->integer(0);
+  };
+  Result<std::int64_t> version = read();
+  // Reset at once: a statement left on its row would hold the read transaction open.
+  (*statement)->reset();
+  return version;
+}
+
 Result<> Connection::set_busy_timeout(int milliseconds) {
   const int rc = sqlite3_busy_timeout(db_.get(), milliseconds);
   if (rc != SQLITE_OK) return std::unexpected(last_error(rc));

@@ -67,6 +67,8 @@ class Connection {
   Result<Statement> prepare(std::string_view sql);
   // A prepared statement kept for this connection's life, reset and unbound, ready to bind.
   Result<Statement*> cached(const std::string& sql);
+  // SQLite's data version: it changes whenever another connection has committed to the file.
+  Result<std::int64_t> data_version();
   Result<> set_busy_timeout(int milliseconds);
   // Plans chosen without looking at bound values, so that a cached statement whose LIKE
   // pattern is a parameter is not prepared again each time the pattern changes.

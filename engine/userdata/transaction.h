@@ -1,6 +1,8 @@
-// One "BEGIN IMMEDIATE;" transaction around a store job's statements.
+// One "BEGIN IMMEDIATE;" transaction around a store job's statements, and a read transaction
+// around a reader's.
 #pragma once
 
+#include <string>
 #include <type_traits>
 #include <utility>
 
@@ -22,6 +24,39 @@ auto in_transaction(Connection& connection, F&& body) -> std::invoke_result_t<F&
     result = std::unexpected(committed.error());
   }
   (void)connection.exec("ROLLBACK;");
+  return result;
+}
+
+// Runs body (returning Result<T>) inside a deferred transaction on a reader connection: its
+// statements share one snapshot of the file and take the read lock once.
+template <typename F>
+auto in_read_transaction(Connection& connection, F&& body) -> std::invoke_result_t<F&> {
+  static const std::string kBegin = "BEGIN";
+  static const std::string kCommit = "COMMIT";
+  auto begin = connection.cached(kBegin);
+  if (!begin) return std::unexpected(begin.error());
+  if (auto begun = (*begin)->run(); !begun) return std::unexpected(begun.error());
+  // A body that throws must not leave the reader inside the transaction: every later BEGIN
+  // would fail and the old snapshot would hold the journal.
+  struct EndOnUnwind {
+    Connection& connection;
+    bool armed = true;
+    ~EndOnUnwind() {
+      if (!armed) return;
+      try {
+        (void)connection.exec("ROLLBACK;");
+      } catch (...) {
+      }
+    }
+  } guard{connection};
+  auto result = body();
+  guard.armed = false;
+  auto commit = connection.cached(kCommit);
+  auto ended = commit ? (*commit)->run() : Result<>(std::unexpected(commit.error()));
+  if (!ended) {
+    (void)connection.exec("ROLLBACK;");
+    if (result) result = std::unexpected(ended.error());
+  }
   return result;
 }
 

@@ -67,11 +67,22 @@ inline constexpr std::string_view kNormalizeRoman =
 
 #define HOANA_CUSTOM_ROW_COLUMNS "d.id, d.roman, d.hanzi, d.created_at, d.updated_at"
 
-// ?1 family, ?2 form, ?3 key, ?4 limit, ?5 the key escaped for LIKE followed by '%'. The range
-// on the binary key lets the index serve the prefix (stored and typed keys are lower case);
-// LIKE keeps ASCII case blind and makes a typed '%' or '_' match itself. Each entry is
+// ?1 family, ?2 form, ?3 key, ?4 the key escaped for LIKE followed by '%': the entry and
+// character length of every matching key. The range on the binary key lets the index serve the
+// prefix (stored and typed keys are lower case); LIKE keeps ASCII case blind and makes a typed
+// '%' or '_' match itself. No temporary B-tree: the store ranks the entries itself.
+inline constexpr std::string_view kKeystrokeHits =
+    "SELECT entry_id, length(key) FROM custom_search_key"
+    " WHERE family = ?1 AND form = ?2 AND key >= ?3 AND key < ?3 || char(1114111)"
+    " AND key LIKE ?4 ESCAPE '\\'"
+    " UNION ALL"
+    " SELECT entry_id, length(key) FROM custom_search_key"
+    " WHERE family = ?1 AND form = 'abbrev' AND key = ?3";
+
+// The same read in one statement, ?4 being the limit and ?5 the LIKE pattern: each entry is
 // ranked by its shortest matching key; rows are cut at the limit-th shortest key before the
-// join, so that a one-letter key joins only the entries that can make the list.
+// join. Its three temporary B-trees cost more than the read on every key, so keystroke_rows
+// runs kKeystrokeHits and ranks in the store; the tests hold the two equal.
 inline constexpr std::string_view kKeystrokeRows =
     "WITH hits(entry_id, len) AS ("
     " SELECT entry_id, length(key) FROM custom_search_key"

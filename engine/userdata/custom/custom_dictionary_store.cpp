@@ -1,6 +1,11 @@
 #include "engine/userdata/custom/custom_dictionary_store.h"
 
+#include <algorithm>
+#include <optional>
+#include <utility>
+
 #include "engine/phonetics/api.h"
+#include "engine/text/text_map.h"
 #include "engine/userdata/custom/custom_dictionary_sql.h"
 #include "engine/userdata/custom/custom_dictionary_statements.h"
 #include "engine/userdata/custom/like_patterns.h"
@@ -28,6 +33,69 @@ sqlite::Result<> bind_query(Statement& statement, const CustomSearchKey& query,
   }
   if (auto bound = statement.bind(4, limit); !bound) return bound;
   return statement.bind(5, escaped_for_like(query.key) + "%");
+}
+
+// Each entry ranked by its shortest matching key, cut after the entries of the limit-th
+// shortest (all when fewer match or the limit is not positive), then ordered by length, reading
+// and id and cut at the limit; a negative limit means none. Keys whose entry is gone count
+// towards the cut but give no row.
+sqlite::Result<std::vector<CustomDictionaryRow>> ranked_hits(Connection& reader,
+                                                             const CustomSearchKey& query,
+                                                             std::int64_t limit) {
+  if (limit == 0) return std::vector<CustomDictionaryRow>{};
+  static const std::string kHits(sql::kKeystrokeHits);
+  static const std::string kRow(sql::kOneRow);
+  auto hits = reader.cached(kHits);
+  if (!hits) return std::unexpected(hits.error());
+  if (auto bound = database::bind_texts(**hits, {query.family, query.form, query.key}); !bound) {
+    return std::unexpected(bound.error());
+  }
+  if (auto bound = (*hits)->bind(4, escaped_for_like(query.key) + "%"); !bound) {
+    return std::unexpected(bound.error());
+  }
+  hoana::text::TextMap<std::int64_t> shortest;
+  for (;;) {
+    auto row = (*hits)->step();
+    if (!row) return std::unexpected(row.error());
+    if (!*row) break;
+    auto id = (*hits)->text(0);
+    if (!id) return std::unexpected(id.error());
+    auto length = (*hits)->integer(1);
+    if (!length) return std::unexpected(length.error());
+    auto [at, fresh] = shortest.try_emplace(std::move(*id), *length);
+    if (!fresh) at->second = std::min(at->second, *length);
+  }
+  std::optional<std::int64_t> cut;
+  if (limit > 0 && shortest.size() >= static_cast<std::size_t>(limit)) {
+    std::vector<std::int64_t> lengths;
+    lengths.reserve(shortest.size());
+    for (const auto& [id, length] : shortest) lengths.push_back(length);
+    const auto nth = lengths.begin() + (limit - 1);
+    std::nth_element(lengths.begin(), nth, lengths.end());
+    cut = *nth;
+  }
+  std::vector<std::pair<std::int64_t, CustomDictionaryRow>> ranked;
+  auto one = reader.cached(kRow);
+  if (!one) return std::unexpected(one.error());
+  for (const auto& [id, length] : shortest) {
+    if (cut && length > *cut) continue;
+    (*one)->reset();
+    if (auto bound = (*one)->bind(1, id); !bound) return std::unexpected(bound.error());
+    auto found = collect(**one);
+    if (!found) return std::unexpected(found.error());
+    for (CustomDictionaryRow& row : *found) ranked.emplace_back(length, std::move(row));
+  }
+  std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) {
+    if (a.first != b.first) return a.first < b.first;
+    if (a.second.roman != b.second.roman) return a.second.roman < b.second.roman;
+    return a.second.id < b.second.id;
+  });
+  std::vector<CustomDictionaryRow> rows;
+  const std::size_t most =
+      limit < 0 ? ranked.size() : std::min(ranked.size(), static_cast<std::size_t>(limit));
+  rows.reserve(most);
+  for (std::size_t i = 0; i < most; ++i) rows.push_back(std::move(ranked[i].second));
+  return rows;
 }
 
 }  // namespace
@@ -74,7 +142,14 @@ std::vector<CustomDictionaryRow> CustomDictionaryStore::read_by_key(std::string_
 
 std::vector<CustomDictionaryRow> CustomDictionaryStore::keystroke_rows(const CustomSearchKey& query,
                                                                        std::int64_t limit) {
-  return read_by_key(sql::kKeystrokeRows, query, limit);
+  auto rows = database_.try_read(
+      [&](Connection& reader) -> sqlite::Result<std::vector<CustomDictionaryRow>> {
+        std::string key =
+            database::kept_key({query.family, query.form, query.key, std::to_string(limit)});
+        return kept_keystroke_rows_.answer(reader, std::move(key),
+                                           [&] { return ranked_hits(reader, query, limit); });
+      });
+  return rows ? std::move(*rows) : std::vector<CustomDictionaryRow>{};
 }
 
 std::vector<CustomDictionaryRow> CustomDictionaryStore::rows_matching(const CustomSearchKey& query,

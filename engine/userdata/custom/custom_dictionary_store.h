@@ -18,6 +18,7 @@
 #include "engine/userdata/custom/custom_dictionary_error.h"
 #include "engine/userdata/custom/custom_dictionary_row.h"
 #include "engine/userdata/database.h"
+#include "engine/userdata/kept_reads.h"
 
 namespace hoana::userdata::custom_dictionary {
 
@@ -64,7 +65,7 @@ class CustomDictionaryStore {
   std::size_t maximum_entries() const { return maximum_entries_; }
 
   // Typing path: entries for the key being typed, shortest matching key first; empty when the
-  // store is not ready, the reader is busy or the read fails.
+  // store is not ready, the reader is busy or the read fails. Kept until the file changes.
   std::vector<CustomDictionaryRow> keystroke_rows(const CustomSearchKey& query, std::int64_t limit);
   // Settings search: entries with a key of either form beginning with the query, by reading.
   std::vector<CustomDictionaryRow> rows_matching(const CustomSearchKey& query, std::int64_t limit);
@@ -111,6 +112,8 @@ class CustomDictionaryStore {
   database::UserDataDatabase database_;
   std::shared_ptr<const SearchKeyFunction> search_keys_;
   std::size_t maximum_entries_;
+  // The keystroke reads, behind the reader's lock.
+  database::KeptReads<std::vector<CustomDictionaryRow>> kept_keystroke_rows_{256};
 };
 
 }  // namespace hoana::userdata::custom_dictionary

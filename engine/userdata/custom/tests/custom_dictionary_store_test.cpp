@@ -7,7 +7,9 @@
 
 #include "engine/phonetics/custom_search.h"
 #include "engine/userdata/custom/custom_dictionary_sql.h"
+#include "engine/userdata/custom/like_patterns.h"
 #include "engine/userdata/custom/tests/store_fixture.h"
+#include "engine/userdata/table_jobs.h"
 
 namespace hoana::userdata::custom_dictionary {
 namespace {
@@ -198,6 +200,73 @@ TEST_F(StoreTest, TypingPathQueriesSeekTheLookupIndex) {
     EXPECT_EQ(details.find("SCAN custom_search_key"), std::string::npos) << details;
     EXPECT_EQ(details.find("SCAN k"), std::string::npos) << details;
   }
+}
+
+// A search key left behind by an entry that is gone, as a torn write of another build could.
+void leave_orphan_key(sqlite::Connection& connection) {
+  ASSERT_TRUE(
+      connection.exec("INSERT INTO custom_search_key (entry_id, family, form, key) "
+                      "VALUES ('GONE', 'tl', 'notone', 'ta')"));
+}
+
+// The one-statement form of the keystroke read, run on a side connection, as the reference.
+std::vector<std::string> reference_rows(sqlite::Connection& connection, const CustomSearchKey& key,
+                                        std::int64_t limit) {
+  auto statement = connection.prepare(sql::kKeystrokeRows);
+  EXPECT_TRUE(statement);
+  EXPECT_TRUE(database::bind_texts(*statement, {key.family, key.form, key.key}));
+  EXPECT_TRUE(statement->bind(4, limit));
+  EXPECT_TRUE(statement->bind(5, escaped_for_like(key.key) + "%"));
+  std::vector<std::string> ids;
+  while (statement->step().value_or(false)) ids.push_back(statement->text(0).value_or("?"));
+  return ids;
+}
+
+TEST_F(StoreTest, KeystrokeRowsRankAsTheOneStatementFormDoes) {
+  auto store = open_store();
+  // Ties on the shortest key, on the reading, abbreviations, a prefix of another key, and a
+  // key whose entry is gone (it counts towards the cut but gives no row).
+  const std::pair<const char*, const char*> entries[] = {
+      {"tâi", "台"},
+      {"tâi", "抬"},
+      {"tāi", "代"},
+      {"tâi-gí", "台語"},
+      {"tâi-gí-bûn", "台語文"},
+      {"tâi-uân", "臺灣"},
+      {"tâi-pak", "臺北"},
+      {"tâ", "焦"},
+      {"tsia̍h", "食"},
+      {"tsia̍h-pn̄g", "食飯"},
+      {"tsiâ", "誰"},
+      {"ti", "豬"},
+  };
+  for (const auto& [roman, hanzi] : entries) {
+    ASSERT_TRUE(store->upsert(CustomDictionaryRow::create(roman, hanzi)));
+  }
+  sqlite::Connection connection = side();
+  leave_orphan_key(connection);
+  const char* typed[] = {"t", "ta", "tai", "taig", "tg", "tsia", "tsiah", "x", "t%"};
+  for (const char* text : typed) {
+    const auto key = derive_custom_query_key(text, "tl");
+    ASSERT_TRUE(key);
+    for (const std::int64_t limit : {-1, 0, 1, 2, 3, 4, 5, 20}) {
+      SCOPED_TRACE(std::string(text) + " limit " + std::to_string(limit));
+      std::vector<std::string> ids;
+      for (const auto& row : store->keystroke_rows(*key, limit)) ids.push_back(row.id);
+      EXPECT_EQ(ids, reference_rows(connection, *key, limit));
+    }
+  }
+}
+
+TEST_F(StoreTest, TheKeystrokeHitsUseNoTemporaryTree) {
+  auto store = open_store();
+  sqlite::Connection connection = side();
+  auto plan = connection.prepare("EXPLAIN QUERY PLAN " + std::string(sql::kKeystrokeHits));
+  ASSERT_TRUE(plan);
+  std::string details;
+  while (plan->step().value_or(false)) details += plan->text(3).value_or("") + "\n";
+  EXPECT_EQ(details.find("TEMP B-TREE"), std::string::npos) << details;
+  EXPECT_EQ(details.find("SCAN"), std::string::npos) << details;
 }
 
 }  // namespace

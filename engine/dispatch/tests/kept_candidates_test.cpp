@@ -1,0 +1,110 @@
+// The stores keep the typing path's reads between keys; after every write through the entry the
+// next key's list must equal the one a store set that never read before gives.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "engine/composing/handle.h"
+#include "engine/dispatch/candidate_query.h"
+#include "engine/dispatch/tests/entry.h"
+#include "engine/lexicon/tests/test_files.h"
+#include "engine/userdata/handle.h"
+#include "engine/userdata/stores.h"
+#include "protos/composing.pb.h"
+#include "tools/dictwriter/fixture_set.h"
+
+namespace hoana::dispatch {
+namespace {
+
+using testing::answer;
+
+const std::string kTl = "generation: 1 config_snapshot { input_mode: \"tl\" } ";
+
+std::string listed(const engine::ComposingResponse& response) {
+  std::string out;
+  for (const auto& candidate : response.continuous().candidates()) {
+    out += candidate.display_text() + "/" + candidate.roman() + " ";
+  }
+  return out;
+}
+
+class KeptCandidates : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto written = dictwriter::write_fixture_set(
+        SOWLAN_SOURCE_DIR "/engine/lexicon/tests/fixtures/service_set.txt", dict_.path());
+    ASSERT_TRUE(written.has_value()) << written.error();
+    ASSERT_EQ(
+        answer("lexicon { install { trie_path: \"" + (dict_ / "dictionary.fst").string() +
+               "\" dictionary_bin_path: \"" + (dict_ / "dictionary.bin").string() +
+               "\" association_bin_path: \"" + (dict_ / "association.bin").string() + "\" } }")
+            .error(),
+        engine::ERROR_CODE_OK);
+    ASSERT_EQ(answer("user_data { open { directory: \"" + data_.path().string() + "\" } }").error(),
+              engine::ERROR_CODE_OK);
+    drain();
+  }
+  static void drain() {
+    ASSERT_TRUE(userdata::handle::UserDataHandle::instance().drain(std::chrono::seconds(10)));
+  }
+
+  static engine::ComposingResponse fetch() {
+    return answer(kTl + "composing { fetch_at_pos { now_ms: 1000000 } }").composing();
+  }
+
+  // The same fetch answered over a store set opened now, whose reads keep nothing yet.
+  engine::ComposingResponse cold_fetch() {
+    userdata::stores::UserDataStores cold =
+        userdata::stores::UserDataStores::in_directory(data_.path());
+    cold.open_blocking();
+    engine::Request request;
+    request.mutable_config_snapshot()->set_input_mode("tl");
+    request.mutable_composing()->mutable_fetch_at_pos()->set_now_ms(1000000);
+    const auto composition = composing::handle::EngineHandle::instance().engine_at(1);
+    EXPECT_TRUE(composition);
+    return candidate_query::answer(request.composing().fetch_at_pos(), *composition,
+                                   request.config_snapshot(), &cold);
+  }
+
+  lexicon::testing::TempDir dict_;
+  lexicon::testing::TempDir data_;
+};
+
+TEST_F(KeptCandidates, AfterEveryWriteTheNextKeyListsWhatAColdStoreSetDoes) {
+  for (const char key : std::string("tsiahpng")) {
+    answer(kTl + "composing { append { char: \"" + std::string(1, key) + "\" } }");
+  }
+  const engine::Response saved =
+      answer("user_data { save_custom_entry { roman: \"tsia̍h-pn̄g\" hanji: \"食崩\" } }");
+  ASSERT_EQ(saved.error(), engine::ERROR_CODE_OK);
+  drain();
+  const std::string id = saved.user_data().custom_entry_saved().entry().id();
+  // The custom writes change the list; usage of a custom word changes no order here, and the
+  // store tests show its kept rows renewed.
+  struct Write {
+    std::string request;
+    bool changes_list;
+  };
+  const Write writes[] = {
+      {"user_data { import_custom_csv { csv: \"tsia̍h-pn̄g,食甜\\n\" } }", true},
+      {"user_data { record_usage { display_text: \"食甜\" canonical_tl: \"tsia̍h-pn̄g\" } }", false},
+      {"user_data { delete_custom_entry { id: \"" + id + "\" } }", true},
+  };
+  for (const Write& write : writes) {
+    SCOPED_TRACE(write.request);
+    const std::string before = listed(fetch());
+    ASSERT_EQ(answer(write.request).error(), engine::ERROR_CODE_OK);
+    drain();
+    const std::string warm = listed(fetch());
+    if (write.changes_list) {
+      EXPECT_NE(warm, before);
+    }
+    EXPECT_EQ(warm, listed(cold_fetch()));
+  }
+}
+
+}  // namespace
+}  // namespace hoana::dispatch

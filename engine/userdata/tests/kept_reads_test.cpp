@@ -1,0 +1,133 @@
+// The typing path's kept reads: after any write, by a store's own worker or by another program's
+// connection, the next read answers what a store set that never read before answers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "engine/lexicon/tests/test_files.h"
+#include "engine/phonetics/custom_search.h"
+#include "engine/userdata/stores.h"
+#include "engine/userdata/tests/store_fixture.h"
+#include "engine/userdata/transaction.h"
+
+namespace hoana::userdata {
+namespace {
+
+using custom_dictionary::CustomDictionaryRow;
+
+// Every kept read of one store set, in a form that compares whole.
+struct Reads {
+  std::vector<std::string> usage;
+  std::vector<association::FollowingRow> following;
+  std::vector<CustomDictionaryRow> custom;
+  std::vector<learned_phrases::LearnedPhraseRow> learned;
+  bool operator==(const Reads&) const = default;
+};
+
+Reads read_all(stores::UserDataStores& set) {
+  const std::vector<std::string> words = {"食", "飯", "菜", "食"};
+  const auto key = phonetics::custom_search::derive_custom_query_key("tsiah", "tl");
+  Reads reads;
+  const auto usage = set.frequency->kept_rows_for_words(words);
+  EXPECT_TRUE(usage);
+  for (const auto& row : usage.value_or(std::vector<frequency::FrequencyRow>{})) {
+    reads.usage.push_back(row.word + "/" + row.tl + "/" + std::to_string(row.count));
+  }
+  std::sort(reads.usage.begin(), reads.usage.end());
+  reads.following = set.association->rows_following("食", "tsia̍h", 30)
+                        .value_or(std::vector<association::FollowingRow>{});
+  reads.custom = set.custom_dictionary->keystroke_rows(*key, 20);
+  reads.learned = set.learned_phrases->rows_matching(*key, 5);
+  return reads;
+}
+
+class KeptReads : public ::testing::Test {
+ protected:
+  void SetUp() override { stores_.open_blocking(); }
+  void drain() { ASSERT_TRUE(stores_.drain(std::chrono::seconds(10))); }
+
+  lexicon::testing::TempDir dir_;
+  stores::UserDataStores stores_ = stores::UserDataStores::in_directory(dir_.path());
+};
+
+TEST_F(KeptReads, AfterEveryWriteTheNextReadEqualsAColdStoreSets) {
+  struct Step {
+    const char* name;
+    std::function<void(stores::UserDataStores&)> write;
+  };
+  const auto outside = [this](const char* file, const char* sql) {
+    sqlite::Connection connection = testing::connect(dir_ / file);
+    testing::exec(connection, sql);
+  };
+  const Step steps[] = {
+      {"usage recorded", [](auto& s) { s.record_usage("食", "tsia̍h", "食"); }},
+      {"usage of a word read before without rows", [](auto& s) { s.frequency->record("菜", ""); }},
+      {"pair recorded",
+       [](auto& s) {
+         s.association->record({{"食", "tsia̍h", "飯", "pn̄g"}});
+       }},
+      {"custom word saved",
+       [](auto& s) {
+         ASSERT_TRUE(s.custom_dictionary->upsert(CustomDictionaryRow::create("tsia̍h", "食崩")));
+       }},
+      {"phrase learned", [](auto& s) { s.learned_phrases->learn_phrase("食崩", "tsia̍h"); }},
+      {"another program's writes",
+       [&](auto&) {
+         outside("user_frequency.db", "UPDATE user_frequency SET count = 40");
+         outside("user_association.db", "UPDATE user_association SET count = 9");
+         outside("learned_phrases.db", "UPDATE learned_phrases SET learn_count = 7");
+         outside("custom_dictionary.db", "UPDATE custom_dictionary SET hanzi = '食甜'");
+       }},
+      {"custom words imported",
+       [](auto& s) {
+         ASSERT_TRUE(s.custom_dictionary->import_until_full(
+             {CustomDictionaryRow::create("tsia̍h-tê", "食茶")}));
+       }},
+      {"everything deleted",
+       [](auto& s) {
+         ASSERT_TRUE(s.frequency->delete_all());
+         ASSERT_TRUE(s.association->delete_all());
+         ASSERT_TRUE(s.custom_dictionary->delete_all());
+         ASSERT_TRUE(s.learned_phrases->delete_all());
+       }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    // Read first, so that the kept answers stand for the file as it was before the write.
+    const Reads before = read_all(stores_);
+    step.write(stores_);
+    drain();
+    const Reads warm = read_all(stores_);
+    EXPECT_NE(warm, before);
+    stores::UserDataStores cold = stores::UserDataStores::in_directory(dir_.path());
+    cold.open_blocking();
+    EXPECT_EQ(warm, read_all(cold));
+  }
+}
+
+TEST_F(KeptReads, AReadThatThrowsLeavesNoTransactionOpen) {
+  sqlite::Connection reader = testing::connect(dir_ / "user_frequency.db");
+  const auto count = [&] {
+    return sqlite::query_integer(reader, "SELECT COUNT(*) FROM user_frequency");
+  };
+  EXPECT_THROW((void)sqlite::in_read_transaction(reader,
+                                                 [&]() -> sqlite::Result<std::int64_t> {
+                                                   (void)count();
+                                                   throw std::bad_alloc();
+                                                 }),
+               std::bad_alloc);
+  // A transaction left open would refuse the next BEGIN and hide later commits.
+  stores_.frequency->record("食", "tsia̍h");
+  drain();
+  const auto after = sqlite::in_read_transaction(reader, count);
+  ASSERT_TRUE(after);
+  EXPECT_EQ(*after, 1);
+}
+
+}  // namespace
+}  // namespace hoana::userdata
