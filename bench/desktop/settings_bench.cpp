@@ -1,5 +1,6 @@
 // The settings on the key path: reading the live snapshot when nothing changed (against one
 // stat of the file), reloading after a save, starting up, and deriving the engine settings.
+// Also one change as the settings window makes it: locked, loaded, edited, saved durably.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -120,6 +121,21 @@ void BM_SettingsStartup(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SettingsStartup);
+
+// A switch flipped: the lock, the load, the edit, the flushed temporary file, the rename and the
+// flushed directory. Wall time, as the two fsyncs wait on the disk rather than the processor.
+void BM_SettingsUpdate(benchmark::State& state) {
+  TempDir dir;
+  const SettingsFileStore store(dir.path());
+  write(store.path(), full_document(1).to_json());
+  bool on = false;
+  for (auto _ : state) {
+    on = !on;
+    auto updated = store.update([on](SettingsDocument& d) { d.set_raw("autoSpaceEnabled", on); });
+    if (!updated) state.SkipWithError(updated.error().describe().c_str());
+  }
+}
+BENCHMARK(BM_SettingsUpdate)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void BM_EngineSettings(benchmark::State& state) {
   const SettingsDocument d = full_document(1);
