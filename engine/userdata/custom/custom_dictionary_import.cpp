@@ -66,7 +66,7 @@ using bulk_writes::WriterSettings;
 std::optional<WriterSettings> relax_writer(database::UserDataDatabase& database) {
   return database
       .perform([](Connection& writer) -> Result<std::optional<WriterSettings>> {
-        return bulk_writes::relax(writer);
+        return bulk_writes::relax(writer, bulk_writes::kBatchCacheKiB);
       })
       .value_or(std::nullopt);
 }
