@@ -171,10 +171,12 @@ void BM_CsvImport(benchmark::State& state) {
     if (reply) state.SetLabel("imported=" + std::to_string(reply->imported()));
   }
 }
+// The worker thread does the writing: its CPU time counts, not only the caller's.
 BENCHMARK(BM_CsvImport)
     ->Arg(1000)
     ->Arg(30000)
     ->UseManualTime()
+    ->MeasureProcessCPUTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
@@ -204,13 +206,14 @@ BENCHMARK(BM_LastImportBatch)
     ->Iterations(2)
     ->Unit(benchmark::kMillisecond);
 
-// A file of 30000 entries that this build has not taken over, then a second open.
+// A file of 30000 entries that this build has not taken over, then a second open. Only the
+// open is timed: closing the store copies its journal into the file, which is not the open's work.
 void BM_Takeover(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
-    TempDir dir;
+    auto dir = std::make_unique<TempDir>();
     {
-      auto store = open_store(dir.path());
+      auto store = open_store(dir->path());
       (void)store->import_until_full(*csv::CustomDictionaryCSV::decode(real_csv(30000), 30000));
       (void)store->database().perform([](hoana::userdata::sqlite::Connection& writer)
                                           -> std::expected<void, cd::CustomDictionaryError> {
@@ -221,15 +224,14 @@ void BM_Takeover(benchmark::State& state) {
         return {};
       });
     }
+    if (state.range(0) == 1) (void)open_store(dir->path());  // the takeover
     state.ResumeTiming();
-    const bool reopen = state.range(0) == 1;
-    if (reopen) {
-      state.PauseTiming();
-      (void)open_store(dir.path());
-      state.ResumeTiming();
-    }
-    auto store = open_store(dir.path());
+    auto store = open_store(dir->path());
     benchmark::DoNotOptimize(store);
+    state.PauseTiming();
+    store.reset();
+    dir.reset();
+    state.ResumeTiming();
   }
 }
 BENCHMARK(BM_Takeover)->Arg(0)->Arg(1)->Iterations(2)->Unit(benchmark::kMillisecond);

@@ -61,7 +61,7 @@ std::expected<ImportedCounts, BackupError> import_backup(stores::UserDataStores&
     custom.push_back(custom_dictionary::CustomDictionaryRow::create(std::move(entry.roman),
                                                                     std::move(entry.hanzi)));
   }
-  custom_dictionary::sort_fresh_ids(custom);
+  custom_dictionary::sort_fresh_ids_in_write_order(custom);
   auto imported = stores.custom_dictionary->import_until_full(custom);
   if (!imported) return std::unexpected(custom_error(imported.error()));
   counts.custom_dictionary = imported->imported;

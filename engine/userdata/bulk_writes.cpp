@@ -6,7 +6,6 @@
 namespace hoana::userdata::bulk_writes {
 namespace {
 
-constexpr std::int64_t kBulkCacheKiB = 65536;  // 64 MiB
 constexpr std::int64_t kBulkCheckpointPages = 16384;
 constexpr std::int64_t kSynchronousNormal = 1;
 
@@ -16,13 +15,13 @@ void set(sqlite::Connection& writer, std::string_view pragma, std::int64_t value
 
 }  // namespace
 
-std::optional<WriterSettings> relax(sqlite::Connection& writer) {
+std::optional<WriterSettings> relax(sqlite::Connection& writer, std::int64_t cache_kib) {
   auto synchronous = sqlite::query_integer(writer, "PRAGMA synchronous");
   auto checkpoint = sqlite::query_integer(writer, "PRAGMA wal_autocheckpoint");
   auto cache = sqlite::query_integer(writer, "PRAGMA cache_size");
   if (!synchronous || !checkpoint || !cache) return std::nullopt;
   const WriterSettings saved{*synchronous, *checkpoint, *cache};
-  set(writer, "cache_size", -kBulkCacheKiB);
+  set(writer, "cache_size", -cache_kib);
   // 0 turns checkpoints off, which would let the journal grow with every batch.
   if (saved.wal_autocheckpoint > 0) {
     set(writer, "wal_autocheckpoint", std::max(saved.wal_autocheckpoint, kBulkCheckpointPages));

@@ -16,12 +16,19 @@ struct WriterSettings {
   std::int64_t cache_size = 0;
 };
 
+// Writer caches, in KiB. One transaction over every entry (the takeover's re-keying) keeps the
+// pages of all the key indexes until its commit.
+inline constexpr std::int64_t kWholeFileCacheKiB = 65536;
+// One batch of an import: a batch of random readings and ids dirties up to ~24 MiB of index
+// pages. A larger cache only grows the heap (a page fault per new page) as the file grows.
+inline constexpr std::int64_t kBatchCacheKiB = 32768;
+
 // Random keys put each batch's writes all over the indexes. A large cache keeps those pages
 // between batches; a checkpoint every few batches writes each page into the file once rather
 // than once per batch; commits without a sync leave the waiting to the checkpoints and the last
 // commit. Nothing changes (and nothing is given) when a setting cannot be read; a failed change
 // leaves that setting as it was.
-std::optional<WriterSettings> relax(sqlite::Connection& writer);
+std::optional<WriterSettings> relax(sqlite::Connection& writer, std::int64_t cache_kib);
 
 // Before the last batch: its commit syncs again as the store says, and so makes every earlier
 // batch durable too.

@@ -1,6 +1,7 @@
 // Bulk imports and the single add of a learned word. Keys are derived on the caller's thread,
 // outside any transaction; each batch of 500 rows is one transaction on the worker.
 #include <algorithm>
+#include <numeric>
 #include <optional>
 #include <span>
 #include <unordered_set>
@@ -62,13 +63,36 @@ Result<std::size_t> import_batch(Connection& writer, std::span<const BatchRow> b
 
 using bulk_writes::WriterSettings;
 
-// Nothing when the settings could not be read; the import then runs with the store's own.
-std::optional<WriterSettings> relax_writer(database::UserDataDatabase& database) {
+struct ImportStart {
+  // Nothing when the settings could not be read; the import then runs with the store's own.
+  std::optional<WriterSettings> relaxed;
+  std::optional<std::size_t> stored;
+};
+
+ImportStart start_import(database::UserDataDatabase& database) {
   return database
-      .perform([](Connection& writer) -> Result<std::optional<WriterSettings>> {
-        return bulk_writes::relax(writer);
+      .perform([](Connection& writer) -> Result<ImportStart> {
+        ImportStart start{bulk_writes::relax(writer, bulk_writes::kBatchCacheKiB), std::nullopt};
+        if (auto count = entry_count(writer)) start.stored = *count;
+        return start;
       })
-      .value_or(std::nullopt);
+      .value_or(ImportStart{});
+}
+
+// The kept rows in the order `written_before` gives their rows as given; `given` holds each
+// kept row's place in `rows`.
+std::vector<CustomDictionaryRow> in_write_order(std::vector<CustomDictionaryRow> kept,
+                                                std::span<const std::size_t> given,
+                                                std::span<const CustomDictionaryRow> rows) {
+  std::vector<std::size_t> order(kept.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::ranges::stable_sort(order, [&](std::size_t a, std::size_t b) {
+    return written_before(rows[given[a]], rows[given[b]]);
+  });
+  std::vector<CustomDictionaryRow> ordered;
+  ordered.reserve(kept.size());
+  for (std::size_t i : order) ordered.push_back(std::move(kept[i]));
+  return ordered;
 }
 
 void restore_writer(database::UserDataDatabase& database, const WriterSettings& saved) {
@@ -90,9 +114,13 @@ Result<ImportCounts> CustomDictionaryStore::import_until_full(
   if (rows.empty()) return ImportCounts{};
   std::unordered_set<CustomDictionaryIdentity, CustomDictionaryIdentityHash> seen;
   std::vector<CustomDictionaryRow> kept;
-  for (const CustomDictionaryRow& row : rows) {
-    CustomDictionaryRow stored = with_stored_roman(row);
-    if (seen.insert(stored.identity()).second) kept.push_back(std::move(stored));
+  std::vector<std::size_t> given;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    CustomDictionaryRow stored = with_stored_roman(rows[i]);
+    if (seen.insert(stored.identity()).second) {
+      kept.push_back(std::move(stored));
+      given.push_back(i);
+    }
   }
   KeysByReading keys_by_reading;
   for (const CustomDictionaryRow& row : kept) {
@@ -104,7 +132,14 @@ Result<ImportCounts> CustomDictionaryStore::import_until_full(
   // Even one batch of random ids dirties more index pages than the store's own cache holds: it
   // would spill them into the journal mid-transaction, rewrite them there and checksum the
   // journal again at the commit.
-  const std::optional<WriterSettings> relaxed = relax_writer(database_);
+  const ImportStart begun = start_import(database_);
+  const std::optional<WriterSettings>& relaxed = begun.relaxed;
+  // Written in list order, random readings put every batch's keys all over the key index, and
+  // each commit copies nearly all of its pages into the journal. When room could run out, the
+  // list order decides which rows get in, so it stays.
+  if (begun.stored && *begun.stored + kept.size() <= maximum_entries_) {
+    kept = in_write_order(std::move(kept), given, rows);
+  }
   std::size_t imported = 0;
   std::optional<CustomDictionaryError> failure;
   for (std::size_t start = 0; start < kept.size() && !failure; start += kBatchRows) {

@@ -186,6 +186,7 @@ Reply<engine::CustomCsvImported> import_custom_csv(CustomDictionaryStore& store,
     const auto error = CustomDictionaryError::full(store.maximum_entries());
     return csv_refused(refusal_of(error), error.describe());
   }
+  custom_dictionary::sort_fresh_ids_in_write_order(*rows);
   auto counts = store.import_until_full(*rows);
   if (!counts) {
     if (counts.error().kind() == CustomDictionaryError::Kind::Database) {

@@ -44,4 +44,13 @@ std::string new_entry_id();
 // batch into one narrow range of the indexes on the id instead of all over them.
 void sort_fresh_ids(std::span<CustomDictionaryRow> rows);
 
+// The order in which an import writes rows when they all fit: by reading as given, equal
+// readings in list order. Neighbouring readings have neighbouring search keys, so each batch
+// changes a few runs of index pages instead of nearly every page of the key index.
+bool written_before(const CustomDictionaryRow& a, const CustomDictionaryRow& b);
+
+// As `sort_fresh_ids`, but the smallest id goes to the row an import writes first: the batches
+// then stay narrow on the id indexes as well as on the key index.
+void sort_fresh_ids_in_write_order(std::span<CustomDictionaryRow> rows);
+
 }  // namespace hoana::userdata::custom_dictionary

@@ -88,7 +88,7 @@ Result<> rewrite_keys_in_transaction(Connection& writer, const std::vector<Entry
 // have to stay in the cache until the commit.
 Result<> rewrite_keys(Connection& writer, const std::vector<EntryRoman>& entries,
                       const KeysByReading& keys_by_reading) {
-  const auto saved = bulk_writes::relax(writer);
+  const auto saved = bulk_writes::relax(writer, bulk_writes::kWholeFileCacheKiB);
   auto rewritten = rewrite_keys_in_transaction(writer, entries, keys_by_reading);
   if (saved) bulk_writes::restore(writer, *saved);
   return rewritten;

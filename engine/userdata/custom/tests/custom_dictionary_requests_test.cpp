@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/lexicon/tests/test_files.h"
 #include "engine/userdata/custom/custom_dictionary_csv.h"
 #include "engine/userdata/handle.h"
+#include "engine/userdata/sqlite.h"
 
 namespace hoana::userdata::requests {
 namespace {
@@ -157,6 +162,36 @@ TEST_F(CustomPageTest, ImportsSkipsPagesAndExportsACsv) {
   TempDir other;
   auto second = open(other.path());
   EXPECT_EQ(import(*second, exported).imported(), 1000u);
+}
+
+// Rows that all fit go in by reading, under ids that ascend in that order too, so that each
+// batch writes a few narrow runs of index pages. Readings without tone digits are stored as
+// given, so the stored order shows the order of writing.
+TEST_F(CustomPageTest, AnImportWritesByReadingUnderAscendingIds) {
+  static constexpr std::string_view kSyllables[] = {"tai", "gi",  "ka",  "li",  "bun",
+                                                    "hak", "sin", "tsu", "ong", "pe"};
+  std::string csv;
+  for (int i = 0; i < 1200; ++i) {
+    const int n = (i * 7919) % 1200;  // the file's order is not the readings' order
+    csv += std::string(kSyllables[n % 10]) + "-" + std::string(kSyllables[n / 10 % 10]) + "-" +
+           std::string(kSyllables[n / 100 % 10]) + ",字" + std::to_string(n) + "\n";
+  }
+  auto handle = open(dir_.path());
+  ASSERT_EQ(import(*handle, csv).imported(), 1200u);
+
+  auto side =
+      sqlite::Connection::open(dir_.path() / "custom_dictionary.db", sqlite::OpenMode::ReadOnly)
+          .value();
+  auto rows = side.prepare("SELECT id, roman FROM custom_dictionary ORDER BY rowid").value();
+  std::vector<std::pair<std::string, std::string>> written;
+  while (rows.step().value_or(false)) {
+    written.emplace_back(rows.text(0).value_or(""), rows.text(1).value_or(""));
+  }
+  ASSERT_EQ(written.size(), 1200u);
+  using Written = std::pair<std::string, std::string>;
+  EXPECT_EQ(std::ranges::adjacent_find(written, std::ranges::greater_equal{}, &Written::first),
+            written.end());
+  EXPECT_TRUE(std::ranges::is_sorted(written, {}, &Written::second));
 }
 
 TEST_F(CustomPageTest, RefusesBadFilesWithoutWritingAnything) {
