@@ -110,13 +110,22 @@ const char* const kTyped[] = {"s", "si", "sio", "sior", "sioo", "tsiah", "tsiahp
 using Read = std::vector<cd::CustomDictionaryRow> (cd::CustomDictionaryStore::*)(
     const hoana::phonetics::custom_search::CustomSearchKey&, std::int64_t);
 
-// Arguments: the number of entries, the typed text, the limit.
-void read_by_key(benchmark::State& state, Read read) {
+// Arguments: the number of entries, the typed text, the limit. With `from_file`, a write
+// before each read (untimed) makes the store read the file again, as the first key after any
+// change does; without it a repeated keystroke read is answered from what the store kept.
+void read_by_key(benchmark::State& state, Read read, bool from_file = false) {
   auto& store = filled(static_cast<std::size_t>(state.range(0)));
   const char* typed = kTyped[state.range(1)];
   const auto key = hoana::phonetics::custom_search::derive_custom_query_key(typed, "tl");
+  const auto touched =
+      cd::CustomDictionaryRow::with_id("00000000-0000-4000-8000-000000000000", "bench-tik", "擲");
   std::size_t found = 0;
   for (auto _ : state) {
+    if (from_file) {
+      state.PauseTiming();
+      if (!store.upsert(touched)) state.SkipWithError("the write failed");
+      state.ResumeTiming();
+    }
     auto rows = (store.*read)(*key, state.range(2));
     found = rows.size();
     benchmark::DoNotOptimize(rows);
@@ -128,6 +137,13 @@ void BM_KeystrokeRows(benchmark::State& state) {
   read_by_key(state, &cd::CustomDictionaryStore::keystroke_rows);
 }
 BENCHMARK(BM_KeystrokeRows)
+    ->ArgsProduct({{1000, 30000}, {0, 1, 2, 3, 4, 5, 6, 7}, {20}})
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_KeystrokeRowsFromFile(benchmark::State& state) {
+  read_by_key(state, &cd::CustomDictionaryStore::keystroke_rows, true);
+}
+BENCHMARK(BM_KeystrokeRowsFromFile)
     ->ArgsProduct({{1000, 30000}, {0, 1, 2, 3, 4, 5, 6, 7}, {20}})
     ->Unit(benchmark::kMicrosecond);
 
