@@ -8,6 +8,7 @@
 #include "engine/composing/kept_walk.h"
 #include "engine/composing/lexicon_read.h"
 #include "engine/composing/lookup_cache.h"
+#include "engine/composing/user_rows_key.h"
 #include "engine/lexicon/continuous/read_memo.h"
 #include "engine/lexicon/handle.h"
 #include "engine/phonetics/api.h"
@@ -38,21 +39,59 @@ constexpr std::size_t kMostKeptListBytes = 6;
 // Kept lists past this many are started again.
 constexpr std::size_t kMostKeptLists = 128;
 
+// What ranking with one set of user rows (or none) read: each span's best word, whole lists of
+// short texts by everything else the list reads, and the last walk, which points into best.
+struct KeptRanking {
+  text::TextMap<std::optional<lexicon::continuous::BestCandidate>> best;
+  text::TextMap<std::vector<RawCandidate>> lists;
+  KeptWalk walk;
+
+  void clear() {
+    best.clear();
+    lists.clear();
+    walk.forget();
+  }
+};
+
 // What the walk looked up, kept per thread and input mode across queries so that a key looks
 // up again only the spans it changed. An unknown span's syllable count depends only on its
 // text and separators, the inventory and the mode; a span's best word also on the source mask,
-// and on the user's rows, so best words are kept only for queries without any. Answers equal
-// a fresh lookup's.
+// and on the user's rows, so best words are kept apart for each set of rows, with the rows'
+// whole content as its key. Answers equal a fresh lookup's.
 struct KeptLookups {
   std::optional<std::uint64_t> install_serial;
   std::uint32_t mask = 0;
   UnknownCounts counts;
   EdgeKeys edges;
-  text::TextMap<std::optional<lexicon::continuous::BestCandidate>> best;
-  // Whole lists of short texts without user rows, by everything else the list reads.
-  text::TextMap<std::vector<RawCandidate>> lists;
-  // The last walk without user rows; it points into edges and best.
-  KeptWalk walk;
+  KeptRanking without_rows;
+  // Two sets of rows: a key's first pass, whose rows often stay while a word is typed, and its
+  // second, whose usage rows change with the list.
+  std::array<KeptRanking, 2> with_rows;
+  std::array<std::string, 2> rows_keys;
+  std::array<bool, 2> rows_kept{};
+  std::size_t last_used = 0;
+
+  void clear_rankings() {
+    without_rows.clear();
+    for (std::size_t i = 0; i < with_rows.size(); ++i) {
+      with_rows[i].clear();
+      rows_kept[i] = false;
+    }
+  }
+
+  // The ranking kept for these rows, or the less recently used one started again for them.
+  KeptRanking& for_rows(std::string rows_key) {
+    std::size_t slot = 0;
+    while (slot < with_rows.size() && !(rows_kept[slot] && rows_keys[slot] == rows_key)) ++slot;
+    if (slot == with_rows.size()) {
+      slot = 1 - last_used;
+      with_rows[slot].clear();
+      rows_keys[slot] = std::move(rows_key);
+      rows_kept[slot] = true;
+    }
+    last_used = slot;
+    return with_rows[slot];
+  }
 };
 
 // The dictionary's words, kept with or without user rows (only their ranking reads those) and
@@ -66,14 +105,15 @@ struct KeptReads {
 KeptLookups& kept_lookups(std::uint64_t install_serial, InputMode mode, std::uint32_t mask) {
   thread_local std::array<KeptLookups, 4> by_mode;
   KeptLookups& kept = by_mode[static_cast<std::size_t>(mode) % by_mode.size()];
+  const bool full =
+      std::any_of(kept.with_rows.begin(), kept.with_rows.end(),
+                  [](const KeptRanking& r) { return r.best.size() > kMostKeptLookups; });
   if (kept.install_serial != install_serial || kept.mask != mask ||
-      kept.counts.size() > kMostKeptLookups || kept.best.size() > kMostKeptLookups ||
-      kept.edges.size() > kMostKeptLookups) {
+      kept.counts.size() > kMostKeptLookups || kept.without_rows.best.size() > kMostKeptLookups ||
+      full || kept.edges.size() > kMostKeptLookups) {
     kept.counts.clear();
     kept.edges.clear();
-    kept.best.clear();
-    kept.lists.clear();
-    kept.walk.forget();
+    kept.clear_rankings();
     kept.install_serial = install_serial;
     kept.mask = mask;
   }
@@ -141,35 +181,48 @@ struct Sentence {
   std::size_t segments = 0;
 };
 
+// Appends which of the query's custom words and learned phrases a span admitted, by their
+// places in the query's lists: with equal rows, equal places are equal entries.
+void put_matched(std::string& key, const AssemblyInput& in,
+                 const lexicon::continuous::MatchedUserWords& matched) {
+  key += '|';
+  for (const lexicon::continuous::CustomEntry* entry : matched.custom) {
+    key += std::to_string(entry - in.custom.data());
+    key += ',';
+  }
+  key += '|';
+  for (const lexicon::continuous::LearnedEntry* entry : matched.learned) {
+    key += std::to_string(entry - in.learned.data());
+    key += ',';
+  }
+}
+
 std::optional<Sentence> sentence_of(const AssemblyInput& in, const shadow::ShadowLattice& lattice,
                                     const shadow::SyllableInventory& inventory,
-                                    const ContinuousFetchCtx& ctx, KeptLookups& kept) {
-  BestCandidateLookup lookup;
-  const bool without_rows = without_user_rows(in);
-  if (without_rows) {
-    lookup = [&, text_key = std::string()](
-                 const lexicon::continuous::SpanKey& query, const shadow::SpanKey& key,
-                 const lexicon::continuous::MatchedUserWords& matched) mutable
-        -> const lexicon::continuous::BestCandidate* {
-      conversion::LookupCache::key_of(key, query.span_start, query.span_end, text_key);
-      auto hit = kept.best.find(text_key);
-      if (hit == kept.best.end()) {
-        hit = kept.best
-                  .emplace(text_key, lexicon::continuous::best_candidate_for_key_with_barriers(
-                                         query, key.key_boundaries, key.tone_pin, matched, ctx))
-                  .first;
-      }
-      return hit->second ? &*hit->second : nullptr;
-    };
-  }
+                                    const ContinuousFetchCtx& ctx, KeptLookups& kept,
+                                    KeptRanking& ranking) {
+  const bool with_rows = !without_user_rows(in);
+  const BestCandidateLookup lookup =
+      [&, text_key = std::string()](const lexicon::continuous::SpanKey& query,
+                                    const shadow::SpanKey& key,
+                                    const lexicon::continuous::MatchedUserWords& matched) mutable
+      -> const lexicon::continuous::BestCandidate* {
+    conversion::LookupCache::key_of(key, query.span_start, query.span_end, text_key);
+    if (with_rows) put_matched(text_key, in, matched);
+    auto hit = ranking.best.find(text_key);
+    if (hit == ranking.best.end()) {
+      hit = ranking.best
+                .emplace(text_key, lexicon::continuous::best_candidate_for_key_with_barriers(
+                                       query, key.key_boundaries, key.tone_pin, matched, ctx))
+                .first;
+    }
+    return hit->second ? &*hit->second : nullptr;
+  };
   std::vector<EdgeRead> reads;
-  const EdgeLookups edges = without_rows
-                                ? kept.walk.edge_lookups(lattice, in.mode, kept.edges, reads)
-                                : edge_lookups(lattice, in.mode, &kept.edges);
+  const EdgeLookups edges = ranking.walk.edge_lookups(lattice, in.mode, kept.edges, reads);
   const std::optional<lattice::walker::BestPath> path =
-      walk_buffer(lattice, inventory, ctx, lookup, nullptr, &edges, &kept.counts,
-                  without_rows ? &reads : nullptr);
-  if (without_rows) kept.walk.keep(lattice, edges, std::move(reads));
+      walk_buffer(lattice, inventory, ctx, lookup, nullptr, &edges, &kept.counts, &reads);
+  ranking.walk.keep(lattice, edges, std::move(reads));
   if (!path) return std::nullopt;
   Sentence out;
   RawCandidate& c = out.candidate;
@@ -286,7 +339,7 @@ void append_abbreviations(const AssemblyInput& in, const ContinuousFetchCtx& ctx
 
 std::vector<RawCandidate> assemble_fresh(const AssemblyInput& in,
                                          const lexicon::handle::EngineState& state,
-                                         KeptLookups& kept) {
+                                         KeptLookups& kept, KeptRanking& ranking) {
   std::optional<shadow::SpanKey> whole;
   if (!in.custom.empty()) whole = shadow::whole_buffer_span_key(in.text, in.mode, nullptr);
   const ContinuousFetchCtx ctx{.custom_query_key = whole ? std::optional(whole->key) : std::nullopt,
@@ -330,7 +383,7 @@ std::vector<RawCandidate> assemble_fresh(const AssemblyInput& in,
     const bool covers =
         !lattice.raw_offsets.empty() && lattice.raw_offsets.back() == in.text.size();
     if (covers) {
-      std::optional<Sentence> sentence = sentence_of(in, lattice, inventory, ctx, kept);
+      std::optional<Sentence> sentence = sentence_of(in, lattice, inventory, ctx, kept, ranking);
       if (sentence && !(in.nailed_prefix && sentence->segments > 1)) {
         pinned = place_sentence(list, std::move(*sentence), in.raw_length);
       }
@@ -357,8 +410,8 @@ std::vector<RawCandidate> assemble_fresh(const AssemblyInput& in,
   return list;
 }
 
-// Everything a list reads besides the installed set, the mode and the source mask (its kept
-// lookups' keys), when it reads no user rows.
+// Everything a list reads besides the installed set, the mode, the source mask (its kept
+// lookups' keys) and the user's rows (its kept ranking's).
 std::string list_key(const AssemblyInput& in) {
   std::string key(in.text);
   key += '\0';
@@ -375,14 +428,14 @@ std::string list_key(const AssemblyInput& in) {
 std::vector<RawCandidate> assemble_under(const AssemblyInput& in,
                                          const lexicon::handle::EngineState& state) {
   KeptLookups& kept = kept_lookups(state.install_serial, in.mode, in.enabled_sources);
-  if (!without_user_rows(in) || in.text.size() > kMostKeptListBytes) {
-    return assemble_fresh(in, state, kept);
-  }
+  KeptRanking& ranking =
+      without_user_rows(in) ? kept.without_rows : kept.for_rows(user_rows_key(in));
+  if (in.text.size() > kMostKeptListBytes) return assemble_fresh(in, state, kept, ranking);
   const std::string key = list_key(in);
-  if (const auto hit = kept.lists.find(key); hit != kept.lists.end()) return hit->second;
-  std::vector<RawCandidate> list = assemble_fresh(in, state, kept);
-  if (kept.lists.size() >= kMostKeptLists) kept.lists.clear();
-  kept.lists.emplace(key, list);
+  if (const auto hit = ranking.lists.find(key); hit != ranking.lists.end()) return hit->second;
+  std::vector<RawCandidate> list = assemble_fresh(in, state, kept, ranking);
+  if (ranking.lists.size() >= kMostKeptLists) ranking.lists.clear();
+  ranking.lists.emplace(key, list);
   return list;
 }
 

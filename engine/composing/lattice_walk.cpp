@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <deque>
@@ -8,6 +9,7 @@
 #include "engine/phonetics/api.h"
 #include "engine/phonetics/case_transform.h"
 #include "engine/phonetics/syllable.h"
+#include "engine/phonetics/text_memo.h"
 #include "engine/phonetics/unicode.h"
 #include "engine/text/text_map.h"
 #include "engine/text/utf8.h"
@@ -37,6 +39,25 @@ void file_under(auto& index, std::optional<std::string> key, const auto* entry, 
       phonetics::syllable::nasal_oo_alias_spelling(std::string_view(*key).substr(prefix.size()));
   if (alias) index[std::string(prefix) + *alias].push_back(entry);
   index[std::move(*key)].push_back(entry);
+}
+
+// The key a user word's reading is filed under, derived once per thread and mode: the same few
+// words come with key after key. A learned phrase's key in Pe̍h-ōe-jī input is derived from its
+// Tâi-lô reading, so it has a memo of its own.
+std::optional<std::string> user_word_key(std::string_view reading, InputMode mode,
+                                         bool from_tl_to_poj = false) {
+  thread_local std::array<phonetics::TextMemo, 5> by_mode;
+  phonetics::TextMemo& memo = by_mode[from_tl_to_poj ? 4 : static_cast<std::size_t>(mode) % 4];
+  const std::string& key = memo.get(reading, [&](std::string_view text) {
+    if (from_tl_to_poj) {
+      const std::string poj = phonetics::api::tl_display_to_poj_display(text);
+      return shadow::custom_toneless_key(poj, InputMode::Poj).value_or(std::string());
+    }
+    return shadow::custom_toneless_key(text, mode).value_or(std::string());
+  });
+  // A key is never empty: it holds at least one letter.
+  if (key.empty()) return std::nullopt;
+  return key;
 }
 
 double found_edge_cost(std::uint16_t figure, std::uint8_t s, double b, std::size_t n) {
@@ -231,15 +252,14 @@ std::optional<BestPath> walk_buffer(const shadow::ShadowLattice& lattice,
   const InputMode mode = ctx.input_mode;
   EntryIndex<CustomEntry> customs;
   for (const CustomEntry& entry : ctx.custom_entries) {
-    file_under(customs, shadow::custom_toneless_key(entry.roman, mode), &entry, mode);
+    file_under(customs, user_word_key(entry.roman, mode), &entry, mode);
   }
   EntryIndex<LearnedEntry> learned;
   for (const LearnedEntry& entry : ctx.learned_entries) {
     if (mode == InputMode::Poj) {
-      const std::string poj = phonetics::api::tl_display_to_poj_display(entry.canonical_tl);
-      file_under(learned, shadow::custom_toneless_key(poj, InputMode::Poj), &entry, InputMode::Poj);
+      file_under(learned, user_word_key(entry.canonical_tl, mode, true), &entry, InputMode::Poj);
     } else {
-      file_under(learned, shadow::custom_toneless_key(entry.canonical_tl, mode), &entry, mode);
+      file_under(learned, user_word_key(entry.canonical_tl, mode), &entry, mode);
     }
   }
   // Answers read without a cache do not outlive the walk.

@@ -2,6 +2,7 @@
 // kept nothing builds for the same composition.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,6 +47,50 @@ TEST(KeptLookups, ListsEqualAFreshThreadsKeyByKey) {
       std::string fresh;
       std::thread([&] { fresh = list_of(engine, config); }).join();
       ASSERT_EQ(kept, fresh) << "after " << keys.substr(0, item.offset + item.length);
+    }
+  }
+}
+
+// A key's two passes as the stores route runs them: its custom word alone, then with usage rows
+// for words of the list, which rank them anew; then other usage rows, the first again and a
+// later clock. Lists and walks kept for one set of rows are never served for another.
+TEST(KeptLookups, ListsRankedWithEachSetOfUserRowsEqualAFreshThreads) {
+  testing::install_dictionary_dir(SOWLAN_SHIPPED_DICTIONARIES_DIR);
+  engine::AppConfig config;
+  config.set_input_mode("tl");
+  config.set_is_hanji_first(true);
+  api::UserRows first;
+  first.custom.push_back({"tsia̍h-pn̄g", std::string("食崩")});
+  api::Engine engine;
+  const std::string keys = "tsiahpngbekhi";
+  for (auto item : phonetics::unicode::code_points(keys)) {
+    engine.apply(api::intent::Append{keys.substr(item.offset, item.length)}, config);
+    SCOPED_TRACE(keys.substr(0, item.offset + item.length));
+    engine::FetchAtPos message;
+    message.set_now_ms(2000);
+    const engine::ComposingResponse listed =
+        requests::query(requests::fetch_at_pos_intent(message, first, {}), engine, config);
+    const auto& candidates = listed.continuous().candidates();
+    // Usage rows for the list's last word alone; then for every word, the later the more used,
+    // which turns the ranking of each span round.
+    api::UserRows second = first;
+    api::UserRows other = first;
+    for (int at = 0; at < candidates.size(); ++at) {
+      const auto& c = candidates[at];
+      if (at + 1 == candidates.size()) {
+        second.frequency.insert(c.display_text(), c.canonical_tl(), {90, 1000});
+      }
+      other.frequency.insert(c.display_text(), c.canonical_tl(), {at, 1000});
+    }
+    const std::pair<const api::UserRows*, std::int64_t> passes[] = {
+        {&first, 2000}, {&second, 2000}, {&other, 2000}, {&second, 2000}, {&second, 1000000000000}};
+    for (std::size_t pass = 0; pass < std::size(passes); ++pass) {
+      const auto& [rows, now_ms] = passes[pass];
+      message.set_now_ms(now_ms);
+      const std::string kept = list_of(engine, config, message, *rows);
+      std::string fresh;
+      std::thread([&] { fresh = list_of(engine, config, message, *rows); }).join();
+      ASSERT_EQ(kept, fresh) << "pass " << pass;
     }
   }
 }
