@@ -146,6 +146,8 @@ class LearningRecordsPage : public DataPages {
              !slots_->main->active_job->busy();
     });
     pump_until([] { return false; }, 50ms);  // the reload's result
+    // Under load the result can take longer; a reload changing the total shows when it came.
+    pump_until([&] { return page_->records.total == engine_.records().size(); });
     return done;
   }
 
