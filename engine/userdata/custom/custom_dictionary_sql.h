@@ -79,25 +79,6 @@ inline constexpr std::string_view kKeystrokeHits =
     " SELECT entry_id, length(key) FROM custom_search_key"
     " WHERE family = ?1 AND form = 'abbrev' AND key = ?3";
 
-// The same read in one statement, ?4 being the limit and ?5 the LIKE pattern: each entry is
-// ranked by its shortest matching key; rows are cut at the limit-th shortest key before the
-// join. Its three temporary B-trees cost more than the read on every key, so keystroke_rows
-// runs kKeystrokeHits and ranks in the store; the tests hold the two equal.
-inline constexpr std::string_view kKeystrokeRows =
-    "WITH hits(entry_id, len) AS ("
-    " SELECT entry_id, length(key) FROM custom_search_key"
-    "  WHERE family = ?1 AND form = ?2 AND key >= ?3 AND key < ?3 || char(1114111)"
-    "  AND key LIKE ?5 ESCAPE '\\'"
-    " UNION ALL"
-    " SELECT entry_id, length(key) FROM custom_search_key"
-    "  WHERE family = ?1 AND form = 'abbrev' AND key = ?3),"
-    " best(entry_id, len) AS (SELECT entry_id, min(len) FROM hits GROUP BY entry_id),"
-    " cut(len) AS (SELECT len FROM best WHERE ?4 > 0 ORDER BY len LIMIT 1 OFFSET max(?4, 1) - 1)"
-    " SELECT " HOANA_CUSTOM_ROW_COLUMNS
-    " FROM best b JOIN custom_dictionary d ON d.id = b.entry_id"
-    " WHERE b.len <= coalesce((SELECT len FROM cut), b.len)"
-    " ORDER BY b.len, d.roman, d.id LIMIT ?4";
-
 // The same parameters; both forms matched by prefix, entries in order of reading.
 inline constexpr std::string_view kRowsMatching =
     "SELECT " HOANA_CUSTOM_ROW_COLUMNS

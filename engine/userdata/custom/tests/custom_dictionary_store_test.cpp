@@ -185,7 +185,7 @@ TEST_F(StoreTest, TypingPathQueriesSeekTheLookupIndex) {
   auto store = open_store();
   ASSERT_TRUE(store->upsert(CustomDictionaryRow::create("tâi-gí", "台語")));
   sqlite::Connection connection = side();
-  for (std::string_view sql : {sql::kKeystrokeRows, sql::kRowsMatching}) {
+  for (std::string_view sql : {sql::kKeystrokeHits, sql::kRowsMatching}) {
     SCOPED_TRACE(sql);
     auto plan = connection.prepare("EXPLAIN QUERY PLAN " + std::string(sql));
     ASSERT_TRUE(plan);
@@ -209,10 +209,29 @@ void leave_orphan_key(sqlite::Connection& connection) {
                       "VALUES ('GONE', 'tl', 'notone', 'ta')"));
 }
 
+// The keystroke read in one statement, ?4 being the limit and ?5 the LIKE pattern: each entry
+// is ranked by its shortest matching key; rows are cut at the limit-th shortest key before the
+// join. Its temporary B-trees cost more than the read on every key, so the store runs
+// kKeystrokeHits and ranks in C++; this form is the reference it must equal.
+inline constexpr std::string_view kKeystrokeRows =
+    "WITH hits(entry_id, len) AS ("
+    " SELECT entry_id, length(key) FROM custom_search_key"
+    "  WHERE family = ?1 AND form = ?2 AND key >= ?3 AND key < ?3 || char(1114111)"
+    "  AND key LIKE ?5 ESCAPE '\\'"
+    " UNION ALL"
+    " SELECT entry_id, length(key) FROM custom_search_key"
+    "  WHERE family = ?1 AND form = 'abbrev' AND key = ?3),"
+    " best(entry_id, len) AS (SELECT entry_id, min(len) FROM hits GROUP BY entry_id),"
+    " cut(len) AS (SELECT len FROM best WHERE ?4 > 0 ORDER BY len LIMIT 1 OFFSET max(?4, 1) - 1)"
+    " SELECT d.id, d.roman, d.hanzi, d.created_at, d.updated_at"
+    " FROM best b JOIN custom_dictionary d ON d.id = b.entry_id"
+    " WHERE b.len <= coalesce((SELECT len FROM cut), b.len)"
+    " ORDER BY b.len, d.roman, d.id LIMIT ?4";
+
 // The one-statement form of the keystroke read, run on a side connection, as the reference.
 std::vector<std::string> reference_rows(sqlite::Connection& connection, const CustomSearchKey& key,
                                         std::int64_t limit) {
-  auto statement = connection.prepare(sql::kKeystrokeRows);
+  auto statement = connection.prepare(kKeystrokeRows);
   EXPECT_TRUE(statement);
   EXPECT_TRUE(database::bind_texts(*statement, {key.family, key.form, key.key}));
   EXPECT_TRUE(statement->bind(4, limit));
