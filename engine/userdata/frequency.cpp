@@ -47,6 +47,24 @@ sqlite::Result<std::vector<FrequencyRow>> read_rows(sqlite::Connection& reader,
   return rows;
 }
 
+// The rows of a few words, one index seek each: an IN list would build a temporary B-tree on
+// every run. Seeking the words in SQLite's binary order gives the rows read_rows() gives.
+sqlite::Result<std::vector<FrequencyRow>> seek_rows(sqlite::Connection& reader,
+                                                    std::vector<std::string>& words) {
+  static const std::string kOneWord = std::string(kColumns) + " WHERE word = ?1";
+  std::sort(words.begin(), words.end());
+  std::vector<FrequencyRow> rows;
+  for (const std::string& word : words) {
+    auto statement = reader.cached(kOneWord);
+    if (!statement) return std::unexpected(statement.error());
+    if (auto bound = (*statement)->bind(1, word); !bound) return std::unexpected(bound.error());
+    auto own = database::collect_rows(**statement, decode_row);
+    if (!own) return std::unexpected(own.error());
+    std::move(own->begin(), own->end(), std::back_inserter(rows));
+  }
+  return rows;
+}
+
 // The rows of each word once: kept ones from `kept`, the others read and then kept, a word
 // without rows as none.
 sqlite::Result<std::vector<FrequencyRow>> kept_rows(
@@ -65,7 +83,7 @@ sqlite::Result<std::vector<FrequencyRow>> kept_rows(
     }
   }
   if (unknown.empty()) return rows;
-  auto read = read_rows(reader, unknown);
+  auto read = seek_rows(reader, unknown);
   if (!read) return std::unexpected(read.error());
   hoana::text::TextMap<std::vector<FrequencyRow>> by_word;
   for (const FrequencyRow& row : *read) by_word[row.word].push_back(row);

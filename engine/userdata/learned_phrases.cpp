@@ -26,6 +26,21 @@ sqlite::Result<LearnedPhraseRow> decode_phrase(const sqlite::Statement& row) {
   return LearnedPhraseRow{std::move(*hanzi), std::move(*roman), *count};
 }
 
+// Most keys typed file no phrase: an index probe answers them without the ranked query,
+// whose ORDER BY opens a temporary B-tree on every run.
+sqlite::Result<bool> any_phrase_filed(sqlite::Connection& reader, const CustomSearchKey& key) {
+  auto probe = reader.cached(
+      "SELECT 1 FROM learned_search_key WHERE family = ?1 AND form = ?2 AND key = ?3 LIMIT 1");
+  if (!probe) return std::unexpected(probe.error());
+  if (auto bound = database::bind_texts(**probe, {key.family, key.form, key.key}); !bound) {
+    return std::unexpected(bound.error());
+  }
+  auto row = (*probe)->step();
+  // Reset at once: a statement left on its row would hold the read transaction open.
+  (*probe)->reset();
+  return row;
+}
+
 struct Learned {
   std::int64_t id = 0;
   std::int64_t learn_count = 0;
@@ -156,6 +171,9 @@ std::vector<LearnedPhraseRow> LearnedPhraseStore::rows_matching(const CustomSear
             database::kept_key({key.family, key.form, key.key, std::to_string(limit)});
         return kept_.answer(
             reader, std::move(kept_key), [&]() -> sqlite::Result<std::vector<LearnedPhraseRow>> {
+              auto filed = any_phrase_filed(reader, key);
+              if (!filed) return std::unexpected(filed.error());
+              if (!*filed) return std::vector<LearnedPhraseRow>{};
               auto statement = reader.cached(
                   "SELECT p.hanzi, p.roman, p.learn_count FROM learned_phrases p "
                   "JOIN learned_search_key k ON k.phrase_id = p.id "

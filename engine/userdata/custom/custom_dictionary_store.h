@@ -112,8 +112,9 @@ class CustomDictionaryStore {
   database::UserDataDatabase database_;
   std::shared_ptr<const SearchKeyFunction> search_keys_;
   std::size_t maximum_entries_;
-  // The keystroke reads, behind the reader's lock.
-  database::KeptReads<std::vector<CustomDictionaryRow>> kept_keystroke_rows_{256};
+  // The keystroke reads, behind the reader's lock. Typing never writes here, so the answers
+  // stand for as many texts as a few sessions type; most are empty.
+  database::KeptReads<std::vector<CustomDictionaryRow>> kept_keystroke_rows_{2048};
 };
 
 }  // namespace hoana::userdata::custom_dictionary

@@ -75,6 +75,35 @@ TEST_F(FrequencyStoreTest, RowsForWordsAcrossChunks) {
   EXPECT_EQ(found, (std::vector<std::string>{"w0/a", "w0/a", "w0/b", "w0/b", "w1000/", "w500/"}));
 }
 
+// The typing path seeks each word it has not kept; a store that kept nothing yet answers
+// those words row for row as the one IN-list read does, order included, repeats once.
+TEST_F(FrequencyStoreTest, KeptRowsOfUnknownWordsComeAsTheListReadsRows) {
+  UserFrequencyStore& store = open_store();
+  for (const auto& [word, tl] : std::vector<std::pair<std::string, std::string>>{{"食", "tsia̍h"},
+                                                                                 {"食", ""},
+                                                                                 {"食", "tsiah"},
+                                                                                 {"a", "x"},
+                                                                                 {"A", "y"},
+                                                                                 {"ab", "z"},
+                                                                                 {"飯", "pn̄g"}}) {
+    store.record(word, tl);
+  }
+  store.database().wait_for_queued_writes();
+  const std::vector<std::string> asked = {"飯", "ab", "無", "食", "A", "a", "飯"};
+  const auto listed = [](const std::vector<FrequencyRow>& rows) {
+    std::vector<std::string> out;
+    for (const FrequencyRow& row : rows) out.push_back(row.word + "/" + row.tl);
+    return out;
+  };
+  const std::vector<std::string> once = {"飯", "ab", "無", "食", "A", "a"};
+  const auto read = store.rows_for_words(once);
+  const auto kept = store.kept_rows_for_words(asked);
+  ASSERT_TRUE(read);
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(read->size(), 7u);
+  EXPECT_EQ(listed(*kept), listed(*read));
+}
+
 TEST_F(FrequencyStoreTest, ImportMergesByMaximumAndSkipsEmptyWords) {
   UserFrequencyStore& store = open_store();
   for (int n = 0; n < 5; ++n) store.record("X", "a");
