@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,20 +15,51 @@ namespace fcitx::hoana {
 
 class State;
 
+// The words of one state's lists, kept from list to list: each Fcitx5 word takes several
+// allocations to build and free, and the panel drops its list whenever a table hides. Slots
+// from `count` on are spare words, none of them shown.
+struct CandidateStore {
+  std::vector<std::unique_ptr<CandidateWord>> words;
+  std::size_t count = 0;
+};
+
+// Answers Fcitx5 through the list interfaces alone, from the state's store and its own paging;
+// the storage of the Fcitx5 class it derives from stays empty.
 class CandidateListImpl final : public CommonCandidateList {
  public:
-  explicit CandidateListImpl(State* state) : state_(state) {}
+  CandidateListImpl(State* state, std::shared_ptr<CandidateStore> store);
 
   State* state() const { return state_; }
 
-  // A new table goes over the list it replaces: each Fcitx5 word and label takes several
-  // allocations to build and free, so the words already there take the new texts and labels
-  // equal to the last ones are kept. The caller then sets the page size, layout, page and
-  // cursor, as on a new list.
+  // A table goes over the store's words: the words already there take the new texts, and
+  // labels equal to the last ones are kept. Then setPaging, as on a new list.
   void setWord(std::size_t position, std::string_view text, std::uint32_t index);
-  // Drops the words from `count` on.
+  // Shows the words before `count` only.
   void truncate(std::size_t count);
-  void setLabelsIfChanged(std::vector<std::string> labels);
+  void setLabelsIfChanged(const std::vector<std::string>& labels);
+  // The page of `cursor`, highlighted, when it is below the count; else the first page
+  // without a highlight. A page size under 1 is taken as 1.
+  void setPaging(int pageSize, int cursor);
+
+  const Text& label(int idx) const override;
+  const CandidateWord& candidate(int idx) const override;
+  int cursorIndex() const override;
+  int size() const override;
+
+  bool hasPrev() const override;
+  bool hasNext() const override;
+  int totalPages() const override;
+  int currentPage() const override;
+  void setPage(int page) override;
+
+  const CandidateWord& candidateFromAll(int idx) const override;
+  int totalSize() const override;
+
+  // Other modules may change the list: as Fcitx5's own list does, on the store.
+  void insert(int idx, std::unique_ptr<CandidateWord> word) override;
+  void remove(int idx) override;
+  void replace(int idx, std::unique_ptr<CandidateWord> word) override;
+  void move(int from, int to) override;
 
   // Each may update or replace this list in the panel: nothing of it is touched after the call.
   void prev() override;
@@ -36,8 +68,17 @@ class CandidateListImpl final : public CommonCandidateList {
   void nextCandidate() override;
 
  private:
+  const CandidateWord& shown(std::size_t slot) const;
+  void checkIndex(int idx, int bound) const;
+  void fixAfterUpdate();
+
   State* state_;
-  std::vector<std::string> labels_;
+  std::shared_ptr<CandidateStore> store_;
+  std::vector<std::string> labelStrings_;
+  std::vector<Text> labels_;
+  int pageSize_ = 1;
+  int page_ = 0;
+  int cursor_ = -1;
 };
 
 class CandidateWordImpl final : public CandidateWord {
@@ -49,12 +90,17 @@ class CandidateWordImpl final : public CandidateWord {
   void select(InputContext* inputContext) const override;
   std::uint32_t index() const { return index_; }
 
-  // Gives the word another table's text and index; the text is rebuilt only when it differs.
+  // Gives the word another table's text and index. Its Fcitx5 text is rebuilt when the list
+  // hands the word out, so words no one reads cost a string copy per key.
   void update(std::string_view text, std::uint32_t index);
+  // Brings the Fcitx5 text up to the last one given.
+  void refresh() const;
 
  private:
   State* state_;
   std::uint32_t index_;
+  std::string text_;
+  mutable bool stale_ = false;
 };
 
 }  // namespace fcitx::hoana

@@ -97,15 +97,15 @@ void State::showCandidates(const HoanaReply* reply, std::size_t item) {
   InputPanel& panel = inputContext_->inputPanel();
   const std::size_t count = hoana_reply_table_count(reply, item);
   // The list this state showed last takes the table in place; another module's list, or none,
-  // gives way to a new one. An empty table starts afresh, as its page cannot be set.
+  // gives way to a new one on the same words.
   auto* list = dynamic_cast<CandidateListImpl*>(panel.candidateList().get());
   std::unique_ptr<CandidateListImpl> fresh;
-  if (list == nullptr || list->state() != this || count == 0) {
-    fresh = std::make_unique<CandidateListImpl>(this);
+  if (list == nullptr || list->state() != this) {
+    fresh = std::make_unique<CandidateListImpl>(this, candidates_);
     list = fresh.get();
   }
   const std::size_t label_count = hoana_reply_table_label_count(reply, item);
-  // Fcitx5's list refuses a page size of 0.
+  // Fcitx5's lists refuse a page size of 0.
   const std::uint32_t page_size = std::max(hoana_reply_table_page_size(reply, item), 1u);
 
   for (std::size_t j = 0; j < count; ++j) {
@@ -114,25 +114,19 @@ void State::showCandidates(const HoanaReply* reply, std::size_t item) {
   }
   list->truncate(count);
 
-  std::vector<std::string> labels;
-  labels.reserve(std::max<std::size_t>(label_count, page_size));
+  labels_.clear();
   for (std::size_t j = 0; j < label_count; ++j)
-    labels.push_back(std::string(hoana_reply_table_label(reply, item, j)) + " ");
-  while (labels.size() < page_size) labels.emplace_back();
-  list->setLabelsIfChanged(std::move(labels));
-  list->setPageSize(static_cast<int>(page_size));
+    labels_.emplace_back(hoana_reply_table_label(reply, item, j)).push_back(' ');
+  while (labels_.size() < page_size) labels_.emplace_back();
+  list->setLabelsIfChanged(labels_);
   list->setLayoutHint(hoana_reply_table_vertical(reply, item) ? CandidateLayoutHint::Vertical
                                                               : CandidateLayoutHint::Horizontal);
-
-  // Fcitx5's list throws on a cursor that is not below the count (0 of an empty list too).
+  // No highlight unless the cursor is below the count (cursor 0 of an empty table too).
   const std::uint32_t cursor = hoana_reply_table_cursor(reply, item);
-  if (hoana_reply_table_cursor_visible(reply, item) && cursor < count) {
-    list->setPage(static_cast<int>(cursor / page_size));
-    list->setGlobalCursorIndex(static_cast<int>(cursor));
-  } else {
-    // setPageSize has put the list on its first page.
-    list->setGlobalCursorIndex(-1);
-  }
+  list->setPaging(static_cast<int>(page_size),
+                  hoana_reply_table_cursor_visible(reply, item) && cursor < count
+                      ? static_cast<int>(cursor)
+                      : -1);
   if (fresh) panel.setCandidateList(std::move(fresh));
 }
 

@@ -8,7 +8,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 struct HoanaEngine;
 struct HoanaReply;
@@ -16,6 +18,7 @@ struct HoanaReply;
 namespace fcitx::hoana {
 
 class Engine;
+struct CandidateStore;
 
 // The panel's directions as the C interface numbers them.
 inline constexpr std::uint32_t kNavigatePreviousCandidate = 0;
@@ -55,6 +58,9 @@ class State final : public InputContextProperty {
   Engine* engine_;
   InputContext* inputContext_;
   HoanaEngine* handle_;
+  // The words of every list this state shows, and the labels of the last table read.
+  std::shared_ptr<CandidateStore> candidates_;
+  std::vector<std::string> labels_;
 };
 
 // Fcitx5's key state with the release flag in bit 30, as the session reads it.
