@@ -7,6 +7,7 @@
 
 #include "linux/fcitx5/contain.h"
 #include "linux/fcitx5/state.h"
+#include "linux/ffi/hoana.h"
 
 namespace fcitx::hoana {
 namespace {
@@ -26,7 +27,19 @@ CandidateWordImpl* ours(const CandidateWord& word) {
   return const_cast<CandidateWordImpl*>(static_cast<const CandidateWordImpl*>(&word));
 }
 
+// A word's text as refresh builds it: one piece without format flags.
+bool same_text(const Text& text, std::string_view value) {
+  return text.size() == 1 && text.formatAt(0) == TextFormatFlag::NoFlag &&
+         text.stringAt(0) == value;
+}
+
 }  // namespace
+
+void ReplyFree::operator()(HoanaReply* reply) const { hoana_reply_free(reply); }
+
+std::string_view CandidateStore::text(std::uint32_t entry) const {
+  return hoana_reply_table_candidate(reply.get(), item, entry);
+}
 
 CandidateListImpl::CandidateListImpl(State* state, std::shared_ptr<CandidateStore> store)
     : state_(state), store_(std::move(store)) {}
@@ -36,15 +49,16 @@ void CandidateListImpl::nextCandidate() { navigate(state_, kNavigateNextCandidat
 void CandidateListImpl::prev() { navigate(state_, kNavigatePageUp); }
 void CandidateListImpl::next() { navigate(state_, kNavigatePageDown); }
 
-void CandidateListImpl::setWord(std::size_t position, std::string_view text, std::uint32_t index) {
+void CandidateListImpl::setWord(std::size_t position, std::uint32_t index) {
   auto& words = store_->words;
+  const auto entry = static_cast<std::uint32_t>(position);
   if (position >= words.size()) {
-    words.push_back(std::make_unique<CandidateWordImpl>(state_, text, index));
+    words.push_back(std::make_unique<CandidateWordImpl>(state_, entry, index));
   } else if (CandidateWordImpl* word = ours(*words[position])) {
-    word->update(text, index);
+    word->update(entry, index);
   } else {
     // Another module's word gives way.
-    words[position] = std::make_unique<CandidateWordImpl>(state_, text, index);
+    words[position] = std::make_unique<CandidateWordImpl>(state_, entry, index);
   }
   store_->count = std::max(store_->count, position + 1);
 }
@@ -78,7 +92,7 @@ void CandidateListImpl::setPaging(int pageSize, int cursor) {
 
 const CandidateWord& CandidateListImpl::shown(std::size_t slot) const {
   const CandidateWord& word = *store_->words[slot];
-  if (const CandidateWordImpl* own = ours(word)) own->refresh();
+  if (const CandidateWordImpl* own = ours(word)) own->refresh(store_->text(own->entry()));
   return word;
 }
 
@@ -162,8 +176,8 @@ void CandidateListImpl::fixAfterUpdate() {
   if (cursor_ >= totalSize()) cursor_ = totalSize() > 0 ? 0 : -1;
 }
 
-CandidateWordImpl::CandidateWordImpl(State* state, std::string_view text, std::uint32_t index)
-    : state_(state), index_(index), text_(text), stale_(true) {}
+CandidateWordImpl::CandidateWordImpl(State* state, std::uint32_t entry, std::uint32_t index)
+    : state_(state), entry_(entry), index_(index) {}
 
 void CandidateWordImpl::select(InputContext*) const {
   State* state = state_;
@@ -171,22 +185,22 @@ void CandidateWordImpl::select(InputContext*) const {
   contained([state, index] { state->click(index); });
 }
 
-void CandidateWordImpl::update(std::string_view text, std::uint32_t index) {
+void CandidateWordImpl::update(std::uint32_t entry, std::uint32_t index) {
+  entry_ = entry;
   index_ = index;
-  if (text_ == text) return;
-  text_.assign(text);
   stale_ = true;
 }
 
-void CandidateWordImpl::refresh() const {
+void CandidateWordImpl::refresh(std::string_view value) const {
   if (!stale_) return;
   stale_ = false;
+  if (same_text(text(), value)) return;
   // The word's own Text, rewritten in place: setText would build and free a Text per word.
   // The object is the word's member, never const. Text refuses bad UTF-8; the word then
   // shows nothing rather than the panel failing.
   Text& own = const_cast<Text&>(text());
   own.clear();
-  contained([&own, this] { own.append(std::string(text_)); });
+  contained([&own, value] { own.append(std::string(value)); });
 }
 
 }  // namespace fcitx::hoana

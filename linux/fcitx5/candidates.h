@@ -11,9 +11,16 @@
 #include <string_view>
 #include <vector>
 
+struct HoanaReply;
+
 namespace fcitx::hoana {
 
 class State;
+
+struct ReplyFree {
+  void operator()(HoanaReply* reply) const;
+};
+using OwnedReply = std::unique_ptr<HoanaReply, ReplyFree>;
 
 // The words of one state's lists, kept from list to list: each Fcitx5 word takes several
 // allocations to build and free, and the panel drops its list whenever a table hides. Slots
@@ -21,6 +28,12 @@ class State;
 struct CandidateStore {
   std::vector<std::unique_ptr<CandidateWord>> words;
   std::size_t count = 0;
+  // The reply whose table the words show, kept so that a word reads its text from it only
+  // when someone asks for the word.
+  OwnedReply reply;
+  std::size_t item = 0;
+
+  std::string_view text(std::uint32_t entry) const;
 };
 
 // Answers Fcitx5 through the list interfaces alone, from the state's store and its own paging;
@@ -31,9 +44,9 @@ class CandidateListImpl final : public CommonCandidateList {
 
   State* state() const { return state_; }
 
-  // A table goes over the store's words: the words already there take the new texts, and
+  // The store's table goes over its words: the words already there take the new entries, and
   // labels equal to the last ones are kept. Then setPaging, as on a new list.
-  void setWord(std::size_t position, std::string_view text, std::uint32_t index);
+  void setWord(std::size_t position, std::uint32_t index);
   // Shows the words before `count` only.
   void truncate(std::size_t count);
   void setLabelsIfChanged(const std::vector<std::string>& labels);
@@ -83,24 +96,25 @@ class CandidateListImpl final : public CommonCandidateList {
 
 class CandidateWordImpl final : public CandidateWord {
  public:
-  // `index` is the word's position on its page.
-  CandidateWordImpl(State* state, std::string_view text, std::uint32_t index);
+  // `entry` is the word's position in the store's table, `index` its position on its page.
+  CandidateWordImpl(State* state, std::uint32_t entry, std::uint32_t index);
 
   // Moves the highlight only; the commit always comes from a key.
   void select(InputContext* inputContext) const override;
   std::uint32_t index() const { return index_; }
 
-  // Gives the word another table's text and index. Its Fcitx5 text is rebuilt when the list
-  // hands the word out, so words no one reads cost a string copy per key.
-  void update(std::string_view text, std::uint32_t index);
-  // Brings the Fcitx5 text up to the last one given.
-  void refresh() const;
+  std::uint32_t entry() const { return entry_; }
+
+  // Gives the word another table's entry and index. Its Fcitx5 text is brought up to the
+  // entry's when the list hands the word out, so words no one reads cost nothing per key.
+  void update(std::uint32_t entry, std::uint32_t index);
+  void refresh(std::string_view text) const;
 
  private:
   State* state_;
+  std::uint32_t entry_;
   std::uint32_t index_;
-  std::string text_;
-  mutable bool stale_ = false;
+  mutable bool stale_ = true;
 };
 
 }  // namespace fcitx::hoana

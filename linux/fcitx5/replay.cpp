@@ -20,12 +20,6 @@
 namespace fcitx::hoana {
 namespace {
 
-struct ReplyFree {
-  void operator()(HoanaReply* reply) const { hoana_reply_free(reply); }
-};
-// Freed on every way out, a failure in a Fcitx5 call too.
-using OwnedReply = std::unique_ptr<HoanaReply, ReplyFree>;
-
 Text preedit_text(const HoanaReply* reply, std::size_t item) {
   const char* text = hoana_reply_text(reply, item);
   Text preedit(text, TextFormatFlag::Underline);
@@ -38,17 +32,19 @@ Text preedit_text(const HoanaReply* reply, std::size_t item) {
 }  // namespace
 
 void State::replay(HoanaReply* raw) {
-  const OwnedReply reply(raw);
-  if (!reply) return;
-  const std::size_t count = hoana_reply_count(reply.get());
+  // Freed on every way out, a failure in a Fcitx5 call too, unless the candidate words keep it.
+  OwnedReply owned(raw);
+  const HoanaReply* reply = raw;
+  if (reply == nullptr) return;
+  const std::size_t count = hoana_reply_count(reply);
   if (count == 0) return;
   InputPanel& panel = inputContext_->inputPanel();
   bool preedit_changed = false;
   bool panel_changed = false;
   for (std::size_t i = 0; i < count; ++i) {
-    switch (hoana_reply_kind(reply.get(), i)) {
+    switch (hoana_reply_kind(reply, i)) {
       case HOANA_REPLY_PREEDIT: {
-        const Text preedit = preedit_text(reply.get(), i);
+        const Text preedit = preedit_text(reply, i);
         if (inputContext_->capabilityFlags().test(CapabilityFlag::Preedit)) {
           panel.setClientPreedit(preedit);
           panel.setPreedit(Text());
@@ -65,14 +61,17 @@ void State::replay(HoanaReply* raw) {
         preedit_changed = panel_changed = true;
         break;
       case HOANA_REPLY_COMMIT:
-        inputContext_->commitString(hoana_reply_text(reply.get(), i));
+        inputContext_->commitString(hoana_reply_text(reply, i));
         break;
       case HOANA_REPLY_DELETE_SURROUNDING:
-        inputContext_->deleteSurroundingText(hoana_reply_delete_offset(reply.get(), i),
-                                             hoana_reply_delete_count(reply.get(), i));
+        inputContext_->deleteSurroundingText(hoana_reply_delete_offset(reply, i),
+                                             hoana_reply_delete_count(reply, i));
         break;
       case HOANA_REPLY_SHOW_TABLE:
-        showCandidates(reply.get(), i);
+        // The words read their texts from the reply when asked: it stays with them.
+        if (owned) candidates_->reply = std::move(owned);
+        candidates_->item = i;
+        showCandidates(reply, i);
         panel_changed = true;
         break;
       case HOANA_REPLY_HIDE_TABLE:
@@ -108,16 +107,18 @@ void State::showCandidates(const HoanaReply* reply, std::size_t item) {
   // Fcitx5's lists refuse a page size of 0.
   const std::uint32_t page_size = std::max(hoana_reply_table_page_size(reply, item), 1u);
 
-  for (std::size_t j = 0; j < count; ++j) {
-    list->setWord(j, hoana_reply_table_candidate(reply, item, j),
-                  static_cast<std::uint32_t>(j % page_size));
-  }
+  for (std::size_t j = 0; j < count; ++j)
+    list->setWord(j, static_cast<std::uint32_t>(j % page_size));
   list->truncate(count);
 
-  labels_.clear();
-  for (std::size_t j = 0; j < label_count; ++j)
-    labels_.emplace_back(hoana_reply_table_label(reply, item, j)).push_back(' ');
-  while (labels_.size() < page_size) labels_.emplace_back();
+  labels_.resize(std::max<std::size_t>(label_count, page_size));
+  for (std::size_t j = 0; j < labels_.size(); ++j) {
+    if (j < label_count) {
+      labels_[j].assign(hoana_reply_table_label(reply, item, j)).push_back(' ');
+    } else {
+      labels_[j].clear();
+    }
+  }
   list->setLabelsIfChanged(labels_);
   list->setLayoutHint(hoana_reply_table_vertical(reply, item) ? CandidateLayoutHint::Vertical
                                                               : CandidateLayoutHint::Horizontal);
