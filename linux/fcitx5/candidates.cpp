@@ -49,32 +49,50 @@ void CandidateListImpl::nextCandidate() { navigate(state_, kNavigateNextCandidat
 void CandidateListImpl::prev() { navigate(state_, kNavigatePageUp); }
 void CandidateListImpl::next() { navigate(state_, kNavigatePageDown); }
 
-void CandidateListImpl::setWord(std::size_t position, std::uint32_t index) {
+void CandidateListImpl::setTable(std::size_t count, std::uint32_t pageSize) {
   auto& words = store_->words;
-  const auto entry = static_cast<std::uint32_t>(position);
-  if (position >= words.size()) {
-    words.push_back(std::make_unique<CandidateWordImpl>(state_, entry, index));
-  } else if (CandidateWordImpl* word = ours(*words[position])) {
-    word->update(entry, index);
-  } else {
-    // Another module's word gives way.
-    words[position] = std::make_unique<CandidateWordImpl>(state_, entry, index);
+  std::uint32_t index = 0;
+  for (std::size_t j = 0; j < count; ++j) {
+    const auto entry = static_cast<std::uint32_t>(j);
+    if (j == words.size()) {
+      words.push_back(std::make_unique<CandidateWordImpl>(state_, entry, index));
+    } else if (CandidateWordImpl* word = ours(*words[j])) {
+      word->update(entry, index);
+    } else {
+      // Another module's word gives way.
+      words[j] = std::make_unique<CandidateWordImpl>(state_, entry, index);
+    }
+    if (++index == pageSize) index = 0;
   }
-  store_->count = std::max(store_->count, position + 1);
+  store_->count = count;
+  if (words.size() > std::max(count, kKeptWords)) words.resize(std::max(count, kKeptWords));
+  setLabels(pageSize);
 }
 
-void CandidateListImpl::truncate(std::size_t count) {
-  store_->count = std::min(count, store_->words.size());
-  if (store_->words.size() > std::max(store_->count, kKeptWords))
-    store_->words.resize(std::max(store_->count, kKeptWords));
-}
-
-void CandidateListImpl::setLabelsIfChanged(const std::vector<std::string>& labels) {
-  if (labels == labelStrings_) return;
-  labelStrings_ = labels;
-  labels_.clear();
-  labels_.reserve(labels.size());
-  for (const std::string& label : labels) labels_.emplace_back(label);
+void CandidateListImpl::setLabels(std::size_t pageSize) {
+  const HoanaReply* reply = store_->reply.get();
+  const std::size_t given = hoana_reply_table_label_count(reply, store_->item);
+  auto& kept = store_->labelStrings;
+  bool same = kept.size() == std::max(given, pageSize);
+  for (std::size_t j = 0; same && j < kept.size(); ++j) {
+    if (j >= given) {
+      same = kept[j].empty();
+      continue;
+    }
+    const std::string_view want = hoana_reply_table_label(reply, store_->item, j);
+    same = kept[j].size() == want.size() + 1 && kept[j].back() == ' ' && kept[j].starts_with(want);
+  }
+  if (same) return;
+  // Built side by side, so that a label Fcitx5 refuses leaves them short and the next table
+  // builds them again.
+  kept.clear();
+  store_->labels.clear();
+  for (std::size_t j = 0; j < std::max(given, pageSize); ++j) {
+    std::string label;
+    if (j < given) label.assign(hoana_reply_table_label(reply, store_->item, j)).push_back(' ');
+    store_->labels.emplace_back(label);
+    kept.push_back(std::move(label));
+  }
 }
 
 void CandidateListImpl::setPaging(int pageSize, int cursor) {
@@ -103,11 +121,11 @@ void CandidateListImpl::checkIndex(int idx, int bound) const {
 
 const Text& CandidateListImpl::label(int idx) const {
   checkIndex(idx, size());
-  if (static_cast<std::size_t>(idx) >= labels_.size()) {
+  if (static_cast<std::size_t>(idx) >= store_->labels.size()) {
     static const Text none;
     return none;
   }
-  return labels_[idx];
+  return store_->labels[idx];
 }
 
 const CandidateWord& CandidateListImpl::candidate(int idx) const {

@@ -32,6 +32,9 @@ struct CandidateStore {
   // when someone asks for the word.
   OwnedReply reply;
   std::size_t item = 0;
+  // The labels of the page, each with a space after it, and as Fcitx5 texts.
+  std::vector<std::string> labelStrings;
+  std::vector<Text> labels;
 
   std::string_view text(std::uint32_t entry) const;
 };
@@ -44,12 +47,10 @@ class CandidateListImpl final : public CommonCandidateList {
 
   State* state() const { return state_; }
 
-  // The store's table goes over its words: the words already there take the new entries, and
-  // labels equal to the last ones are kept. Then setPaging, as on a new list.
-  void setWord(std::size_t position, std::uint32_t index);
-  // Shows the words before `count` only.
-  void truncate(std::size_t count);
-  void setLabelsIfChanged(const std::vector<std::string>& labels);
+  // The store's table, `count` words: the words already there take the new entries, and
+  // labels equal to the last ones are kept; a page has at least as many labels as words.
+  // Then setPaging, as on a new list.
+  void setTable(std::size_t count, std::uint32_t pageSize);
   // The page of `cursor`, highlighted, when it is below the count; else the first page
   // without a highlight. A page size under 1 is taken as 1.
   void setPaging(int pageSize, int cursor);
@@ -86,9 +87,9 @@ class CandidateListImpl final : public CommonCandidateList {
   void fixAfterUpdate();
 
   State* state_;
+  void setLabels(std::size_t pageSize);
+
   std::shared_ptr<CandidateStore> store_;
-  std::vector<std::string> labelStrings_;
-  std::vector<Text> labels_;
   int pageSize_ = 1;
   int page_ = 0;
   int cursor_ = -1;

@@ -103,23 +103,9 @@ void State::showCandidates(const HoanaReply* reply, std::size_t item) {
     fresh = std::make_unique<CandidateListImpl>(this, candidates_);
     list = fresh.get();
   }
-  const std::size_t label_count = hoana_reply_table_label_count(reply, item);
   // Fcitx5's lists refuse a page size of 0.
   const std::uint32_t page_size = std::max(hoana_reply_table_page_size(reply, item), 1u);
-
-  for (std::size_t j = 0; j < count; ++j)
-    list->setWord(j, static_cast<std::uint32_t>(j % page_size));
-  list->truncate(count);
-
-  labels_.resize(std::max<std::size_t>(label_count, page_size));
-  for (std::size_t j = 0; j < labels_.size(); ++j) {
-    if (j < label_count) {
-      labels_[j].assign(hoana_reply_table_label(reply, item, j)).push_back(' ');
-    } else {
-      labels_[j].clear();
-    }
-  }
-  list->setLabelsIfChanged(labels_);
+  list->setTable(count, page_size);
   list->setLayoutHint(hoana_reply_table_vertical(reply, item) ? CandidateLayoutHint::Vertical
                                                               : CandidateLayoutHint::Horizontal);
   // No highlight unless the cursor is below the count (cursor 0 of an empty table too).

@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 struct HoanaEngine;
 struct HoanaReply;
@@ -58,9 +57,8 @@ class State final : public InputContextProperty {
   Engine* engine_;
   InputContext* inputContext_;
   HoanaEngine* handle_;
-  // The words of every list this state shows, and the labels of the last table read.
+  // The words of every list this state shows.
   std::shared_ptr<CandidateStore> candidates_;
-  std::vector<std::string> labels_;
 };
 
 // Fcitx5's key state with the release flag in bit 30, as the session reads it.

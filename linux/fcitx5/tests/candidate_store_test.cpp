@@ -49,6 +49,32 @@ TEST(Fcitx5CandidateStore, a_list_after_longer_and_hidden_tables_reads_as_in_a_n
   }
 }
 
+// Labels are kept while the table's are equal: one that differs only in its text, or a
+// given empty label, still takes the new ones.
+TEST(Fcitx5CandidateStore, labels_are_kept_only_while_they_are_equal) {
+  LookupTableContent letters = table_of(9, 9, 0, true);
+  letters.labels = {"a", "s", "d", "f", "g", "h", "j", "k", "l"};
+  LookupTableContent empty_first = letters;
+  empty_first.labels[0].clear();
+  struct Step {
+    const char* name;
+    LookupTableContent table;
+  };
+  const Step steps[] = {{"digits", table_of(9, 9, 0, true)},
+                        {"letters", letters},
+                        {"an empty label", empty_first},
+                        {"fewer labels", table_of(9, 9, 0, true, 4)}};
+  Harness harness;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    const ListView over = view_of(show(harness, step.table));
+    std::vector<std::string> expected;
+    for (std::size_t i = 0; i < 9; ++i)
+      expected.push_back(i < step.table.labels.size() ? step.table.labels[i] + " " : "");
+    EXPECT_EQ(over.labels, expected);
+  }
+}
+
 // Fcitx5's list of the same words, page size, page and highlight.
 std::unique_ptr<CommonCandidateList> reference_of(const CommonCandidateList& ours) {
   auto list = std::make_unique<CommonCandidateList>();
