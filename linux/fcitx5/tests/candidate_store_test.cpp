@@ -49,6 +49,39 @@ TEST(Fcitx5CandidateStore, a_list_after_longer_and_hidden_tables_reads_as_in_a_n
   }
 }
 
+// Tables shown over one another and hidden between, each read against a new context's
+// first list: nothing of the words, labels or paging kept from before shows.
+TEST(Fcitx5CandidateStore, tables_over_kept_words_read_as_a_new_contexts_first_list) {
+  LookupTableContent vertical = table_of(4, 9, 3, true, 9, "v");
+  vertical.vertical = true;
+  struct Step {
+    const char* name;
+    LookupTableContent table;
+    bool hide_before;
+  };
+  const Step steps[] = {
+      {"30 words on page 2", table_of(30, 9, 20, true), false},
+      {"after a hide, fewer words", table_of(7, 9, 6, true, 5, "x"), true},
+      {"after a hide, more words than kept", table_of(40, 5, 39, true, 5, "y"), true},
+      {"empty", table_of(0, 9, 0, true), false},
+      {"page size 0", table_of(3, 0, 2, true, 9, "z"), false},
+      {"after a hide, vertical", vertical, true},
+  };
+  std::vector<ListView> shown;
+  {
+    Harness harness;
+    for (const Step& step : steps) {
+      if (step.hide_before) harness.panel().setCandidateList(nullptr);
+      shown.push_back(view_of(show(harness, step.table)));
+    }
+  }
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    SCOPED_TRACE(steps[i].name);
+    Harness alone;
+    EXPECT_EQ(shown[i], view_of(show(alone, steps[i].table)));
+  }
+}
+
 // Labels are kept while the table's are equal: one that differs only in its text, or a
 // given empty label, still takes the new ones.
 TEST(Fcitx5CandidateStore, labels_are_kept_only_while_they_are_equal) {
