@@ -52,8 +52,6 @@ TEST(Fcitx5CandidateStore, a_list_after_longer_and_hidden_tables_reads_as_in_a_n
 // Tables shown over one another and hidden between, each read against a new context's
 // first list: nothing of the words, labels or paging kept from before shows.
 TEST(Fcitx5CandidateStore, tables_over_kept_words_read_as_a_new_contexts_first_list) {
-  LookupTableContent vertical = table_of(4, 9, 3, true, 9, "v");
-  vertical.vertical = true;
   struct Step {
     const char* name;
     LookupTableContent table;
@@ -65,7 +63,7 @@ TEST(Fcitx5CandidateStore, tables_over_kept_words_read_as_a_new_contexts_first_l
       {"after a hide, more words than kept", table_of(40, 5, 39, true, 5, "y"), true},
       {"empty", table_of(0, 9, 0, true), false},
       {"page size 0", table_of(3, 0, 2, true, 9, "z"), false},
-      {"after a hide, vertical", vertical, true},
+      {"after a hide, vertical", vertical(table_of(4, 9, 3, true, 9, "v")), true},
   };
   std::vector<ListView> shown;
   {

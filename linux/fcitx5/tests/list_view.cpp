@@ -19,6 +19,11 @@ LookupTableContent table_of(int count, std::uint32_t page_size, std::uint32_t cu
   return table;
 }
 
+LookupTableContent vertical(LookupTableContent table) {
+  table.vertical = true;
+  return table;
+}
+
 const CommonCandidateList& show(Harness& harness, LookupTableContent table) {
   namespace emits = ::hoana::linux_core::executor::emits;
   harness.state().replay(

@@ -20,6 +20,9 @@ using ::hoana::linux_core::executor::LookupTableContent;
 LookupTableContent table_of(int count, std::uint32_t page_size, std::uint32_t cursor, bool visible,
                             int labels = 9, const std::string& word = "w");
 
+// The same table, laid out vertically.
+LookupTableContent vertical(LookupTableContent table);
+
 // Replays the table into the harness's context and returns the list the panel then holds.
 const CommonCandidateList& show(Harness& harness, LookupTableContent table);
 
