@@ -2,13 +2,16 @@
 // through the C interface alone (BM_EngineKey) and through Fcitx5's InputContext::keyEvent into
 // the addon classes (BM_Fcitx5Key), in an in-process Fcitx5 without the test UI. What Fcitx5
 // itself spends on a key is BM_Fcitx5Dispatch: the same keys on the test input method, which
-// does nothing with them.
+// does nothing with them. BM_Fcitx5KeyDrawn adds what a panel reads to draw the list after
+// each key: the page's words and labels.
 //
 // The dictionaries are read from the build tree; HOME and the XDG directories point at a fresh
 // temporary folder. Without dictionaries every case is skipped with a message.
 #include <benchmark/benchmark.h>
 #include <fcitx-utils/keysym.h>
 #include <fcitx-utils/log.h>
+#include <fcitx/candidatelist.h>
+#include <fcitx/inputpanel.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -91,10 +94,23 @@ std::unique_ptr<fcitx::hoana::Host> make_host() {
   return std::make_unique<fcitx::hoana::Host>(options);
 }
 
-void type_letters(benchmark::State& state, fcitx::hoana::Host& host) {
+// The texts a panel reads to draw the page: each word's and each label's.
+std::size_t read_page(fcitx::InputContext& context) {
+  const auto list = context.inputPanel().candidateList();
+  if (!list) return 0;
+  std::size_t bytes = 0;
+  for (int i = 0; i < list->size(); ++i) {
+    bytes += list->candidate(i).text().toString().size();
+    bytes += list->label(i).toString().size();
+  }
+  return bytes;
+}
+
+void type_letters(benchmark::State& state, fcitx::hoana::Host& host, bool draw = false) {
   std::size_t i = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(host.key(fcitx::Key(static_cast<fcitx::KeySym>(kLetters[i]))));
+    if (draw) benchmark::DoNotOptimize(read_page(host.context()));
     if (++i == kLetters.size()) {
       state.PauseTiming();
       host.key(fcitx::Key(FcitxKey_Escape));
@@ -104,20 +120,30 @@ void type_letters(benchmark::State& state, fcitx::hoana::Host& host) {
   }
 }
 
-void BM_Fcitx5Key(benchmark::State& state) {
+// A host whose first key went to sowlan and installed the dictionaries; null when skipped.
+std::unique_ptr<fcitx::hoana::Host> typing_host(benchmark::State& state) {
   if (!have_dictionaries()) {
     state.SkipWithError("no dictionaries built");
-    return;
+    return nullptr;
   }
-  const auto host = make_host();
+  auto host = make_host();
   if (!host->key(fcitx::Key(static_cast<fcitx::KeySym>(kLetters[0])))) {
     state.SkipWithError("sowlan did not take the first key");
-    return;
+    return nullptr;
   }
   host->key(fcitx::Key(FcitxKey_Escape));
-  type_letters(state, *host);
+  return host;
+}
+
+void BM_Fcitx5Key(benchmark::State& state) {
+  if (const auto host = typing_host(state)) type_letters(state, *host);
 }
 BENCHMARK(BM_Fcitx5Key)->Unit(benchmark::kMicrosecond);
+
+void BM_Fcitx5KeyDrawn(benchmark::State& state) {
+  if (const auto host = typing_host(state)) type_letters(state, *host, true);
+}
+BENCHMARK(BM_Fcitx5KeyDrawn)->Unit(benchmark::kMicrosecond);
 
 void BM_Fcitx5Dispatch(benchmark::State& state) {
   const auto host = make_host();

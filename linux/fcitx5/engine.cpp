@@ -21,10 +21,12 @@ std::string take_string(char* text) {
 
 }  // namespace
 
-Engine::Engine(Instance* instance)
+Engine::Engine(Instance* instance) : Engine(instance, hoana_runtime_new()) {}
+
+Engine::Engine(Instance* instance, HoanaRuntime* runtime)
     : instance_(instance),
+      runtime_(runtime),
       factory_([this](InputContext& inputContext) { return new State(this, &inputContext); }) {
-  runtime_ = hoana_runtime_new();
   instance_->inputContextManager().registerProperty(kStateName, &factory_);
   buildMenu();
 }

@@ -32,6 +32,8 @@ struct MenuAction {
 class Engine final : public InputMethodEngineV3 {
  public:
   explicit Engine(Instance* instance);
+  // Takes the runtime, which may be null: keys then pass and the rest does nothing.
+  Engine(Instance* instance, HoanaRuntime* runtime);
   ~Engine() override;
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;

@@ -20,12 +20,6 @@
 namespace fcitx::hoana {
 namespace {
 
-struct ReplyFree {
-  void operator()(HoanaReply* reply) const { hoana_reply_free(reply); }
-};
-// Freed on every way out, a failure in a Fcitx5 call too.
-using OwnedReply = std::unique_ptr<HoanaReply, ReplyFree>;
-
 Text preedit_text(const HoanaReply* reply, std::size_t item) {
   const char* text = hoana_reply_text(reply, item);
   Text preedit(text, TextFormatFlag::Underline);
@@ -38,17 +32,19 @@ Text preedit_text(const HoanaReply* reply, std::size_t item) {
 }  // namespace
 
 void State::replay(HoanaReply* raw) {
-  const OwnedReply reply(raw);
-  if (!reply) return;
-  const std::size_t count = hoana_reply_count(reply.get());
+  // Freed on every way out, a failure in a Fcitx5 call too, unless the candidate words keep it.
+  OwnedReply owned(raw);
+  const HoanaReply* reply = raw;
+  if (reply == nullptr) return;
+  const std::size_t count = hoana_reply_count(reply);
   if (count == 0) return;
   InputPanel& panel = inputContext_->inputPanel();
   bool preedit_changed = false;
   bool panel_changed = false;
   for (std::size_t i = 0; i < count; ++i) {
-    switch (hoana_reply_kind(reply.get(), i)) {
+    switch (hoana_reply_kind(reply, i)) {
       case HOANA_REPLY_PREEDIT: {
-        const Text preedit = preedit_text(reply.get(), i);
+        const Text preedit = preedit_text(reply, i);
         if (inputContext_->capabilityFlags().test(CapabilityFlag::Preedit)) {
           panel.setClientPreedit(preedit);
           panel.setPreedit(Text());
@@ -65,14 +61,17 @@ void State::replay(HoanaReply* raw) {
         preedit_changed = panel_changed = true;
         break;
       case HOANA_REPLY_COMMIT:
-        inputContext_->commitString(hoana_reply_text(reply.get(), i));
+        inputContext_->commitString(hoana_reply_text(reply, i));
         break;
       case HOANA_REPLY_DELETE_SURROUNDING:
-        inputContext_->deleteSurroundingText(hoana_reply_delete_offset(reply.get(), i),
-                                             hoana_reply_delete_count(reply.get(), i));
+        inputContext_->deleteSurroundingText(hoana_reply_delete_offset(reply, i),
+                                             hoana_reply_delete_count(reply, i));
         break;
       case HOANA_REPLY_SHOW_TABLE:
-        showCandidates(reply.get(), i);
+        // The words read their texts from the reply when asked: it stays with them.
+        if (owned) candidates_->reply = std::move(owned);
+        candidates_->item = i;
+        showCandidates(reply, i);
         panel_changed = true;
         break;
       case HOANA_REPLY_HIDE_TABLE:
@@ -97,42 +96,24 @@ void State::showCandidates(const HoanaReply* reply, std::size_t item) {
   InputPanel& panel = inputContext_->inputPanel();
   const std::size_t count = hoana_reply_table_count(reply, item);
   // The list this state showed last takes the table in place; another module's list, or none,
-  // gives way to a new one. An empty table starts afresh, as its page cannot be set.
+  // gives way to a new one on the same words.
   auto* list = dynamic_cast<CandidateListImpl*>(panel.candidateList().get());
   std::unique_ptr<CandidateListImpl> fresh;
-  if (list == nullptr || list->state() != this || count == 0) {
-    fresh = std::make_unique<CandidateListImpl>(this);
+  if (list == nullptr || list->state() != this) {
+    fresh = std::make_unique<CandidateListImpl>(this, candidates_);
     list = fresh.get();
   }
-  const std::size_t label_count = hoana_reply_table_label_count(reply, item);
-  // Fcitx5's list refuses a page size of 0.
+  // Fcitx5's lists refuse a page size of 0.
   const std::uint32_t page_size = std::max(hoana_reply_table_page_size(reply, item), 1u);
-
-  for (std::size_t j = 0; j < count; ++j) {
-    list->setWord(j, hoana_reply_table_candidate(reply, item, j),
-                  static_cast<std::uint32_t>(j % page_size));
-  }
-  list->truncate(count);
-
-  std::vector<std::string> labels;
-  labels.reserve(std::max<std::size_t>(label_count, page_size));
-  for (std::size_t j = 0; j < label_count; ++j)
-    labels.push_back(std::string(hoana_reply_table_label(reply, item, j)) + " ");
-  while (labels.size() < page_size) labels.emplace_back();
-  list->setLabelsIfChanged(std::move(labels));
-  list->setPageSize(static_cast<int>(page_size));
+  list->setTable(count, page_size);
   list->setLayoutHint(hoana_reply_table_vertical(reply, item) ? CandidateLayoutHint::Vertical
                                                               : CandidateLayoutHint::Horizontal);
-
-  // Fcitx5's list throws on a cursor that is not below the count (0 of an empty list too).
+  // No highlight unless the cursor is below the count (cursor 0 of an empty table too).
   const std::uint32_t cursor = hoana_reply_table_cursor(reply, item);
-  if (hoana_reply_table_cursor_visible(reply, item) && cursor < count) {
-    list->setPage(static_cast<int>(cursor / page_size));
-    list->setGlobalCursorIndex(static_cast<int>(cursor));
-  } else {
-    // setPageSize has put the list on its first page.
-    list->setGlobalCursorIndex(-1);
-  }
+  list->setPaging(static_cast<int>(page_size),
+                  hoana_reply_table_cursor_visible(reply, item) && cursor < count
+                      ? static_cast<int>(cursor)
+                      : -1);
   if (fresh) panel.setCandidateList(std::move(fresh));
 }
 

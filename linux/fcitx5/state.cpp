@@ -2,6 +2,7 @@
 
 #include <fcitx-utils/capabilityflags.h>
 
+#include "linux/fcitx5/candidates.h"
 #include "linux/fcitx5/engine.h"
 #include "linux/ffi/hoana.h"
 
@@ -14,7 +15,10 @@ constexpr std::uint32_t kSurroundingTextBit = 1u << 5;
 }  // namespace
 
 State::State(Engine* engine, InputContext* inputContext)
-    : engine_(engine), inputContext_(inputContext), handle_(hoana_engine_new(engine->runtime())) {}
+    : engine_(engine),
+      inputContext_(inputContext),
+      handle_(hoana_engine_new(engine->runtime())),
+      candidates_(std::make_shared<CandidateStore>()) {}
 
 State::~State() { hoana_engine_free(handle_); }
 

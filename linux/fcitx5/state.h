@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 struct HoanaEngine;
@@ -16,6 +17,7 @@ struct HoanaReply;
 namespace fcitx::hoana {
 
 class Engine;
+struct CandidateStore;
 
 // The panel's directions as the C interface numbers them.
 inline constexpr std::uint32_t kNavigatePreviousCandidate = 0;
@@ -55,6 +57,8 @@ class State final : public InputContextProperty {
   Engine* engine_;
   InputContext* inputContext_;
   HoanaEngine* handle_;
+  // The words of every list this state shows.
+  std::shared_ptr<CandidateStore> candidates_;
 };
 
 // Fcitx5's key state with the release flag in bit 30, as the session reads it.

@@ -5,33 +5,10 @@
 
 #include "linux/fcitx5/candidates.h"
 #include "linux/fcitx5/tests/fcitx5_harness.h"
-#include "linux/ffi/handles.h"
+#include "linux/fcitx5/tests/list_view.h"
 
 namespace fcitx::hoana::testing {
 namespace {
-
-namespace emits = ::hoana::linux_core::executor::emits;
-using ::hoana::linux_core::executor::LookupTableContent;
-
-LookupTableContent table_of(int count, std::uint32_t page_size, std::uint32_t cursor, bool visible,
-                            int labels = 9, const std::string& word = "w") {
-  LookupTableContent table;
-  for (int i = 0; i < count; ++i) table.candidates.push_back(word + std::to_string(i));
-  for (int i = 1; i <= labels; ++i) table.labels.push_back(std::to_string(i));
-  table.page_size = page_size;
-  table.cursor = cursor;
-  table.cursor_visible = visible;
-  return table;
-}
-
-const CommonCandidateList& show(Harness& harness, LookupTableContent table) {
-  harness.state().replay(
-      ::hoana::linux_ffi::make_reply({emits::ShowTable{std::move(table)}}, true));
-  const auto* list =
-      dynamic_cast<const CommonCandidateList*>(harness.panel().candidateList().get());
-  if (list == nullptr) throw std::runtime_error("no candidate list shown");
-  return *list;
-}
 
 TEST(Fcitx5CandidateList, a_table_shows_the_page_of_its_cursor) {
   struct Case {
@@ -80,28 +57,6 @@ TEST(Fcitx5CandidateList, the_layout_follows_the_table) {
   EXPECT_EQ(show(harness, table).layoutHint(), CandidateLayoutHint::Horizontal);
   table.vertical = true;
   EXPECT_EQ(show(harness, table).layoutHint(), CandidateLayoutHint::Vertical);
-}
-
-// Everything the panel can read of a list.
-struct ListView {
-  int page;
-  int cursor;
-  CandidateLayoutHint layout;
-  std::vector<std::string> words;
-  std::vector<std::string> labels;
-  std::vector<std::uint32_t> indices;
-  bool operator==(const ListView&) const = default;
-};
-
-ListView view_of(const CommonCandidateList& list) {
-  ListView view{list.currentPage(), list.cursorIndex(), list.layoutHint(), {}, {}, {}};
-  for (int i = 0; i < list.totalSize(); ++i)
-    view.words.push_back(list.candidateFromAll(i).text().toString());
-  for (int i = 0; i < list.size(); ++i) {
-    view.labels.push_back(list.label(i).toString());
-    view.indices.push_back(dynamic_cast<const CandidateWordImpl&>(list.candidate(i)).index());
-  }
-  return view;
 }
 
 // Each table is shown over the list of the one before; the panel must read what a list built

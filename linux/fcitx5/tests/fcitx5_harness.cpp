@@ -40,7 +40,12 @@ Harness::Harness(HarnessOptions options) : home_(make_home()) {
   HostOptions host;
   host.addon_dir = SOWLAN_FCITX5_ADDON_DIR;
   host.data_dirs = {SOWLAN_FCITX5_STATIC_DIR, tree + "/share/fcitx5"};
-  host.static_addons = &static_addons();
+  if (options.factory != nullptr) {
+    addons_.emplace("sowlan", options.factory);
+    host.static_addons = &addons_;
+  } else {
+    host.static_addons = &static_addons();
+  }
   host.capabilities = options.capabilities;
   host_ = std::make_unique<Host>(host);
 

@@ -19,6 +19,8 @@ struct HarnessOptions {
   CapabilityFlags capabilities{CapabilityFlag::NoFlag};
   // Written as the user's settings file before Fcitx5 starts, when not empty.
   std::string settings_file{};
+  // Builds the addon in place of the usual factory, when set.
+  AddonFactory* factory = nullptr;
 };
 
 // What the addon asked of the context since the counters were last cleared.
@@ -52,6 +54,7 @@ class Harness {
 
  private:
   std::filesystem::path home_;
+  StaticAddonRegistry addons_;
   std::unique_ptr<Host> host_;
   UpdateCounts counts_;
   std::vector<std::unique_ptr<HandlerTableEntry<EventHandler>>> watchers_;
