@@ -44,6 +44,12 @@ Variant layout_keeper(const char* type);
 // Starts a serialisable of the named kind.
 Builder serializable(std::string_view type_name);
 
+// Booleans and small integers come shared from a set made once; other values are new
+// (floating). Either kind can go straight into a Builder or a tuple.
+GVariant* boolean(bool value);
+GVariant* uint32(std::uint32_t value);
+GVariant* int32(std::int32_t value);
+
 void field_string(Builder& builder, std::string_view text);
 void field_bool(Builder& builder, bool value);
 void field_u32(Builder& builder, std::uint32_t value);
@@ -56,10 +62,13 @@ Variant variant_array(std::span<const Variant> values);
 
 // An IBusText; `attributes` are finished IBusAttribute values.
 Variant text(std::string_view content, std::span<const Variant> attributes = {});
+// An IBusAttrList of finished IBusAttribute values.
+Variant attribute_list(std::span<const Variant> attributes);
+// An IBusText carrying a finished IBusAttrList, which it shares rather than copies.
+Variant text(std::string_view content, const Variant& attribute_list);
 
-struct LookupTable {
-  std::vector<std::string> candidates;
-  std::vector<std::string> labels;
+// A table's fields besides its two lists.
+struct TableFields {
   std::uint32_t page_size = 0;
   std::uint32_t cursor_position = 0;
   bool cursor_visible = false;
@@ -67,10 +76,27 @@ struct LookupTable {
   // 0 horizontal, 1 vertical.
   std::uint8_t orientation = 0;
 };
+
+struct LookupTable : TableFields {
+  std::vector<std::string> candidates;
+  std::vector<std::string> labels;
+};
 Variant lookup_table(const LookupTable& table);
 
-// A shown candidate list as IBus draws it: an empty label is sent as " ", and a list without
-// labels gets one " " per row of a page; it never wraps.
+// A table whose lists stay with their owner, so no candidate is copied to build it.
+struct LookupTableView : TableFields {
+  std::span<const std::string> candidates;
+  std::span<const std::string> labels;
+};
+Variant lookup_table(const LookupTableView& table);
+
+// A shown list's labels as IBus draws them: an empty label is sent as " ", and a list without
+// labels gets one " " per row of a page. They are `labels` themselves when nothing changes, else
+// kept in `padded`.
+std::span<const std::string> shown_labels(const std::vector<std::string>& labels,
+                                          std::uint32_t page_size,
+                                          std::vector<std::string>& padded);
+// A shown candidate list as IBus draws it, with the labels above; it never wraps.
 LookupTable shown_table(std::vector<std::string> candidates, std::vector<std::string> labels,
                         std::uint32_t page_size, std::uint32_t cursor_position, bool cursor_visible,
                         bool vertical);

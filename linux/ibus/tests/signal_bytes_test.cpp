@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "linux/ibus/effect_signals.h"
+#include "linux/ibus/tests/signal_text.h"
 #include "linux/ibus/tests/socket_connection.h"
 
 namespace {
@@ -126,6 +127,24 @@ TEST(SignalBytes, TypingKeepsTheRecordedBytes) {
   for (std::size_t i = 0; i < sent.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(sent[i], expected[i]);
+  }
+}
+
+TEST(SignalBytes, EachPreeditCarriesAnUnderlineOfItsOwnLength) {
+  // Underlines of the lengths met so far are kept; the longest preedits get theirs afresh. Each
+  // length, met first or again, must still cover exactly its own text.
+  std::vector<std::size_t> lengths;
+  for (std::size_t length = 0; length <= 130; ++length) lengths.push_back(length);
+  lengths.insert(lengths.end(), lengths.rbegin(), lengths.rend());
+  lengths.push_back(300);
+  for (std::size_t length : lengths) {
+    SCOPED_TRACE(length);
+    std::string text;
+    for (std::size_t i = 0; i < length; ++i) text += i % 2 ? "a" : "\xC3\xA2";
+    const auto body = engine::preedit_arguments(engine::preedit_text(text), 0, true);
+    EXPECT_EQ(
+        hoana::linux_ibus::testing::describe("UpdatePreeditText", body.get()),
+        "Preedit '" + text + "' attr 1/1 0-" + std::to_string(length) + " cursor 0 shown mode 1");
   }
 }
 
