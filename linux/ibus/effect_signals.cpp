@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <type_traits>
+#include <vector>
 
 #include "engine/text/utf8.h"
 #include "linux/ibus/bus_names.h"
@@ -32,6 +33,28 @@ GVariant* boxed(const wire::Variant& value) { return body({g_variant_new_variant
 std::uint32_t characters(std::string_view text) {
   return static_cast<std::uint32_t>(std::count_if(
       text.begin(), text.end(), [](char byte) { return !text::utf8::is_continuation(byte); }));
+}
+
+// A signal from `path` as GDBus makes it, checked and filled once per member and path, then
+// copied for each send: a copy skips the checks and header values a new signal repeats. The
+// last few engines' paths are kept, each with its handful of members.
+GDBusMessage* signal_template(const std::string& path, const char* member) {
+  struct Kept {
+    std::string path;
+    std::string member;
+    glib::Object<GDBusMessage> message;
+  };
+  constexpr std::size_t kKept = 32;
+  thread_local std::vector<Kept> kept;
+  for (const Kept& signal : kept) {
+    if (signal.member == member && signal.path == path) return signal.message.get();
+  }
+  auto made = glib::Object<GDBusMessage>::adopt(
+      g_dbus_message_new_signal(path.c_str(), bus_names::kEngineInterface, member));
+  if (!made) return nullptr;
+  if (kept.size() == kKept) kept.erase(kept.begin());
+  kept.push_back({path, member, std::move(made)});
+  return kept.back().message.get();
 }
 
 struct Send {
@@ -82,9 +105,13 @@ Emitter Emitter::for_call(GDBusMethodInvocation* invocation) {
 bool Emitter::send(const char* member, GVariant* arguments) const {
   // Taken over here, so a refused signal leaks nothing.
   const glib::Variant held(arguments);
-  return g_dbus_connection_emit_signal(
-             connection_.get(), destination_.empty() ? nullptr : destination_.c_str(),
-             path_.c_str(), bus_names::kEngineInterface, member, held.get(), nullptr) != FALSE;
+  GDBusMessage* made = signal_template(path_, member);
+  if (made == nullptr) return false;
+  const auto message = glib::Object<GDBusMessage>::adopt(g_dbus_message_copy(made, nullptr));
+  if (!destination_.empty()) g_dbus_message_set_destination(message.get(), destination_.c_str());
+  if (held) g_dbus_message_set_body(message.get(), held.get());
+  return g_dbus_connection_send_message(connection_.get(), message.get(),
+                                        G_DBUS_SEND_MESSAGE_FLAGS_NONE, nullptr, nullptr) != FALSE;
 }
 
 wire::Variant preedit_attribute(std::uint32_t characters) {
