@@ -5,7 +5,6 @@
 // The dictionaries are read from $SOWLAN_DATA_DIR/dictionaries when that is set, else from the
 // build tree's "dictionaries" folder; without them every case is skipped with a message.
 #include <benchmark/benchmark.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -19,6 +18,7 @@
 #include "linux/core/session.h"
 #include "linux/ibus/engine.h"
 #include "linux/ibus/key_methods.h"
+#include "linux/ibus/tests/socket_connection.h"
 
 namespace {
 
@@ -84,20 +84,15 @@ struct Sink {
   std::thread drain;
 
   Sink() {
-    int fds[2];
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) return;
-    far = fds[1];
+    const auto made = hoana::linux_ibus::testing::socket_connection();
+    connection = made.connection;
+    far = made.far;
+    if (far < 0) return;
     drain = std::thread([fd = far] {
       char buffer[65536];
       while (::read(fd, buffer, sizeof buffer) > 0) {
       }
     });
-    GSocket* socket = g_socket_new_from_fd(fds[0], nullptr);
-    GIOStream* stream = G_IO_STREAM(g_socket_connection_factory_create_connection(socket));
-    g_object_unref(socket);
-    connection = g_dbus_connection_new_sync(stream, nullptr, G_DBUS_CONNECTION_FLAGS_NONE, nullptr,
-                                            nullptr, nullptr);
-    g_object_unref(stream);
   }
   ~Sink() {
     if (connection != nullptr) {

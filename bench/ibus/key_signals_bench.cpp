@@ -48,27 +48,25 @@ struct KeyBodies {
   Variant preedit;
   Variant table;
 };
-KeyBodies key_bodies(const std::vector<std::string>& candidates) {
-  static const std::string preedit = "tsia̍hpn̄g tsia̍h";
-  static const std::vector<std::string> labels = {"1", "2", "3", "4", "5", "6", "7", "8", "9"};
-  const Variant attributes[] = {hoana::linux_ibus::engine::preedit_attribute(10)};
-  const Variant text = wire::text(preedit, attributes);
+KeyBodies key_bodies(const hoana::linux_core::executor::LookupTableContent& table) {
+  static const std::string preedit = "tsia̍hpn̄g";
   KeyBodies bodies;
-  bodies.preedit = hoana::linux_ibus::engine::preedit_arguments(text, 10, true);
-  wire::LookupTable table;
-  table.candidates = candidates;
-  table.labels = labels;
-  table.page_size = 9;
-  table.cursor_visible = true;
-  bodies.table = hoana::linux_ibus::engine::lookup_table_arguments(table, true);
+  bodies.preedit = hoana::linux_ibus::engine::preedit_arguments(
+      hoana::linux_ibus::engine::preedit_text(preedit), 10, true);
+  bodies.table = hoana::linux_ibus::engine::shown_table_arguments(table);
   return bodies;
+}
+
+// The session's table of `n` candidates with nine labels, from one of the two sets.
+hoana::linux_core::executor::LookupTableContent content_of(std::int64_t n, int set) {
+  return {candidates_of(n, set), {"1", "2", "3", "4", "5", "6", "7", "8", "9"}, 0, 9, true, false};
 }
 
 // A preedit of ten characters, then a table of `n` candidates with nine labels, built and
 // serialised.
 void BM_KeySignals(benchmark::State& state) {
-  const std::vector<std::string> sets[] = {candidates_of(state.range(0), 0),
-                                           candidates_of(state.range(0), 1)};
+  const hoana::linux_core::executor::LookupTableContent sets[] = {content_of(state.range(0), 0),
+                                                                  content_of(state.range(0), 1)};
   int set = 0;
   for (auto _ : state) {
     const KeyBodies bodies = key_bodies(sets[set]);
@@ -83,8 +81,8 @@ BENCHMARK(BM_KeySignals)->Arg(20)->Arg(60);
 // GDBus alone on the same two signals: the bodies are built once, each iteration makes the
 // messages and serialises them. What BM_KeySignals costs above this is ours.
 void BM_KeySignalsGdbusOnly(benchmark::State& state) {
-  const KeyBodies sets[] = {key_bodies(candidates_of(state.range(0), 0)),
-                            key_bodies(candidates_of(state.range(0), 1))};
+  const KeyBodies sets[] = {key_bodies(content_of(state.range(0), 0)),
+                            key_bodies(content_of(state.range(0), 1))};
   int set = 0;
   for (auto _ : state) {
     std::size_t bytes = send("UpdatePreeditText", sets[set].preedit.get());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <type_traits>
+#include <vector>
 
 #include "engine/text/utf8.h"
 #include "linux/ibus/bus_names.h"
@@ -34,14 +35,34 @@ std::uint32_t characters(std::string_view text) {
       text.begin(), text.end(), [](char byte) { return !text::utf8::is_continuation(byte); }));
 }
 
+// A signal from `path` as GDBus makes it, checked and filled once per member and path, then
+// copied for each send: a copy skips the checks and header values a new signal repeats. The
+// last few engines' paths are kept, each with its handful of members.
+GDBusMessage* signal_template(const std::string& path, const char* member) {
+  struct Kept {
+    std::string path;
+    std::string member;
+    glib::Object<GDBusMessage> message;
+  };
+  constexpr std::size_t kKept = 32;
+  thread_local std::vector<Kept> kept;
+  for (const Kept& signal : kept) {
+    if (signal.member == member && signal.path == path) return signal.message.get();
+  }
+  auto made = glib::Object<GDBusMessage>::adopt(
+      g_dbus_message_new_signal(path.c_str(), bus_names::kEngineInterface, member));
+  if (!made) return nullptr;
+  if (kept.size() == kKept) kept.erase(kept.begin());
+  kept.push_back({path, member, std::move(made)});
+  return kept.back().message.get();
+}
+
 struct Send {
   const Emitter& emitter;
   const desktop_core::runtime::DesktopRuntime* desktop;
 
   void operator()(const emits::Preedit& preedit) const {
-    const wire::Variant attribute = preedit_attribute(characters(preedit.text));
-    update_preedit_text(emitter, wire::text(preedit.text, std::span(&attribute, 1)), preedit.caret,
-                        true);
+    update_preedit_text(emitter, preedit_text(preedit.text), preedit.caret, true);
   }
   void operator()(const emits::HidePreedit&) const {
     update_preedit_text(emitter, wire::text(""), 0, false);
@@ -50,15 +71,11 @@ struct Send {
     emitter.send("CommitText", boxed(wire::text(commit.text)));
   }
   void operator()(const emits::DeleteSurrounding& surrounding) const {
-    emitter.send("DeleteSurroundingText", body({g_variant_new_int32(surrounding.offset),
-                                                g_variant_new_uint32(surrounding.count)}));
+    emitter.send("DeleteSurroundingText",
+                 body({wire::int32(surrounding.offset), wire::uint32(surrounding.count)}));
   }
   void operator()(const emits::ShowTable& shown) const {
-    const auto& table = shown.table;
-    update_lookup_table(emitter,
-                        wire::shown_table(table.candidates, table.labels, table.page_size,
-                                          table.cursor, table.cursor_visible, table.vertical),
-                        true);
+    emitter.send("UpdateLookupTable", shown_table_arguments(shown.table).get());
   }
   void operator()(const emits::HideTable&) const {
     update_lookup_table(emitter, wire::hidden_table(), false);
@@ -88,9 +105,13 @@ Emitter Emitter::for_call(GDBusMethodInvocation* invocation) {
 bool Emitter::send(const char* member, GVariant* arguments) const {
   // Taken over here, so a refused signal leaks nothing.
   const glib::Variant held(arguments);
-  return g_dbus_connection_emit_signal(
-             connection_.get(), destination_.empty() ? nullptr : destination_.c_str(),
-             path_.c_str(), bus_names::kEngineInterface, member, held.get(), nullptr) != FALSE;
+  GDBusMessage* made = signal_template(path_, member);
+  if (made == nullptr) return false;
+  const auto message = glib::Object<GDBusMessage>::adopt(g_dbus_message_copy(made, nullptr));
+  if (!destination_.empty()) g_dbus_message_set_destination(message.get(), destination_.c_str());
+  if (held) g_dbus_message_set_body(message.get(), held.get());
+  return g_dbus_connection_send_message(connection_.get(), message.get(),
+                                        G_DBUS_SEND_MESSAGE_FLAGS_NONE, nullptr, nullptr) != FALSE;
 }
 
 wire::Variant preedit_attribute(std::uint32_t characters) {
@@ -102,15 +123,49 @@ wire::Variant preedit_attribute(std::uint32_t characters) {
   return std::move(attribute).finish("(sa{sv}uuuu)");
 }
 
+wire::Variant preedit_text(std::string_view text) {
+  // A preedit's underline depends only on its length: the lists of the lengths typed so far are
+  // kept, the longest preedits built afresh.
+  constexpr std::uint32_t kKeptLengths = 128;
+  thread_local wire::Variant underlines[kKeptLengths];
+  const std::uint32_t length = characters(text);
+  if (length >= kKeptLengths) {
+    const wire::Variant attribute = preedit_attribute(length);
+    return wire::text(text, wire::attribute_list(std::span(&attribute, 1)));
+  }
+  wire::Variant& list = underlines[length];
+  if (!list) {
+    const wire::Variant attribute = preedit_attribute(length);
+    list = wire::attribute_list(std::span(&attribute, 1));
+  }
+  return wire::text(text, list);
+}
+
 wire::Variant preedit_arguments(const wire::Variant& text, std::uint32_t cursor, bool visible) {
-  return wire::Variant(
-      body({g_variant_new_variant(text.get()), g_variant_new_uint32(cursor),
-            g_variant_new_boolean(visible), g_variant_new_uint32(kCommitOnFocusLoss)}));
+  return wire::Variant(body({g_variant_new_variant(text.get()), wire::uint32(cursor),
+                             wire::boolean(visible), wire::uint32(kCommitOnFocusLoss)}));
 }
 
 wire::Variant lookup_table_arguments(const wire::LookupTable& table, bool visible) {
-  return wire::Variant(body(
-      {g_variant_new_variant(wire::lookup_table(table).get()), g_variant_new_boolean(visible)}));
+  return wire::Variant(
+      body({g_variant_new_variant(wire::lookup_table(table).get()), wire::boolean(visible)}));
+}
+
+wire::Variant lookup_table_arguments(const wire::LookupTableView& table, bool visible) {
+  return wire::Variant(
+      body({g_variant_new_variant(wire::lookup_table(table).get()), wire::boolean(visible)}));
+}
+
+wire::Variant shown_table_arguments(const linux_core::executor::LookupTableContent& table) {
+  wire::LookupTableView view;
+  view.candidates = table.candidates;
+  std::vector<std::string> padded;
+  view.labels = wire::shown_labels(table.labels, table.page_size, padded);
+  view.page_size = table.page_size;
+  view.cursor_position = table.cursor;
+  view.cursor_visible = table.cursor_visible;
+  view.orientation = table.vertical ? 1 : 0;
+  return lookup_table_arguments(view, true);
 }
 
 bool update_preedit_text(const Emitter& emitter, const wire::Variant& text, std::uint32_t cursor,

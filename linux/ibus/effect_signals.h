@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "linux/core/emit.h"
 #include "linux/ibus/glib_ref.h"
@@ -40,10 +41,15 @@ class Emitter {
 
 // The single underline over a preedit of `characters` characters.
 wire::Variant preedit_attribute(std::uint32_t characters);
+// The IBusText of a shown preedit: the text with that underline over all of it.
+wire::Variant preedit_text(std::string_view text);
 
 // The arguments of UpdatePreeditText and UpdateLookupTable, as the two below send them.
 wire::Variant preedit_arguments(const wire::Variant& text, std::uint32_t cursor, bool visible);
 wire::Variant lookup_table_arguments(const wire::LookupTable& table, bool visible);
+wire::Variant lookup_table_arguments(const wire::LookupTableView& table, bool visible);
+// The arguments of the UpdateLookupTable that shows `table`: its labels as IBus draws them.
+wire::Variant shown_table_arguments(const linux_core::executor::LookupTableContent& table);
 
 // UpdatePreeditText, with the mode that lets IBus commit a preedit still shown at focus loss.
 bool update_preedit_text(const Emitter& emitter, const wire::Variant& text, std::uint32_t cursor,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 namespace hoana::linux_ibus::wire {
@@ -35,8 +36,18 @@ struct Constants {
   // every message it sends.
   Variant kept_layouts[4] = {layout_keeper("(sa{sv}uuuu)"), layout_keeper("(sa{sv}uubbiavav)"),
                              layout_keeper("(sa{sv}suvsvbbuvv)"), layout_keeper("a{yv}")};
+  // The flags and small numbers every signal carries: page sizes, cursors, lengths, modes.
+  static constexpr std::uint32_t kSmallNumbers = 64;
+  Variant booleans[2] = {Variant(g_variant_new_boolean(FALSE)),
+                         Variant(g_variant_new_boolean(TRUE))};
+  Variant small_u32[kSmallNumbers];
+  Variant small_i32[kSmallNumbers];
 
   Constants() {
+    for (std::uint32_t i = 0; i < kSmallNumbers; ++i) {
+      small_u32[i] = Variant(g_variant_new_uint32(i));
+      small_i32[i] = Variant(g_variant_new_int32(static_cast<std::int32_t>(i)));
+    }
     // Built by hand: the builders themselves read these constants.
     GVariant* list[] = {attr_list.get(), empty_attachments.get(), empty_av.get()};
     no_attributes = Variant(g_variant_new_tuple(list, 3));
@@ -65,54 +76,20 @@ Variant type_name_of(std::string_view name) {
   return Variant(g_variant_new_string(std::string(name).c_str()));
 }
 
-// The commonest value of all, one per candidate and label: a new (floating) tuple straight from
-// its fields, whose layout is fixed here, or the shared empty text.
-GVariant* plain_text(std::string_view content) {
+// An IBusText as a new (floating) tuple straight from its fields, whose layout is fixed here.
+GVariant* text_tuple(std::string_view content, GVariant* boxed_attributes) {
   const Constants& c = constants();
-  if (content.empty()) return c.empty_text.get();
   GVariant* fields[] = {c.text.get(), c.empty_attachments.get(),
                         g_variant_new_take_string(g_strndup(content.data(), content.size())),
-                        c.boxed_no_attributes.get()};
+                        boxed_attributes};
   return g_variant_new_tuple(fields, 4);
 }
 
-// Each content as an IBusText in a variant of its own, as one `av`; the texts go straight into
-// their boxes, with no holder of their own.
-Variant texts(const std::vector<std::string>& contents) {
-  if (contents.empty()) return constants().empty_av;
-  std::vector<GVariant*> boxes;
-  boxes.reserve(contents.size());
-  for (const std::string& content : contents)
-    boxes.push_back(g_variant_new_variant(plain_text(content)));
-  return Variant(g_variant_new_array(G_VARIANT_TYPE_VARIANT, boxes.data(), boxes.size()));
-}
-
-// The last list built on this thread, kept and shared while the same contents come again.
-class SharedTexts {
- public:
-  Variant of(const std::vector<std::string>& contents) {
-    if (!last_ || contents != contents_) {
-      last_ = texts(contents);
-      contents_ = contents;
-    }
-    return last_;
-  }
-
- private:
-  std::vector<std::string> contents_;
-  Variant last_;
-};
-
-// A table's labels rarely change from one key to the next, and moving the cursor or the page
-// sends the same candidates again.
-Variant label_texts(const std::vector<std::string>& labels) {
-  thread_local SharedTexts shared;
-  return shared.of(labels);
-}
-
-Variant candidate_texts(const std::vector<std::string>& candidates) {
-  thread_local SharedTexts shared;
-  return shared.of(candidates);
+// The commonest value of all, one per candidate and label, or the shared empty text.
+GVariant* plain_text(std::string_view content) {
+  const Constants& c = constants();
+  if (content.empty()) return c.empty_text.get();
+  return text_tuple(content, c.boxed_no_attributes.get());
 }
 
 void append_text(Builder& builder, const std::string& content) {
@@ -151,7 +128,8 @@ Variant Builder::finish(const char* signature) && {
   Variant made(g_variant_new_tuple(fields_, count_));
   for (std::size_t i = 0; i < count_; ++i) g_variant_unref(fields_[i]);
   count_ = 0;
-  if (!g_variant_is_of_type(made.get(), G_VARIANT_TYPE(signature)))
+  // A tuple's type is definite: it is its signature exactly, with no parse of the signature.
+  if (std::strcmp(g_variant_get_type_string(made.get()), signature) != 0)
     broken_invariant("a serialisable built from constants has a valid signature");
   return made;
 }
@@ -163,13 +141,24 @@ void field_string(Builder& builder, std::string_view content) {
   builder.append(g_variant_new_take_string(g_strndup(content.data(), content.size())));
 }
 
-void field_bool(Builder& builder, bool value) { builder.append(g_variant_new_boolean(value)); }
+GVariant* boolean(bool value) { return constants().booleans[value ? 1 : 0].get(); }
 
-void field_u32(Builder& builder, std::uint32_t value) {
-  builder.append(g_variant_new_uint32(value));
+GVariant* uint32(std::uint32_t value) {
+  if (value < Constants::kSmallNumbers) return constants().small_u32[value].get();
+  return g_variant_new_uint32(value);
 }
 
-void field_i32(Builder& builder, std::int32_t value) { builder.append(g_variant_new_int32(value)); }
+GVariant* int32(std::int32_t value) {
+  if (value >= 0 && static_cast<std::uint32_t>(value) < Constants::kSmallNumbers)
+    return constants().small_i32[value].get();
+  return g_variant_new_int32(value);
+}
+
+void field_bool(Builder& builder, bool value) { builder.append(boolean(value)); }
+
+void field_u32(Builder& builder, std::uint32_t value) { builder.append(uint32(value)); }
+
+void field_i32(Builder& builder, std::int32_t value) { builder.append(int32(value)); }
 
 void field_boxed(Builder& builder, const Variant& value) {
   builder.append(g_variant_new_variant(value.get()));
@@ -190,51 +179,29 @@ Variant text(std::string_view content, std::span<const Variant> attributes) {
   const Constants& c = constants();
   if (content.empty() && attributes.empty()) return c.empty_text;
   if (attributes.empty()) return Variant(plain_text(content));
-  Builder builder(c.text);
-  field_string(builder, content);
-  Builder list(c.attr_list);
+  return text(content, attribute_list(attributes));
+}
+
+Variant attribute_list(std::span<const Variant> attributes) {
+  Builder list(constants().attr_list);
   list.append(variant_array(attributes));
-  field_boxed(builder, std::move(list).finish("(sa{sv}av)"));
-  return std::move(builder).finish("(sa{sv}sv)");
+  return std::move(list).finish("(sa{sv}av)");
 }
 
-Variant lookup_table(const LookupTable& table) {
-  Builder builder(constants().lookup_table);
-  field_u32(builder, table.page_size);
-  field_u32(builder, table.cursor_position);
-  field_bool(builder, table.cursor_visible);
-  field_bool(builder, table.wrap_around);
-  field_i32(builder, table.orientation);
-  builder.append(candidate_texts(table.candidates));
-  builder.append(label_texts(table.labels));
-  return std::move(builder).finish("(sa{sv}uubbiavav)");
+Variant text(std::string_view content, const Variant& attribute_list) {
+  if (!attribute_list)
+    broken_invariant("a serialisable built from constants has a valid signature");
+  return Variant(text_tuple(content, g_variant_new_variant(attribute_list.get())));
 }
 
-LookupTable shown_table(std::vector<std::string> candidates, std::vector<std::string> labels,
-                        std::uint32_t page_size, std::uint32_t cursor_position, bool cursor_visible,
-                        bool vertical) {
-  LookupTable table;
-  table.candidates = std::move(candidates);
-  if (labels.empty()) {
-    table.labels.assign(page_size, " ");
-  } else {
-    table.labels = std::move(labels);
-    for (std::string& label : table.labels) {
-      if (label.empty()) label.push_back(' ');
-    }
-  }
-  table.page_size = page_size;
-  table.cursor_position = cursor_position;
-  table.cursor_visible = cursor_visible;
-  table.wrap_around = false;
-  table.orientation = vertical ? 1 : 0;
-  return table;
-}
-
-LookupTable hidden_table() {
-  LookupTable table;
-  table.page_size = 9;
-  return table;
+// The texts go straight into their boxes, with no holder of their own.
+Variant text_array(std::span<const std::string> contents) {
+  if (contents.empty()) return constants().empty_av;
+  std::vector<GVariant*> boxes;
+  boxes.reserve(contents.size());
+  for (const std::string& content : contents)
+    boxes.push_back(g_variant_new_variant(plain_text(content)));
+  return Variant(g_variant_new_array(G_VARIANT_TYPE_VARIANT, boxes.data(), boxes.size()));
 }
 
 Variant property(const Property& property) {

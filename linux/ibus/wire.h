@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "linux/ibus/glib_ref.h"
+#include "linux/ibus/lookup_table.h"
 
 namespace hoana::linux_ibus::wire {
 
@@ -44,6 +45,12 @@ Variant layout_keeper(const char* type);
 // Starts a serialisable of the named kind.
 Builder serializable(std::string_view type_name);
 
+// Booleans and small integers come shared from a set made once; other values are new
+// (floating). Either kind can go straight into a Builder or a tuple.
+GVariant* boolean(bool value);
+GVariant* uint32(std::uint32_t value);
+GVariant* int32(std::int32_t value);
+
 void field_string(Builder& builder, std::string_view text);
 void field_bool(Builder& builder, bool value);
 void field_u32(Builder& builder, std::uint32_t value);
@@ -56,26 +63,12 @@ Variant variant_array(std::span<const Variant> values);
 
 // An IBusText; `attributes` are finished IBusAttribute values.
 Variant text(std::string_view content, std::span<const Variant> attributes = {});
-
-struct LookupTable {
-  std::vector<std::string> candidates;
-  std::vector<std::string> labels;
-  std::uint32_t page_size = 0;
-  std::uint32_t cursor_position = 0;
-  bool cursor_visible = false;
-  bool wrap_around = false;
-  // 0 horizontal, 1 vertical.
-  std::uint8_t orientation = 0;
-};
-Variant lookup_table(const LookupTable& table);
-
-// A shown candidate list as IBus draws it: an empty label is sent as " ", and a list without
-// labels gets one " " per row of a page; it never wraps.
-LookupTable shown_table(std::vector<std::string> candidates, std::vector<std::string> labels,
-                        std::uint32_t page_size, std::uint32_t cursor_position, bool cursor_visible,
-                        bool vertical);
-// The table sent to hide the list: empty, page size 9.
-LookupTable hidden_table();
+// An IBusAttrList of finished IBusAttribute values.
+Variant attribute_list(std::span<const Variant> attributes);
+// An IBusText carrying a finished IBusAttrList, which it shares rather than copies.
+Variant text(std::string_view content, const Variant& attribute_list);
+// Each content as an IBusText without attributes in a variant of its own, as one `av`.
+Variant text_array(std::span<const std::string> contents);
 
 struct Property {
   std::string key;

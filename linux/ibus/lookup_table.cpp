@@ -1,0 +1,96 @@
+#include "linux/ibus/lookup_table.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "linux/ibus/wire.h"
+
+namespace hoana::linux_ibus::wire {
+
+namespace {
+
+// The last list built on this thread, kept and shared while the same contents come again.
+class SharedTexts {
+ public:
+  Variant of(std::span<const std::string> contents) {
+    if (!last_ || !std::ranges::equal(contents, contents_)) {
+      last_ = text_array(contents);
+      contents_.assign(contents.begin(), contents.end());
+    }
+    return last_;
+  }
+
+ private:
+  std::vector<std::string> contents_;
+  Variant last_;
+};
+
+// A table's labels rarely change from one key to the next, and moving the cursor or the page
+// sends the same candidates again.
+Variant label_texts(std::span<const std::string> labels) {
+  thread_local SharedTexts shared;
+  return shared.of(labels);
+}
+
+Variant candidate_texts(std::span<const std::string> candidates) {
+  thread_local SharedTexts shared;
+  return shared.of(candidates);
+}
+
+}  // namespace
+
+Variant lookup_table(const LookupTable& table) {
+  return lookup_table(LookupTableView{table, table.candidates, table.labels});
+}
+
+Variant lookup_table(const LookupTableView& table) {
+  Builder builder = serializable("IBusLookupTable");
+  field_u32(builder, table.page_size);
+  field_u32(builder, table.cursor_position);
+  field_bool(builder, table.cursor_visible);
+  field_bool(builder, table.wrap_around);
+  field_i32(builder, table.orientation);
+  builder.append(candidate_texts(table.candidates));
+  builder.append(label_texts(table.labels));
+  return std::move(builder).finish("(sa{sv}uubbiavav)");
+}
+
+std::span<const std::string> shown_labels(const std::vector<std::string>& labels,
+                                          std::uint32_t page_size,
+                                          std::vector<std::string>& padded) {
+  if (labels.empty()) {
+    padded.assign(page_size, " ");
+    return padded;
+  }
+  if (std::ranges::none_of(labels, [](const std::string& label) { return label.empty(); }))
+    return labels;
+  padded = labels;
+  for (std::string& label : padded) {
+    if (label.empty()) label.push_back(' ');
+  }
+  return padded;
+}
+
+LookupTable shown_table(std::vector<std::string> candidates, std::vector<std::string> labels,
+                        std::uint32_t page_size, std::uint32_t cursor_position, bool cursor_visible,
+                        bool vertical) {
+  LookupTable table;
+  table.candidates = std::move(candidates);
+  std::vector<std::string> padded;
+  const auto shown = shown_labels(labels, page_size, padded);
+  table.labels = shown.data() == labels.data() ? std::move(labels) : std::move(padded);
+  table.page_size = page_size;
+  table.cursor_position = cursor_position;
+  table.cursor_visible = cursor_visible;
+  table.wrap_around = false;
+  table.orientation = vertical ? 1 : 0;
+  return table;
+}
+
+LookupTable hidden_table() {
+  LookupTable table;
+  table.page_size = 9;
+  return table;
+}
+
+}  // namespace hoana::linux_ibus::wire
