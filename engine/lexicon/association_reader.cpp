@@ -38,12 +38,23 @@ std::expected<AssociationReader, error::LexiconError> AssociationReader::open(
     const std::filesystem::path& path) {
   auto file = mapped_file::MappedFile::open(path);
   if (!file) return std::unexpected(file.error());
-  return parse(std::move(*file));
+  const auto identity = file->map.identity();
+  auto reader = parse(std::move(*file));
+  if (reader) {
+    reader->probes_ = association_probes::TopProbes::read_file(
+        path, identity, reader->file_.bytes.size(), kHeaderSize, reader->key_count_);
+  }
+  return reader;
 }
 
 std::expected<AssociationReader, error::LexiconError> AssociationReader::from_bytes(
     std::span<const std::uint8_t> bytes) {
-  return parse(mapped_file::MappedFile::borrow(bytes));
+  auto reader = parse(mapped_file::MappedFile::borrow(bytes));
+  if (reader) {
+    reader->probes_ =
+        association_probes::TopProbes::read_bytes(bytes, kHeaderSize, reader->key_count_);
+  }
+  return reader;
 }
 
 std::expected<AssociationReader, error::LexiconError> AssociationReader::parse(
@@ -63,25 +74,33 @@ std::vector<AssociationEntry> AssociationReader::lookup(std::string_view key, st
   const std::uint8_t* p = file_.bytes.data();
   const std::uint64_t len = file_.bytes.size();
 
-  // Bisection over the key blocks; a block that cannot be read sorts below every key.
+  // Bisection over the key blocks; a block that cannot be read sorts below every key. The
+  // first probes compare with the kept key texts, the later ones read the map.
   std::optional<std::uint64_t> found;
   std::int64_t lo = 0;
   std::int64_t hi = static_cast<std::int64_t>(key_count_) - 1;
+  std::size_t probe = 0;
+  const auto block_at = [&](std::int64_t mid) {
+    return std::uint64_t{bytes::load_u32(p + kHeaderSize + 4 * std::uint64_t(mid))};
+  };
   while (lo <= hi) {
     const std::int64_t mid = lo + (hi - lo) / 2;
-    const std::uint64_t block = bytes::load_u32(p + kHeaderSize + 4 * std::uint64_t(mid));
-    if (block >= len || block + 1 + p[block] > len) {
-      lo = mid + 1;
-      continue;
+    std::optional<std::string_view> stored;
+    if (const std::optional<std::string>* kept = probes_.at(probe)) {
+      if (*kept) stored = **kept;
+    } else if (const std::uint64_t block = block_at(mid);
+               block < len && block + 1 + p[block] <= len) {
+      stored = std::string_view(reinterpret_cast<const char*>(p + block + 1), p[block]);
     }
-    const std::string_view stored(reinterpret_cast<const char*>(p + block + 1), p[block]);
-    const int cmp = stored.compare(key);
+    const int cmp = stored ? stored->compare(key) : -1;
     if (cmp < 0) {
       lo = mid + 1;
+      probe = 2 * probe + 2;
     } else if (cmp > 0) {
       hi = mid - 1;
+      probe = 2 * probe + 1;
     } else {
-      found = block;
+      found = block_at(mid);
       break;
     }
   }

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/lexicon/association_probes.h"
 #include "engine/lexicon/error.h"
 #include "engine/lexicon/mapped_file.h"
 
@@ -57,6 +58,7 @@ class AssociationReader {
 
   mapped_file::MappedFile file_;
   std::uint32_t key_count_ = 0;
+  association_probes::TopProbes probes_;
 };
 
 }  // namespace hoana::lexicon::association_reader

@@ -54,17 +54,21 @@ std::expected<MmapHandle, MmapError> MmapHandle::open_readonly(const std::filesy
   }
   void* base = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
   if (base == MAP_FAILED) return std::unexpected(MmapError(MmapError::Kind::Mmap, shown, errno));
-  return MmapHandle(static_cast<const std::uint8_t*>(base), size);
+  return MmapHandle(static_cast<const std::uint8_t*>(base), size,
+                    {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)});
 }
 
 MmapHandle::MmapHandle(MmapHandle&& other) noexcept
-    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
+    : data_(std::exchange(other.data_, nullptr)),
+      size_(std::exchange(other.size_, 0)),
+      identity_(std::exchange(other.identity_, {})) {}
 
 MmapHandle& MmapHandle::operator=(MmapHandle&& other) noexcept {
   if (this != &other) {
     release();
     data_ = std::exchange(other.data_, nullptr);
     size_ = std::exchange(other.size_, 0);
+    identity_ = std::exchange(other.identity_, {});
   }
   return *this;
 }
@@ -75,6 +79,7 @@ void MmapHandle::release() {
   if (data_ != nullptr) ::munmap(const_cast<std::uint8_t*>(data_), size_);
   data_ = nullptr;
   size_ = 0;
+  identity_ = {};
 }
 
 }  // namespace hoana::mmap_host

@@ -1,4 +1,4 @@
-// Read-only memory maps of whole files: the only way the lexicon touches dictionary contents.
+// Read-only memory maps of whole files: how the lexicon reads dictionary contents.
 #pragma once
 
 #include <cstddef>
@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <utility>
 
 namespace hoana::mmap_host {
 
@@ -50,13 +51,19 @@ class MmapHandle {
   const std::uint8_t* data() const { return data_; }
   std::size_t size() const { return size_; }
   std::span<const std::uint8_t> bytes() const { return {data_, size_}; }
+  // The device and inode of the file mapped, so that a reader can tell whether a descriptor
+  // opened later on the same path reads the same file; zero for an empty handle.
+  std::pair<std::uint64_t, std::uint64_t> identity() const { return identity_; }
 
  private:
-  MmapHandle(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+  MmapHandle(const std::uint8_t* data, std::size_t size,
+             std::pair<std::uint64_t, std::uint64_t> identity)
+      : data_(data), size_(size), identity_(identity) {}
   void release();
 
   const std::uint8_t* data_ = nullptr;
   std::size_t size_ = 0;
+  std::pair<std::uint64_t, std::uint64_t> identity_{0, 0};
 };
 
 }  // namespace hoana::mmap_host

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -11,6 +12,11 @@
 
 namespace hoana::dictwriter {
 namespace {
+
+// The page cache keeps a file in blocks as large as the writes that filled it (up to 2 MiB on
+// recent kernels), and a process that maps the file and reads one byte gets the whole block
+// resident. Pieces of the kernel's fault-around size keep a lookup's cost at that.
+constexpr std::size_t kWritePiece = 64 * 1024;
 
 WriteError io_error(const std::string& what, const std::filesystem::path& path, int err) {
   return WriteError(WriteError::Kind::Io,
@@ -33,7 +39,8 @@ std::expected<void, WriteError> write_file_replacing(const std::filesystem::path
   };
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    const std::size_t piece = std::min(kWritePiece, bytes.size() - done);
+    const ssize_t n = ::write(fd, bytes.data() + done, piece);
     if (n < 0) {
       if (errno == EINTR) continue;
       return fail("write", temp);

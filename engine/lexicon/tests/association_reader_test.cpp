@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -161,6 +164,72 @@ TEST(AssociationReader, OpensAFileWrittenToDisk) {
   auto reader = AssociationReader::open(dir / "association.bin");
   ASSERT_TRUE(reader.has_value()) << reader.error().describe();
   EXPECT_EQ(reader->lookup("我", 5, kAll), kGuaShort);
+}
+
+// Keys "k000000", "k000001"...; each with one entry naming its key.
+hoana::dictwriter::AssociationWriter numbered_keys(int count) {
+  hoana::dictwriter::AssociationWriter writer;
+  for (int i = 0; i < count; ++i) {
+    char key[16];
+    std::snprintf(key, sizeof key, "k%06d", i);
+    EXPECT_TRUE(writer.add(key, Entries{{key, "r", static_cast<std::uint32_t>(i), 1}}).has_value());
+  }
+  return writer;
+}
+
+// More keys than the first probes hold, so that lookups end on probes read from the map.
+TEST(AssociationReader, FindsEveryKeyOfALargeFileInMemoryAndOnDisk) {
+  constexpr int kKeys = 5000;
+  hoana::lexicon::testing::TempDir dir;
+  const std::vector<std::uint8_t> bytes = numbered_keys(kKeys).finish().value();
+  ASSERT_TRUE(numbered_keys(kKeys).write(dir / "association.bin").has_value());
+  auto in_memory = AssociationReader::from_bytes(bytes);
+  auto on_disk = AssociationReader::open(dir / "association.bin");
+  ASSERT_TRUE(in_memory.has_value());
+  ASSERT_TRUE(on_disk.has_value());
+  for (const AssociationReader* reader : {&*in_memory, &*on_disk}) {
+    for (int i = 0; i < kKeys; ++i) {
+      char key[16];
+      std::snprintf(key, sizeof key, "k%06d", i);
+      const Entries found = reader->lookup(key, 5, kAll);
+      ASSERT_EQ(found.size(), 1u) << key;
+      EXPECT_EQ(found[0].word, key);
+    }
+    for (const char* absent : {"a", "k", "k0", "k000000a", "k02500 ", "k04999\x01", "l", "\xFF"}) {
+      EXPECT_EQ(reader->lookup(absent, 5, kAll), Entries{}) << absent;
+    }
+  }
+}
+
+// The resident size, in KiB, of this process's maps of path.
+std::size_t resident_kib(const std::filesystem::path& path) {
+  std::ifstream smaps("/proc/self/smaps");
+  std::string line;
+  bool inside = false;
+  std::size_t kib = 0;
+  while (std::getline(smaps, line)) {
+    if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) &&
+        line.find(' ') < line.find(':')) {
+      inside = line.ends_with(" " + path.string());
+    } else if (inside && line.starts_with("Rss:")) {
+      std::istringstream(line.substr(4)) >> kib;
+    }
+  }
+  return kib;
+}
+
+// The bisection's first probes are the same for every lookup and lie all over the file; read
+// through the map, one lookup would make a page resident for each.
+TEST(AssociationReader, ALookupMakesOnlyThePagesNearItsKeyResident) {
+  hoana::lexicon::testing::TempDir dir;
+  const std::filesystem::path path = dir / "association.bin";
+  ASSERT_TRUE(numbered_keys(200000).write(path).has_value());
+  auto reader = AssociationReader::open(path);
+  ASSERT_TRUE(reader.has_value());
+  ASSERT_EQ(reader->lookup("k131234", 5, kAll).size(), 1u);
+  // The header, and the offsets, the key blocks and the entries around the key: the kernel maps
+  // 64 KiB around a read, which can take in two such blocks of the file.
+  EXPECT_LE(resident_kib(path), 4u * 128);
 }
 
 TEST(WordKey, IsWordSeparatorReading) {

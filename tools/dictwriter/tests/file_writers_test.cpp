@@ -1,5 +1,10 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -38,6 +43,46 @@ TEST(WriteFileReplacing, ReplacesByRenameSoThatAnOpenMapKeepsTheOldBytes) {
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                 fs::perms::others_read);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+// The pages of [data, data + size) that this process has resident, from /proc/self/pagemap.
+std::size_t resident_pages(const std::uint8_t* data, std::size_t size) {
+  const long page = ::sysconf(_SC_PAGESIZE);
+  const int fd = ::open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  std::size_t present = 0;
+  const auto first = reinterpret_cast<std::uintptr_t>(data) / static_cast<std::uintptr_t>(page);
+  for (std::size_t i = 0; i < (size + page - 1) / page; ++i) {
+    std::uint64_t entry = 0;
+    if (::pread(fd, &entry, sizeof entry, static_cast<off_t>((first + i) * sizeof entry)) !=
+        static_cast<ssize_t>(sizeof entry)) {
+      break;
+    }
+    if (entry >> 63) ++present;
+  }
+  ::close(fd);
+  return present;
+}
+
+// Written in one piece, a file can sit in the page cache in 2 MiB blocks, and a map of it that
+// reads one byte then holds the whole block.
+TEST(WriteFileReplacing, AByteReadThroughAMapMakesNoMoreThanFaultAroundResident) {
+  TempDir dir;
+  const fs::path path = dir / "dictionary.fst";
+  std::vector<std::uint8_t> bytes(4 * 1024 * 1024 + 123);
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 4096);
+  ASSERT_TRUE(hoana::dictwriter::write_file_replacing(path, bytes).has_value());
+  auto map = hoana::mmap_host::MmapHandle::open_readonly(path);
+  ASSERT_TRUE(map.has_value());
+  const std::span<const std::uint8_t> mapped = map->bytes();
+  ASSERT_EQ(mapped.size(), bytes.size());
+  // No read-ahead should the pages have left the cache meanwhile.
+  ::madvise(const_cast<std::uint8_t*>(mapped.data()), mapped.size(), MADV_RANDOM);
+  const std::size_t at = 2 * 1024 * 1024 + 100;
+  EXPECT_EQ(mapped[at], bytes[at]);
+  EXPECT_LE(resident_pages(mapped.data(), mapped.size()) * ::sysconf(_SC_PAGESIZE), 64 * 1024);
+  EXPECT_TRUE(std::equal(mapped.begin(), mapped.end(), bytes.begin()));
 }
 
 TEST(WriteFileReplacing, FailureNamesThePathAndLeavesNothingBehind) {
