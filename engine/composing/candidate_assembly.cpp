@@ -359,7 +359,16 @@ std::vector<RawCandidate> assemble_fresh(const AssemblyInput& in,
   std::size_t pinned = 0;
   bool appended = false;
   std::optional<shadow::ContinuousKeys> keys;
-  if (state.syllables) keys = shadow::build_continuous_keys(in.text, *state.syllables, in.mode);
+  // The walk's kept edges hold the keys of the spans that start the text, made the same way.
+  const shadow::KeptSpanKey kept_key = [&, context = std::string()](
+                                           const shadow::ShadowLattice& lattice,
+                                           std::size_t end) mutable -> const shadow::SpanKey* {
+    const EdgeRef ref = edge_ref(lattice, 0, end, in.mode, kept.edges, context);
+    return ref.lookup != nullptr ? &ref.lookup->key : nullptr;
+  };
+  if (state.syllables) {
+    keys = shadow::build_continuous_keys(in.text, *state.syllables, in.mode, kept_key);
+  }
   if (keys && !keys->keys.empty()) {
     const shadow::SyllableInventory& inventory = *state.syllables;
     std::vector<lexicon::continuous::SpanKey> spans;
