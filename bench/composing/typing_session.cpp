@@ -53,26 +53,24 @@ engine::Request Driver::request() const {
   return r;
 }
 
-void Driver::send(const engine::Request& r) {
+void Driver::send(const engine::Request& r, bool keep_answer) {
   engine::Response response;
   response.ParseFromString(dispatch::process_request(r.SerializeAsString()));
-  last_ = response.composing();
-  if (last_.has_continuous()) {
-    list_.assign(last_.continuous().candidates().begin(), last_.continuous().candidates().end());
-  }
-  for (const engine::Effect& effect : last_.effect()) {
+  // The decoded answer's parts are taken, not copied: a desktop reads them once.
+  engine::ComposingResponse& answer = *response.mutable_composing();
+  if (answer.has_continuous()) list_.Swap(answer.mutable_continuous()->mutable_candidates());
+  for (const engine::Effect& effect : answer.effect()) {
     if (effect.has_commit_text_replacing_preedit()) {
       committed_ += effect.commit_text_replacing_preedit().text();
     }
   }
+  if (keep_answer) last_.Swap(&answer);
 }
 
 void Driver::fetch() {
   engine::Request r = request();
   r.mutable_composing()->mutable_fetch_at_pos();
-  const engine::ComposingResponse answer = last_;
-  send(r);
-  last_ = answer;  // the key's answer stands; the list is kept
+  send(r, false);  // the key's answer stands; the list is kept
 }
 
 std::chrono::nanoseconds Driver::timed(const engine::Request& r) {
@@ -111,14 +109,14 @@ bool Driver::commit_first(std::chrono::nanoseconds& took) {
       break;
     }
   }
-  if (pick == nullptr && !list_.empty()) pick = &list_.front();
+  if (pick == nullptr && !list_.empty()) pick = &list_.Get(0);
   if (pick == nullptr) {
     r.mutable_composing()->mutable_commit_raw();
   } else {
     *r.mutable_composing()->mutable_commit_continuous() =
         composing::requests::commit_of_candidate(*pick, engine::COMMIT_SCRIPT_CODE_LEAD);
   }
-  list_.clear();
+  list_.Clear();
   took = timed(r);
   if (last_.has_commit() && last_.commit().outcome() == engine::COMMIT_OUTCOME_IGNORED) {
     engine::Request raw = request();
@@ -138,7 +136,7 @@ void Driver::reset() {
   engine::Request r = request();
   r.mutable_composing()->mutable_reset();
   send(r);
-  list_.clear();
+  list_.Clear();
   committed_.clear();
 }
 

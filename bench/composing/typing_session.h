@@ -47,6 +47,7 @@ class Driver {
   // The candidate query the desktop sends when the user opens the list.
   std::chrono::nanoseconds open_list();
 
+  // Its candidate list is in list_.
   const engine::ComposingResponse& last() const { return last_; }
   // The text the last commits put into the document.
   const std::string& committed() const { return committed_; }
@@ -54,13 +55,14 @@ class Driver {
 
  private:
   engine::Request request() const;
-  void send(const engine::Request& request);
+  // Decodes the answer into last_ when keep_answer, its candidates into list_.
+  void send(const engine::Request& request, bool keep_answer = true);
   void fetch();
   std::chrono::nanoseconds timed(const engine::Request& request);
 
   Settings settings_;
   engine::ComposingResponse last_;
-  std::vector<engine::CandidateMessage> list_;
+  google::protobuf::RepeatedPtrField<engine::CandidateMessage> list_;
   std::string committed_;
 };
 

@@ -9,6 +9,7 @@
 #include "engine/composing/lexicon_read.h"
 #include "engine/composing/lookup_cache.h"
 #include "engine/composing/user_rows_key.h"
+#include "engine/lexicon/continuous/candidate.h"
 #include "engine/lexicon/continuous/read_memo.h"
 #include "engine/lexicon/handle.h"
 #include "engine/phonetics/api.h"
@@ -358,7 +359,16 @@ std::vector<RawCandidate> assemble_fresh(const AssemblyInput& in,
   std::size_t pinned = 0;
   bool appended = false;
   std::optional<shadow::ContinuousKeys> keys;
-  if (state.syllables) keys = shadow::build_continuous_keys(in.text, *state.syllables, in.mode);
+  // The walk's kept edges hold the keys of the spans that start the text, made the same way.
+  const shadow::KeptSpanKey kept_key = [&, context = std::string()](
+                                           const shadow::ShadowLattice& lattice,
+                                           std::size_t end) mutable -> const shadow::SpanKey* {
+    const EdgeRef ref = edge_ref(lattice, 0, end, in.mode, kept.edges, context);
+    return ref.lookup != nullptr ? &ref.lookup->key : nullptr;
+  };
+  if (state.syllables) {
+    keys = shadow::build_continuous_keys(in.text, *state.syllables, in.mode, kept_key);
+  }
   if (keys && !keys->keys.empty()) {
     const shadow::SyllableInventory& inventory = *state.syllables;
     std::vector<lexicon::continuous::SpanKey> spans;
@@ -455,28 +465,39 @@ std::expected<std::vector<RawCandidate>, lexicon::error::LexiconError> assemble_
 
 void retain_absent_from(const std::vector<RawCandidate>& existing,
                         std::vector<RawCandidate>& fresh) {
-  const auto key = [](std::string_view text, const RawCandidate& c) {
-    std::string out(text);
-    out += '\0';
-    if (c.hanji) {
-      out += '1';
-      out += *c.hanji;
-    } else {
-      out += '0';
-    }
-    out += '\0';
-    out += std::to_string(c.span_start);
-    out += ',';
-    out += std::to_string(c.span_end);
-    return out;
+  // What the list offers, by (text, Hanji, span) with the text its roman or its reading: hashed
+  // and sorted, so that no key text is built for a lookup.
+  struct Offer {
+    std::size_t hash;
+    std::string_view text;
+    const RawCandidate* by;
   };
-  text::TextMap<bool> offered;
+  const auto hash_of = [](std::string_view text, const RawCandidate& c) {
+    const std::string_view hanji = c.hanji ? std::string_view(*c.hanji) : std::string_view();
+    return lexicon::continuous::candidate::detail::reading_hanji_span_hash(
+        text, c.hanji ? &hanji : nullptr, c.span_start, c.span_end);
+  };
+  std::vector<Offer> offers;
+  offers.reserve(2 * existing.size());
   for (const RawCandidate& c : existing) {
-    offered.emplace(key(c.roman, c), true);
-    offered.emplace(key(c.canonical_tl, c), true);
+    offers.push_back({hash_of(c.roman, c), c.roman, &c});
+    offers.push_back({hash_of(c.canonical_tl, c), c.canonical_tl, &c});
   }
+  const auto by_hash = [](const Offer& a, const Offer& b) { return a.hash < b.hash; };
+  std::sort(offers.begin(), offers.end(), by_hash);
+  const auto offered = [&](std::string_view text, const RawCandidate& c) {
+    const Offer probe{hash_of(text, c), text, &c};
+    for (auto at = std::lower_bound(offers.begin(), offers.end(), probe, by_hash);
+         at != offers.end() && at->hash == probe.hash; ++at) {
+      if (at->text == text && at->by->hanji == c.hanji && at->by->span_start == c.span_start &&
+          at->by->span_end == c.span_end) {
+        return true;
+      }
+    }
+    return false;
+  };
   std::erase_if(fresh, [&](const RawCandidate& c) {
-    return offered.contains(key(c.canonical_tl, c)) || offered.contains(key(c.roman, c));
+    return offered(c.canonical_tl, c) || offered(c.roman, c);
   });
 }
 

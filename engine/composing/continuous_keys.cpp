@@ -57,7 +57,7 @@ bool keys_short_syllable(const ShadowLattice& lattice, std::size_t e, std::size_
 }  // namespace
 
 ContinuousKeys build_continuous_keys(std::string_view text, const SyllableInventory& inventory,
-                                     InputMode mode) {
+                                     InputMode mode, const KeptSpanKey& kept) {
   ContinuousKeys out;
   out.lattice = build_shadow_lattice_with_barriers(text, inventory, mode);
   const ShadowLattice& lattice = out.lattice;
@@ -74,8 +74,13 @@ ContinuousKeys build_continuous_keys(std::string_view text, const SyllableInvent
         !keys_short_syllable(lattice, e, longest, mode, inventory)) {
       continue;
     }
-    std::optional<SpanKey> key = span_key(lattice.shadow, 0, e, mode, lattice.separators,
-                                          lattice.hyphen_runs, lattice.one_syllable_segments);
+    std::optional<SpanKey> key;
+    if (const SpanKey* known = kept ? kept(lattice, e) : nullptr) {
+      key = *known;
+    } else {
+      key = span_key(lattice.shadow, 0, e, mode, lattice.separators, lattice.hyphen_runs,
+                     lattice.one_syllable_segments);
+    }
     if (!key) continue;
     out.keys.push_back(
         {{0, static_cast<std::uint32_t>(lattice.raw_offsets[e])}, std::move(key->key)});

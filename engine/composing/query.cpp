@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <stdexcept>
+#include <utility>
 
 #include "engine/composing/candidates.h"
 #include "engine/composing/continuous.h"
@@ -80,16 +81,22 @@ void put_literal(std::vector<RawCandidate>& list, std::string_view pending, Inpu
   list.insert(list.begin(), std::move(literal));
 }
 
+// The candidate's row, written in place; Candidate is a RawCandidate or one whose texts may go.
+template <typename Candidate>
+void put_row(Candidate&& candidate, engine::CandidateMessage& out) {
+  out.set_display_text(std::forward<Candidate>(candidate).display_text);
+  out.set_roman(std::forward<Candidate>(candidate).roman);
+  if (candidate.hanji) out.set_hanji(*std::forward<Candidate>(candidate).hanji);
+  out.set_canonical_tl(std::forward<Candidate>(candidate).canonical_tl);
+  out.set_consumed_span_end(candidate.span_end);
+  out.set_syllable_count(candidate.syllable_count);
+}
+
 }  // namespace
 
 engine::CandidateMessage raw_to_proto_candidate(const RawCandidate& candidate) {
   engine::CandidateMessage out;
-  out.set_display_text(candidate.display_text);
-  out.set_roman(candidate.roman);
-  if (candidate.hanji) out.set_hanji(*candidate.hanji);
-  out.set_canonical_tl(candidate.canonical_tl);
-  out.set_consumed_span_end(candidate.span_end);
-  out.set_syllable_count(candidate.syllable_count);
+  put_row(candidate, out);
   return out;
 }
 
@@ -150,10 +157,12 @@ engine::ComposingResponse query(const api::Intent& intent, const api::Engine& en
     continuous::retain_first_by_key(
         list, [](const RawCandidate& c) -> std::optional<std::string> { return c.roman; });
   }
+  // Rows are written in place, with the list's texts moved into them: the list ends here.
+  rows->mutable_candidates()->Reserve(static_cast<int>(list.size()));
   for (RawCandidate& c : list) {
     c.span_start += static_cast<std::uint32_t>(start);
     c.span_end += static_cast<std::uint32_t>(start);
-    *rows->add_candidates() = raw_to_proto_candidate(c);
+    put_row(std::move(c), *rows->add_candidates());
   }
   return response;
 }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -96,7 +97,9 @@ std::optional<SpanKey> whole_buffer_span_key(std::string_view text, InputMode mo
                                              const SyllableInventory* inventory);
 // The toneless key a custom-dictionary reading is filed under.
 std::optional<std::string> custom_toneless_key(std::string_view text, InputMode mode);
+// The key of a lattice's span (0, end) that a caller keeps, or null to make it here.
+using KeptSpanKey = std::function<const SpanKey*(const ShadowLattice& lattice, std::size_t end)>;
 ContinuousKeys build_continuous_keys(std::string_view text, const SyllableInventory& inventory,
-                                     InputMode mode);
+                                     InputMode mode, const KeptSpanKey& kept = {});
 
 }  // namespace hoana::composing::shadow

@@ -1,6 +1,7 @@
 #include "engine/composing/syllabifier.h"
 
 #include <algorithm>
+#include <bit>
 #include <string>
 
 #include "engine/lexicon/syllable_inventory.h"
@@ -16,6 +17,11 @@ using text::utf8::is_boundary;
 
 constexpr std::size_t kRomanSpanBytes = 10;
 constexpr std::size_t kTpsSpanBytes = 24;
+static_assert(kTpsSpanBytes < 32 && kRomanSpanBytes < 32, "an end's distance fits a mask bit");
+
+using Mask = SingleEnds::Mask;
+
+Mask bit_at(std::size_t distance) { return Mask{1} << distance; }
 
 bool contains(std::span<const std::size_t> positions, std::size_t p) {
   return std::find(positions.begin(), positions.end(), p) != positions.end();
@@ -37,15 +43,21 @@ bool strictly_inside(std::span<const Segment> segments, std::size_t p) {
 template <typename NextEnds>
 std::vector<std::size_t> reachable_ends(std::size_t start, std::size_t max_syllables,
                                         const NextEnds& next_ends, SingleEnds& memo) {
-  // A handful of positions: flat vectors beat node-based containers here.
+  // A handful of positions: flat vectors beat node-based containers here, and the queue's
+  // buffer serves every walk of the thread (next_ends never walks).
   std::vector<std::size_t> reached;
-  std::vector<std::pair<std::size_t, std::size_t>> queue{{start, 0}};
+  thread_local std::vector<std::pair<std::size_t, std::size_t>> queue;
+  queue.assign(1, {start, 0});
   for (std::size_t i = 0; i < queue.size(); ++i) {
     const auto [position, count] = queue[i];
     if (count >= max_syllables) continue;
-    const std::vector<std::size_t>* known = memo.find(position);
-    if (known == nullptr) known = &memo.put(position, next_ends(position));
-    for (const std::size_t end : *known) {
+    std::optional<Mask> known = memo.find(position);
+    if (!known) {
+      known = next_ends(position);
+      memo.put(position, *known);
+    }
+    for (Mask left = *known; left != 0; left &= left - 1) {
+      const std::size_t end = position + static_cast<std::size_t>(std::countr_zero(left));
       if (std::find(reached.begin(), reached.end(), end) != reached.end()) continue;
       reached.push_back(end);
       queue.emplace_back(end, count + 1);
@@ -71,7 +83,7 @@ std::vector<std::size_t> tps_span_endings(std::string_view input, std::size_t st
   return reachable_ends(
       start, max_syllables,
       [&](std::size_t position) {
-        std::vector<std::size_t> ends;
+        Mask ends = 0;
         const std::size_t last = std::min(position + kTpsSpanBytes, text.size());
         // Everything these ends read: the text up to one character past the last end, whether
         // the text ends there, and the separators in that stretch.
@@ -85,8 +97,7 @@ std::vector<std::size_t> tps_span_endings(std::string_view input, std::size_t st
             if (s > position && s <= past) context += std::to_string(s - position) + ',';
           }
           if (const auto hit = memo.shared()->find(context); hit != memo.shared()->end()) {
-            for (const std::size_t relative : hit->second) ends.push_back(position + relative);
-            return ends;
+            return hit->second;
           }
         }
         for (std::size_t end = position + 1; end <= last; ++end) {
@@ -104,13 +115,9 @@ std::vector<std::size_t> tps_span_endings(std::string_view input, std::size_t st
               phonetics::tps::is_tps_tone_mark(text::utf8::decode_at(text, end).code_point)) {
             continue;
           }
-          ends.push_back(end);
+          ends |= bit_at(end - position);
         }
-        if (memo.shared() != nullptr) {
-          std::vector<std::size_t> relative;
-          for (const std::size_t end : ends) relative.push_back(end - position);
-          memo.shared()->emplace(std::move(context), std::move(relative));
-        }
+        if (memo.shared() != nullptr) memo.shared()->emplace(std::move(context), ends);
         return ends;
       },
       memo);
@@ -124,15 +131,15 @@ void lower_ascii(std::string& text) {
   }
 }
 
-const std::vector<std::size_t>* SingleEnds::find(std::size_t position) const {
-  if (position >= ends_.size() || !ends_[position]) return nullptr;
-  return &*ends_[position];
+std::optional<SingleEnds::Mask> SingleEnds::find(std::size_t position) const {
+  if (position >= ends_.size() || ends_[position] == 0) return std::nullopt;
+  return ends_[position] & ~Mask{1};
 }
 
-const std::vector<std::size_t>& SingleEnds::put(std::size_t position,
-                                                std::vector<std::size_t> ends) {
-  if (position >= ends_.size()) ends_.resize(position + 1);
-  return *(ends_[position] = std::move(ends));
+void SingleEnds::put(std::size_t position, Mask ends) {
+  // Positions come mostly in ascending order: grow by more than one at a time.
+  if (position >= ends_.size()) ends_.resize(std::max(position + 1, 2 * ends_.size()));
+  ends_[position] = ends | Mask{1};
 }
 
 std::vector<std::size_t> valid_span_endings_lowered_with_barriers(
@@ -220,7 +227,7 @@ std::vector<std::size_t> valid_span_endings_lowered(std::string_view text, std::
   return reachable_ends(
       start, max_syllables,
       [&](std::size_t position) {
-        std::vector<std::size_t> ends;
+        Mask ends = 0;
         const std::size_t last = std::min(text.size(), position + kRomanSpanBytes);
         // One walk of the inventory answers for every stretch from this position.
         const std::uint64_t syllables =
@@ -233,7 +240,7 @@ std::vector<std::size_t> valid_span_endings_lowered(std::string_view text, std::
           }
           const bool in_inventory = ((syllables >> (end - position)) & 1U) != 0;
           if (is_single_syllable_given(text, end, separators, in_inventory)) {
-            ends.push_back(end);
+            ends |= bit_at(end - position);
           }
         }
         return ends;

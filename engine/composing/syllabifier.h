@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -34,20 +35,24 @@ std::vector<std::size_t> valid_span_endings_lowered_with_barriers(
 // separators, so that walks from many starts do not test a syllable twice.
 class SingleEnds {
  public:
+  // The ends from one position as distances from it: bit d is set when a syllable ends d bytes
+  // on (no syllable is longer than 24 bytes, and none is empty, so bit 0 is free).
+  using Mask = std::uint32_t;
   // Phonetic-symbol syllable ends by the text around their start, kept across texts (the ends
   // from a position read nothing beyond the next 24 bytes, one character and the separators
   // there). Owned by the caller; must be dropped when the inventory changes.
-  using Shared = text::TextMap<std::vector<std::size_t>>;
+  using Shared = text::TextMap<Mask>;
 
   SingleEnds() = default;
   explicit SingleEnds(Shared* shared) : shared_(shared) {}
   Shared* shared() const { return shared_; }
 
-  const std::vector<std::size_t>* find(std::size_t position) const;
-  const std::vector<std::size_t>& put(std::size_t position, std::vector<std::size_t> ends);
+  std::optional<Mask> find(std::size_t position) const;
+  void put(std::size_t position, Mask ends);
 
  private:
-  std::vector<std::optional<std::vector<std::size_t>>> ends_;
+  // By position: the mask with bit 0 set once known, 0 while unknown.
+  std::vector<Mask> ends_;
   Shared* shared_ = nullptr;
 };
 

@@ -102,7 +102,23 @@ std::string preprocess_for_normalize_tone(std::string_view text, InputMode mode,
   return unicode::to_utf8(chars);
 }
 
-std::string normalize_tone(std::string_view text, const engine::AppConfig& config) {
+namespace {
+
+// Everything of the settings that normalize_tone reads.
+struct ToneSettings {
+  std::string input_mode;
+  bool oo_doubletap = false;
+  bool nn_doubletap = false;
+  bool lowercase_nasal_marker = false;
+
+  static ToneSettings of(const engine::AppConfig& config) {
+    return {config.input_mode(), config.oo_doubletap_enabled(), config.nn_doubletap_enabled(),
+            config.force_lowercase_nasal_marker()};
+  }
+  bool operator==(const ToneSettings&) const = default;
+};
+
+std::string normalize_tone_now(std::string_view text, const engine::AppConfig& config) {
   std::string r;
   if (is_tps_mode(config)) {
     r = to_tone_marks(text, InputMode::Tl);
@@ -114,6 +130,28 @@ std::string normalize_tone(std::string_view text, const engine::AppConfig& confi
             : to_tone_marks(pre, mode);
   }
   return with_nasal_marker_case(std::move(r), config);
+}
+
+}  // namespace
+
+std::string normalize_tone(std::string_view text, const engine::AppConfig& config) {
+  // A key's preedit and its candidate list's literal show the same text: the thread's last
+  // answer serves them both.
+  struct Last {
+    bool known = false;
+    std::string text;
+    ToneSettings settings;
+    std::string shown;
+  };
+  thread_local Last last;
+  ToneSettings settings = ToneSettings::of(config);
+  if (!last.known || last.text != text || !(last.settings == settings)) {
+    last.shown = normalize_tone_now(text, config);
+    last.text.assign(text);
+    last.settings = std::move(settings);
+    last.known = true;
+  }
+  return last.shown;
 }
 
 std::string literal_learning_text(std::string_view text, const engine::AppConfig& config) {

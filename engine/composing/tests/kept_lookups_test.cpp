@@ -105,7 +105,7 @@ TEST(KeptLookups, ListsEqualAFreshThreadsAfterEveryChange) {
   // user's rows (a custom word, then none); i: the fixture set installed, then the shipped one
   // again; c: the first syllable nailed as 食; x: reset; j: syllables joined by spaces, then
   // hyphens; n: nasal markers forced to lower case, then not; e: the character before the caret
-  // replaced.
+  // replaced; o / p: the double-tapped o / n turned on, then off.
   struct Step {
     char what;
     const char* arg = "";
@@ -163,6 +163,19 @@ TEST(KeptLookups, ListsEqualAFreshThreadsAfterEveryChange) {
         {'i'},
         {'s', "kautian"},
         {'s', "all"}}},
+      // The typed text shown as it stands: each setting its tone marks read, the text unchanged.
+      {"shown text",
+       {{'m', "poj"},
+        {'k', "hoo"},
+        {'o'},
+        {'o'},
+        {'k', "ann"},
+        {'p'},
+        {'n'},
+        {'p'},
+        {'m', "tl"},
+        {'b'},
+        {'o'}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -245,6 +258,12 @@ TEST(KeptLookups, ListsEqualAFreshThreadsAfterEveryChange) {
           break;
         case 'n':
           config.set_force_lowercase_nasal_marker(!config.force_lowercase_nasal_marker());
+          break;
+        case 'o':
+          config.set_oo_doubletap_enabled(!config.oo_doubletap_enabled());
+          break;
+        case 'p':
+          config.set_nn_doubletap_enabled(!config.nn_doubletap_enabled());
           break;
         case 'i':
           fixture = !fixture;
