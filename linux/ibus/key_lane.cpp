@@ -110,8 +110,9 @@ void drop_state(gpointer data) { delete static_cast<std::shared_ptr<State>*>(dat
 
 std::shared_ptr<KeyLane> KeyLane::install(GDBusConnection* connection) {
   auto state = std::make_shared<State>();
-  g_dbus_connection_add_filter(connection, filter, new std::shared_ptr<State>(state), drop_state);
-  return std::shared_ptr<KeyLane>(new KeyLane(std::move(state)));
+  const guint id = g_dbus_connection_add_filter(connection, filter,
+                                                new std::shared_ptr<State>(state), drop_state);
+  return std::shared_ptr<KeyLane>(new KeyLane(std::move(state), connection, id));
 }
 
 void KeyLane::add(const std::string& path, const std::shared_ptr<engine::Engine>& engine) {
@@ -121,8 +122,13 @@ void KeyLane::add(const std::string& path, const std::shared_ptr<engine::Engine>
 }
 
 void KeyLane::close() {
-  std::lock_guard lock(state_->mutex);
-  state_->closed = true;
+  {
+    // Waits for a key running on the lane; a filter call already under way then declines.
+    std::lock_guard lock(state_->mutex);
+    if (state_->closed) return;
+    state_->closed = true;
+  }
+  g_dbus_connection_remove_filter(connection_, filter_);
 }
 
 }  // namespace hoana::linux_ibus::key_lane

@@ -24,13 +24,18 @@ class KeyLane {
   // Keys on `path` may be answered on the lane from now on; the lane holds no engine alive.
   void add(const std::string& path, const std::shared_ptr<engine::Engine>& engine);
   // No key takes the lane after this returns, and none is running on it: the program may end.
+  // Removes the filter; call it while the connection is still held.
   void close();
 
   struct State;
 
  private:
-  explicit KeyLane(std::shared_ptr<State> state) : state_(std::move(state)) {}
+  KeyLane(std::shared_ptr<State> state, GDBusConnection* connection, guint filter)
+      : state_(std::move(state)), connection_(connection), filter_(filter) {}
   std::shared_ptr<State> state_;
+  // Not held: the connection holds the factory that holds us.
+  GDBusConnection* connection_;
+  guint filter_;
 };
 
 }  // namespace hoana::linux_ibus::key_lane
