@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "linux/ibus/bus_names.h"
+#include "linux/ibus/incoming_calls.h"
 #include "linux/ibus/introspection.h"
 #include "linux/ibus/object_server.h"
 
@@ -10,19 +11,11 @@ namespace hoana::linux_ibus::caller_gate {
 
 namespace {
 
-bool is_our_path(std::string_view path) {
-  return path == bus_names::kFactoryPath || path.starts_with(bus_names::kEnginePathPrefix);
-}
-
 // Answers `call` with an error and drops it; nothing is sent when no reply is wanted.
 GDBusMessage* refuse(GDBusConnection* connection, GDBusMessage* call, const char* error,
                      const std::string& text) {
-  if (!(g_dbus_message_get_flags(call) & G_DBUS_MESSAGE_FLAGS_NO_REPLY_EXPECTED)) {
-    GDBusMessage* reply = g_dbus_message_new_method_error_literal(call, error, text.c_str());
-    g_dbus_connection_send_message(connection, reply, G_DBUS_SEND_MESSAGE_FLAGS_NONE, nullptr,
-                                   nullptr);
-    g_object_unref(reply);
-  }
+  incoming_calls::send_reply(connection, call,
+                             g_dbus_message_new_method_error_literal(call, error, text.c_str()));
   g_object_unref(call);
   return nullptr;
 }
@@ -30,10 +23,8 @@ GDBusMessage* refuse(GDBusConnection* connection, GDBusMessage* call, const char
 // Runs on GDBus's worker thread for every message; reads only the immutable owner name.
 GDBusMessage* filter(GDBusConnection* connection, GDBusMessage* message, gboolean incoming,
                      gpointer data) {
-  if (!incoming || g_dbus_message_get_message_type(message) != G_DBUS_MESSAGE_TYPE_METHOD_CALL)
-    return message;
-  const char* path = g_dbus_message_get_path(message);
-  if (path == nullptr || !is_our_path(path)) return message;
+  const char* path = incoming_calls::our_call_path(message, incoming);
+  if (path == nullptr) return message;
   const char* interface_name = g_dbus_message_get_interface(message);
   const std::string_view name = interface_name ? interface_name : "";
   if (name == bus_names::kIntrospectableInterface || name == bus_names::kPeerInterface)

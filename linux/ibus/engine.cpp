@@ -131,9 +131,9 @@ void Service::call(GDBusMethodInvocation* invocation, const char*, GVariant*) {
   glib::Object<GDBusConnection> connection =
       glib::Object<GDBusConnection>::share(g_dbus_method_invocation_get_connection(invocation));
   try {
-    std::thread([connection, ids = *registrations_] {
+    std::thread([connection, ids = registrations_] {
       set_thread_name();
-      unregister_interfaces(connection.get(), ids);
+      unregister_interfaces(connection.get(), *ids);
     }).detach();
   } catch (...) {
     // Without a thread the objects stay; they answer as destroyed.

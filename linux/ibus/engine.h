@@ -3,6 +3,7 @@
 
 #include <gio/gio.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -22,7 +23,8 @@ struct Registrations {
   guint service = 0;
   guint properties = 0;
   guint introspectable = 0;
-  bool destroyed = false;
+  // Read by the key lane on GDBus's worker thread.
+  std::atomic<bool> destroyed = false;
 };
 
 class Engine {
@@ -43,6 +45,7 @@ class Engine {
   bool set_content_type(GVariant* value);
 
   linux_core::session::EngineState& state() { return state_; }
+  bool destroyed() const { return registrations_->destroyed; }
   SessionRuntime& runtime() { return *runtime_; }
 
  private:

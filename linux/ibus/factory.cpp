@@ -53,6 +53,7 @@ std::expected<std::string, std::string> Factory::create_engine(GDBusConnection* 
   }
   registrations->properties = standard->properties;
   registrations->introspectable = standard->introspectable;
+  if (lane_) lane_->add(path, made);
   return path;
 }
 

@@ -10,14 +10,17 @@
 #include <string>
 #include <string_view>
 
+#include "linux/ibus/key_lane.h"
 #include "linux/ibus/session_runtime.h"
 
 namespace hoana::linux_ibus::factory {
 
 class Factory {
  public:
-  explicit Factory(std::shared_ptr<engine::SessionRuntime> runtime)
-      : runtime_(std::move(runtime)) {}
+  // With `lane`, the keys of the engines it makes may be answered on GDBus's worker thread.
+  explicit Factory(std::shared_ptr<engine::SessionRuntime> runtime,
+                   std::shared_ptr<key_lane::KeyLane> lane = nullptr)
+      : runtime_(std::move(runtime)), lane_(std::move(lane)) {}
 
   // CreateEngine: serves a new engine and its service at a fresh path on `connection` and gives
   // the path, or the text of the failure.
@@ -28,6 +31,7 @@ class Factory {
 
  private:
   std::shared_ptr<engine::SessionRuntime> runtime_;
+  std::shared_ptr<key_lane::KeyLane> lane_;
   // Engines made so far; numbers are never used twice, also after a failed registration.
   std::atomic<std::uint64_t> next_engine_{0};
 };

@@ -49,8 +49,8 @@ void on_closed(GDBusConnection*, gboolean, GError*, gpointer loop) {
 
 }  // namespace
 
-std::expected<glib::Object<GDBusConnection>, std::string> start(
-    const std::string& address, std::shared_ptr<engine::SessionRuntime> runtime) {
+std::expected<Started, std::string> start(const std::string& address,
+                                          std::shared_ptr<engine::SessionRuntime> runtime) {
   GError* raw = nullptr;
   auto connection = glib::Object<GDBusConnection>::adopt(g_dbus_connection_new_for_address_sync(
       address.c_str(),
@@ -62,7 +62,8 @@ std::expected<glib::Object<GDBusConnection>, std::string> start(
   g_dbus_connection_set_exit_on_close(connection.get(), FALSE);
 
   caller_gate::install(connection.get(), daemon_owner(connection.get()));
-  auto factory = std::make_shared<factory::Factory>(std::move(runtime));
+  auto lane = key_lane::KeyLane::install(connection.get());
+  auto factory = std::make_shared<factory::Factory>(std::move(runtime), lane);
   if (auto served = factory::register_factory(connection.get(), factory); !served)
     return std::unexpected(served.error());
 
@@ -76,7 +77,7 @@ std::expected<glib::Object<GDBusConnection>, std::string> start(
   g_variant_get(reply->get(), "(u)", &outcome);
   if (outcome != kPrimaryOwner && outcome != kAlreadyOwner)
     return std::unexpected(std::string("name already taken on the bus"));
-  return connection;
+  return Started{std::move(connection), std::move(lane)};
 }
 
 std::expected<void, std::string> serve(const std::string& address,
@@ -89,16 +90,18 @@ std::expected<void, std::string> serve(const std::string& address,
   int index = 0;
   for (int signal : {SIGTERM, SIGINT, SIGHUP})
     sources[index++] = g_unix_signal_add(signal, quit, loop);
-  auto connection = start(address, runtime);
-  if (connection) {
-    const gulong closed =
-        g_signal_connect(connection->get(), "closed", G_CALLBACK(on_closed), loop);
-    if (!g_dbus_connection_is_closed(connection->get())) g_main_loop_run(loop);
-    g_signal_handler_disconnect(connection->get(), closed);
+  auto started = start(address, runtime);
+  if (started) {
+    GDBusConnection* connection = started->connection.get();
+    const gulong closed = g_signal_connect(connection, "closed", G_CALLBACK(on_closed), loop);
+    if (!g_dbus_connection_is_closed(connection)) g_main_loop_run(loop);
+    g_signal_handler_disconnect(connection, closed);
+    // A key still running on GDBus's thread must not meet the runtime's end.
+    started->lane->close();
   }
   for (guint source : sources) g_source_remove(source);
   g_main_loop_unref(loop);
-  if (!connection) return std::unexpected(connection.error());
+  if (!started) return std::unexpected(started.error());
   try {
     runtime->drain();
   } catch (...) {

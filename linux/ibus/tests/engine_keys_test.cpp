@@ -1,10 +1,14 @@
 // ProcessKeyEvent over a peer-to-peer connection: what reaches the session layer, what the daemon
-// hears and in which order, and that a failure costs one key only.
+// hears and in which order, and that a failure costs one key only; then the same keys on the key
+// lane, answered on GDBus's worker thread: while the serving thread is busy, in arrival order
+// behind calls that wait for it, and still after a call that GDBus refuses itself.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "linux/ibus/key_methods.h"
@@ -26,6 +30,7 @@ constexpr std::uint32_t kSpace = 0x20;
 const std::string kMeal = "\xE9\xA3\x9F\xE9\xA3\xAF";  // 食飯
 
 using EngineKeys = EnginePeerTest;
+using KeyLane = EnginePeerTest;
 
 struct Seen {
   RawKey key;
@@ -170,6 +175,71 @@ TEST_F(EngineKeys, APasswordFieldComposesNothing) {
   // A normal field again.
   ASSERT_TRUE(set_content_type(0, 0));
   EXPECT_TRUE(press('t'));
+}
+
+// Leaves at once; the reply, when it comes, is heard like any other.
+void call_async(GDBusConnection* client, const char* method, GVariant* parameters) {
+  g_dbus_connection_call(client, nullptr, "/org/freedesktop/IBus/Engine/1",
+                         "org.freedesktop.IBus.Engine", method, parameters, nullptr,
+                         G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, ignore_reply, nullptr);
+}
+
+TEST_F(KeyLane, KeysAreAnsweredWhileTheServingThreadIsBusy) {
+  serve(R"({"displayLanguage": "en"})", true);
+  const auto resume = hold_serving_thread();
+  EXPECT_TRUE(press('t'));
+  const Heard typed = take_heard();
+  EXPECT_TRUE(has_signal(typed, "Preedit 't'"));
+  ASSERT_FALSE(typed.empty());
+  EXPECT_EQ(typed.back(), "Reply (true,)");
+  {
+    // The guard holds on the lane too: that key is passed on without a signal.
+    const RoadSwap swap(throwing_road);
+    EXPECT_FALSE(press('s'));
+    EXPECT_EQ(take_heard(), Heard{"Reply (false,)"});
+  }
+  EXPECT_TRUE(press('s'));
+  EXPECT_TRUE(has_signal(take_heard(), "Preedit 'ts'"));
+  resume();
+}
+
+TEST_F(KeyLane, AKeyWaitsBehindACallQueuedForTheServingThread) {
+  serve(R"({"displayLanguage": "en"})", true);
+  type("tsia");
+  take_heard();
+  const auto resume = hold_serving_thread();
+  call_async(client_.get(), "Reset", nullptr);
+  call_async(client_.get(), "ProcessKeyEvent", g_variant_new("(uuu)", 'h', 0, 0));
+  // Neither may be answered yet: the key must not overtake the Reset.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(take_heard(), Heard{});
+  resume();
+  // Answered after both.
+  EXPECT_FALSE(press('h', 0, kRelease));
+  const Heard heard = take_heard();
+  const auto reset = std::find(heard.begin(), heard.end(), "Reply ()");
+  ASSERT_NE(reset, heard.end());
+  const Heard after(reset + 1, heard.end());
+  // The key began a new composition: it came after the Reset.
+  EXPECT_TRUE(has_signal(after, "Preedit 'h'"));
+  EXPECT_FALSE(has_signal(heard, "Preedit 'tsiah'"));
+  EXPECT_EQ(heard.back(), "Reply (false,)");
+  // Once the serving thread has caught up, keys take the lane again.
+  const auto resume_again = hold_serving_thread();
+  EXPECT_TRUE(press('a'));
+  resume_again();
+}
+
+TEST_F(KeyLane, ACallThatGdbusRefusesLeavesTheLaneOpen) {
+  serve(R"({"displayLanguage": "en"})", true);
+  const auto resume = hold_serving_thread();
+  const auto refused = call("ProcessKeyEvent", g_variant_new("(s)", "t"));
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().name, "org.freedesktop.DBus.Error.InvalidArgs");
+  // Still on the lane: the refused call holds nothing for the busy serving thread.
+  EXPECT_TRUE(press('t'));
+  EXPECT_TRUE(has_signal(take_heard(), "Preedit 't'"));
+  resume();
 }
 
 }  // namespace

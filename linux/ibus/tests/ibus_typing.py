@@ -3,8 +3,9 @@
 # the daemon hands it and clicks and picks as a user would. Prints "COMMITTED: " and the text of
 # each typed case, the preedit the daemon commits when a composition ends by focus-out and by
 # reset, then the figures: press latency through the daemon, set_engine to the first key's
-# reply, the program's peak memory and CPU time a key. The figures are printed, never judged:
-# they depend on the machine's load.
+# reply, the program's peak memory, CPU time a key and its threads' context switches a key (each
+# hop between threads costs one). The figures are printed, never judged: they depend on the
+# machine's load.
 import os
 import sqlite3
 import subprocess
@@ -219,6 +220,17 @@ def password_field(typist):
     typist.context.set_content_type(0, 0)
 
 
+def context_switches(pid):
+    total = 0
+    for tid in os.listdir("/proc/%d/task" % pid):
+        try:
+            with open("/proc/%d/task/%s/status" % (pid, tid)) as f:
+                total += sum(int(line.split()[1]) for line in f if "ctxt_switches:" in line)
+        except OSError:
+            pass  # a thread that ended meanwhile
+    return total
+
+
 def cpu_seconds(pid):
     with open("/proc/%d/stat" % pid) as f:
         fields = f.read().rsplit(")", 1)[1].split()
@@ -269,14 +281,17 @@ def run(bus, context, engine_set_at, settings, program_pid, engine, fail):
 
     typist.latencies = []
     cpu_before = cpu_seconds(program_pid)
+    switches_before = context_switches(program_pid)
     for _ in range(20):
         typist.type("tsiah8png7")
         typist.commit_after_space(quiet=True)
     presses = len(typist.latencies)
     cpu_per_key_us = (cpu_seconds(program_pid) - cpu_before) / presses * 1e6
-    print("p50_ms=%.2f p99_ms=%.2f first_key_ms=%.0f vmhwm_mb=%.1f cpu_per_key_us=%.0f"
+    switches_per_key = (context_switches(program_pid) - switches_before) / presses
+    print("p50_ms=%.2f p99_ms=%.2f first_key_ms=%.0f vmhwm_mb=%.1f cpu_per_key_us=%.0f "
+          "switches_per_key=%.1f"
           % (percentile(typist.latencies, 0.5) * 1000, percentile(typist.latencies, 0.99) * 1000,
-             first_key_ms, vmhwm_mb(program_pid), cpu_per_key_us), flush=True)
+             first_key_ms, vmhwm_mb(program_pid), cpu_per_key_us, switches_per_key), flush=True)
 
 
 def learned_meal(data_dir):

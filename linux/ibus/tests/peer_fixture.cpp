@@ -38,7 +38,7 @@ void EnginePeerTest::SetUp() {
   fs::create_directories(root_ / "config");
 }
 
-void EnginePeerTest::serve(const std::string& values) {
+void EnginePeerTest::serve(const std::string& values, bool lane) {
   std::ofstream(root_ / "config" / "settings.json")
       << "{\"revision\": 1, \"values\": " << values << "}";
   runtime_ = linux_core::runtime::Runtime::from_directories(
@@ -84,6 +84,10 @@ void EnginePeerTest::serve(const std::string& values) {
         registrations->properties = ids->properties;
         registrations->introspectable = ids->introspectable;
       }
+      if (lane) {
+        lane_ = key_lane::KeyLane::install(server_.get());
+        lane_->add(kPath, engine_);
+      }
       g_dbus_connection_start_message_processing(server_.get());
     }
     ready.set_value();
@@ -106,6 +110,7 @@ void EnginePeerTest::serve(const std::string& values) {
 }
 
 void EnginePeerTest::TearDown() {
+  if (lane_) lane_->close();
   // The engine's composition is process-wide: a live one would carry into the next test.
   if (engine_) {
     on_engine([this](engine::Engine& engine) {
@@ -125,6 +130,7 @@ void EnginePeerTest::TearDown() {
   }
   client_ = {};
   server_ = {};
+  lane_.reset();
   engine_.reset();
   runtime_.reset();
   std::error_code error;
@@ -207,6 +213,28 @@ void EnginePeerTest::on_engine(const std::function<void(engine::Engine&)>& work)
       },
       &job);
   finished.wait();
+}
+
+std::function<void()> EnginePeerTest::hold_serving_thread() {
+  struct Hold {
+    std::promise<void> holding;
+    std::promise<void> resume;
+  };
+  auto hold = std::make_shared<Hold>();
+  auto holding = hold->holding.get_future();
+  g_main_context_invoke_full(
+      context_, G_PRIORITY_DEFAULT,
+      [](gpointer data) {
+        auto& held = **static_cast<std::shared_ptr<Hold>*>(data);
+        auto resumed = held.resume.get_future();
+        held.holding.set_value();
+        resumed.wait();
+        return G_SOURCE_REMOVE;
+      },
+      new std::shared_ptr<Hold>(hold),
+      [](gpointer data) { delete static_cast<std::shared_ptr<Hold>*>(data); });
+  holding.wait();
+  return [hold] { hold->resume.set_value(); };
 }
 
 std::string EnginePeerTest::settings_text() const {

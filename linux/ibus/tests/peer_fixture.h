@@ -17,6 +17,7 @@
 #include "linux/core/runtime.h"
 #include "linux/ibus/engine.h"
 #include "linux/ibus/glib_ref.h"
+#include "linux/ibus/key_lane.h"
 #include "linux/ibus/tests/bus_fixture.h"
 
 namespace hoana::linux_ibus::testing {
@@ -26,8 +27,9 @@ class EnginePeerTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  // Writes the settings file (the values object) and starts serving; English by default.
-  void serve(const std::string& values = R"({"displayLanguage": "en"})");
+  // Writes the settings file (the values object) and starts serving; English by default. With
+  // `lane`, keys may be answered on the key lane, as the program answers them.
+  void serve(const std::string& values = R"({"displayLanguage": "en"})", bool lane = false);
 
   // An engine-interface call; `parameters` may be floating.
   CallResult call(const char* method, GVariant* parameters = nullptr);
@@ -42,6 +44,9 @@ class EnginePeerTest : public ::testing::Test {
   std::vector<std::string> take_heard();
   // Runs `work` on the serving thread, where the engine lives, and waits for it.
   void on_engine(const std::function<void(engine::Engine&)>& work);
+  // Keeps the serving thread busy until the returned function is called: calls that need its
+  // main context wait, and only the key lane answers.
+  std::function<void()> hold_serving_thread();
   // The settings file as it is now.
   std::string settings_text() const;
 
@@ -49,6 +54,7 @@ class EnginePeerTest : public ::testing::Test {
   std::shared_ptr<linux_core::runtime::Runtime> runtime_;
   std::shared_ptr<engine::Engine> engine_;
   glib::Object<GDBusConnection> client_;
+  std::shared_ptr<key_lane::KeyLane> lane_;
   static constexpr char kPath[] = "/org/freedesktop/IBus/Engine/1";
 
  private:
