@@ -69,7 +69,10 @@ void Driver::send(const engine::Request& r, bool keep_answer) {
 
 void Driver::fetch() {
   engine::Request r = request();
-  r.mutable_composing()->mutable_fetch_at_pos();
+  // The desktop's clock, as it sends it: usage rows decay by it, and it moves on every key.
+  const auto since = std::chrono::system_clock::now().time_since_epoch();
+  r.mutable_composing()->mutable_fetch_at_pos()->set_now_ms(
+      std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
   send(r, false);  // the key's answer stands; the list is kept
 }
 

@@ -44,7 +44,9 @@ void put_by_display(std::string& out, const ranking::ByDisplay<V>& map, PutValue
 
 std::string user_rows_key(const AssemblyInput& in) {
   std::string out;
-  put_number(out, in.now_ms);
+  // The clock ranks only through the decay of usage rows: without them a later key of the same
+  // rows takes what an earlier one ranked, though the desktop's clock moved on.
+  if (!in.frequency.by_display.empty()) put_number(out, in.now_ms);
   out += 'f';
   put_by_display(out, in.frequency.by_display, [&](const ranking::score::FrequencyData& data) {
     put_number(out, static_cast<std::uint32_t>(data.count));

@@ -8,9 +8,9 @@
 
 namespace hoana::composing::continuous {
 
-// The usage rows, context ranks, custom words, learned phrases and clock of in, each text with
-// its length so that no two sets of rows share a key. Map entries are taken in sorted order:
-// equal maps give equal keys whatever order they were filled in.
+// The usage rows (with the clock, when there are any), context ranks, custom words and learned
+// phrases of in, each text with its length so that no two sets of rows share a key. Map entries
+// are taken in sorted order: equal maps give equal keys whatever order they were filled in.
 std::string user_rows_key(const AssemblyInput& in);
 
 }  // namespace hoana::composing::continuous

@@ -53,8 +53,10 @@ TEST(KeptLookups, ListsEqualAFreshThreadsKeyByKey) {
 
 // A key's two passes as the stores route runs them: its custom word alone, then with usage rows
 // for words of the list, which rank them anew; then other usage rows, the first again and a
-// later clock. Lists and walks kept for one set of rows are never served for another.
+// later clock, with and without usage rows; then rows whose order the clock alone sets. Lists and
+// walks kept for one set of rows are never served for another.
 TEST(KeptLookups, ListsRankedWithEachSetOfUserRowsEqualAFreshThreads) {
+  constexpr std::int64_t kLater = 1000000000000;
   testing::install_dictionary_dir(SOWLAN_SHIPPED_DICTIONARIES_DIR);
   engine::AppConfig config;
   config.set_input_mode("tl");
@@ -72,18 +74,24 @@ TEST(KeptLookups, ListsRankedWithEachSetOfUserRowsEqualAFreshThreads) {
         requests::query(requests::fetch_at_pos_intent(message, first, {}), engine, config);
     const auto& candidates = listed.continuous().candidates();
     // Usage rows for the list's last word alone; then for every word, the later the more used,
-    // which turns the ranking of each span round.
+    // which turns the ranking of each span round; then every word used by turns at the start and
+    // just before the later clock, whose order the clock alone sets: at 2000 the late uses lie
+    // ahead and count nothing, at the later clock the early ones have decayed.
     api::UserRows second = first;
     api::UserRows other = first;
+    api::UserRows turns = first;
     for (int at = 0; at < candidates.size(); ++at) {
       const auto& c = candidates[at];
       if (at + 1 == candidates.size()) {
         second.frequency.insert(c.display_text(), c.canonical_tl(), {90, 1000});
       }
       other.frequency.insert(c.display_text(), c.canonical_tl(), {at, 1000});
+      turns.frequency.insert(c.display_text(), c.canonical_tl(),
+                             {90, at % 2 == 0 ? 1000 : kLater - 1000});
     }
     const std::pair<const api::UserRows*, std::int64_t> passes[] = {
-        {&first, 2000}, {&second, 2000}, {&other, 2000}, {&second, 2000}, {&second, 1000000000000}};
+        {&first, 2000},    {&second, 2000},  {&other, 2000}, {&second, 2000},
+        {&second, kLater}, {&first, kLater}, {&turns, 2000}, {&turns, kLater}};
     for (std::size_t pass = 0; pass < std::size(passes); ++pass) {
       const auto& [rows, now_ms] = passes[pass];
       message.set_now_ms(now_ms);
