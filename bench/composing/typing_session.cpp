@@ -28,6 +28,9 @@ bool is_phonetic(const std::string& key) {
 // Picks beyond this many end the commit: no sentence needs more.
 constexpr int kMostPicks = 64;
 
+// A brisk typist's time between keys.
+constexpr std::int64_t kKeyGapMs = 120;
+
 }  // namespace
 
 bool install_dictionaries() {
@@ -69,10 +72,15 @@ void Driver::send(const engine::Request& r, bool keep_answer) {
 
 void Driver::fetch() {
   engine::Request r = request();
-  // The desktop's clock, as it sends it: usage rows decay by it, and it moves on every key.
-  const auto since = std::chrono::system_clock::now().time_since_epoch();
-  r.mutable_composing()->mutable_fetch_at_pos()->set_now_ms(
-      std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+  // The desktop's clock, as it sends it: usage rows decay by it. It moves on by a typist's gap
+  // between keys, not by the bench's pace, so no two keys share a millisecond as they never do
+  // in real typing (what is kept for one clock would otherwise serve the next key).
+  if (now_ms_ == 0) {
+    const auto since = std::chrono::system_clock::now().time_since_epoch();
+    now_ms_ = std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
+  }
+  now_ms_ += kKeyGapMs;
+  r.mutable_composing()->mutable_fetch_at_pos()->set_now_ms(now_ms_);
   send(r, false);  // the key's answer stands; the list is kept
 }
 

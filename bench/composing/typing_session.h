@@ -64,6 +64,7 @@ class Driver {
   engine::ComposingResponse last_;
   google::protobuf::RepeatedPtrField<engine::CandidateMessage> list_;
   std::string committed_;
+  std::int64_t now_ms_ = 0;
 };
 
 // Types the session from idle and commits it; appends every key's time.
