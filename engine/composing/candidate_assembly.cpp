@@ -68,27 +68,26 @@ struct KeptLookups {
   // Two sets of rows: a key's first pass, whose rows often stay while a word is typed, and its
   // second, whose usage rows change with the list.
   std::array<KeptRanking, 2> with_rows;
+  // Empty while nothing is kept: a rows key is never empty.
   std::array<std::string, 2> rows_keys;
-  std::array<bool, 2> rows_kept{};
   std::size_t last_used = 0;
 
   void clear_rankings() {
     without_rows.clear();
     for (std::size_t i = 0; i < with_rows.size(); ++i) {
       with_rows[i].clear();
-      rows_kept[i] = false;
+      rows_keys[i].clear();
     }
   }
 
   // The ranking kept for these rows, or the less recently used one started again for them.
   KeptRanking& for_rows(std::string rows_key) {
     std::size_t slot = 0;
-    while (slot < with_rows.size() && !(rows_kept[slot] && rows_keys[slot] == rows_key)) ++slot;
+    while (slot < with_rows.size() && rows_keys[slot] != rows_key) ++slot;
     if (slot == with_rows.size()) {
       slot = 1 - last_used;
       with_rows[slot].clear();
       rows_keys[slot] = std::move(rows_key);
-      rows_kept[slot] = true;
     }
     last_used = slot;
     return with_rows[slot];

@@ -78,7 +78,7 @@ using UnknownCounts = text::TextMap<std::optional<std::size_t>>;
 // lookup: none calls the lexicon directly. syllable_ends: kept from earlier walks, or none.
 // edges: the lattice's edge lookups when the caller has them already, or none.
 // unknown_counts: kept from earlier walks, or none. reads: one per edge, read from where known
-// and kept there where read; only for walks without the user's words.
+// and kept there where read; kept apart for each set of user rows.
 std::optional<lattice::walker::BestPath> walk_buffer(
     const shadow::ShadowLattice& lattice, const shadow::SyllableInventory& inventory,
     const ContinuousFetchCtx& ctx, const BestCandidateLookup& lookup = {},

@@ -83,13 +83,13 @@ struct Node {
 };
 
 EdgeChoice choice_of(const Node& node) {
-  EdgeChoice choice;
   if (node.best != nullptr) {
     const RawCandidate& c = node.best->candidate;
     return EdgeChoice{
         c.roman,          c.hanji, c.canonical_tl, node.char_count,  c.frequency_boost,
         node.cost_figure, 1,       c.kind,         c.syllable_count, c.is_custom};
   }
+  EdgeChoice choice;
   choice.roman = node.edge->toneless;
   choice.char_count = node.char_count;
   choice.syllable_count = node.syllable_count;

@@ -1,7 +1,6 @@
 // The stores keep the typing path's reads between keys; after every write through the entry the
 // next key's list must equal the one a store set that never read before gives.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <filesystem>
