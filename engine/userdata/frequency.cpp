@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <memory>
+#include <string_view>
+#include <unordered_set>
 
-#include "engine/text/text_map.h"
 #include "engine/userdata/table_jobs.h"
 #include "engine/userdata/transaction.h"
 
@@ -48,19 +49,21 @@ sqlite::Result<std::vector<FrequencyRow>> read_rows(sqlite::Connection& reader,
 }
 
 // The rows of a few words, one index seek each: an IN list would build a temporary B-tree on
-// every run. Seeking the words in SQLite's binary order gives the rows read_rows() gives.
-sqlite::Result<std::vector<FrequencyRow>> seek_rows(sqlite::Connection& reader,
-                                                    std::vector<std::string>& words) {
+// every run. The words are sorted into SQLite's binary order, so that their rows one after
+// another are the rows read_rows() gives; each word's rows are its own vector.
+sqlite::Result<std::vector<std::vector<FrequencyRow>>> seek_rows(sqlite::Connection& reader,
+                                                                 std::vector<std::string>& words) {
   static const std::string kOneWord = std::string(kColumns) + " WHERE word = ?1";
   std::sort(words.begin(), words.end());
-  std::vector<FrequencyRow> rows;
+  std::vector<std::vector<FrequencyRow>> rows;
+  rows.reserve(words.size());
   for (const std::string& word : words) {
     auto statement = reader.cached(kOneWord);
     if (!statement) return std::unexpected(statement.error());
     if (auto bound = (*statement)->bind(1, word); !bound) return std::unexpected(bound.error());
     auto own = database::collect_rows(**statement, decode_row);
     if (!own) return std::unexpected(own.error());
-    std::move(own->begin(), own->end(), std::back_inserter(rows));
+    rows.push_back(std::move(*own));
   }
   return rows;
 }
@@ -73,9 +76,9 @@ sqlite::Result<std::vector<FrequencyRow>> kept_rows(
   if (auto checked = kept.check(reader); !checked) return std::unexpected(checked.error());
   std::vector<FrequencyRow> rows;
   std::vector<std::string> unknown;
-  hoana::text::TextMap<bool> asked;
+  std::unordered_set<std::string_view> asked;
   for (const std::string& word : words) {
-    if (!asked.emplace(word, true).second) continue;
+    if (!asked.insert(word).second) continue;
     if (const auto* known = kept.find(word)) {
       rows.insert(rows.end(), known->begin(), known->end());
     } else {
@@ -85,16 +88,12 @@ sqlite::Result<std::vector<FrequencyRow>> kept_rows(
   if (unknown.empty()) return rows;
   auto read = seek_rows(reader, unknown);
   if (!read) return std::unexpected(read.error());
-  hoana::text::TextMap<std::vector<FrequencyRow>> by_word;
-  for (const FrequencyRow& row : *read) by_word[row.word].push_back(row);
-  rows.insert(rows.end(), read->begin(), read->end());
   // Words without rows are kept too: most listed words were never committed.
   kept.reserve_room(unknown.size());
-  for (std::string& word : unknown) {
-    auto found = by_word.find(word);
-    std::vector<FrequencyRow> own;
-    if (found != by_word.end()) own = std::move(found->second);
-    kept.keep(std::move(word), std::move(own));
+  for (std::size_t i = 0; i < unknown.size(); ++i) {
+    std::vector<FrequencyRow>& own = (*read)[i];
+    rows.insert(rows.end(), own.begin(), own.end());
+    kept.keep(std::move(unknown[i]), std::move(own));
   }
   return rows;
 }

@@ -24,9 +24,9 @@ class KeptReads {
  public:
   explicit KeptReads(std::size_t most) : most_(most) {}
 
-  // Call first in every read: drops the kept answers when the file changed since they were
-  // read. Outside a read transaction the version is read before the answers, so a commit
-  // landing between the two only drops answers that were already new.
+  // Call first in every read, inside the read's transaction, so that the version and the
+  // answers come from one snapshot: drops the kept answers when the file changed since they
+  // were read.
   sqlite::Result<> check(sqlite::Connection& reader) {
     auto version = reader.data_version();
     if (!version) {

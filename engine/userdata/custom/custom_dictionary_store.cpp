@@ -125,21 +125,6 @@ CustomDictionaryStore::CustomDictionaryStore(std::filesystem::path path,
       search_keys_(std::move(search_keys)),
       maximum_entries_(maximum_entries) {}
 
-std::vector<CustomDictionaryRow> CustomDictionaryStore::read_by_key(std::string_view sql,
-                                                                    const CustomSearchKey& query,
-                                                                    std::int64_t limit) {
-  auto rows = database_.try_read(
-      [&](Connection& reader) -> sqlite::Result<std::vector<CustomDictionaryRow>> {
-        auto statement = reader.cached(std::string(sql));
-        if (!statement) return std::unexpected(statement.error());
-        if (auto bound = bind_query(**statement, query, limit); !bound) {
-          return std::unexpected(bound.error());
-        }
-        return collect(**statement);
-      });
-  return rows ? std::move(*rows) : std::vector<CustomDictionaryRow>{};
-}
-
 std::vector<CustomDictionaryRow> CustomDictionaryStore::keystroke_rows(const CustomSearchKey& query,
                                                                        std::int64_t limit) {
   auto rows = database_.try_read(
@@ -154,7 +139,16 @@ std::vector<CustomDictionaryRow> CustomDictionaryStore::keystroke_rows(const Cus
 
 std::vector<CustomDictionaryRow> CustomDictionaryStore::rows_matching(const CustomSearchKey& query,
                                                                       std::int64_t limit) {
-  return read_by_key(sql::kRowsMatching, query, limit);
+  auto rows = database_.try_read(
+      [&](Connection& reader) -> sqlite::Result<std::vector<CustomDictionaryRow>> {
+        auto statement = reader.cached(std::string(sql::kRowsMatching));
+        if (!statement) return std::unexpected(statement.error());
+        if (auto bound = bind_query(**statement, query, limit); !bound) {
+          return std::unexpected(bound.error());
+        }
+        return collect(**statement);
+      });
+  return rows ? std::move(*rows) : std::vector<CustomDictionaryRow>{};
 }
 
 Result<std::vector<CustomDictionaryRow>> CustomDictionaryStore::rows(std::string_view filter,

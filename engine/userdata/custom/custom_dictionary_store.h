@@ -106,8 +106,6 @@ class CustomDictionaryStore {
   };
   // The row in stored form with its keys, or Unsearchable; decided before any job is sent.
   Result<KeyedRow> stored_with_keys(CustomDictionaryRow row) const;
-  std::vector<CustomDictionaryRow> read_by_key(std::string_view sql, const CustomSearchKey& query,
-                                               std::int64_t limit);
 
   database::UserDataDatabase database_;
   std::shared_ptr<const SearchKeyFunction> search_keys_;
