@@ -129,15 +129,13 @@ wire::Variant preedit_text(std::string_view text) {
   constexpr std::uint32_t kKeptLengths = 128;
   thread_local wire::Variant underlines[kKeptLengths];
   const std::uint32_t length = characters(text);
-  if (length >= kKeptLengths) {
+  const auto underline = [length] {
     const wire::Variant attribute = preedit_attribute(length);
-    return wire::text(text, wire::attribute_list(std::span(&attribute, 1)));
-  }
+    return wire::attribute_list(std::span(&attribute, 1));
+  };
+  if (length >= kKeptLengths) return wire::text(text, underline());
   wire::Variant& list = underlines[length];
-  if (!list) {
-    const wire::Variant attribute = preedit_attribute(length);
-    list = wire::attribute_list(std::span(&attribute, 1));
-  }
+  if (!list) list = underline();
   return wire::text(text, list);
 }
 

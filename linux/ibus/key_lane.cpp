@@ -39,16 +39,11 @@ void let_go(gpointer data) {
 
 GDBusMessage* answer(GDBusMessage* call, const std::shared_ptr<engine::Engine>& engine,
                      GDBusConnection* connection, const char* path, GVariant* body) {
-  guint32 keyval = 0;
-  guint32 keycode = 0;
-  guint32 key_state = 0;
-  g_variant_get(body, "(uuu)", &keyval, &keycode, &key_state);
   // As the object server answers a handler that throws: GDBus is C, nothing may unwind into it.
   try {
     const char* sender = g_dbus_message_get_sender(call);
     const bool handled =
-        engine::handle_key(*engine, engine::Emitter(connection, path, sender ? sender : ""),
-                           engine::raw_key(keyval, keycode, key_state));
+        engine::key_event(*engine, engine::Emitter(connection, path, sender ? sender : ""), body);
     GDBusMessage* reply = g_dbus_message_new_method_reply(call);
     g_dbus_message_set_body(reply, g_variant_new("(b)", handled ? TRUE : FALSE));
     return reply;

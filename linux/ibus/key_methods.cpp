@@ -81,13 +81,16 @@ bool handle_key(Engine& engine, const Emitter& emitter, const linux_core::sessio
   return reply->handled;
 }
 
-void process_key_event(Engine& engine, GDBusMethodInvocation* invocation, GVariant* parameters) {
+bool key_event(Engine& engine, const Emitter& emitter, GVariant* parameters) {
   guint32 keyval = 0;
   guint32 keycode = 0;
   guint32 state = 0;
   g_variant_get(parameters, "(uuu)", &keyval, &keycode, &state);
-  const bool handled =
-      handle_key(engine, Emitter::for_call(invocation), raw_key(keyval, keycode, state));
+  return handle_key(engine, emitter, raw_key(keyval, keycode, state));
+}
+
+void process_key_event(Engine& engine, GDBusMethodInvocation* invocation, GVariant* parameters) {
+  const bool handled = key_event(engine, Emitter::for_call(invocation), parameters);
   g_dbus_method_invocation_return_value(invocation, g_variant_new("(b)", handled ? TRUE : FALSE));
 }
 

@@ -35,6 +35,9 @@ linux_core::session::RawKey raw_key(std::uint32_t keyval, std::uint32_t keycode,
 // A decoded key on the engine's session, its signals sent through `emitter`; the handled flag.
 bool handle_key(Engine& engine, const Emitter& emitter, const linux_core::session::RawKey& key);
 
+// A ProcessKeyEvent body (uuu) on the engine's session: the handled flag.
+bool key_event(Engine& engine, const Emitter& emitter, GVariant* parameters);
+
 // ProcessKeyEvent (uuu) -> (b).
 void process_key_event(Engine& engine, GDBusMethodInvocation* invocation, GVariant* parameters);
 // PropertyActivate (su): the property menu's rows; the state is ignored.

@@ -62,8 +62,6 @@ TEST(Fcitx5CandidateList, the_layout_follows_the_table) {
 // Each table is shown over the list of the one before; the panel must read what a list built
 // for that table alone gives: no word, label, page or highlight left from before.
 TEST(Fcitx5CandidateList, a_table_over_an_earlier_one_reads_as_if_shown_alone) {
-  LookupTableContent vertical = table_of(4, 9, 3, true, 9, "v");
-  vertical.vertical = true;
   struct Step {
     const char* name;
     LookupTableContent table;
@@ -75,7 +73,7 @@ TEST(Fcitx5CandidateList, a_table_over_an_earlier_one_reads_as_if_shown_alone) {
       {"the same table again", table_of(30, 5, 7, true, 5, "y")},
       {"empty", table_of(0, 9, 0, true)},
       {"page size 0", table_of(3, 0, 2, true, 9, "z")},
-      {"vertical", vertical},
+      {"vertical", vertical(table_of(4, 9, 3, true, 9, "v"))},
       {"the same texts, horizontal", table_of(9, 9, 0, true, 9, "v")},
   };
   Harness shown;

@@ -14,13 +14,6 @@
 namespace fcitx::hoana::testing {
 namespace {
 
-const CommonCandidateList& shown_list(Harness& harness) {
-  const auto* list =
-      dynamic_cast<const CommonCandidateList*>(harness.panel().candidateList().get());
-  if (list == nullptr) throw std::runtime_error("no candidate list shown");
-  return *list;
-}
-
 // The session's own tables (30, 60 and 92 words after "t", "ts" and "tsi"): each step types on
 // one context, and later a new context types only the keys since the last Escape. (Contexts
 // of one process share the composition, so the two never type at the same time.)

@@ -24,14 +24,18 @@ LookupTableContent vertical(LookupTableContent table) {
   return table;
 }
 
-const CommonCandidateList& show(Harness& harness, LookupTableContent table) {
-  namespace emits = ::hoana::linux_core::executor::emits;
-  harness.state().replay(
-      ::hoana::linux_ffi::make_reply({emits::ShowTable{std::move(table)}}, true));
+const CommonCandidateList& shown_list(Harness& harness) {
   const auto* list =
       dynamic_cast<const CommonCandidateList*>(harness.panel().candidateList().get());
   if (list == nullptr) throw std::runtime_error("no candidate list shown");
   return *list;
+}
+
+const CommonCandidateList& show(Harness& harness, LookupTableContent table) {
+  namespace emits = ::hoana::linux_core::executor::emits;
+  harness.state().replay(
+      ::hoana::linux_ffi::make_reply({emits::ShowTable{std::move(table)}}, true));
+  return shown_list(harness);
 }
 
 ListView view_of(const CommonCandidateList& list) {

@@ -23,6 +23,9 @@ LookupTableContent table_of(int count, std::uint32_t page_size, std::uint32_t cu
 // The same table, laid out vertically.
 LookupTableContent vertical(LookupTableContent table);
 
+// The panel's list; throws when none is shown.
+const CommonCandidateList& shown_list(Harness& harness);
+
 // Replays the table into the harness's context and returns the list the panel then holds.
 const CommonCandidateList& show(Harness& harness, LookupTableContent table);
 
