@@ -5,18 +5,26 @@
 // The dictionaries are read from $SOWLAN_DATA_DIR/dictionaries when that is set, else from the
 // build tree's "dictionaries" folder; without them every case is skipped with a message.
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "bench/shipped_dictionaries.h"
 #include "linux/core/runtime.h"
 #include "linux/core/session.h"
+#include "linux/ibus/bus_names.h"
+#include "linux/ibus/caller_gate.h"
 #include "linux/ibus/engine.h"
+#include "linux/ibus/key_lane.h"
 #include "linux/ibus/key_methods.h"
 #include "linux/ibus/tests/socket_connection.h"
 
@@ -77,22 +85,20 @@ void BM_SessionKey(benchmark::State& state) {
 BENCHMARK(BM_SessionKey)->Unit(benchmark::kMicrosecond);
 
 // A connection that GDBus writes to as to a peer, already past the handshake, over a socket
-// whose far end only drains the bytes: the cost is ours and GDBus's, not a reader's.
+// whose far end only reads the bytes, counting the method returns among them: the cost is ours
+// and GDBus's, not a reader's. The far end may also write calls, as a daemon would.
 struct Sink {
   GDBusConnection* connection = nullptr;
   int far = -1;
   std::thread drain;
+  std::atomic<std::uint32_t> replies{0};
 
   Sink() {
     const auto made = hoana::linux_ibus::testing::socket_connection();
     connection = made.connection;
     far = made.far;
     if (far < 0) return;
-    drain = std::thread([fd = far] {
-      char buffer[65536];
-      while (::read(fd, buffer, sizeof buffer) > 0) {
-      }
-    });
+    drain = std::thread([this] { read_messages(); });
   }
   ~Sink() {
     if (connection != nullptr) {
@@ -102,6 +108,31 @@ struct Sink {
     }
     if (drain.joinable()) drain.join();
     if (far >= 0) ::close(far);
+  }
+
+  // Splits the stream into messages by their headers' lengths (little-endian, as GDBus writes
+  // here).
+  void read_messages() {
+    std::vector<unsigned char> bytes;
+    unsigned char buffer[65536];
+    for (ssize_t got; (got = ::read(far, buffer, sizeof buffer)) > 0;) {
+      bytes.insert(bytes.end(), buffer, buffer + got);
+      std::size_t at = 0;
+      while (bytes.size() - at >= 16) {
+        std::uint32_t body = 0;
+        std::uint32_t fields = 0;
+        std::memcpy(&body, &bytes[at + 4], 4);
+        std::memcpy(&fields, &bytes[at + 12], 4);
+        const std::size_t length = ((16 + std::size_t{fields} + 7) & ~std::size_t{7}) + body;
+        if (bytes.size() - at < length) break;
+        if (bytes[at + 1] == G_DBUS_MESSAGE_TYPE_METHOD_RETURN) {
+          replies.fetch_add(1, std::memory_order_release);
+          replies.notify_one();
+        }
+        at += length;
+      }
+      bytes.erase(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+    }
   }
 };
 
@@ -154,5 +185,86 @@ void BM_IbusLayer(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_IbusLayer)->Unit(benchmark::kMicrosecond);
+
+std::chrono::nanoseconds thread_cpu_now() {
+  timespec now{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+// Where the worker thread's CPU clock stood when each key call reached the filters.
+struct KeyArrivals {
+  std::atomic<std::int64_t> last_ns{0};
+
+  static GDBusMessage* filter(GDBusConnection*, GDBusMessage* message, gboolean incoming,
+                              gpointer data) {
+    if (incoming && g_dbus_message_get_message_type(message) == G_DBUS_MESSAGE_TYPE_METHOD_CALL)
+      static_cast<KeyArrivals*>(data)->last_ns.store(thread_cpu_now().count(),
+                                                     std::memory_order_release);
+    return message;
+  }
+};
+
+// The same keys as ProcessKeyEvent calls written by a daemon's stand-in, through the caller gate
+// and answered on the key lane, on GDBus's worker thread, as the program answers them. Each
+// iteration's time is the worker thread's CPU from one key's arrival to the next's: reading and
+// decoding the call, the session's key, building, serialising and writing its signals and the
+// reply. Keys are written one at a time, each after the last one's reply.
+void BM_IbusKeyOnLane(benchmark::State& state) {
+  Sink daemon;
+  if (!ready(state, daemon)) return;
+  KeyArrivals arrivals;
+  // Ahead of the gate, so that the clock is read before anything of ours runs.
+  const guint clock =
+      g_dbus_connection_add_filter(daemon.connection, KeyArrivals::filter, &arrivals, nullptr);
+  hoana::linux_ibus::caller_gate::install(daemon.connection, "");
+  const auto lane = hoana::linux_ibus::key_lane::KeyLane::install(daemon.connection);
+  const auto adapted = engine::adapt(runtime());
+  const auto made = std::make_shared<engine::Engine>(kPath, adapted, adapted->take_token(),
+                                                     std::make_shared<engine::Registrations>());
+  lane->add(kPath, made);
+
+  // The daemon's calls, serialised once; ibus-daemon calls under the bus driver's name.
+  std::vector<std::vector<guchar>> calls;
+  for (std::size_t i = 0; i < kKeys.size(); ++i) {
+    GDBusMessage* call = g_dbus_message_new_method_call(
+        nullptr, kPath, hoana::linux_ibus::bus_names::kEngineInterface, "ProcessKeyEvent");
+    g_dbus_message_set_sender(call,
+                              std::string(hoana::linux_ibus::bus_names::kBusDriverName).c_str());
+    g_dbus_message_set_serial(call, static_cast<guint32>(i + 1));
+    // The daemon sends evdev key codes: 0 stands for none.
+    g_dbus_message_set_body(call, g_variant_new("(uuu)", key_at(i).keysym, 0u, 0u));
+    gsize size = 0;
+    guchar* blob = g_dbus_message_to_blob(call, &size, G_DBUS_CAPABILITY_FLAGS_NONE, nullptr);
+    calls.emplace_back(blob, blob + size);
+    g_free(blob);
+    g_object_unref(call);
+  }
+
+  std::size_t i = 0;
+  std::uint32_t answered = 0;
+  std::int64_t arrived = 0;
+  bool first = true;
+  for (auto _ : state) {
+    // One key is written ahead of the loop's first measure, so each measure spans a whole key.
+    do {
+      const auto& call = calls[i];
+      if (::write(daemon.far, call.data(), call.size()) != static_cast<ssize_t>(call.size())) {
+        state.SkipWithError("the call could not be written");
+        break;
+      }
+      ++answered;
+      for (std::uint32_t seen; (seen = daemon.replies.load(std::memory_order_acquire)) < answered;)
+        daemon.replies.wait(seen);
+      i = (i + 1) % calls.size();
+      const std::int64_t now = arrivals.last_ns.load(std::memory_order_acquire);
+      if (!first) state.SetIterationTime(static_cast<double>(now - arrived) * 1e-9);
+      arrived = now;
+    } while (std::exchange(first, false));
+  }
+  lane->close();
+  g_dbus_connection_remove_filter(daemon.connection, clock);
+}
+BENCHMARK(BM_IbusKeyOnLane)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
