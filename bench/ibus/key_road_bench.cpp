@@ -168,15 +168,23 @@ BENCHMARK(BM_IbusKey)->Unit(benchmark::kMicrosecond);
 
 // The IBus layer alone: the effect lists the same keys gave, sent again and again, so the
 // session's time (and its noise) is out of the figure.
-void BM_IbusLayer(benchmark::State& state) {
-  Sink sink;
-  if (!ready(state, sink)) return;
+using Replies = std::vector<std::vector<hoana::linux_core::executor::Emit>>;
+
+// The effect lists of the keys, each key once, from a new session.
+Replies key_replies() {
   hoana::linux_core::session::EngineState context;
   const auto token = runtime()->take_token();
-  std::vector<std::vector<hoana::linux_core::executor::Emit>> replies;
+  Replies replies;
   for (std::size_t i = 0; i < kKeys.size(); ++i)
     replies.push_back(
         hoana::linux_core::session::process_raw_key(*runtime(), token, context, key_at(i)).emits);
+  return replies;
+}
+
+void BM_IbusLayer(benchmark::State& state) {
+  Sink sink;
+  if (!ready(state, sink)) return;
+  const Replies replies = key_replies();
   const engine::Emitter emitter(sink.connection, kPath, "");
   std::size_t i = 0;
   for (auto _ : state) {
@@ -185,6 +193,47 @@ void BM_IbusLayer(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_IbusLayer)->Unit(benchmark::kMicrosecond);
+
+// The signals a key sends, as GDBus was handed them.
+struct SentSignal {
+  std::string member;
+  hoana::linux_ibus::glib::Variant body;
+};
+
+GDBusMessage* record_sent(GDBusConnection*, GDBusMessage* message, gboolean incoming,
+                          gpointer data) {
+  if (!incoming && g_dbus_message_get_message_type(message) == G_DBUS_MESSAGE_TYPE_SIGNAL) {
+    auto& sent = *static_cast<std::vector<SentSignal>*>(data);
+    sent.push_back({g_dbus_message_get_member(message),
+                    hoana::linux_ibus::glib::Variant(g_dbus_message_get_body(message))});
+  }
+  return message;
+}
+
+// GDBus alone on BM_IbusLayer's signals: the same bodies, built once, sent again and again
+// from the same thread through the same emitter. What BM_IbusLayer costs above this is building
+// the values.
+void BM_IbusLayerGdbusOnly(benchmark::State& state) {
+  Sink sink;
+  if (!ready(state, sink)) return;
+  const engine::Emitter emitter(sink.connection, kPath, "");
+  std::vector<std::vector<SentSignal>> keys;
+  for (const auto& reply : key_replies()) {
+    std::vector<SentSignal> sent;
+    // Outgoing messages pass the filters on GDBus's worker thread.
+    const guint filter = g_dbus_connection_add_filter(sink.connection, record_sent, &sent, nullptr);
+    engine::apply_effects(emitter, reply);
+    g_dbus_connection_flush_sync(sink.connection, nullptr, nullptr);
+    g_dbus_connection_remove_filter(sink.connection, filter);
+    keys.push_back(std::move(sent));
+  }
+  std::size_t i = 0;
+  for (auto _ : state) {
+    for (const SentSignal& sent : keys[i]) emitter.send(sent.member.c_str(), sent.body.get());
+    i = (i + 1) % keys.size();
+  }
+}
+BENCHMARK(BM_IbusLayerGdbusOnly)->Unit(benchmark::kMicrosecond);
 
 std::chrono::nanoseconds thread_cpu_now() {
   timespec now{};
