@@ -76,12 +76,16 @@ Variant type_name_of(std::string_view name) {
   return Variant(g_variant_new_string(std::string(name).c_str()));
 }
 
+// A new (floating) string value; g_variant_new_string needs a terminated string, a view may not
+// be one.
+GVariant* string_value(std::string_view content) {
+  return g_variant_new_take_string(g_strndup(content.data(), content.size()));
+}
+
 // An IBusText as a new (floating) tuple straight from its fields, whose layout is fixed here.
-GVariant* text_tuple(std::string_view content, GVariant* boxed_attributes) {
+GVariant* text_tuple(GVariant* content, GVariant* boxed_attributes) {
   const Constants& c = constants();
-  GVariant* fields[] = {c.text.get(), c.empty_attachments.get(),
-                        g_variant_new_take_string(g_strndup(content.data(), content.size())),
-                        boxed_attributes};
+  GVariant* fields[] = {c.text.get(), c.empty_attachments.get(), content, boxed_attributes};
   return g_variant_new_tuple(fields, 4);
 }
 
@@ -89,7 +93,7 @@ GVariant* text_tuple(std::string_view content, GVariant* boxed_attributes) {
 GVariant* plain_text(std::string_view content) {
   const Constants& c = constants();
   if (content.empty()) return c.empty_text.get();
-  return text_tuple(content, c.boxed_no_attributes.get());
+  return text_tuple(string_value(content), c.boxed_no_attributes.get());
 }
 
 void append_text(Builder& builder, const std::string& content) {
@@ -137,8 +141,7 @@ Variant Builder::finish(const char* signature) && {
 Builder serializable(std::string_view type_name) { return Builder(type_name_of(type_name)); }
 
 void field_string(Builder& builder, std::string_view content) {
-  // g_variant_new_string needs a terminated string; a view may not be one.
-  builder.append(g_variant_new_take_string(g_strndup(content.data(), content.size())));
+  builder.append(string_value(content));
 }
 
 GVariant* boolean(bool value) { return constants().booleans[value ? 1 : 0].get(); }
@@ -191,16 +194,40 @@ Variant attribute_list(std::span<const Variant> attributes) {
 Variant text(std::string_view content, const Variant& attribute_list) {
   if (!attribute_list)
     broken_invariant("a serialisable built from constants has a valid signature");
-  return Variant(text_tuple(content, g_variant_new_variant(attribute_list.get())));
+  return Variant(text_tuple(string_value(content), g_variant_new_variant(attribute_list.get())));
 }
 
-// The texts go straight into their boxes, with no holder of their own.
+// The texts go straight into their boxes, with no holder of their own. Their strings share one
+// block holding every content in GVariant's own form, checked here once: a list costs one
+// allocation for them in place of one per row, and GLib checks none of them again.
 Variant text_array(std::span<const std::string> contents) {
-  if (contents.empty()) return constants().empty_av;
+  const Constants& c = constants();
+  if (contents.empty()) return c.empty_av;
+  std::size_t total = 0;
+  for (const std::string& content : contents) total += content.size() + 1;
+  char* const block = static_cast<char*>(g_malloc(total));
+  GBytes* const shared = g_bytes_new_take(block, total);
   std::vector<GVariant*> boxes;
   boxes.reserve(contents.size());
-  for (const std::string& content : contents)
-    boxes.push_back(g_variant_new_variant(plain_text(content)));
+  char* at = block;
+  for (const std::string& content : contents) {
+    std::memcpy(at, content.c_str(), content.size() + 1);
+    GVariant* text = nullptr;
+    if (content.empty()) {
+      text = c.empty_text.get();
+    } else if (!g_utf8_validate_len(at, content.size(), nullptr)) {
+      // Not a string GVariant takes as it stands (an inner NUL, bad UTF-8): made as before.
+      text = plain_text(content);
+    } else {
+      GVariant* shared_content = g_variant_new_from_data(
+          G_VARIANT_TYPE_STRING, at, content.size() + 1, TRUE,
+          reinterpret_cast<GDestroyNotify>(g_bytes_unref), g_bytes_ref(shared));
+      text = text_tuple(shared_content, c.boxed_no_attributes.get());
+    }
+    boxes.push_back(g_variant_new_variant(text));
+    at += content.size() + 1;
+  }
+  g_bytes_unref(shared);
   return Variant(g_variant_new_array(G_VARIANT_TYPE_VARIANT, boxes.data(), boxes.size()));
 }
 
