@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 namespace hoana::linux_ibus::wire {
@@ -42,8 +43,17 @@ struct Constants {
                          Variant(g_variant_new_boolean(TRUE))};
   Variant small_u32[kSmallNumbers];
   Variant small_i32[kSmallNumbers];
+  // The type names above with their text, so that a kind is found without asking GLib.
+  struct Named {
+    std::string_view name;
+    const Variant* value;
+  };
+  Named named[6];
 
   Constants() {
+    const Variant* names[] = {&text, &attr_list, &attribute, &lookup_table, &property, &prop_list};
+    for (std::size_t i = 0; i < std::size(names); ++i)
+      named[i] = {g_variant_get_string(names[i]->get(), nullptr), names[i]};
     for (std::uint32_t i = 0; i < kSmallNumbers; ++i) {
       small_u32[i] = Variant(g_variant_new_uint32(i));
       small_i32[i] = Variant(g_variant_new_int32(static_cast<std::int32_t>(i)));
@@ -68,10 +78,8 @@ const Constants& constants() {
 }
 
 Variant type_name_of(std::string_view name) {
-  const Constants& c = constants();
-  for (const Variant* known :
-       {&c.text, &c.attr_list, &c.attribute, &c.lookup_table, &c.property, &c.prop_list}) {
-    if (name == g_variant_get_string(known->get(), nullptr)) return *known;
+  for (const auto& [known, value] : constants().named) {
+    if (name == known) return *value;
   }
   return Variant(g_variant_new_string(std::string(name).c_str()));
 }
