@@ -190,7 +190,7 @@ Variant text(std::string_view content, std::span<const Variant> attributes) {
   const Constants& c = constants();
   if (content.empty() && attributes.empty()) return c.empty_text;
   if (attributes.empty()) return Variant(plain_text(content));
-  return text(content, attribute_list(attributes));
+  return text(content, boxed_attribute_list(attributes));
 }
 
 Variant attribute_list(std::span<const Variant> attributes) {
@@ -199,10 +199,14 @@ Variant attribute_list(std::span<const Variant> attributes) {
   return std::move(list).finish("(sa{sv}av)");
 }
 
-Variant text(std::string_view content, const Variant& attribute_list) {
-  if (!attribute_list)
+Variant boxed_attribute_list(std::span<const Variant> attributes) {
+  return Variant(g_variant_new_variant(attribute_list(attributes).get()));
+}
+
+Variant text(std::string_view content, const Variant& boxed_attribute_list) {
+  if (!boxed_attribute_list)
     broken_invariant("a serialisable built from constants has a valid signature");
-  return Variant(text_tuple(string_value(content), g_variant_new_variant(attribute_list.get())));
+  return Variant(text_tuple(string_value(content), boxed_attribute_list.get()));
 }
 
 // The texts go straight into their boxes, with no holder of their own. Their strings share one
