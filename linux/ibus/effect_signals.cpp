@@ -125,13 +125,13 @@ wire::Variant preedit_attribute(std::uint32_t characters) {
 
 wire::Variant preedit_text(std::string_view text) {
   // A preedit's underline depends only on its length: the lists of the lengths typed so far are
-  // kept, the longest preedits built afresh.
+  // kept, boxed as a text carries them, the longest preedits built afresh.
   constexpr std::uint32_t kKeptLengths = 128;
   thread_local wire::Variant underlines[kKeptLengths];
   const std::uint32_t length = characters(text);
   const auto underline = [length] {
     const wire::Variant attribute = preedit_attribute(length);
-    return wire::attribute_list(std::span(&attribute, 1));
+    return wire::boxed_attribute_list(std::span(&attribute, 1));
   };
   if (length >= kKeptLengths) return wire::text(text, underline());
   wire::Variant& list = underlines[length];

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 namespace hoana::linux_ibus::wire {
@@ -42,8 +43,17 @@ struct Constants {
                          Variant(g_variant_new_boolean(TRUE))};
   Variant small_u32[kSmallNumbers];
   Variant small_i32[kSmallNumbers];
+  // The type names above with their text, so that a kind is found without asking GLib.
+  struct Named {
+    std::string_view name;
+    const Variant* value;
+  };
+  Named named[6];
 
   Constants() {
+    const Variant* names[] = {&text, &attr_list, &attribute, &lookup_table, &property, &prop_list};
+    for (std::size_t i = 0; i < std::size(names); ++i)
+      named[i] = {g_variant_get_string(names[i]->get(), nullptr), names[i]};
     for (std::uint32_t i = 0; i < kSmallNumbers; ++i) {
       small_u32[i] = Variant(g_variant_new_uint32(i));
       small_i32[i] = Variant(g_variant_new_int32(static_cast<std::int32_t>(i)));
@@ -68,20 +78,22 @@ const Constants& constants() {
 }
 
 Variant type_name_of(std::string_view name) {
-  const Constants& c = constants();
-  for (const Variant* known :
-       {&c.text, &c.attr_list, &c.attribute, &c.lookup_table, &c.property, &c.prop_list}) {
-    if (name == g_variant_get_string(known->get(), nullptr)) return *known;
+  for (const auto& [known, value] : constants().named) {
+    if (name == known) return *value;
   }
   return Variant(g_variant_new_string(std::string(name).c_str()));
 }
 
+// A new (floating) string value; g_variant_new_string needs a terminated string, a view may not
+// be one.
+GVariant* string_value(std::string_view content) {
+  return g_variant_new_take_string(g_strndup(content.data(), content.size()));
+}
+
 // An IBusText as a new (floating) tuple straight from its fields, whose layout is fixed here.
-GVariant* text_tuple(std::string_view content, GVariant* boxed_attributes) {
+GVariant* text_tuple(GVariant* content, GVariant* boxed_attributes) {
   const Constants& c = constants();
-  GVariant* fields[] = {c.text.get(), c.empty_attachments.get(),
-                        g_variant_new_take_string(g_strndup(content.data(), content.size())),
-                        boxed_attributes};
+  GVariant* fields[] = {c.text.get(), c.empty_attachments.get(), content, boxed_attributes};
   return g_variant_new_tuple(fields, 4);
 }
 
@@ -89,7 +101,7 @@ GVariant* text_tuple(std::string_view content, GVariant* boxed_attributes) {
 GVariant* plain_text(std::string_view content) {
   const Constants& c = constants();
   if (content.empty()) return c.empty_text.get();
-  return text_tuple(content, c.boxed_no_attributes.get());
+  return text_tuple(string_value(content), c.boxed_no_attributes.get());
 }
 
 void append_text(Builder& builder, const std::string& content) {
@@ -137,8 +149,7 @@ Variant Builder::finish(const char* signature) && {
 Builder serializable(std::string_view type_name) { return Builder(type_name_of(type_name)); }
 
 void field_string(Builder& builder, std::string_view content) {
-  // g_variant_new_string needs a terminated string; a view may not be one.
-  builder.append(g_variant_new_take_string(g_strndup(content.data(), content.size())));
+  builder.append(string_value(content));
 }
 
 GVariant* boolean(bool value) { return constants().booleans[value ? 1 : 0].get(); }
@@ -179,7 +190,7 @@ Variant text(std::string_view content, std::span<const Variant> attributes) {
   const Constants& c = constants();
   if (content.empty() && attributes.empty()) return c.empty_text;
   if (attributes.empty()) return Variant(plain_text(content));
-  return text(content, attribute_list(attributes));
+  return text(content, boxed_attribute_list(attributes));
 }
 
 Variant attribute_list(std::span<const Variant> attributes) {
@@ -188,19 +199,47 @@ Variant attribute_list(std::span<const Variant> attributes) {
   return std::move(list).finish("(sa{sv}av)");
 }
 
-Variant text(std::string_view content, const Variant& attribute_list) {
-  if (!attribute_list)
-    broken_invariant("a serialisable built from constants has a valid signature");
-  return Variant(text_tuple(content, g_variant_new_variant(attribute_list.get())));
+Variant boxed_attribute_list(std::span<const Variant> attributes) {
+  return Variant(g_variant_new_variant(attribute_list(attributes).get()));
 }
 
-// The texts go straight into their boxes, with no holder of their own.
+Variant text(std::string_view content, const Variant& boxed_attribute_list) {
+  if (!boxed_attribute_list)
+    broken_invariant("a serialisable built from constants has a valid signature");
+  return Variant(text_tuple(string_value(content), boxed_attribute_list.get()));
+}
+
+// The texts go straight into their boxes, with no holder of their own. Their strings share one
+// block holding every content in GVariant's own form, checked here once: a list costs one
+// allocation for them in place of one per row, and GLib checks none of them again.
 Variant text_array(std::span<const std::string> contents) {
-  if (contents.empty()) return constants().empty_av;
+  const Constants& c = constants();
+  if (contents.empty()) return c.empty_av;
+  std::size_t total = 0;
+  for (const std::string& content : contents) total += content.size() + 1;
+  char* const block = static_cast<char*>(g_malloc(total));
+  GBytes* const shared = g_bytes_new_take(block, total);
   std::vector<GVariant*> boxes;
   boxes.reserve(contents.size());
-  for (const std::string& content : contents)
-    boxes.push_back(g_variant_new_variant(plain_text(content)));
+  char* at = block;
+  for (const std::string& content : contents) {
+    std::memcpy(at, content.c_str(), content.size() + 1);
+    GVariant* text = nullptr;
+    if (content.empty()) {
+      text = c.empty_text.get();
+    } else if (!g_utf8_validate_len(at, content.size(), nullptr)) {
+      // Not a string GVariant takes as it stands (an inner NUL, bad UTF-8): made as before.
+      text = plain_text(content);
+    } else {
+      GVariant* shared_content = g_variant_new_from_data(
+          G_VARIANT_TYPE_STRING, at, content.size() + 1, TRUE,
+          reinterpret_cast<GDestroyNotify>(g_bytes_unref), g_bytes_ref(shared));
+      text = text_tuple(shared_content, c.boxed_no_attributes.get());
+    }
+    boxes.push_back(g_variant_new_variant(text));
+    at += content.size() + 1;
+  }
+  g_bytes_unref(shared);
   return Variant(g_variant_new_array(G_VARIANT_TYPE_VARIANT, boxes.data(), boxes.size()));
 }
 

@@ -65,8 +65,10 @@ Variant variant_array(std::span<const Variant> values);
 Variant text(std::string_view content, std::span<const Variant> attributes = {});
 // An IBusAttrList of finished IBusAttribute values.
 Variant attribute_list(std::span<const Variant> attributes);
-// An IBusText carrying a finished IBusAttrList, which it shares rather than copies.
-Variant text(std::string_view content, const Variant& attribute_list);
+// The same list in the variant a text carries it in: one box can be shared by many texts.
+Variant boxed_attribute_list(std::span<const Variant> attributes);
+// An IBusText carrying a boxed IBusAttrList, which it shares rather than copies.
+Variant text(std::string_view content, const Variant& boxed_attribute_list);
 // Each content as an IBusText without attributes in a variant of its own, as one `av`.
 Variant text_array(std::span<const std::string> contents);
 

@@ -159,6 +159,31 @@ TEST(IbusWire, EveryKindParsesBackEqual) {
   }
 }
 
+TEST(IbusWire, ListedTextsAreTheSingleTexts) {
+  // A list's strings share one block: each text must carry exactly its own content (an inner NUL
+  // ending it, as for a text built alone) and outlive the list that carried it.
+  const std::vector<std::string> contents = {"食飯", "", std::string("tsia\0h", 6), "tsia̍h-pn̄g",
+                                             "a"};
+  std::vector<Variant> taken;
+  {
+    const Variant list = wire::text_array(contents);
+    ASSERT_EQ(g_variant_n_children(list.get()), contents.size());
+    for (gsize i = 0; i < contents.size(); ++i) {
+      GVariant* boxed = g_variant_get_child_value(list.get(), i);
+      GVariant* text = g_variant_get_variant(boxed);
+      taken.emplace_back(text);
+      g_variant_unref(text);
+      g_variant_unref(boxed);
+    }
+  }
+  // The freed list's memory goes to other lists before the texts are read.
+  for (int i = 0; i < 8; ++i) wire::text_array(std::vector<std::string>(20, "xxxxxxxxxxxxxxxx"));
+  for (std::size_t i = 0; i < contents.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(body_hex(signal_blob(taken[i])), body_hex(signal_blob(wire::text(contents[i]))));
+  }
+}
+
 TEST(IbusWire, FieldsAreTheOnesTheDaemonExpects) {
   // The hide table keeps page size 9; the orientation travels as a signed integer.
   EXPECT_EQ(cases()[3].print(),
