@@ -8,6 +8,7 @@
 #include "engine/composing/kept_walk.h"
 #include "engine/composing/lexicon_read.h"
 #include "engine/composing/lookup_cache.h"
+#include "engine/composing/reached_rows.h"
 #include "engine/composing/user_rows_key.h"
 #include "engine/lexicon/continuous/candidate.h"
 #include "engine/lexicon/continuous/read_memo.h"
@@ -40,8 +41,9 @@ constexpr std::size_t kMostKeptListBytes = 6;
 // Kept lists past this many are started again.
 constexpr std::size_t kMostKeptLists = 128;
 
-// What ranking with one set of user rows (or none) read: each span's best word, whole lists of
-// short texts by everything else the list reads, and the last walk, which points into best.
+// What ranking with one set of user rows (or none) read: each span's best word (with rows, only
+// those that read the clock), whole lists of short texts by everything else the list reads, and
+// the last walk, which points into best and into the shared best words.
 struct KeptRanking {
   text::TextMap<std::optional<lexicon::continuous::BestCandidate>> best;
   text::TextMap<std::vector<RawCandidate>> lists;
@@ -54,17 +56,35 @@ struct KeptRanking {
   }
 };
 
+// Best words ranked with user rows, for every set of rows alike: by the span's key, the user
+// words matched to it and what the rows hold for its words (see reached_rows.h), so that a new
+// set of rows ranks again only the spans that its changes reach. Best words that read the clock
+// are kept with their set of rows instead, whose key holds the clock.
+struct ReachedBests {
+  // The displayed words of each span's candidates, by the span's key and matched words.
+  text::TextMap<SpanWords> words;
+  text::TextMap<std::optional<lexicon::continuous::BestCandidate>> best;
+
+  bool full() const { return words.size() > kMostKeptLookups || best.size() > kMostKeptLookups; }
+  void clear() {
+    words.clear();
+    best.clear();
+  }
+};
+
 // What the walk looked up, kept per thread and input mode across queries so that a key looks
 // up again only the spans it changed. An unknown span's syllable count depends only on its
 // text and separators, the inventory and the mode; a span's best word also on the source mask,
-// and on the user's rows, so best words are kept apart for each set of rows, with the rows'
-// whole content as its key. Answers equal a fresh lookup's.
+// and on the user's rows that reach it, so best words with rows are kept by what those rows
+// hold; walks and lists, which read all the rows, are kept apart for each set of rows, with the
+// rows' whole content as its key. Answers equal a fresh lookup's.
 struct KeptLookups {
   std::optional<std::uint64_t> install_serial;
   std::uint32_t mask = 0;
   UnknownCounts counts;
   EdgeKeys edges;
   KeptRanking without_rows;
+  ReachedBests reached;
   // Two sets of rows: a key's first pass, whose rows often stay while a word is typed, and its
   // second, whose usage rows change with the list.
   std::array<KeptRanking, 2> with_rows;
@@ -72,12 +92,18 @@ struct KeptLookups {
   std::array<std::string, 2> rows_keys;
   std::size_t last_used = 0;
 
-  void clear_rankings() {
-    without_rows.clear();
+  // The rankings with rows, whose walks point into the shared best words.
+  void clear_with_rows() {
+    reached.clear();
     for (std::size_t i = 0; i < with_rows.size(); ++i) {
       with_rows[i].clear();
       rows_keys[i].clear();
     }
+  }
+
+  void clear_rankings() {
+    without_rows.clear();
+    clear_with_rows();
   }
 
   // The ranking kept for these rows, or the less recently used one started again for them.
@@ -116,6 +142,8 @@ KeptLookups& kept_lookups(std::uint64_t install_serial, InputMode mode, std::uin
     kept.clear_rankings();
     kept.install_serial = install_serial;
     kept.mask = mask;
+  } else if (kept.reached.full()) {
+    kept.clear_with_rows();
   }
   return kept;
 }
@@ -181,43 +209,69 @@ struct Sentence {
   std::size_t segments = 0;
 };
 
-// Appends which of the query's custom words and learned phrases a span admitted, by their
-// places in the query's lists: with equal rows, equal places are equal entries.
-void put_matched(std::string& key, const AssemblyInput& in,
-                 const lexicon::continuous::MatchedUserWords& matched) {
-  key += '|';
-  for (const lexicon::continuous::CustomEntry* entry : matched.custom) {
-    key += std::to_string(entry - in.custom.data());
-    key += ',';
-  }
-  key += '|';
-  for (const lexicon::continuous::LearnedEntry* entry : matched.learned) {
-    key += std::to_string(entry - in.learned.data());
-    key += ',';
-  }
+// The walk's lookup of a span's best word with the user's rows: kept for every set of rows by
+// what the rows hold for the span's words, or, when that reads the clock, for this set of rows
+// (ranking's) alone.
+BestCandidateLookup lookup_with_rows(const AssemblyInput& in, const ContinuousFetchCtx& ctx,
+                                     ReachedBests& reached, KeptRanking& ranking,
+                                     const RowWords& row_words) {
+  return [&, text_key = std::string()](const lexicon::continuous::SpanKey& query,
+                                       const shadow::SpanKey& key,
+                                       const lexicon::continuous::MatchedUserWords& matched) mutable
+         -> const lexicon::continuous::BestCandidate* {
+    conversion::LookupCache::key_of(key, query.span_start, query.span_end, text_key);
+    put_matched_words(text_key, matched);
+    const std::size_t span_key_size = text_key.size();
+    std::optional<std::optional<lexicon::continuous::BestCandidate>> fresh;
+    auto words = reached.words.find(text_key);
+    if (words == reached.words.end()) {
+      std::vector<std::string> displays;
+      fresh.emplace(lexicon::continuous::best_candidate_for_key_with_barriers(
+          query, key.key_boundaries, key.tone_pin, matched, ctx, displays));
+      words = reached.words.emplace(text_key, SpanWords(std::move(displays))).first;
+    }
+    const bool clocked =
+        put_reaching_rows(text_key, words->second, in.frequency, in.context, row_words);
+    // The ranking's rows are all of this query's: the span's key alone tells its best word.
+    if (clocked) text_key.resize(span_key_size);
+    auto& best = clocked ? ranking.best : reached.best;
+    auto hit = best.find(text_key);
+    if (hit == best.end()) {
+      if (!fresh) {
+        fresh.emplace(lexicon::continuous::best_candidate_for_key_with_barriers(
+            query, key.key_boundaries, key.tone_pin, matched, ctx));
+      }
+      hit = best.emplace(text_key, std::move(*fresh)).first;
+    }
+    return hit->second ? &*hit->second : nullptr;
+  };
 }
 
 std::optional<Sentence> sentence_of(const AssemblyInput& in, const shadow::ShadowLattice& lattice,
                                     const shadow::SyllableInventory& inventory,
                                     const ContinuousFetchCtx& ctx, KeptLookups& kept,
                                     KeptRanking& ranking) {
-  const bool with_rows = !without_user_rows(in);
-  const BestCandidateLookup lookup =
-      [&, text_key = std::string()](const lexicon::continuous::SpanKey& query,
-                                    const shadow::SpanKey& key,
-                                    const lexicon::continuous::MatchedUserWords& matched) mutable
-      -> const lexicon::continuous::BestCandidate* {
-    conversion::LookupCache::key_of(key, query.span_start, query.span_end, text_key);
-    if (with_rows) put_matched(text_key, in, matched);
-    auto hit = ranking.best.find(text_key);
-    if (hit == ranking.best.end()) {
-      hit = ranking.best
-                .emplace(text_key, lexicon::continuous::best_candidate_for_key_with_barriers(
-                                       query, key.key_boundaries, key.tone_pin, matched, ctx))
-                .first;
-    }
-    return hit->second ? &*hit->second : nullptr;
-  };
+  std::optional<RowWords> row_words;
+  BestCandidateLookup lookup;
+  if (without_user_rows(in)) {
+    lookup = [&, text_key = std::string()](
+                 const lexicon::continuous::SpanKey& query, const shadow::SpanKey& key,
+                 const lexicon::continuous::MatchedUserWords& matched) mutable
+        -> const lexicon::continuous::BestCandidate* {
+      conversion::LookupCache::key_of(key, query.span_start, query.span_end, text_key);
+      auto hit = ranking.best.find(text_key);
+      if (hit == ranking.best.end()) {
+        hit = ranking.best
+                  .emplace(text_key, lexicon::continuous::best_candidate_for_key_with_barriers(
+                                         query, key.key_boundaries, key.tone_pin, matched, ctx))
+                  .first;
+      }
+      return hit->second ? &*hit->second : nullptr;
+    };
+  } else {
+    row_words.emplace(in.frequency, in.context);
+    lookup = lookup_with_rows(in, ctx, kept.reached, ranking, *row_words);
+  }
   std::vector<EdgeRead> reads;
   const EdgeLookups edges = ranking.walk.edge_lookups(lattice, in.mode, kept.edges, reads);
   const std::optional<lattice::walker::BestPath> path =

@@ -10,6 +10,7 @@
 #include "engine/composing/requests.h"
 #include "engine/composing/tests/fixture_dictionary.h"
 #include "engine/phonetics/unicode.h"
+#include "engine/ranking/context.h"
 #include "protos/common.pb.h"
 #include "protos/composing.pb.h"
 
@@ -17,9 +18,10 @@ namespace hoana::composing {
 namespace {
 
 std::string list_of(const api::Engine& engine, const engine::AppConfig& config,
-                    const engine::FetchAtPos& message = {}, const api::UserRows& rows = {}) {
+                    const engine::FetchAtPos& message = {}, const api::UserRows& rows = {},
+                    const ranking::context::ContextRanks& ranks = {}) {
   const engine::ComposingResponse answer =
-      requests::query(requests::fetch_at_pos_intent(message, rows, {}), engine, config);
+      requests::query(requests::fetch_at_pos_intent(message, rows, ranks), engine, config);
   return answer.continuous().DebugString();
 }
 
@@ -100,6 +102,68 @@ TEST(KeptLookups, ListsRankedWithEachSetOfUserRowsEqualAFreshThreads) {
       std::thread([&] { fresh = list_of(engine, config, message, *rows); }).join();
       ASSERT_EQ(kept, fresh) << "pass " << pass;
     }
+  }
+}
+
+// Best words ranked with one set of rows serve another only for the spans whose words the two
+// rank alike. Each set below differs from the one before in one row of 起 (khí), a homophone of
+// the sentence's 去 that no list of the text shows: the row reaches only the span of khi inside
+// the sentence, and turns its word. A key that left such a row out would serve 去 where a fresh
+// thread ranks 起, or the other way round. Custom words of one place but other content are
+// told apart too.
+TEST(KeptLookups, BestWordsServeOtherRowsOnlyWhereTheRowsReachingThemAgree) {
+  testing::install_dictionary_dir(SOWLAN_SHIPPED_DICTIONARIES_DIR);
+  engine::AppConfig config;
+  config.set_input_mode("tl");
+  config.set_is_hanji_first(true);
+  api::Engine engine;
+  const std::string keys = "guakhitsiahpng";
+  for (auto item : phonetics::unicode::code_points(keys)) {
+    engine.apply(api::intent::Append{keys.substr(item.offset, item.length)}, config);
+  }
+  engine::FetchAtPos message;
+  message.set_now_ms(2000);
+  // A rank of a word the text never reads, so that every set below ranks by context.
+  ranking::context::ContextRanks other;
+  other.insert("某", "bóo", 1);
+  ranking::context::ContextRanks ranked = other;
+  ranked.insert("起", "khí", 0);
+  ranking::context::ContextRanks outranked = other;
+  outranked.insert("起", "khí", 3);
+  api::UserRows none;
+  api::UserRows used;
+  used.frequency.insert("起", "khí", {20, 1000});
+  api::UserRows used_before;
+  used_before.frequency.insert("起", "khí", {20, 3000});
+  api::UserRows custom;
+  custom.custom.push_back({"khí", std::string("豈")});
+  api::UserRows other_custom;
+  other_custom.custom.push_back({"khì", std::string("器")});
+  struct Pass {
+    const api::UserRows* rows;
+    const ranking::context::ContextRanks* ranks;
+    const char* sentence;
+  };
+  const Pass passes[] = {
+      {&none, &other, "我去食飯"},        {&none, &ranked, "我起食飯"},
+      {&none, &other, "我去食飯"},        {&none, &outranked, "我去食飯"},
+      {&none, &ranked, "我起食飯"},       {&used, &other, "我起食飯"},
+      {&used_before, &other, "我去食飯"}, {&none, &other, "我去食飯"},
+      {&custom, &other, "我豈食飯"},      {&other_custom, &other, "我器食飯"},
+      {&custom, &other, "我豈食飯"},      {&used, &ranked, "我起食飯"},
+      {&none, &ranked, "我起食飯"},       {&none, &other, "我去食飯"},
+  };
+  for (std::size_t pass = 0; pass < std::size(passes); ++pass) {
+    SCOPED_TRACE(pass);
+    const Pass& p = passes[pass];
+    const engine::ComposingResponse kept =
+        requests::query(requests::fetch_at_pos_intent(message, *p.rows, *p.ranks), engine, config);
+    std::string fresh;
+    std::thread([&] { fresh = list_of(engine, config, message, *p.rows, *p.ranks); }).join();
+    ASSERT_EQ(kept.continuous().DebugString(), fresh);
+    // The row turned the sentence, as the pass expects: the case reads what it means to.
+    ASSERT_GE(kept.continuous().candidates_size(), 2);
+    EXPECT_EQ(kept.continuous().candidates(1).display_text(), p.sentence);
   }
 }
 
