@@ -85,6 +85,10 @@ struct KeptLookups {
   EdgeKeys edges;
   KeptRanking without_rows;
   ReachedBests reached;
+  // The keys of the last text keyed: a key's two passes, with and without the usage rows of its
+  // list, key the same text, and its keys read nothing else while the set and mode stay.
+  std::string keys_text;
+  std::optional<shadow::ContinuousKeys> keys;
   // Two sets of rows: a key's first pass, whose rows often stay while a word is typed, and its
   // second, whose usage rows change with the list.
   std::array<KeptRanking, 2> with_rows;
@@ -139,6 +143,7 @@ KeptLookups& kept_lookups(std::uint64_t install_serial, InputMode mode, std::uin
       full || kept.edges.size() > kMostKeptLookups) {
     kept.counts.clear();
     kept.edges.clear();
+    kept.keys.reset();
     kept.clear_rankings();
     kept.install_serial = install_serial;
     kept.mask = mask;
@@ -411,16 +416,20 @@ std::vector<RawCandidate> assemble_fresh(const AssemblyInput& in,
   std::vector<RawCandidate> list;
   std::size_t pinned = 0;
   bool appended = false;
-  std::optional<shadow::ContinuousKeys> keys;
-  // The walk's kept edges hold the keys of the spans that start the text, made the same way.
-  const shadow::KeptSpanKey kept_key = [&, context = std::string()](
-                                           const shadow::ShadowLattice& lattice,
-                                           std::size_t end) mutable -> const shadow::SpanKey* {
-    const EdgeRef ref = edge_ref(lattice, 0, end, in.mode, kept.edges, context);
-    return ref.lookup != nullptr ? &ref.lookup->key : nullptr;
-  };
+  const shadow::ContinuousKeys* keys = nullptr;
   if (state.syllables) {
-    keys = shadow::build_continuous_keys(in.text, *state.syllables, in.mode, kept_key);
+    if (!kept.keys || kept.keys_text != in.text) {
+      // The walk's kept edges hold the keys of the spans that start the text, made the same way.
+      const shadow::KeptSpanKey kept_key = [&, context = std::string()](
+                                               const shadow::ShadowLattice& lattice,
+                                               std::size_t end) mutable -> const shadow::SpanKey* {
+        const EdgeRef ref = edge_ref(lattice, 0, end, in.mode, kept.edges, context);
+        return ref.lookup != nullptr ? &ref.lookup->key : nullptr;
+      };
+      kept.keys = shadow::build_continuous_keys(in.text, *state.syllables, in.mode, kept_key);
+      kept.keys_text = in.text;
+    }
+    keys = &*kept.keys;
   }
   if (keys && !keys->keys.empty()) {
     const shadow::SyllableInventory& inventory = *state.syllables;
