@@ -6,10 +6,13 @@
 #include <functional>
 #include <limits>
 #include <ostream>
+#include <string>
+#include <string_view>
 
 #include "engine/lexicon/continuous/syllable_reach.h"
 #include "engine/phonetics/api.h"
 #include "engine/phonetics/custom_search.h"
+#include "engine/phonetics/text_memo.h"
 #include "engine/phonetics/unicode.h"
 #include "engine/ranking/debug_text.h"
 
@@ -270,9 +273,12 @@ std::optional<QueryParts> split_query(std::string_view key) {
 // stops inside the entry's last syllable.
 enum class Reach : std::uint8_t { None, Exact, Partial };
 
-Reach custom_reach(const QueryParts& query, const CustomEntry& entry) {
-  const std::string reading =
-      phonetics::unicode::to_lower(phonetics::custom_search::custom_search_reading(entry.roman));
+Reach reach_of(const QueryParts& query, std::string_view roman) {
+  // The same few custom words come with key after key: their readings are derived once.
+  thread_local phonetics::TextMemo readings;
+  const std::string& reading = readings.get(roman, [](std::string_view text) {
+    return phonetics::unicode::to_lower(phonetics::custom_search::custom_search_reading(text));
+  });
   const auto ends = SyllableReach::syllable_ends(query.prefix, query.typed, reading);
   if (!ends) return Reach::None;
   const std::size_t n = query.typed.size();
@@ -280,6 +286,28 @@ Reach custom_reach(const QueryParts& query, const CustomEntry& entry) {
   // At least one whole syllable of the entry lies beyond the typed reading.
   if (ends->size() >= 2 && (*ends)[ends->size() - 2] >= n) return Reach::None;
   return Reach::Partial;
+}
+
+// Kept past this many (query, entry) pairs, the reaches are started again.
+constexpr std::size_t kMostKeptReaches = 4096;
+
+// A pure function of the query and the entry's roman text, asked again by each list of a key
+// (exact and partial, with and without the usage rows of its words): kept per thread.
+Reach custom_reach(const QueryParts& query, const CustomEntry& entry) {
+  thread_local hoana::text::TextMap<Reach> known;
+  thread_local std::string key;
+  key.clear();
+  for (const std::string_view part : {std::string_view(query.prefix), std::string_view(query.typed),
+                                      std::string_view(entry.roman)}) {
+    key += std::to_string(part.size());
+    key += ':';
+    key += part;
+  }
+  if (const auto hit = known.find(key); hit != known.end()) return hit->second;
+  if (known.size() >= kMostKeptReaches) known.clear();
+  const Reach reach = reach_of(query, entry.roman);
+  known.emplace(key, reach);
+  return reach;
 }
 
 }  // namespace
