@@ -42,8 +42,8 @@ constexpr std::size_t kMostKeptListBytes = 6;
 constexpr std::size_t kMostKeptLists = 128;
 
 // What ranking with one set of user rows (or none) read: each span's best word (with rows, only
-// those that read the clock), whole lists of short texts by everything else the list reads, and
-// the last walk, which points into best and into the shared best words.
+// those that read the clock), whole lists of short texts by everything else the list reads
+// (without rows only), and the last walk, which points into best and into the shared best words.
 struct KeptRanking {
   text::TextMap<std::optional<lexicon::continuous::BestCandidate>> best;
   text::TextMap<std::vector<RawCandidate>> lists;
@@ -85,6 +85,8 @@ struct KeptLookups {
   EdgeKeys edges;
   KeptRanking without_rows;
   ReachedBests reached;
+  // Lists of short texts ranked with rows, by the rows' whole key and everything else they read.
+  text::TextMap<std::vector<RawCandidate>> lists_with_rows;
   // The keys of the last text keyed: a key's two passes, with and without the usage rows of its
   // list, key the same text, and its keys read nothing else while the set and mode stay.
   std::string keys_text;
@@ -107,6 +109,7 @@ struct KeptLookups {
 
   void clear_rankings() {
     without_rows.clear();
+    lists_with_rows.clear();
     clear_with_rows();
   }
 
@@ -500,14 +503,33 @@ std::string list_key(const AssemblyInput& in) {
 std::vector<RawCandidate> assemble_under(const AssemblyInput& in,
                                          const lexicon::handle::EngineState& state) {
   KeptLookups& kept = kept_lookups(state.install_serial, in.mode, in.enabled_sources);
-  KeptRanking& ranking =
-      without_user_rows(in) ? kept.without_rows : kept.for_rows(user_rows_key(in));
-  if (in.text.size() > kMostKeptListBytes) return assemble_fresh(in, state, kept, ranking);
-  const std::string key = list_key(in);
-  if (const auto hit = ranking.lists.find(key); hit != ranking.lists.end()) return hit->second;
-  std::vector<RawCandidate> list = assemble_fresh(in, state, kept, ranking);
-  if (ranking.lists.size() >= kMostKeptLists) ranking.lists.clear();
-  ranking.lists.emplace(key, list);
+  if (without_user_rows(in)) {
+    KeptRanking& ranking = kept.without_rows;
+    if (in.text.size() > kMostKeptListBytes) return assemble_fresh(in, state, kept, ranking);
+    const std::string key = list_key(in);
+    if (const auto hit = ranking.lists.find(key); hit != ranking.lists.end()) return hit->second;
+    std::vector<RawCandidate> list = assemble_fresh(in, state, kept, ranking);
+    if (ranking.lists.size() >= kMostKeptLists) ranking.lists.clear();
+    ranking.lists.emplace(key, list);
+    return list;
+  }
+  std::string rows_key = user_rows_key(in);
+  if (in.text.size() > kMostKeptListBytes) {
+    return assemble_fresh(in, state, kept, kept.for_rows(std::move(rows_key)));
+  }
+  // A short text's list with rows is kept under the rows' whole key, whatever came between: a
+  // word's first keys come back with the same rows (the same context word and custom words).
+  std::string key = std::to_string(rows_key.size());
+  key += ':';
+  key += rows_key;
+  key += list_key(in);
+  if (const auto hit = kept.lists_with_rows.find(key); hit != kept.lists_with_rows.end()) {
+    return hit->second;
+  }
+  std::vector<RawCandidate> list =
+      assemble_fresh(in, state, kept, kept.for_rows(std::move(rows_key)));
+  if (kept.lists_with_rows.size() >= kMostKeptLists) kept.lists_with_rows.clear();
+  kept.lists_with_rows.emplace(std::move(key), list);
   return list;
 }
 

@@ -121,6 +121,9 @@ TEST(KeptLookups, BestWordsServeOtherRowsOnlyWhereTheRowsReachingThemAgree) {
   for (auto item : phonetics::unicode::code_points(keys)) {
     engine.apply(api::intent::Append{keys.substr(item.offset, item.length)}, config);
   }
+  // A short text too, whose whole lists are kept with the rows' whole key.
+  api::Engine short_text;
+  for (const char* key : {"k", "h", "i"}) short_text.apply(api::intent::Append{key}, config);
   engine::FetchAtPos message;
   message.set_now_ms(2000);
   // A rank of a word the text never reads, so that every set below ranks by context.
@@ -164,6 +167,12 @@ TEST(KeptLookups, BestWordsServeOtherRowsOnlyWhereTheRowsReachingThemAgree) {
     // The row turned the sentence, as the pass expects: the case reads what it means to.
     ASSERT_GE(kept.continuous().candidates_size(), 2);
     EXPECT_EQ(kept.continuous().candidates(1).display_text(), p.sentence);
+    const std::string kept_short = list_of(short_text, config, message, *p.rows, *p.ranks);
+    std::string fresh_short;
+    std::thread([&] {
+      fresh_short = list_of(short_text, config, message, *p.rows, *p.ranks);
+    }).join();
+    ASSERT_EQ(kept_short, fresh_short);
   }
 }
 
