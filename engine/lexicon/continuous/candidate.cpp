@@ -310,6 +310,32 @@ Reach custom_reach(const QueryParts& query, const CustomEntry& entry) {
   return reach;
 }
 
+// The reach of the query's i-th custom word: the last query's are kept in order, as every list
+// of a key merges the same words into the same query; others come from custom_reach.
+Reach reach_in_order(const QueryParts& query, std::size_t i, const CustomEntry& entry) {
+  struct Last {
+    std::string prefix;
+    std::string typed;
+    std::vector<std::pair<std::string, Reach>> reaches;
+  };
+  thread_local Last last;
+  if (last.prefix != query.prefix || last.typed != query.typed) {
+    last.prefix = query.prefix;
+    last.typed = query.typed;
+    last.reaches.clear();
+  }
+  if (i < last.reaches.size() && last.reaches[i].first == entry.roman) {
+    return last.reaches[i].second;
+  }
+  const Reach reach = custom_reach(query, entry);
+  if (i < last.reaches.size()) {
+    last.reaches[i] = {entry.roman, reach};
+  } else if (i == last.reaches.size()) {
+    last.reaches.emplace_back(entry.roman, reach);
+  }
+  return reach;
+}
+
 }  // namespace
 
 std::vector<RawCandidate> merge_custom_dedupe_sort(std::vector<RawCandidate> candidates,
@@ -319,8 +345,9 @@ std::vector<RawCandidate> merge_custom_dedupe_sort(std::vector<RawCandidate> can
                                                    ranking::sort_key::CandidateKind kind) {
   if (custom_query_key && !ctx.custom_entries.empty()) {
     if (const std::optional<QueryParts> query = split_query(*custom_query_key)) {
-      for (const CustomEntry& entry : ctx.custom_entries) {
-        const Reach reach = custom_reach(*query, entry);
+      for (std::size_t i = 0; i < ctx.custom_entries.size(); ++i) {
+        const CustomEntry& entry = ctx.custom_entries[i];
+        const Reach reach = reach_in_order(*query, i, entry);
         if (reach == Reach::None) continue;
         if (reach == Reach::Partial && kind == ranking::sort_key::CandidateKind::Exact) continue;
         if (!ctx.tone_pin.admits_custom(entry.roman, ctx.input_mode)) continue;
