@@ -1,6 +1,7 @@
 #include "engine/lexicon/continuous/candidate.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <functional>
@@ -165,7 +166,11 @@ RawCandidate record_to_candidate(const dictionary_reader::RecordView& record,
 RawCandidate custom_entry_to_candidate(const CustomEntry& entry, const Placement& placement,
                                        const Usage& usage, phonetics::InputMode input_mode) {
   RawCandidate c;
-  c.canonical_tl = phonetics::api::canonical_tl_form(entry.roman, input_mode);
+  // Derived once per thread and mode: the same few custom words come with key after key.
+  thread_local std::array<phonetics::TextMemo, 4> canonical;
+  c.canonical_tl = canonical[static_cast<std::size_t>(input_mode) % canonical.size()].get(
+      entry.roman,
+      [&](std::string_view roman) { return phonetics::api::canonical_tl_form(roman, input_mode); });
   if (entry.hanji && !entry.hanji->empty()) c.hanji = entry.hanji;
   c.display_text = c.hanji ? *c.hanji : c.canonical_tl;
   c.roman = entry.roman;
