@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <unordered_map>
 
 #include "engine/composing/candidates.h"
 #include "engine/composing/continuous.h"
@@ -64,11 +65,15 @@ struct ReachedBests {
   // The displayed words of each span's candidates, by the span's key and matched words.
   text::TextMap<SpanWords> words;
   text::TextMap<std::optional<lexicon::continuous::BestCandidate>> best;
+  // The words each of those best words was ranked by, so that a walk kept for other rows can
+  // tell which of its reads the rows told apart reach.
+  std::unordered_map<const lexicon::continuous::BestCandidate*, const SpanWords*> words_of;
 
   bool full() const { return words.size() > kMostKeptLookups || best.size() > kMostKeptLookups; }
   void clear() {
     words.clear();
     best.clear();
+    words_of.clear();
   }
 };
 
@@ -96,6 +101,9 @@ struct KeptLookups {
   std::array<KeptRanking, 2> with_rows;
   // Empty while nothing is kept: a rows key is never empty.
   std::array<std::string, 2> rows_keys;
+  // Each slot's rows key without its usage rows, and whether it has usage rows.
+  std::array<std::string, 2> rest_keys;
+  std::array<bool, 2> with_usage{};
   std::size_t last_used = 0;
 
   // The rankings with rows, whose walks point into the shared best words.
@@ -104,6 +112,8 @@ struct KeptLookups {
     for (std::size_t i = 0; i < with_rows.size(); ++i) {
       with_rows[i].clear();
       rows_keys[i].clear();
+      rest_keys[i].clear();
+      with_usage[i] = false;
     }
   }
 
@@ -114,13 +124,24 @@ struct KeptLookups {
   }
 
   // The ranking kept for these rows, or the less recently used one started again for them.
-  KeptRanking& for_rows(std::string rows_key) {
+  // A ranking started again whose rows add usage rows to the other slot's, which has none (a
+  // key's second pass), gets that slot's walk to start from in `seed`.
+  KeptRanking& for_rows(std::string rows_key, std::string rest_key, bool usage,
+                        const KeptWalk*& seed) {
+    seed = nullptr;
     std::size_t slot = 0;
     while (slot < with_rows.size() && rows_keys[slot] != rows_key) ++slot;
     if (slot == with_rows.size()) {
       slot = 1 - last_used;
       with_rows[slot].clear();
       rows_keys[slot] = std::move(rows_key);
+      const std::size_t other = 1 - slot;
+      if (usage && !with_usage[other] && rest_keys[other] == rest_key &&
+          with_rows[other].walk.kept()) {
+        seed = &with_rows[other].walk;
+      }
+      rest_keys[slot] = std::move(rest_key);
+      with_usage[slot] = usage;
     }
     last_used = slot;
     return with_rows[slot];
@@ -250,6 +271,7 @@ BestCandidateLookup lookup_with_rows(const AssemblyInput& in, const ContinuousFe
             query, key.key_boundaries, key.tone_pin, matched, ctx));
       }
       hit = best.emplace(text_key, std::move(*fresh)).first;
+      if (!clocked && hit->second) reached.words_of[&*hit->second] = &words->second;
     }
     return hit->second ? &*hit->second : nullptr;
   };
@@ -258,7 +280,7 @@ BestCandidateLookup lookup_with_rows(const AssemblyInput& in, const ContinuousFe
 std::optional<Sentence> sentence_of(const AssemblyInput& in, const shadow::ShadowLattice& lattice,
                                     const shadow::SyllableInventory& inventory,
                                     const ContinuousFetchCtx& ctx, KeptLookups& kept,
-                                    KeptRanking& ranking) {
+                                    KeptRanking& ranking, const KeptWalk* seed) {
   std::optional<RowWords> row_words;
   BestCandidateLookup lookup;
   if (without_user_rows(in)) {
@@ -279,6 +301,24 @@ std::optional<Sentence> sentence_of(const AssemblyInput& in, const shadow::Shado
   } else {
     row_words.emplace(in.frequency, in.context);
     lookup = lookup_with_rows(in, ctx, kept.reached, ranking, *row_words);
+    if (seed != nullptr && !ranking.walk.kept()) {
+      // The seed's rows are these without their usage rows: its reads stand where no word of
+      // the best word's span has a usage row. Its best words read no clock, so all lie in the
+      // shared best words.
+      ranking.walk.seed(*seed, [&](const EdgeRead& read) {
+        if (read.best == nullptr) return false;  // no word: no row reaches the span
+        const auto words = kept.reached.words_of.find(read.best);
+        if (words == kept.reached.words_of.end()) return true;
+        const SpanWords& span = *words->second;
+        for (std::size_t i = 0; i < span.words().size(); ++i) {
+          if (row_words->may_hold(span.hashes()[i]) &&
+              in.frequency.by_display.find(span.words()[i]) != in.frequency.by_display.end()) {
+            return true;
+          }
+        }
+        return false;
+      });
+    }
   }
   std::vector<EdgeRead> reads;
   const EdgeLookups edges = ranking.walk.edge_lookups(lattice, in.mode, kept.edges, reads);
@@ -401,7 +441,8 @@ void append_abbreviations(const AssemblyInput& in, const ContinuousFetchCtx& ctx
 
 std::vector<RawCandidate> assemble_fresh(const AssemblyInput& in,
                                          const lexicon::handle::EngineState& state,
-                                         KeptLookups& kept, KeptRanking& ranking) {
+                                         KeptLookups& kept, KeptRanking& ranking,
+                                         const KeptWalk* seed = nullptr) {
   std::optional<shadow::SpanKey> whole;
   if (!in.custom.empty()) whole = shadow::whole_buffer_span_key(in.text, in.mode, nullptr);
   const ContinuousFetchCtx ctx{.custom_query_key = whole ? std::optional(whole->key) : std::nullopt,
@@ -458,7 +499,8 @@ std::vector<RawCandidate> assemble_fresh(const AssemblyInput& in,
     const bool covers =
         !lattice.raw_offsets.empty() && lattice.raw_offsets.back() == in.text.size();
     if (covers) {
-      std::optional<Sentence> sentence = sentence_of(in, lattice, inventory, ctx, kept, ranking);
+      std::optional<Sentence> sentence =
+          sentence_of(in, lattice, inventory, ctx, kept, ranking, seed);
       if (sentence && !(in.nailed_prefix && sentence->segments > 1)) {
         pinned = place_sentence(list, std::move(*sentence), in.raw_length);
       }
@@ -513,9 +555,13 @@ std::vector<RawCandidate> assemble_under(const AssemblyInput& in,
     ranking.lists.emplace(key, list);
     return list;
   }
-  std::string rows_key = user_rows_key(in);
+  std::string rest_key = user_rows_key_without_usage(in);
+  std::string rows_key = user_rows_usage_key(in) + rest_key;
+  const bool usage = !in.frequency.by_display.empty();
+  const KeptWalk* seed = nullptr;
   if (in.text.size() > kMostKeptListBytes) {
-    return assemble_fresh(in, state, kept, kept.for_rows(std::move(rows_key)));
+    KeptRanking& ranking = kept.for_rows(std::move(rows_key), std::move(rest_key), usage, seed);
+    return assemble_fresh(in, state, kept, ranking, seed);
   }
   // A short text's list with rows is kept under the rows' whole key, whatever came between: a
   // word's first keys come back with the same rows (the same context word and custom words).
@@ -526,8 +572,8 @@ std::vector<RawCandidate> assemble_under(const AssemblyInput& in,
   if (const auto hit = kept.lists_with_rows.find(key); hit != kept.lists_with_rows.end()) {
     return hit->second;
   }
-  std::vector<RawCandidate> list =
-      assemble_fresh(in, state, kept, kept.for_rows(std::move(rows_key)));
+  KeptRanking& ranking = kept.for_rows(std::move(rows_key), std::move(rest_key), usage, seed);
+  std::vector<RawCandidate> list = assemble_fresh(in, state, kept, ranking, seed);
   if (kept.lists_with_rows.size() >= kMostKeptLists) kept.lists_with_rows.clear();
   kept.lists_with_rows.emplace(std::move(key), list);
   return list;

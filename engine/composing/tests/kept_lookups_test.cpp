@@ -109,8 +109,8 @@ TEST(KeptLookups, ListsRankedWithEachSetOfUserRowsEqualAFreshThreads) {
 // rank alike. Each set below differs from the one before in one row of 起 (khí), a homophone of
 // the sentence's 去 that no list of the text shows: the row reaches only the span of khi inside
 // the sentence, and turns its word. A key that left such a row out would serve 去 where a fresh
-// thread ranks 起, or the other way round. Custom words of one place but other content are
-// told apart too.
+// thread ranks 起, or the other way round, and so would a second pass that took the first
+// pass's walk as it is. Custom words of one place but other content are told apart too.
 TEST(KeptLookups, BestWordsServeOtherRowsOnlyWhereTheRowsReachingThemAgree) {
   testing::install_dictionary_dir(SOWLAN_SHIPPED_DICTIONARIES_DIR);
   engine::AppConfig config;
@@ -148,13 +148,22 @@ TEST(KeptLookups, BestWordsServeOtherRowsOnlyWhereTheRowsReachingThemAgree) {
     const char* sentence;
   };
   const Pass passes[] = {
-      {&none, &other, "我去食飯"},        {&none, &ranked, "我起食飯"},
-      {&none, &other, "我去食飯"},        {&none, &outranked, "我去食飯"},
-      {&none, &ranked, "我起食飯"},       {&used, &other, "我起食飯"},
-      {&used_before, &other, "我去食飯"}, {&none, &other, "我去食飯"},
-      {&custom, &other, "我豈食飯"},      {&other_custom, &other, "我器食飯"},
-      {&custom, &other, "我豈食飯"},      {&used, &ranked, "我起食飯"},
-      {&none, &ranked, "我起食飯"},       {&none, &other, "我去食飯"},
+      {&none, &other, "我去食飯"},
+      {&none, &ranked, "我起食飯"},
+      {&none, &other, "我去食飯"},
+      {&none, &outranked, "我去食飯"},
+      {&none, &ranked, "我起食飯"},
+      {&used, &other, "我起食飯"},
+      {&used_before, &other, "我去食飯"},
+      {&none, &other, "我去食飯"},
+      {&custom, &other, "我豈食飯"},
+      {&other_custom, &other, "我器食飯"},
+      {&custom, &other, "我豈食飯"},
+      {&used, &ranked, "我起食飯"},
+      {&none, &ranked, "我起食飯"},
+      {&none, &other, "我去食飯"},
+      // A second pass: the walk of the rows before, less the reads its usage row reaches.
+      {&used, &other, "我起食飯"},
   };
   for (std::size_t pass = 0; pass < std::size(passes); ++pass) {
     SCOPED_TRACE(pass);
