@@ -96,6 +96,8 @@ struct KeptLookups {
   // list, key the same text, and its keys read nothing else while the set and mode stay.
   std::string keys_text;
   std::optional<shadow::ContinuousKeys> keys;
+  // The syllable walks of the last lattice: the next key's text begins the same.
+  shadow::KeptWalks walks;
   // Two sets of rows: a key's first pass, whose rows often stay while a word is typed, and its
   // second, whose usage rows change with the list.
   std::array<KeptRanking, 2> with_rows;
@@ -168,6 +170,7 @@ KeptLookups& kept_lookups(std::uint64_t install_serial, InputMode mode, std::uin
     kept.counts.clear();
     kept.edges.clear();
     kept.keys.reset();
+    kept.walks = {};
     kept.clear_rankings();
     kept.install_serial = install_serial;
     kept.mask = mask;
@@ -470,7 +473,8 @@ std::vector<RawCandidate> assemble_fresh(const AssemblyInput& in,
         const EdgeRef ref = edge_ref(lattice, 0, end, in.mode, kept.edges, context);
         return ref.lookup != nullptr ? &ref.lookup->key : nullptr;
       };
-      kept.keys = shadow::build_continuous_keys(in.text, *state.syllables, in.mode, kept_key);
+      kept.keys =
+          shadow::build_continuous_keys(in.text, *state.syllables, in.mode, kept_key, &kept.walks);
       kept.keys_text = in.text;
     }
     keys = &*kept.keys;

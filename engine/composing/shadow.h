@@ -80,10 +80,25 @@ SeparatorLayers separator_layers(std::string_view text, InputMode mode);
 SeparatorLayers fused_shadow_with_barriers(std::string_view text, InputMode mode);
 // The same keeping the hyphen runs in every mode, as the lattice does.
 SeparatorLayers fused_layers(std::string_view text, InputMode mode);
-// shared: syllable ends kept from earlier lattices over the same inventory, or none.
+// The romanised walks of the last lattice built, by the position they start from, with
+// what every walk there read besides the shadow: its separators and one-syllable segments.
+// A walk from p reads the shadow from p to 11 bytes past the furthest position it goes on
+// from (at most its furthest end), and whether the shadow ends before that; a lattice of a
+// shadow that begins the same takes the walks whose reads lie inside the common beginning.
+struct KeptWalks {
+  std::string shadow;
+  std::vector<std::size_t> separators;
+  std::vector<Segment> segments;
+  std::vector<std::optional<std::vector<std::size_t>>> ends;  // by position; none: not walked
+};
+
+// shared: syllable ends kept from earlier lattices over the same inventory, or none. walks: the
+// walks of the last lattice over the same inventory and mode, taken where they read the same
+// and then replaced by this lattice's, or none.
 ShadowLattice build_shadow_lattice_with_barriers(std::string_view text,
                                                  const SyllableInventory& inventory, InputMode mode,
-                                                 syllabifier::SingleEnds::Shared* shared = nullptr);
+                                                 syllabifier::SingleEnds::Shared* shared = nullptr,
+                                                 KeptWalks* walks = nullptr);
 
 std::string strip_tones_for_mode(std::string_view text, InputMode mode);
 // The separators s with start < s <= end, as s - start.
@@ -99,7 +114,9 @@ std::optional<SpanKey> whole_buffer_span_key(std::string_view text, InputMode mo
 std::optional<std::string> custom_toneless_key(std::string_view text, InputMode mode);
 // The key of a lattice's span (0, end) that a caller keeps, or null to make it here.
 using KeptSpanKey = std::function<const SpanKey*(const ShadowLattice& lattice, std::size_t end)>;
+// walks: as for build_shadow_lattice_with_barriers.
 ContinuousKeys build_continuous_keys(std::string_view text, const SyllableInventory& inventory,
-                                     InputMode mode, const KeptSpanKey& kept = {});
+                                     InputMode mode, const KeptSpanKey& kept = {},
+                                     KeptWalks* walks = nullptr);
 
 }  // namespace hoana::composing::shadow

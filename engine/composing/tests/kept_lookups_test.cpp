@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/composing/requests.h"
+#include "engine/composing/shadow.h"
 #include "engine/composing/tests/fixture_dictionary.h"
+#include "engine/lexicon/syllable_inventory.h"
 #include "engine/phonetics/unicode.h"
 #include "engine/ranking/context.h"
 #include "protos/common.pb.h"
@@ -182,6 +185,47 @@ TEST(KeptLookups, BestWordsServeOtherRowsOnlyWhereTheRowsReachingThemAgree) {
       fresh_short = list_of(short_text, config, message, *p.rows, *p.ranks);
     }).join();
     ASSERT_EQ(kept_short, fresh_short);
+  }
+}
+
+// A lattice built from the walks of the lattice before equals one built afresh, whatever the
+// text before was: typed on, shortened, changed inside, given tone digits, separators and
+// double hyphens, or in the other romanised mode.
+TEST(KeptLookups, LatticesFromKeptWalksEqualFreshOnes) {
+  const auto inventory = lexicon::syllable_inventory::SyllableInventory::open(
+      std::filesystem::path(SOWLAN_SHIPPED_DICTIONARIES_DIR) / "syllables.fst");
+  ASSERT_TRUE(inventory);
+  struct Case {
+    shadow::InputMode mode;
+    std::vector<std::string> texts;
+  };
+  std::vector<Case> cases;
+  for (const shadow::InputMode mode : {shadow::InputMode::Tl, shadow::InputMode::Poj}) {
+    Case typed{mode, {}};
+    const std::string all = "guakinajitbehkhitaipaktsiahpngkohbehkhibuetsitkuamihkiann";
+    for (std::size_t n = 1; n <= all.size(); ++n) typed.texts.push_back(all.substr(0, n));
+    cases.push_back(typed);
+    cases.push_back({mode,
+                     {"guakinajitbehkhi", "guakinajitbehkh", "guakinajitbeh4", "guakinajitbeh4khi3",
+                      "gua2kinajitbeh4khi3", "guakinajitbeh4khi3", "guakin-a-jit beh4",
+                      "guakin-a-jit beh4 khi3", "guakin--a-jit", "guakinajit", "tsiahpngbehkhi",
+                      "tsiah8png7behkhi", "tsiahpng7behkhi", "Tsiahpngbehkhi", "tsiahpngbehkhi"}});
+  }
+  for (const Case& c : cases) {
+    shadow::KeptWalks walks;
+    for (const std::string& text : c.texts) {
+      SCOPED_TRACE(text);
+      const shadow::ShadowLattice kept =
+          shadow::build_shadow_lattice_with_barriers(text, *inventory, c.mode, nullptr, &walks);
+      const shadow::ShadowLattice fresh =
+          shadow::build_shadow_lattice_with_barriers(text, *inventory, c.mode);
+      EXPECT_EQ(kept.shadow, fresh.shadow);
+      EXPECT_EQ(kept.raw_offsets, fresh.raw_offsets);
+      EXPECT_EQ(kept.separators, fresh.separators);
+      EXPECT_EQ(kept.hyphen_runs, fresh.hyphen_runs);
+      EXPECT_EQ(kept.one_syllable_segments, fresh.one_syllable_segments);
+      ASSERT_EQ(kept.edges, fresh.edges);
+    }
   }
 }
 
