@@ -84,12 +84,16 @@ SeparatorLayers fused_layers(std::string_view text, InputMode mode);
 // what every walk there read besides the shadow: its separators and one-syllable segments.
 // A walk from p reads the shadow from p to 11 bytes past the furthest position it goes on
 // from (at most its furthest end), and whether the shadow ends before that; a lattice of a
-// shadow that begins the same takes the walks whose reads lie inside the common beginning.
+// shadow that begins the same takes the walks whose reads lie inside the common beginning,
+// and the single-syllable ends of the positions whose 11 bytes do.
 struct KeptWalks {
   std::string shadow;
   std::vector<std::size_t> separators;
   std::vector<Segment> segments;
   std::vector<std::optional<std::vector<std::size_t>>> ends;  // by position; none: not walked
+  // The single-syllable ends from each position (as SingleEnds keeps them), which read the
+  // shadow only up to 11 bytes on.
+  std::vector<syllabifier::SingleEnds::Mask> single;
 };
 
 // shared: syllable ends kept from earlier lattices over the same inventory, or none. walks: the

@@ -50,6 +50,11 @@ ShadowLattice build_shadow_lattice_with_barriers(std::string_view text,
   std::vector<std::optional<std::vector<std::size_t>>> walked;
   if (walks != nullptr) walked.resize(lattice.shadow.size() + 1);
   syllabifier::SingleEnds memo(shared);
+  if (walks != nullptr) {
+    for (std::size_t p = 0; p < walks->single.size() && p + kWalkReadsPast < same; ++p) {
+      if (walks->single[p] != 0) memo.put(p, walks->single[p] & ~syllabifier::SingleEnds::Mask{1});
+    }
+  }
   std::vector<std::size_t> queue{0};
   std::vector<bool> visited(lattice.shadow.size() + 1);
   visited[0] = true;
@@ -83,6 +88,7 @@ ShadowLattice build_shadow_lattice_with_barriers(std::string_view text,
     walks->separators = lattice.separators;
     walks->segments = std::move(segments);
     walks->ends = std::move(walked);
+    walks->single = memo.known();
   }
   std::sort(lattice.edges.begin(), lattice.edges.end());
   lattice.edges.erase(std::unique(lattice.edges.begin(), lattice.edges.end()), lattice.edges.end());

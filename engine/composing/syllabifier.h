@@ -49,6 +49,8 @@ class SingleEnds {
 
   std::optional<Mask> find(std::size_t position) const;
   void put(std::size_t position, Mask ends);
+  // Every position's ends found so far, by position, with bit 0 set where known.
+  const std::vector<Mask>& known() const { return ends_; }
 
  private:
   // By position: the mask with bit 0 set once known, 0 while unknown.
