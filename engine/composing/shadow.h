@@ -80,19 +80,16 @@ SeparatorLayers separator_layers(std::string_view text, InputMode mode);
 SeparatorLayers fused_shadow_with_barriers(std::string_view text, InputMode mode);
 // The same keeping the hyphen runs in every mode, as the lattice does.
 SeparatorLayers fused_layers(std::string_view text, InputMode mode);
-// The romanised walks of the last lattice built, by the position they start from, with
-// what every walk there read besides the shadow: its separators and one-syllable segments.
-// A walk from p reads the shadow from p to 11 bytes past the furthest position it goes on
-// from (at most its furthest end), and whether the shadow ends before that; a lattice of a
-// shadow that begins the same takes the walks whose reads lie inside the common beginning,
-// and the single-syllable ends of the positions whose 11 bytes do.
+// The single-syllable ends the last romanised lattice found from each position, with what they
+// read besides the shadow: its separators and one-syllable segments. The ends from p read the
+// shadow from p to 11 bytes on and whether the shadow ends before that; a lattice of a shadow
+// that begins the same takes the ends of the positions whose reads lie inside the common
+// beginning.
 struct KeptWalks {
   std::string shadow;
   std::vector<std::size_t> separators;
   std::vector<Segment> segments;
-  std::vector<std::optional<std::vector<std::size_t>>> ends;  // by position; none: not walked
-  // The single-syllable ends from each position (as SingleEnds keeps them), which read the
-  // shadow only up to 11 bytes on.
+  // The single-syllable ends from each position (as SingleEnds keeps them).
   std::vector<syllabifier::SingleEnds::Mask> single;
 };
 

@@ -10,6 +10,7 @@
 
 #include "engine/composing/requests.h"
 #include "engine/composing/shadow.h"
+#include "engine/composing/syllabifier.h"
 #include "engine/composing/tests/fixture_dictionary.h"
 #include "engine/lexicon/syllable_inventory.h"
 #include "engine/phonetics/unicode.h"
@@ -188,9 +189,10 @@ TEST(KeptLookups, BestWordsServeOtherRowsOnlyWhereTheRowsReachingThemAgree) {
   }
 }
 
-// A lattice built from the walks of the lattice before equals one built afresh, whatever the
+// A lattice built from the ends the lattice before found equals one built afresh, whatever the
 // text before was: typed on, shortened, changed inside, given tone digits, separators and
-// double hyphens, or in the other romanised mode.
+// double hyphens, or in the other romanised mode; and both hold the walks of up to eight
+// syllables from every position they reach, as the syllabifier walks them one start at a time.
 TEST(KeptLookups, LatticesFromKeptWalksEqualFreshOnes) {
   const auto inventory = lexicon::syllable_inventory::SyllableInventory::open(
       std::filesystem::path(SOWLAN_SHIPPED_DICTIONARIES_DIR) / "syllables.fst");
@@ -225,6 +227,23 @@ TEST(KeptLookups, LatticesFromKeptWalksEqualFreshOnes) {
       EXPECT_EQ(kept.hyphen_runs, fresh.hyphen_runs);
       EXPECT_EQ(kept.one_syllable_segments, fresh.one_syllable_segments);
       ASSERT_EQ(kept.edges, fresh.edges);
+      // Both are the walks of up to eight syllables from every position reached from the start.
+      std::vector<std::pair<std::size_t, std::size_t>> walked;
+      std::vector<std::size_t> queue{0};
+      std::vector<bool> seen(fresh.shadow.size() + 1);
+      seen[0] = true;
+      for (std::size_t i = 0; i < queue.size(); ++i) {
+        for (const std::size_t end : syllabifier::valid_span_endings_lowered_with_barriers(
+                 fresh.shadow, queue[i], *inventory, c.mode, 8, fresh.separators)) {
+          walked.emplace_back(queue[i], end);
+          if (!seen[end]) {
+            seen[end] = true;
+            queue.push_back(end);
+          }
+        }
+      }
+      std::sort(walked.begin(), walked.end());
+      ASSERT_EQ(fresh.edges, walked);
     }
   }
 }
