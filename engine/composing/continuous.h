@@ -64,11 +64,18 @@ EdgeLookups edge_lookups(const shadow::ShadowLattice& lattice, shadow::InputMode
                          EdgeKeys* keys = nullptr);
 
 // What a walk read for one edge: the span's best word, or else the syllables of the unknown
-// span (none when they do not cover it). Kept by callers that walk a like lattice again.
+// span (none when they do not cover it), and what it made of them: whether a way goes through
+// the edge, the edge's cost and the figures of its node. Kept by callers that walk a like
+// lattice again with the same user words.
 struct EdgeRead {
   bool known = false;
   const lexicon::continuous::BestCandidate* best = nullptr;
   std::optional<std::size_t> unknown;
+  bool passable = false;
+  double cost = 0.0;
+  std::size_t chars = 0;  // of the toneless span, at least 1
+  std::uint16_t figure = 0xFFFF;
+  std::uint8_t syllables = 1;  // of unknown syllables
 };
 
 // The syllable count of an unknown span (none when syllables do not cover it), by the span's

@@ -57,9 +57,9 @@ bool keys_short_syllable(const ShadowLattice& lattice, std::size_t e, std::size_
 }  // namespace
 
 ContinuousKeys build_continuous_keys(std::string_view text, const SyllableInventory& inventory,
-                                     InputMode mode, const KeptSpanKey& kept) {
+                                     InputMode mode, const KeptSpanKey& kept, KeptWalks* walks) {
   ContinuousKeys out;
-  out.lattice = build_shadow_lattice_with_barriers(text, inventory, mode);
+  out.lattice = build_shadow_lattice_with_barriers(text, inventory, mode, nullptr, walks);
   const ShadowLattice& lattice = out.lattice;
   const std::vector<std::size_t> single = syllabifier::valid_span_endings_lowered_with_barriers(
       lattice.shadow, 0, inventory, mode, 1, lattice.separators);

@@ -61,6 +61,13 @@ void KeptWalk::keep(const shadow::ShadowLattice& lattice, const EdgeLookups& loo
   kept_ = true;
 }
 
+void KeptWalk::seed(const KeptWalk& from, const std::function<bool(const EdgeRead&)>& stale) {
+  *this = from;
+  for (EdgeRead& read : reads_) {
+    if (read.known && stale(read)) read = EdgeRead{};
+  }
+}
+
 void KeptWalk::forget() {
   kept_ = false;
   refs_.clear();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 #include "engine/composing/continuous.h"
@@ -22,6 +23,10 @@ class KeptWalk {
   void keep(const shadow::ShadowLattice& lattice, const EdgeLookups& lookups,
             std::vector<EdgeRead> reads);
   void forget();
+  // Starts from the walk of other rows, less the reads that `stale` tells apart: what those
+  // rows read that these might read otherwise.
+  void seed(const KeptWalk& from, const std::function<bool(const EdgeRead&)>& stale);
+  bool kept() const { return kept_; }
 
  private:
   bool kept_ = false;

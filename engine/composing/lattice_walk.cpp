@@ -278,12 +278,35 @@ std::optional<BestPath> walk_buffer(const shadow::ShadowLattice& lattice,
   std::string context;
   std::vector<const CustomEntry*> admitted_custom;
   std::vector<const LearnedEntry*> admitted_learned;
+  // Keeps node as the way to end when it is the first or a cheaper one.
+  const auto relax = [&](std::size_t end, const Node& node) {
+    std::optional<Node>& existing = nodes[end];
+    if (!existing) {
+      if (!std::isnan(node.cost)) existing = node;
+    } else if (node.cost < existing->cost) {
+      existing = node;
+    }
+  };
   for (std::size_t i = 0; i < lattice.edges.size(); ++i) {
     const auto [start, end] = lattice.edges[i];
     if (!nodes[start]) continue;
     const EdgeRef& ref = edges->edges[i];
     if (ref.lookup == nullptr) continue;
     const EdgeLookup& edge = *ref.lookup;
+    EdgeRead* kept = reads != nullptr && i < reads->size() ? &(*reads)[i] : nullptr;
+    if (kept != nullptr && kept->known) {
+      // The node as the walk that kept the read made it, from the same lookup, word and user
+      // words: nothing of it is looked up or counted again.
+      if (!kept->passable) continue;
+      relax(end, Node{.best = kept->best,
+                      .edge = &edge,
+                      .char_count = kept->chars,
+                      .previous = start,
+                      .cost = nodes[start]->cost + kept->cost,
+                      .cost_figure = kept->figure,
+                      .syllable_count = kept->syllables});
+      continue;
+    }
     const lexicon::continuous::TonePin& pin = edge.key.tone_pin;
     admitted_custom.clear();
     admitted_learned.clear();
@@ -305,25 +328,19 @@ std::optional<BestPath> walk_buffer(const shadow::ShadowLattice& lattice,
         }
       }
     }
-    EdgeRead* kept = reads != nullptr && i < reads->size() ? &(*reads)[i] : nullptr;
     const lexicon::continuous::BestCandidate* best = nullptr;
-    if (kept != nullptr && kept->known) {
-      best = kept->best;
-    } else {
-      const lexicon::continuous::SpanKey query{edge.key.key, ref.raw_start, ref.raw_end};
-      const lexicon::continuous::MatchedUserWords matched{admitted_custom, admitted_learned};
-      if (lookup) {
-        best = lookup(query, edge.key, matched);
-      } else if (auto read = lexicon::continuous::best_candidate_for_key_with_barriers(
-                     query, edge.key.key_boundaries, pin, matched, ctx)) {
-        best = &fresh.emplace_back(std::move(*read));
-      }
+    const lexicon::continuous::SpanKey query{edge.key.key, ref.raw_start, ref.raw_end};
+    const lexicon::continuous::MatchedUserWords matched{admitted_custom, admitted_learned};
+    if (lookup) {
+      best = lookup(query, edge.key, matched);
+    } else if (auto read = lexicon::continuous::best_candidate_for_key_with_barriers(
+                   query, edge.key.key_boundaries, pin, matched, ctx)) {
+      best = &fresh.emplace_back(std::move(*read));
     }
     const std::size_t n = std::max<std::size_t>(unicode::code_point_count(edge.toneless), 1);
     Node node{.best = best, .edge = &edge, .char_count = n, .previous = start};
     double edge_cost = 0.0;
     if (best) {
-      if (kept != nullptr) *kept = {true, best, std::nullopt};
       const RawCandidate& c = best->candidate;
       std::uint16_t figure = best->best_order_key;
       if (!admitted_custom.empty() || !admitted_learned.empty()) {
@@ -331,31 +348,45 @@ std::optional<BestPath> walk_buffer(const shadow::ShadowLattice& lattice,
       }
       node.cost_figure = figure;
       edge_cost = found_edge_cost(figure, c.syllable_count, c.frequency_boost, n);
+      if (kept != nullptr) {
+        *kept = {.known = true,
+                 .best = best,
+                 .unknown = std::nullopt,
+                 .passable = true,
+                 .cost = edge_cost,
+                 .chars = n,
+                 .figure = figure,
+                 .syllables = node.syllable_count};
+      }
     } else {
       const auto count_now = [&] {
         return unknown_syllable_count(lattice, start, end, inventory, mode, syllable_ends);
       };
       std::optional<std::size_t> count;
-      if (kept != nullptr && kept->known) {
-        count = kept->unknown;
-      } else if (unknown_counts != nullptr) {
+      if (unknown_counts != nullptr) {
         span_context(lattice, start, end, context);
         count = kept_value(*unknown_counts, context, count_now);
       } else {
         count = count_now();
       }
-      if (kept != nullptr) *kept = {true, nullptr, count};
+      if (count) {
+        node.syllable_count = static_cast<std::uint8_t>(std::clamp<std::size_t>(*count, 1, 255));
+        edge_cost = static_cast<double>(n) * kUnknownCharacterCost;
+      }
+      if (kept != nullptr) {
+        *kept = {.known = true,
+                 .best = nullptr,
+                 .unknown = count,
+                 .passable = count.has_value(),
+                 .cost = edge_cost,
+                 .chars = n,
+                 .figure = node.cost_figure,
+                 .syllables = node.syllable_count};
+      }
       if (!count) continue;
-      node.syllable_count = static_cast<std::uint8_t>(std::clamp<std::size_t>(*count, 1, 255));
-      edge_cost = static_cast<double>(n) * kUnknownCharacterCost;
     }
     node.cost = nodes[start]->cost + edge_cost;
-    std::optional<Node>& existing = nodes[end];
-    if (!existing) {
-      if (!std::isnan(node.cost)) existing = node;
-    } else if (node.cost < existing->cost) {
-      existing = node;
-    }
+    relax(end, node);
   }
   const std::optional<Node>& last = nodes[lattice.shadow.size()];
   if (!last) return std::nullopt;

@@ -216,6 +216,46 @@ std::vector<std::size_t> valid_span_endings_lowered(std::string_view text, std::
   return valid_span_endings_lowered(text, start, inventory, mode, max_syllables, separators, memo);
 }
 
+namespace {
+
+Mask single_ends_now(std::string_view text, std::size_t position,
+                     const SyllableInventory& inventory, InputMode mode,
+                     std::span<const std::size_t> separators, std::span<const Segment> segments) {
+  Mask ends = 0;
+  const std::size_t last = std::min(text.size(), position + kRomanSpanBytes);
+  // One walk of the inventory answers for every stretch from this position.
+  const std::uint64_t syllables =
+      inventory.syllable_lengths_in(mode, text.substr(position, last - position));
+  if (syllables == 0) return ends;
+  for (std::size_t end = position + 1; end <= last; ++end) {
+    if (!is_boundary(text, end) || separator_strictly_between(separators, position, end) ||
+        strictly_inside(segments, end)) {
+      continue;
+    }
+    const bool in_inventory = ((syllables >> (end - position)) & 1U) != 0;
+    if (is_single_syllable_given(text, end, separators, in_inventory)) {
+      ends |= bit_at(end - position);
+    }
+  }
+  return ends;
+}
+
+}  // namespace
+
+SingleEnds::Mask single_ends(std::string_view text, std::size_t position,
+                             const SyllableInventory& inventory, InputMode mode,
+                             std::span<const std::size_t> separators,
+                             std::span<const Segment> segments, SingleEnds& memo) {
+  if (const std::optional<Mask> known = memo.find(position)) return *known;
+  const Mask ends = single_ends_now(text, position, inventory, mode, separators, segments);
+  memo.put(position, ends);
+  return ends;
+}
+
+bool walks_from(std::string_view text, std::size_t start, std::span<const Segment> segments) {
+  return start < text.size() && is_boundary(text, start) && !strictly_inside(segments, start);
+}
+
 std::vector<std::size_t> valid_span_endings_lowered(std::string_view text, std::size_t start,
                                                     const SyllableInventory& inventory,
                                                     InputMode mode, std::size_t max_syllables,
@@ -227,23 +267,7 @@ std::vector<std::size_t> valid_span_endings_lowered(std::string_view text, std::
   return reachable_ends(
       start, max_syllables,
       [&](std::size_t position) {
-        Mask ends = 0;
-        const std::size_t last = std::min(text.size(), position + kRomanSpanBytes);
-        // One walk of the inventory answers for every stretch from this position.
-        const std::uint64_t syllables =
-            inventory.syllable_lengths_in(mode, text.substr(position, last - position));
-        if (syllables == 0) return ends;
-        for (std::size_t end = position + 1; end <= last; ++end) {
-          if (!is_boundary(text, end) || separator_strictly_between(separators, position, end) ||
-              strictly_inside(segments, end)) {
-            continue;
-          }
-          const bool in_inventory = ((syllables >> (end - position)) & 1U) != 0;
-          if (is_single_syllable_given(text, end, separators, in_inventory)) {
-            ends |= bit_at(end - position);
-          }
-        }
-        return ends;
+        return single_ends_now(text, position, inventory, mode, separators, segments);
       },
       memo);
 }

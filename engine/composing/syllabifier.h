@@ -49,6 +49,8 @@ class SingleEnds {
 
   std::optional<Mask> find(std::size_t position) const;
   void put(std::size_t position, Mask ends);
+  // Every position's ends found so far, by position, with bit 0 set where known.
+  const std::vector<Mask>& known() const { return ends_; }
 
  private:
   // By position: the mask with bit 0 set once known, 0 while unknown.
@@ -82,6 +84,15 @@ std::vector<std::size_t> valid_span_endings_lowered(std::string_view text, std::
                                                     InputMode mode, std::size_t max_syllables,
                                                     std::span<const std::size_t> separators,
                                                     SingleEnds& memo);
+// The ends of single syllables from position as distances from it (a bit set for each, as
+// SingleEnds keeps them), kept in memo: one step of the walk, without the tests of its start.
+// segments: one_syllable_segments of the text and separators.
+SingleEnds::Mask single_ends(std::string_view text, std::size_t position,
+                             const SyllableInventory& inventory, InputMode mode,
+                             std::span<const std::size_t> separators,
+                             std::span<const Segment> segments, SingleEnds& memo);
+// Whether a walk starts from start at all: valid_span_endings_lowered finds nothing otherwise.
+bool walks_from(std::string_view text, std::size_t start, std::span<const Segment> segments);
 // The same for text not yet lower-cased, without separators.
 std::vector<std::size_t> valid_span_endings(std::string_view text, std::size_t start,
                                             const SyllableInventory& inventory, InputMode mode,

@@ -43,6 +43,10 @@ void put_by_display(std::string& out, const ranking::ByDisplay<V>& map, PutValue
 }  // namespace
 
 std::string user_rows_key(const AssemblyInput& in) {
+  return user_rows_usage_key(in) + user_rows_key_without_usage(in);
+}
+
+std::string user_rows_usage_key(const AssemblyInput& in) {
   std::string out;
   // The clock ranks only through the decay of usage rows: without them a later key of the same
   // rows takes what an earlier one ranked, though the desktop's clock moved on.
@@ -52,6 +56,11 @@ std::string user_rows_key(const AssemblyInput& in) {
     put_number(out, static_cast<std::uint32_t>(data.count));
     put_number(out, static_cast<std::uint64_t>(data.last_used_ms));
   });
+  return out;
+}
+
+std::string user_rows_key_without_usage(const AssemblyInput& in) {
+  std::string out;
   out += 'r';
   put_by_display(out, in.context.by_display, [&](std::uint8_t rank) { put_number(out, rank); });
   out += 'c';

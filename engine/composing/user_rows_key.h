@@ -13,4 +13,10 @@ namespace hoana::composing::continuous {
 // are taken in sorted order: equal maps give equal keys whatever order they were filled in.
 std::string user_rows_key(const AssemblyInput& in);
 
+// The two parts of user_rows_key, which is the first followed by the second: the usage rows with
+// the clock, and the rest (context ranks, custom words, learned phrases). Each part holds its
+// own lengths and counts, so that equal parts mean equal rows of their kinds.
+std::string user_rows_usage_key(const AssemblyInput& in);
+std::string user_rows_key_without_usage(const AssemblyInput& in);
+
 }  // namespace hoana::composing::continuous

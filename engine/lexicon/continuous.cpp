@@ -300,11 +300,12 @@ bool passes_toneless_prefix(std::string_view key_text, std::string_view roman, T
 
 }  // namespace
 
-std::optional<BestCandidate> best_candidate_for_key_with_barriers(const SpanKey& span_key,
-                                                                  RestrictedOffsets barriers,
-                                                                  const TonePin& pin,
-                                                                  const MatchedUserWords& matched,
-                                                                  const ContinuousFetchCtx& ctx) {
+namespace {
+
+std::optional<BestCandidate> best_of_span(const SpanKey& span_key, RestrictedOffsets barriers,
+                                          const TonePin& pin, const MatchedUserWords& matched,
+                                          const ContinuousFetchCtx& ctx,
+                                          std::vector<std::string>* displays) {
   std::vector<RawCandidate> candidates;
   const std::uint16_t best_order_key =
       exact_candidates_for_key(span_key, barriers, pin, ctx, candidates);
@@ -316,6 +317,11 @@ std::optional<BestCandidate> best_candidate_for_key_with_barriers(const SpanKey&
   }
   for (const LearnedEntry* phrase : matched.learned) {
     candidates.push_back(candidate::learned_entry_to_candidate(*phrase, placement, usage));
+  }
+  if (displays != nullptr) {
+    // Every candidate was ranked by the rows of its displayed word, the ones dropped as
+    // duplicates too.
+    for (const RawCandidate& c : candidates) displays->push_back(c.display_text);
   }
   if (!matched.custom.empty()) candidate::dedupe_by_roman_hanji_span(candidates);
   if (candidates.empty()) return std::nullopt;
@@ -334,6 +340,23 @@ std::optional<BestCandidate> best_candidate_for_key_with_barriers(const SpanKey&
         [&](const RawCandidate& c) { return c.syllable_count == syllables; });
   }
   return BestCandidate{std::move(candidates[best]), best_order_key};
+}
+
+}  // namespace
+
+std::optional<BestCandidate> best_candidate_for_key_with_barriers(const SpanKey& span_key,
+                                                                  RestrictedOffsets barriers,
+                                                                  const TonePin& pin,
+                                                                  const MatchedUserWords& matched,
+                                                                  const ContinuousFetchCtx& ctx) {
+  return best_of_span(span_key, barriers, pin, matched, ctx, nullptr);
+}
+
+std::optional<BestCandidate> best_candidate_for_key_with_barriers(
+    const SpanKey& span_key, RestrictedOffsets barriers, const TonePin& pin,
+    const MatchedUserWords& matched, const ContinuousFetchCtx& ctx,
+    std::vector<std::string>& displays) {
+  return best_of_span(span_key, barriers, pin, matched, ctx, &displays);
 }
 
 std::vector<RawCandidate> fetch_candidates_for_keys_with_barriers(

@@ -54,6 +54,13 @@ std::optional<BestCandidate> best_candidate_for_key_with_barriers(const SpanKey&
                                                                   const TonePin& pin,
                                                                   const MatchedUserWords& matched,
                                                                   const ContinuousFetchCtx& ctx);
+// The same, with the displayed word of every candidate it ranked appended to `displays` (some
+// more than once): of the usage rows and context ranks it reads only those of these words, under
+// any reading, and of the clock only what the decay of their usage rows reads.
+std::optional<BestCandidate> best_candidate_for_key_with_barriers(
+    const SpanKey& span_key, RestrictedOffsets barriers, const TonePin& pin,
+    const MatchedUserWords& matched, const ContinuousFetchCtx& ctx,
+    std::vector<std::string>& displays);
 
 // The exact candidates of every key, with the user words of the whole input merged in, without
 // duplicates and sorted. The i-th key has the i-th barriers and pin; keys beyond either list get

@@ -3,13 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/composing/requests.h"
+#include "engine/composing/shadow.h"
+#include "engine/composing/syllabifier.h"
 #include "engine/composing/tests/fixture_dictionary.h"
+#include "engine/lexicon/syllable_inventory.h"
 #include "engine/phonetics/unicode.h"
+#include "engine/ranking/context.h"
 #include "protos/common.pb.h"
 #include "protos/composing.pb.h"
 
@@ -17,9 +22,10 @@ namespace hoana::composing {
 namespace {
 
 std::string list_of(const api::Engine& engine, const engine::AppConfig& config,
-                    const engine::FetchAtPos& message = {}, const api::UserRows& rows = {}) {
+                    const engine::FetchAtPos& message = {}, const api::UserRows& rows = {},
+                    const ranking::context::ContextRanks& ranks = {}) {
   const engine::ComposingResponse answer =
-      requests::query(requests::fetch_at_pos_intent(message, rows, {}), engine, config);
+      requests::query(requests::fetch_at_pos_intent(message, rows, ranks), engine, config);
   return answer.continuous().DebugString();
 }
 
@@ -99,6 +105,145 @@ TEST(KeptLookups, ListsRankedWithEachSetOfUserRowsEqualAFreshThreads) {
       std::string fresh;
       std::thread([&] { fresh = list_of(engine, config, message, *rows); }).join();
       ASSERT_EQ(kept, fresh) << "pass " << pass;
+    }
+  }
+}
+
+// Best words ranked with one set of rows serve another only for the spans whose words the two
+// rank alike. Each set below differs from the one before in one row of 起 (khí), a homophone of
+// the sentence's 去 that no list of the text shows: the row reaches only the span of khi inside
+// the sentence, and turns its word. A key that left such a row out would serve 去 where a fresh
+// thread ranks 起, or the other way round, and so would a second pass that took the first
+// pass's walk as it is. Custom words of one place but other content are told apart too.
+TEST(KeptLookups, BestWordsServeOtherRowsOnlyWhereTheRowsReachingThemAgree) {
+  testing::install_dictionary_dir(SOWLAN_SHIPPED_DICTIONARIES_DIR);
+  engine::AppConfig config;
+  config.set_input_mode("tl");
+  config.set_is_hanji_first(true);
+  api::Engine engine;
+  const std::string keys = "guakhitsiahpng";
+  for (auto item : phonetics::unicode::code_points(keys)) {
+    engine.apply(api::intent::Append{keys.substr(item.offset, item.length)}, config);
+  }
+  // A short text too, whose whole lists are kept with the rows' whole key.
+  api::Engine short_text;
+  for (const char* key : {"k", "h", "i"}) short_text.apply(api::intent::Append{key}, config);
+  engine::FetchAtPos message;
+  message.set_now_ms(2000);
+  // A rank of a word the text never reads, so that every set below ranks by context.
+  ranking::context::ContextRanks other;
+  other.insert("某", "bóo", 1);
+  ranking::context::ContextRanks ranked = other;
+  ranked.insert("起", "khí", 0);
+  ranking::context::ContextRanks outranked = other;
+  outranked.insert("起", "khí", 3);
+  api::UserRows none;
+  api::UserRows used;
+  used.frequency.insert("起", "khí", {20, 1000});
+  api::UserRows used_before;
+  used_before.frequency.insert("起", "khí", {20, 3000});
+  api::UserRows custom;
+  custom.custom.push_back({"khí", std::string("豈")});
+  api::UserRows other_custom;
+  other_custom.custom.push_back({"khì", std::string("器")});
+  struct Pass {
+    const api::UserRows* rows;
+    const ranking::context::ContextRanks* ranks;
+    const char* sentence;
+  };
+  const Pass passes[] = {
+      {&none, &other, "我去食飯"},
+      {&none, &ranked, "我起食飯"},
+      {&none, &other, "我去食飯"},
+      {&none, &outranked, "我去食飯"},
+      {&none, &ranked, "我起食飯"},
+      {&used, &other, "我起食飯"},
+      {&used_before, &other, "我去食飯"},
+      {&none, &other, "我去食飯"},
+      {&custom, &other, "我豈食飯"},
+      {&other_custom, &other, "我器食飯"},
+      {&custom, &other, "我豈食飯"},
+      {&used, &ranked, "我起食飯"},
+      {&none, &ranked, "我起食飯"},
+      {&none, &other, "我去食飯"},
+      // A second pass: the walk of the rows before, less the reads its usage row reaches.
+      {&used, &other, "我起食飯"},
+  };
+  for (std::size_t pass = 0; pass < std::size(passes); ++pass) {
+    SCOPED_TRACE(pass);
+    const Pass& p = passes[pass];
+    const engine::ComposingResponse kept =
+        requests::query(requests::fetch_at_pos_intent(message, *p.rows, *p.ranks), engine, config);
+    std::string fresh;
+    std::thread([&] { fresh = list_of(engine, config, message, *p.rows, *p.ranks); }).join();
+    ASSERT_EQ(kept.continuous().DebugString(), fresh);
+    // The row turned the sentence, as the pass expects: the case reads what it means to.
+    ASSERT_GE(kept.continuous().candidates_size(), 2);
+    EXPECT_EQ(kept.continuous().candidates(1).display_text(), p.sentence);
+    const std::string kept_short = list_of(short_text, config, message, *p.rows, *p.ranks);
+    std::string fresh_short;
+    std::thread([&] {
+      fresh_short = list_of(short_text, config, message, *p.rows, *p.ranks);
+    }).join();
+    ASSERT_EQ(kept_short, fresh_short);
+  }
+}
+
+// A lattice built from the ends the lattice before found equals one built afresh, whatever the
+// text before was: typed on, shortened, changed inside, given tone digits, separators and
+// double hyphens, or in the other romanised mode; and both hold the walks of up to eight
+// syllables from every position they reach, as the syllabifier walks them one start at a time.
+TEST(KeptLookups, LatticesFromKeptWalksEqualFreshOnes) {
+  const auto inventory = lexicon::syllable_inventory::SyllableInventory::open(
+      std::filesystem::path(SOWLAN_SHIPPED_DICTIONARIES_DIR) / "syllables.fst");
+  ASSERT_TRUE(inventory);
+  struct Case {
+    shadow::InputMode mode;
+    std::vector<std::string> texts;
+  };
+  std::vector<Case> cases;
+  for (const shadow::InputMode mode : {shadow::InputMode::Tl, shadow::InputMode::Poj}) {
+    Case typed{mode, {}};
+    const std::string all = "guakinajitbehkhitaipaktsiahpngkohbehkhibuetsitkuamihkiann";
+    for (std::size_t n = 1; n <= all.size(); ++n) typed.texts.push_back(all.substr(0, n));
+    cases.push_back(typed);
+    cases.push_back({mode,
+                     {"guakinajitbehkhi", "guakinajitbehkh", "guakinajitbeh4", "guakinajitbeh4khi3",
+                      "gua2kinajitbeh4khi3", "guakinajitbeh4khi3", "guakin-a-jit beh4",
+                      "guakin-a-jit beh4 khi3", "guakin--a-jit", "guakinajit", "tsiahpngbehkhi",
+                      "tsiah8png7behkhi", "tsiahpng7behkhi", "Tsiahpngbehkhi", "tsiahpngbehkhi"}});
+  }
+  for (const Case& c : cases) {
+    shadow::KeptWalks walks;
+    for (const std::string& text : c.texts) {
+      SCOPED_TRACE(text);
+      const shadow::ShadowLattice kept =
+          shadow::build_shadow_lattice_with_barriers(text, *inventory, c.mode, nullptr, &walks);
+      const shadow::ShadowLattice fresh =
+          shadow::build_shadow_lattice_with_barriers(text, *inventory, c.mode);
+      EXPECT_EQ(kept.shadow, fresh.shadow);
+      EXPECT_EQ(kept.raw_offsets, fresh.raw_offsets);
+      EXPECT_EQ(kept.separators, fresh.separators);
+      EXPECT_EQ(kept.hyphen_runs, fresh.hyphen_runs);
+      EXPECT_EQ(kept.one_syllable_segments, fresh.one_syllable_segments);
+      ASSERT_EQ(kept.edges, fresh.edges);
+      // Both are the walks of up to eight syllables from every position reached from the start.
+      std::vector<std::pair<std::size_t, std::size_t>> walked;
+      std::vector<std::size_t> queue{0};
+      std::vector<bool> seen(fresh.shadow.size() + 1);
+      seen[0] = true;
+      for (std::size_t i = 0; i < queue.size(); ++i) {
+        for (const std::size_t end : syllabifier::valid_span_endings_lowered_with_barriers(
+                 fresh.shadow, queue[i], *inventory, c.mode, 8, fresh.separators)) {
+          walked.emplace_back(queue[i], end);
+          if (!seen[end]) {
+            seen[end] = true;
+            queue.push_back(end);
+          }
+        }
+      }
+      std::sort(walked.begin(), walked.end());
+      ASSERT_EQ(fresh.edges, walked);
     }
   }
 }
