@@ -13,6 +13,19 @@ SqliteError column_error(int column, int found, std::string_view wanted) {
                                std::to_string(column) + ", wanted " + std::string(wanted)};
 }
 
+// SQLite hands each connection's page cache a block of 20 pages (about 87 KiB) at its first
+// transaction and writes a header into every page of it, so the whole block is resident at once
+// even when the file has three pages. The stores keep eight connections open, most of them on
+// small files: without the block, a cache takes each page as it reads it, up to the same
+// cache_size. The setting is the library's, for the whole process, and can only be made before
+// SQLite starts; it is left alone when something else started it first.
+void configure_library_once() {
+  static const bool configured = [] {
+    return sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0) == SQLITE_OK;
+  }();
+  (void)configured;
+}
+
 }  // namespace
 
 void Statement::Finalize::operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
@@ -84,6 +97,7 @@ Result<Connection> Connection::open(const std::filesystem::path& path, OpenMode 
   const int flags = (mode == OpenMode::ReadOnly ? SQLITE_OPEN_READONLY
                                                 : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
                     SQLITE_OPEN_NOMUTEX;
+  configure_library_once();
   sqlite3* db = nullptr;
   const int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
   Connection connection;
