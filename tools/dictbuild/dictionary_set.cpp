@@ -5,6 +5,7 @@
 #include <system_error>
 #include <thread>
 
+#include "engine/phonetics/key_family.h"
 #include "tools/dictbuild/faces.h"
 #include "tools/dictwriter/association_writer.h"
 #include "tools/dictwriter/dictionary_writer.h"
@@ -100,6 +101,21 @@ struct RecordIndex {
   std::array<std::uint64_t, kKeyNamespaces.size()> per_namespace{};
 };
 
+// Keys of Han text, of phonetic symbols and of Latin letters have little in common but the
+// record ids that end them, and each lookup reads the ids of many keys. Shared, the id nodes
+// would lie where the first namespace to reach them (Han text, the first in key order) put
+// them, and a lookup in the readings would read all over that part of the file: each script's
+// keys share nodes only among themselves (the file grows by about 6%).
+int sharing_group(std::string_view key) {
+  using phonetics::key_family::KeyFamily;
+  if (key.starts_with(phonetics::key_family::kHanziPrefix)) return 0;
+  if (key.starts_with(phonetics::key_family::namespace_prefix(KeyFamily::Tps)) ||
+      key.starts_with(phonetics::key_family::abbrev_prefix(KeyFamily::Tps))) {
+    return 2;
+  }
+  return 1;
+}
+
 void index_records(std::span<const BuildRecord> records, std::uint32_t first_id, RecordIndex& out) {
   for (std::size_t i = 0; i < records.size(); ++i) {
     const BuildRecord& r = records[i];
@@ -187,7 +203,14 @@ std::expected<DictionarySet, BuildError> build_dictionary_set(const SourceData& 
   KeyArena& keys = index.keys;
   keys.sort();
   dictwriter::KeySetWriter fst;
-  if (auto r = keys.each([&](std::string_view key) { return fst.insert(key); }); !r) {
+  int group = -1;
+  const auto insert = [&](std::string_view key) {
+    const int g = sharing_group(key);
+    const bool starts_group = group >= 0 && g != group;
+    group = g;
+    return fst.insert(key, starts_group);
+  };
+  if (auto r = keys.each(insert); !r) {
     return std::unexpected(write_error(r.error()));
   }
   set.key_count = fst.key_count();

@@ -57,7 +57,7 @@ class KeySetWriter::Impl {
     slots_.assign(1024, 0);
   }
 
-  std::expected<void, WriteError> insert(std::string_view key) {
+  std::expected<void, WriteError> insert(std::string_view key, bool starts_group) {
     if (count_ > 0 && key <= std::string_view(prev_)) {
       return std::unexpected(WriteError(
           WriteError::Kind::KeyOrder,
@@ -66,6 +66,11 @@ class KeySetWriter::Impl {
     const std::size_t common = static_cast<std::size_t>(
         std::mismatch(prev_.begin(), prev_.end(), key.begin(), key.end()).first - prev_.begin());
     freeze_to(common);
+    if (starts_group) {
+      // The nodes of the keys before are forgotten, not their prefix still being built.
+      std::fill(slots_.begin(), slots_.end(), 0);
+      used_ = 0;
+    }
     if (stack_.size() < key.size() + 1) stack_.resize(key.size() + 1);
     for (std::size_t i = common; i < key.size(); ++i) {
       stack_[i].trans.push_back({static_cast<std::uint8_t>(key[i]), kNoAddress});
@@ -226,8 +231,8 @@ KeySetWriter::~KeySetWriter() = default;
 KeySetWriter::KeySetWriter(KeySetWriter&&) noexcept = default;
 KeySetWriter& KeySetWriter::operator=(KeySetWriter&&) noexcept = default;
 
-std::expected<void, WriteError> KeySetWriter::insert(std::string_view key) {
-  return impl_->insert(key);
+std::expected<void, WriteError> KeySetWriter::insert(std::string_view key, bool starts_group) {
+  return impl_->insert(key, starts_group);
 }
 std::uint64_t KeySetWriter::key_count() const { return impl_->key_count(); }
 std::vector<std::uint8_t> KeySetWriter::finish() { return impl_->finish(); }

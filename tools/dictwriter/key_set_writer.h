@@ -31,8 +31,11 @@ class KeySetWriter {
   KeySetWriter(KeySetWriter&&) noexcept;
   KeySetWriter& operator=(KeySetWriter&&) noexcept;
 
-  // Adds the next key; it must be greater than every key before it.
-  std::expected<void, WriteError> insert(std::string_view key);
+  // Adds the next key; it must be greater than every key before it. A key that starts a group
+  // shares no node with the keys before it: their common suffixes are written again for it and
+  // the keys after it. A lookup among the keys of one group then reads only that group's part of
+  // the file, where shared nodes would lie wherever the first key to use them put them.
+  std::expected<void, WriteError> insert(std::string_view key, bool starts_group = false);
   std::uint64_t key_count() const;
 
   // The complete file. The writer is spent afterwards.

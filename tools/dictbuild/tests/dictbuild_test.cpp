@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include "engine/lexicon/dictionary_reader.h"
+#include "engine/lexicon/key_set.h"
 #include "engine/lexicon/tests/test_files.h"
 #include "engine/phonetics/syllable.h"
 #include "engine/phonetics/tables.h"
@@ -331,6 +334,61 @@ TEST(DictionarySet, SameSourcesGiveTheSameBytes) {
   ASSERT_TRUE(reader);
   EXPECT_EQ(reader->build_timestamp(), 1700000000u);
   EXPECT_EQ(reader->record_count(), first->records.size());
+}
+
+// The nodes reachable below the node after prefix, the empty final node left out.
+std::set<lexicon::key_set::Address> nodes_below(const lexicon::key_set::KeySet& set,
+                                                std::string_view prefix) {
+  namespace ks = lexicon::key_set;
+  ks::Node node = set.root();
+  ks::Address at = set.root_address();
+  for (const char c : prefix) {
+    const auto i = set.area().find(node, static_cast<std::uint8_t>(c));
+    if (!i) return {};
+    at = set.area().transition(node, *i).target;
+    node = set.area().node(at);
+  }
+  std::set<ks::Address> seen{at};
+  std::vector<ks::Address> todo{at};
+  while (!todo.empty()) {
+    const ks::Node n = set.area().node(todo.back());
+    todo.pop_back();
+    for (std::uint32_t i = 0; i < n.ntrans; ++i) {
+      const ks::Address t = set.area().transition(n, i).target;
+      if (t != ks::kEmptyFinal && seen.insert(t).second) todo.push_back(t);
+    }
+  }
+  return seen;
+}
+
+// Han text, phonetic symbols and Latin letters share no node of dictionary.fst: a lookup in
+// one script's keys reads only that script's part of the file.
+TEST(DictionarySet, KeysOfEachScriptShareNodesOnlyAmongThemselves) {
+  auto set = build_dictionary_set(testing::fixture_dir(), BuildOptions{1700000000, 2});
+  ASSERT_TRUE(set) << set.error().describe();
+  auto fst = lexicon::key_set::KeySet::from_bytes(set->dictionary_fst);
+  ASSERT_TRUE(fst);
+  const auto shared = [&](std::string_view a, std::string_view b) {
+    const auto x = nodes_below(*fst, a);
+    const auto y = nodes_below(*fst, b);
+    EXPECT_FALSE(x.empty()) << a;
+    EXPECT_FALSE(y.empty()) << b;
+    std::vector<lexicon::key_set::Address> both;
+    std::set_intersection(x.begin(), x.end(), y.begin(), y.end(), std::back_inserter(both));
+    return both.size();
+  };
+  const std::vector<std::vector<std::string_view>> groups = {
+      {"hanzi:"}, {"tps:", "tps-abbrev:"}, {"tl:", "tl-abbrev:", "poj:", "poj-abbrev:"}};
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    for (std::size_t h = g + 1; h < groups.size(); ++h) {
+      for (std::string_view a : groups[g]) {
+        for (std::string_view b : groups[h]) EXPECT_EQ(shared(a, b), 0u) << a << " " << b;
+      }
+    }
+  }
+  // Within a script, the ids and common endings are still written once.
+  EXPECT_GT(shared("tl:", "poj:"), 0u);
+  EXPECT_GT(shared("tps:", "tps-abbrev:"), 0u);
 }
 
 // Runs the program with a data directory and returns (status, stdout, stderr).

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <random>
 #include <set>
@@ -108,6 +110,71 @@ TEST(KeySetWriter, WritesTheMinimalAutomatonChildrenFirst) {
       EXPECT_EQ(reachable_nodes(*set), minimal_state_count(keys));
     }
   }
+}
+
+// The nodes reachable from the node after prefix, address 0 (the empty final node) left out.
+std::set<ks::Address> nodes_below(const ks::KeySet& set, std::string_view prefix) {
+  ks::Node node = set.root();
+  ks::Address at = set.root_address();
+  for (const char c : prefix) {
+    const auto i = set.area().find(node, static_cast<std::uint8_t>(c));
+    if (!i) return {};
+    at = set.area().transition(node, *i).target;
+    node = set.area().node(at);
+  }
+  std::set<ks::Address> seen{at};
+  std::vector<ks::Address> todo{at};
+  while (!todo.empty()) {
+    const ks::Node n = set.area().node(todo.back());
+    todo.pop_back();
+    for (std::uint32_t i = 0; i < n.ntrans; ++i) {
+      const ks::Address t = set.area().transition(n, i).target;
+      if (t != ks::kEmptyFinal && seen.insert(t).second) todo.push_back(t);
+    }
+  }
+  return seen;
+}
+
+TEST(KeySetWriter, KeysOfAGroupShareNoNodeWithTheKeysBeforeIt) {
+  const std::vector<std::string> keys = {"a:sam\xFF\x01", "a:si\xFF\x02", "a:tsit\xFF\x03",
+                                         "b:sam\xFF\x01", "b:si\xFF\x02", "b:tsit\xFF\x03",
+                                         "c:sam\xFF\x01"};
+  const auto write = [&](bool grouped) {
+    KeySetWriter writer;
+    for (const std::string& k : keys) {
+      EXPECT_TRUE(writer.insert(k, grouped && (k == keys[3] || k == keys[6])).has_value());
+    }
+    return writer.finish();
+  };
+  const auto shared_bytes = write(false);
+  const auto grouped_bytes = write(true);
+  auto shared = ks::KeySet::from_bytes(shared_bytes);
+  auto grouped = ks::KeySet::from_bytes(grouped_bytes);
+  ASSERT_TRUE(shared.has_value());
+  ASSERT_TRUE(grouped.has_value());
+  const auto common = [](const std::set<ks::Address>& x, const std::set<ks::Address>& y) {
+    std::vector<ks::Address> both;
+    std::set_intersection(x.begin(), x.end(), y.begin(), y.end(), std::back_inserter(both));
+    return both.size();
+  };
+  // Shared, each suffix is written once; grouped, once a group.
+  EXPECT_GT(common(nodes_below(*shared, "a:"), nodes_below(*shared, "b:")), 0u);
+  EXPECT_EQ(common(nodes_below(*grouped, "a:"), nodes_below(*grouped, "b:")), 0u);
+  EXPECT_EQ(common(nodes_below(*grouped, "b:"), nodes_below(*grouped, "c:")), 0u);
+  EXPECT_EQ(common(nodes_below(*grouped, "a:"), nodes_below(*grouped, "c:")), 0u);
+  EXPECT_GT(grouped_bytes.size(), shared_bytes.size());
+
+  // The same keys, in the same order.
+  for (const ks::KeySet* set : {&*shared, &*grouped}) {
+    const ks::AlwaysMatch all;
+    auto stream = set->stream(all);
+    std::vector<std::string> got;
+    while (auto k = stream.next()) got.emplace_back(*k);
+    EXPECT_EQ(got, keys);
+    EXPECT_EQ(set->key_count(), keys.size());
+  }
+  // Still children first; more nodes, as the groups' suffixes are their own.
+  EXPECT_GT(reachable_nodes(*grouped), reachable_nodes(*shared));
 }
 
 TEST(KeySetWriter, VersionThreeEndsWithTheChecksumOfEverythingBefore) {
