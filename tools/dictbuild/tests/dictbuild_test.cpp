@@ -11,6 +11,7 @@
 
 #include "engine/lexicon/dictionary_reader.h"
 #include "engine/lexicon/key_set.h"
+#include "engine/lexicon/tests/key_set_nodes.h"
 #include "engine/lexicon/tests/test_files.h"
 #include "engine/phonetics/syllable.h"
 #include "engine/phonetics/tables.h"
@@ -24,6 +25,7 @@
 namespace hoana::dictbuild {
 namespace {
 
+using lexicon::testing::nodes_below;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::Not;
@@ -334,31 +336,6 @@ TEST(DictionarySet, SameSourcesGiveTheSameBytes) {
   ASSERT_TRUE(reader);
   EXPECT_EQ(reader->build_timestamp(), 1700000000u);
   EXPECT_EQ(reader->record_count(), first->records.size());
-}
-
-// The nodes reachable below the node after prefix, the empty final node left out.
-std::set<lexicon::key_set::Address> nodes_below(const lexicon::key_set::KeySet& set,
-                                                std::string_view prefix) {
-  namespace ks = lexicon::key_set;
-  ks::Node node = set.root();
-  ks::Address at = set.root_address();
-  for (const char c : prefix) {
-    const auto i = set.area().find(node, static_cast<std::uint8_t>(c));
-    if (!i) return {};
-    at = set.area().transition(node, *i).target;
-    node = set.area().node(at);
-  }
-  std::set<ks::Address> seen{at};
-  std::vector<ks::Address> todo{at};
-  while (!todo.empty()) {
-    const ks::Node n = set.area().node(todo.back());
-    todo.pop_back();
-    for (std::uint32_t i = 0; i < n.ntrans; ++i) {
-      const ks::Address t = set.area().transition(n, i).target;
-      if (t != ks::kEmptyFinal && seen.insert(t).second) todo.push_back(t);
-    }
-  }
-  return seen;
 }
 
 // Han text, phonetic symbols and Latin letters share no node of dictionary.fst: a lookup in

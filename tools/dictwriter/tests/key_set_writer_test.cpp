@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/lexicon/key_set.h"
+#include "engine/lexicon/tests/key_set_nodes.h"
 #include "tools/dictwriter/crc32c.h"
 
 namespace {
@@ -20,6 +21,7 @@ using hoana::dictwriter::build_key_set;
 using hoana::dictwriter::KeySetVersion;
 using hoana::dictwriter::KeySetWriter;
 using hoana::dictwriter::WriteError;
+using hoana::lexicon::testing::nodes_below;
 
 TEST(KeySetWriter, RefusesKeysOutOfOrderOrTwice) {
   struct Case {
@@ -110,29 +112,6 @@ TEST(KeySetWriter, WritesTheMinimalAutomatonChildrenFirst) {
       EXPECT_EQ(reachable_nodes(*set), minimal_state_count(keys));
     }
   }
-}
-
-// The nodes reachable from the node after prefix, address 0 (the empty final node) left out.
-std::set<ks::Address> nodes_below(const ks::KeySet& set, std::string_view prefix) {
-  ks::Node node = set.root();
-  ks::Address at = set.root_address();
-  for (const char c : prefix) {
-    const auto i = set.area().find(node, static_cast<std::uint8_t>(c));
-    if (!i) return {};
-    at = set.area().transition(node, *i).target;
-    node = set.area().node(at);
-  }
-  std::set<ks::Address> seen{at};
-  std::vector<ks::Address> todo{at};
-  while (!todo.empty()) {
-    const ks::Node n = set.area().node(todo.back());
-    todo.pop_back();
-    for (std::uint32_t i = 0; i < n.ntrans; ++i) {
-      const ks::Address t = set.area().transition(n, i).target;
-      if (t != ks::kEmptyFinal && seen.insert(t).second) todo.push_back(t);
-    }
-  }
-  return seen;
 }
 
 TEST(KeySetWriter, KeysOfAGroupShareNoNodeWithTheKeysBeforeIt) {
