@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <thread>
+
 #include "engine/log/log.h"
 #include "engine/userdata/schema_probes.h"
 #include "engine/userdata/snapshot.h"
@@ -13,6 +16,9 @@ namespace {
 constexpr std::string_view kTarget = "userdata::database";
 constexpr int kLongBusyMs = 10000;
 constexpr int kShortBusyMs = 250;
+// Two processes making the same new file at once can meet in a lock that SQLite breaks at once
+// instead of waiting (one of them must give up the read it holds): that one opens again.
+constexpr int kOpenAttempts = 5;
 
 using Step = std::expected<void, UserDataDatabaseError>;
 
@@ -79,20 +85,30 @@ Step install_reader(const OpenJob& job) {
   return {};
 }
 
+bool lost_a_lock(const UserDataDatabaseError& error) {
+  return error.kind() == UserDataDatabaseError::Kind::Sqlite &&
+         (error.code() & 0xff) == SQLITE_BUSY;
+}
+
 }  // namespace
 
 std::optional<sqlite::Connection> run_open_job(const OpenJob& job) {
-  auto writer = open_writer(job);
-  Step opened = writer ? prepare_writer(job, *writer) : Step(std::unexpected(writer.error()));
-  if (opened) opened = install_reader(job);
-  if (!opened) {
-    log::error(kTarget, "storage.open_failed", "name", job.name, "error",
-               opened.error().describe());
-    return std::nullopt;
+  for (int attempt = 1;; ++attempt) {
+    auto writer = open_writer(job);
+    Step opened = writer ? prepare_writer(job, *writer) : Step(std::unexpected(writer.error()));
+    if (opened) opened = install_reader(job);
+    if (opened) {
+      job.ready->store(true, std::memory_order_release);
+      log::info(kTarget, "storage.open", "name", job.name);
+      return std::move(*writer);
+    }
+    if (!lost_a_lock(opened.error()) || attempt == kOpenAttempts) {
+      log::error(kTarget, "storage.open_failed", "name", job.name, "error",
+                 opened.error().describe());
+      return std::nullopt;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10 * attempt));
   }
-  job.ready->store(true, std::memory_order_release);
-  log::info(kTarget, "storage.open", "name", job.name);
-  return std::move(*writer);
 }
 
 }  // namespace hoana::userdata::database
