@@ -273,8 +273,9 @@ void represent_open_list(runtime::Runtime& runtime, ContextToken token, EngineSt
   if (guard->owner() == token) {
     ie::represent_list(document, guard->claim(token), state.candidates, refetch);
     if (refetch) {
-      state.selection = selection::LookupSelection::make(state.candidates.candidates().size(),
-                                                         selection::kPageSize);
+      // The rows presented, as typing counts them: combined display shows more rows than
+      // candidates.
+      state.selection = executor::selection_for(state.candidates);
     }
   }
   state.selection.first_slot_shifted = state.candidates.leading_literal();

@@ -248,5 +248,25 @@ TEST_F(GlobalAction, TheDisplayCycleRefetchesAnOpenList) {
   EXPECT_TRUE(state_.has_candidates());
 }
 
+TEST_F(GlobalAction, AfterTheDisplayCyclePagingReachesTheLastRow) {
+  start();
+  type("tsiah");
+  // Combined display shows a row per reading as well, more rows than candidates.
+  const auto cycled = global(ShortcutAction::CycleCandidateDisplayMode);
+  const auto* table = find_emit<emits::ShowTable>(cycled);
+  ASSERT_NE(table, nullptr);
+  const std::size_t rows = table->table.candidates.size();
+  ASSERT_GT(rows, state_.candidates.candidates().size());
+  ASSERT_GT(rows, selection::kPageSize);
+  constexpr std::uint32_t kPageDown = 0xFF56;
+  std::uint32_t cursor = 0;
+  for (std::size_t page = 0; page * selection::kPageSize < rows + selection::kPageSize; ++page) {
+    const auto paged = press(kPageDown);
+    if (const auto* shown = find_emit<emits::ShowTable>(paged.emits)) cursor = shown->table.cursor;
+    release(kPageDown);
+  }
+  EXPECT_EQ(cursor / selection::kPageSize, (rows - 1) / selection::kPageSize);
+}
+
 }  // namespace
 }  // namespace hoana::linux_core::testing
