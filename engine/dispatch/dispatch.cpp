@@ -4,6 +4,7 @@
 
 #include "engine/dispatch/routes.h"
 #include "engine/log/log.h"
+#include "protos/decode_failure.h"
 #include "protos/envelope.pb.h"
 
 namespace hoana::dispatch {
@@ -26,10 +27,15 @@ std::string process_request(std::string_view bytes) {
 engine::Response run(std::string_view bytes) {
   engine::Request request;
   // The decoder counts in int.
-  if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()) ||
-      !request.ParseFromArray(bytes.data(), static_cast<int>(bytes.size()))) {
+  if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
     log::warn("dispatch", "engine request decode failed", "error",
-              "cannot decode hoana.engine.Request");
+              "failed to decode hoana.engine.Request: " + std::to_string(bytes.size()) +
+                  " bytes is more than the decoder reads");
+    return error_response(0, engine::ERROR_CODE_FAIL_PARSE);
+  }
+  if (!request.ParseFromArray(bytes.data(), static_cast<int>(bytes.size()))) {
+    log::warn("dispatch", "engine request decode failed", "error",
+              protos::describe_decode_failure(*engine::Request::descriptor(), bytes));
     return error_response(0, engine::ERROR_CODE_FAIL_PARSE);
   }
   // An absent snapshot reads as the default settings (protobuf's default instance).

@@ -66,17 +66,25 @@ TEST(Entry, BytesThatAreNoRequestAreRefusedWithIdZero) {
     const char* name;
     std::string bytes;
     engine::ErrorCode code;
+    // The decoder's account of the fault, where there is one.
+    const char* recorded;
   };
   const Case cases[] = {
-      {"garbage", "\xFF\xFF", engine::ERROR_CODE_FAIL_PARSE},
+      {"garbage", "\xFF\xFF", engine::ERROR_CODE_FAIL_PARSE,
+       "failed to decode hoana.engine.Request: invalid tag"},
       {"invalid UTF-8 in a text", std::string("\x08\x03\x5A\x05\x5A\x03\x0A\x01\xFF", 9),
-       engine::ERROR_CODE_FAIL_PARSE},
-      {"cut off", "\x08", engine::ERROR_CODE_FAIL_PARSE},
-      {"zero bytes", "", engine::ERROR_CODE_FAIL_INVARIANT},
+       engine::ERROR_CODE_FAIL_PARSE,
+       "failed to decode hoana.engine.Request: Request.composing: ComposingRequest.append: "
+       "Append.char: invalid UTF-8"},
+      {"cut off", "\x08", engine::ERROR_CODE_FAIL_PARSE,
+       "failed to decode hoana.engine.Request: Request.id: invalid varint"},
+      {"zero bytes", "", engine::ERROR_CODE_FAIL_INVARIANT, nullptr},
   };
   log::ScopedCapture capture;
+  std::vector<std::string> recorded;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    if (c.recorded) recorded.emplace_back(c.recorded);
     const std::string answered = process_request(c.bytes);
     engine::Response response;
     ASSERT_TRUE(response.ParseFromString(answered));
@@ -86,7 +94,11 @@ TEST(Entry, BytesThatAreNoRequestAreRefusedWithIdZero) {
     // Neither the id 0 nor a payload is written.
     EXPECT_EQ(answered, std::string("\x10") + static_cast<char>(c.code));
   }
-  EXPECT_EQ(capture.events("engine request decode failed").size(), 3u);
+  std::vector<std::string> errors;
+  for (const auto& record : capture.events("engine request decode failed")) {
+    errors.push_back(record.field("error") ? *record.field("error") : "(no error field)");
+  }
+  EXPECT_EQ(errors, recorded);
   EXPECT_EQ(capture.events("engine request missing payload").size(), 1u);
 }
 
