@@ -6,7 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
+#include <string>
+#include <system_error>
 #include <utility>
 
 #include "desktop/core/engine/user_data.h"
@@ -24,6 +25,12 @@ constexpr std::string_view kOperation = "customDictionaryImportCSV";
 UserDataError unreadable(std::string_view reason) {
   return UserDataError::refused("could not read the file: " + std::string(reason),
                                 proto::CUSTOM_DICTIONARY_REFUSAL_NONE);
+}
+
+// The system's description of errno, with its number, as every error text shows it.
+UserDataError unreadable(int error) {
+  return unreadable(std::system_category().message(error) + " (os error " + std::to_string(error) +
+                    ")");
 }
 
 UserDataError too_large() {
@@ -48,9 +55,9 @@ class Descriptor {
 // At most kCsvFileLimit + 1 bytes, so that a file that grew after the check is still refused.
 std::expected<std::string, UserDataError> read_bounded(const std::filesystem::path& path) {
   const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-  if (file.get() < 0) return std::unexpected(unreadable(std::strerror(errno)));
+  if (file.get() < 0) return std::unexpected(unreadable(errno));
   struct stat info {};
-  if (::fstat(file.get(), &info) != 0) return std::unexpected(unreadable(std::strerror(errno)));
+  if (::fstat(file.get(), &info) != 0) return std::unexpected(unreadable(errno));
   if (!S_ISREG(info.st_mode)) return std::unexpected(unreadable("not a regular file"));
   if (static_cast<std::uint64_t>(info.st_size) > kCsvFileLimit) {
     return std::unexpected(too_large());
@@ -62,7 +69,7 @@ std::expected<std::string, UserDataError> read_bounded(const std::filesystem::pa
       bytes.resize(std::min<std::size_t>(bytes.size() * 2, kCsvFileLimit + 1));
     const ssize_t got = ::read(file.get(), bytes.data() + filled, bytes.size() - filled);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return std::unexpected(unreadable(std::strerror(errno)));
+    if (got < 0) return std::unexpected(unreadable(errno));
     if (got == 0) break;
     filled += static_cast<std::size_t>(got);
   }
