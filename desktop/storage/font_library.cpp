@@ -115,15 +115,24 @@ std::expected<std::string, ImportError> copy_in(const fs::path& directory, const
   const std::string extension = lowered_extension(source);
   if (!is_font_extension(extension)) return std::unexpected(ImportError::not_a_font(extension));
 
-  // One open, and type and size from the open file: checking the path first and opening it
-  // later would let the file be swapped in between. Non-blocking so that a FIFO cannot hang us.
+  // Type and size come first, so that a file too large is refused as such even where it could
+  // not be opened.
+  struct stat info {};
+  if (::lstat(source.c_str(), &info) != 0) {
+    return std::unexpected(ImportError::read(IoError::of(last_error())));
+  }
+  if (!S_ISREG(info.st_mode)) return std::unexpected(ImportError::not_regular_file());
+  if (static_cast<std::uint64_t>(info.st_size) > kSizeLimit) {
+    return std::unexpected(ImportError::too_large(static_cast<std::uint64_t>(info.st_size)));
+  }
+  // The path may have been swapped since: the open file is checked again. Non-blocking so
+  // that a FIFO put in its place cannot hang us.
   const int source_fd = ::open(source.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
   if (source_fd < 0) {
     if (errno == ELOOP) return std::unexpected(ImportError::not_regular_file());
     return std::unexpected(ImportError::read(IoError::of(last_error())));
   }
   Descriptor from(source_fd);
-  struct stat info {};
   if (::fstat(from.get(), &info) != 0) {
     return std::unexpected(ImportError::read(IoError::of(last_error())));
   }

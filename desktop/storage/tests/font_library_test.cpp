@@ -1,6 +1,8 @@
 #include "desktop/storage/font_library.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -142,6 +144,31 @@ TEST_F(FontLibrary, RefusedImportsLeaveTheLibraryAsItWas) {
     EXPECT_EQ(stored_file_names(library_), before);
   }
   EXPECT_EQ(copy_in(library_, huge).error().size(), 70u * 1048576);
+}
+
+// Size is known before the file is opened: a file too large says so even where opening fails.
+TEST_F(FontLibrary, TooLargeWinsOverAnOpenThatFails) {
+  const fs::path huge = sources_ / "Huge.ttf";
+  write(huge, "");
+  fs::resize_file(huge, 70u * 1048576);
+  const fs::path small_font = source("Small.ttf");
+  // No descriptor is left to open with: every number below the lowest free one is taken.
+  const int lowest_free = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(lowest_free, 0);
+  ::close(lowest_free);
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+  rlimit exhausted = saved;
+  exhausted.rlim_cur = static_cast<rlim_t>(lowest_free);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &exhausted), 0);
+  const auto too_large = copy_in(library_, huge);
+  const auto small = copy_in(library_, small_font);
+  ::setrlimit(RLIMIT_NOFILE, &saved);
+  ASSERT_FALSE(too_large);
+  EXPECT_EQ(too_large.error().kind(), ImportError::Kind::TooLarge);
+  ASSERT_FALSE(small);
+  EXPECT_EQ(small.error().kind(), ImportError::Kind::Read);
+  EXPECT_TRUE(stored_file_names(library_).empty());
 }
 
 TEST_F(FontLibrary, AllNinetyNineNamesTaken) {
