@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "linux/ibus/tests/bus_fixture.h"
+#include "linux/ibus/tests/gio_watch.h"
 #include "linux/ibus/tests/signal_text.h"
 
 namespace {
@@ -19,6 +20,7 @@ using hoana::linux_core::executor::Emit;
 using hoana::linux_core::executor::LookupTableContent;
 namespace emits = hoana::linux_core::executor::emits;
 namespace engine = hoana::linux_ibus::engine;
+namespace gio_watch = hoana::linux_ibus::testing::gio_watch;
 
 constexpr char kPath[] = "/org/freedesktop/IBus/Engine/1";
 // Sent after each list: once it arrives, everything the list sent has arrived.
@@ -163,11 +165,16 @@ TEST_F(EffectSignals, ACallUnderTheBussOwnNameIsAnsweredToAll) {
 }
 
 TEST_F(EffectSignals, ARefusedSignalDoesNotStopTheRest) {
-  // The connection gone: every send is refused, and the list still runs to its end.
+  // The connection gone: every send is refused, and each later effect is still tried.
   const engine::Emitter emitter(engine_.get(), kPath, ":1.999");
   g_dbus_connection_close_sync(engine_.get(), nullptr, nullptr);
+  const gio_watch::Sends sends(engine_.get());
   EXPECT_FALSE(emitter.send("CommitText", g_variant_new("(v)", g_variant_new_string("x"))));
-  engine::apply_effects(emitter, std::vector<Emit>{emits::Commit{"a"}, emits::Preedit{"b", 1}});
+  EXPECT_EQ(sends.attempted(), 1);
+  engine::apply_effects(
+      emitter, std::vector<Emit>{emits::Commit{"a"}, emits::Preedit{"b", 1}, emits::HideTable{}});
+  EXPECT_EQ(sends.attempted(), 4);
+  EXPECT_EQ(sends.refused(), 4);
 }
 
 }  // namespace

@@ -5,10 +5,12 @@
 #include <chrono>
 
 #include "linux/ibus/tests/bus_fixture.h"
+#include "linux/ibus/tests/gio_watch.h"
 
 namespace {
 
 using namespace hoana::linux_ibus::testing;
+namespace gio_watch = hoana::linux_ibus::testing::gio_watch;
 using namespace std::chrono_literals;
 
 constexpr char kService[] = "org.freedesktop.IBus.Service";
@@ -83,11 +85,15 @@ TEST_F(EngineDestroy, ReleasesOnceAndRemovesBothInterfaces) {
 }
 
 TEST_F(EngineDestroy, TheRemovalThreadHasALinuxSizedName) {
-  // Linux refuses thread names over 15 bytes; the removal thread's must fit.
-  EXPECT_LE(std::string("hoana-eng-destr").size(), 15u);
+  // Linux refuses thread names over 15 bytes and the thread keeps its creator's: the name is
+  // read from the thread that removes the objects.
   create_engine();
+  const gio_watch::Unregistering removals;
   ASSERT_TRUE(at("/org/freedesktop/IBus/Engine/1", kService, "Destroy"));
   EXPECT_TRUE(gone("/org/freedesktop/IBus/Engine/1"));
+  const auto names = removals.thread_names();
+  ASSERT_FALSE(names.empty());
+  for (const auto& name : names) EXPECT_EQ(name, "hoana-eng-destr");
 }
 
 class ServeLoop : public ::testing::Test {
