@@ -133,6 +133,11 @@ TEST(UserDataHandle, BackgroundOpenAnswersAtOnceAndWritesFollowTheOpen) {
   ASSERT_EQ(outcome(handle, usage("X", "a")), "ok");
   EXPECT_TRUE(handle.drain(std::chrono::seconds(10)));
   EXPECT_EQ(testing::query(dir / "user_frequency.db", "SELECT count FROM user_frequency"), 1);
+  // A page request waits for the open's last step, whose record would otherwise land in a
+  // later test's capture.
+  engine::UserDataRequest page;
+  page.mutable_list_custom_entries();
+  EXPECT_TRUE(handle.handle(page));
 }
 
 TEST(UserDataHandle, BadFilesLeaveTheirStoreClosedAndTheRestWorking) {
