@@ -25,6 +25,14 @@ std::expected<std::optional<EngineState>, error::LexiconError> SharedState::repl
   return previous;
 }
 
+std::optional<EngineState> SharedState::clear_for_tests() {
+  if (pthread_rwlock_wrlock(&lock_) != 0) return std::nullopt;
+  std::optional<EngineState> previous = std::move(state_);
+  state_.reset();
+  pthread_rwlock_unlock(&lock_);
+  return previous;
+}
+
 SharedState& STATE() {
   // Never destroyed: threads may still be reading when the process exits.
   static SharedState* const state = new SharedState;

@@ -63,6 +63,9 @@ class SharedState {
   // are unmapped after the lock is released. Internal "install: state lock poisoned" when the
   // lock cannot be taken; next is then released.
   std::expected<std::optional<EngineState>, error::LexiconError> replace(EngineState next);
+  // Leaves nothing installed, as in a new process, and hands back the set that was. For tests,
+  // which run many sessions in one process.
+  std::optional<EngineState> clear_for_tests();
 
  private:
   pthread_rwlock_t lock_ = PTHREAD_RWLOCK_WRITER_NONRECURSIVE_INITIALIZER_NP;

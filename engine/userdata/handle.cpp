@@ -174,4 +174,19 @@ bool UserDataHandle::drain(std::chrono::milliseconds limit) {
   return !open_stores || open_stores->drain(limit);
 }
 
+bool UserDataHandle::close_for_tests(std::chrono::milliseconds limit) {
+  std::optional<Opened> closing;
+  {
+    std::lock_guard lock(creating_);
+    if (!opened_) return true;
+    // An open still finishing in the background would log into the next test.
+    finish_open(opened_->stores, *opened_->finish_gate);
+    published_.store(nullptr, std::memory_order_release);
+    closing = std::move(opened_);
+    opened_.reset();
+  }
+  // The last holder of the stores waits for their workers to close the files.
+  return closing->stores->drain(limit);
+}
+
 }  // namespace hoana::userdata::handle

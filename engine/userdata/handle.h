@@ -38,6 +38,10 @@ class UserDataHandle {
   std::shared_ptr<stores::UserDataStores> stores() const;
   // Waits, bounded, for the writes still queued, so that a process that ends loses none.
   bool drain(std::chrono::milliseconds limit);
+  // As in a new process: drains, then drops the store set, so that the next open may name
+  // other paths. For tests, which run many sessions in one process; no request may be in
+  // flight. False when the writes did not drain in time.
+  bool close_for_tests(std::chrono::milliseconds limit);
 
   // The settings-side methods; a response without a result means the method is not served.
   std::expected<engine::UserDataResponse, requests::RequestError> handle_page(

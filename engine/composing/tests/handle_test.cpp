@@ -7,6 +7,7 @@
 #include "engine/composing/steps.h"
 #include "engine/composing/tests/key_script.h"
 #include "engine/composing/transition.h"
+#include "engine/lexicon/handle.h"
 #include "protos/common.pb.h"
 #include "protos/composing.pb.h"
 
@@ -76,6 +77,13 @@ TEST(EngineHandle, AMissingMethodLeavesTheCompositionAndGeneration) {
   EXPECT_EQ(handle.engine_at(2)->state()->raw_input, "ta");
 }
 
+// Commit texts join words by what the dictionary knows: these read them with none installed,
+// whatever the tests before installed.
+class Transitions : public ::testing::Test {
+ protected:
+  void SetUp() override { lexicon::handle::STATE().clear_for_tests(); }
+};
+
 // A composition with two picked words nailed before the raw input.
 api::Engine nailed_engine(std::string raw, std::string first_typed = "tsiah8") {
   api::NailedSegment first;
@@ -97,7 +105,7 @@ api::Engine nailed_engine(std::string raw, std::string first_typed = "tsiah8") {
   return api::Engine(api::EngineState{std::move(raw), {first, second}, std::nullopt, caret});
 }
 
-TEST(Transitions, DeletingPastTheRawInputUnnailsTheLastWord) {
+TEST_F(Transitions, DeletingPastTheRawInputUnnailsTheLastWord) {
   api::Engine engine = nailed_engine("");
   const auto response = engine.apply(api::intent::DeleteBackward{}, tl());
   EXPECT_EQ(response.preedit().raw_input(), "png7");
@@ -107,7 +115,7 @@ TEST(Transitions, DeletingPastTheRawInputUnnailsTheLastWord) {
             "update_preedit(\"食 pn̄g\",6) last_word(\"食\",\"tsia̍h\") refresh_candidates");
 }
 
-TEST(Transitions, CaretLeftAtTheStartUnnailsOnlyPhoneticInput) {
+TEST_F(Transitions, CaretLeftAtTheStartUnnailsOnlyPhoneticInput) {
   api::Engine roman = nailed_engine("a");
   roman.state()->caret = 0;
   EXPECT_EQ(
@@ -121,7 +129,7 @@ TEST(Transitions, CaretLeftAtTheStartUnnailsOnlyPhoneticInput) {
   EXPECT_EQ(response.effect_size(), 3);
 }
 
-TEST(Transitions, CommitsOfNailedWordsNameThemForTheNextWord) {
+TEST_F(Transitions, CommitsOfNailedWordsNameThemForTheNextWord) {
   api::Engine raw = nailed_engine("a");
   EXPECT_EQ(testing::effects_text(raw.apply(api::intent::CommitRaw{}, tl())),
             "commit(\"食 飯 a\") clear_candidates reset_context "

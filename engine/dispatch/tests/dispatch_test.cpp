@@ -9,6 +9,7 @@
 
 #include "engine/composing/handle.h"
 #include "engine/dispatch/tests/entry.h"
+#include "engine/dispatch/tests/fresh_engines.h"
 #include "engine/log/log.h"
 
 namespace hoana::dispatch {
@@ -19,8 +20,9 @@ using testing::answer_bytes;
 
 const std::string kTl = "generation: 1 config_snapshot { input_mode: \"tl\" } ";
 
-// First in the file: nothing is installed yet when the binary runs its tests in order (CTest
-// runs each in a process of its own).
+// Every test of the binary starts with nothing installed, no user data and no composition.
+[[maybe_unused]] const bool kFreshEngines = testing::FreshEnginesForEveryTest::install();
+
 TEST(Entry, LexiconFailuresAnswerTheCodeOfTheirKind) {
   char dir_template[] = "/tmp/sowlan-dispatch.XXXXXX";
   ASSERT_NE(::mkdtemp(dir_template), nullptr);

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -101,23 +102,27 @@ struct ManagerRig {
   }
 };
 
-// Installs tests/fixtures/words.txt into the engine once per process.
+// Installs tests/fixtures/words.txt into the engine, written once per process: every test
+// starts with nothing installed.
 inline void install_fixture_dictionary() {
-  static const bool installed = [] {
+  static const std::optional<std::filesystem::path> written =
+      [] -> std::optional<std::filesystem::path> {
     std::string tmpl =
         (std::filesystem::temp_directory_path() / "sowlan-desktop-composing.XXXXXX").string();
-    if (::mkdtemp(tmpl.data()) == nullptr) return false;
+    if (::mkdtemp(tmpl.data()) == nullptr) return std::nullopt;
     const std::filesystem::path dir(tmpl);
-    const auto written = dictwriter::write_fixture_set(
-        SOWLAN_SOURCE_DIR "/desktop/core/composing/tests/fixtures/words.txt", dir);
-    if (!written) return false;
-    const auto artifacts = dictionary_artifacts::DictionaryArtifacts::locate(dir);
-    if (!artifacts) return false;
-    return engine::lexicon::install(*artifacts, dictionary_artifacts::dictionary_version(
-                                                    dictionary_artifacts::kProgramVersion))
-        .has_value();
+    if (!dictwriter::write_fixture_set(
+            SOWLAN_SOURCE_DIR "/desktop/core/composing/tests/fixtures/words.txt", dir)) {
+      return std::nullopt;
+    }
+    return dir;
   }();
-  ASSERT_TRUE(installed) << "the fixture dictionary did not install";
+  ASSERT_TRUE(written) << "the fixture dictionary was not written";
+  const auto artifacts = dictionary_artifacts::DictionaryArtifacts::locate(*written);
+  ASSERT_TRUE(artifacts);
+  ASSERT_TRUE(engine::lexicon::install(
+      *artifacts, dictionary_artifacts::dictionary_version(dictionary_artifacts::kProgramVersion)))
+      << "the fixture dictionary did not install";
 }
 
 }  // namespace hoana::desktop_core::composing::testing

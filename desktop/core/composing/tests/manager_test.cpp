@@ -7,6 +7,7 @@
 #include "desktop/core/composing/tests/composing_fixture.h"
 #include "desktop/core/engine/tests/fake_entry.h"
 #include "engine/dispatch/dispatch.h"
+#include "engine/dispatch/tests/fresh_engines.h"
 #include "engine/log/log.h"
 
 namespace hoana::desktop_core::composing::manager {
@@ -20,6 +21,9 @@ using engine::transition::ComposingTransition;
 using testing::install_fixture_dictionary;
 using testing::ManagerRig;
 using testing::RecordingExecutor;
+
+// Every test of the binary starts with nothing installed and no composition.
+[[maybe_unused]] const bool kFreshEngines = dispatch::testing::FreshEnginesForEveryTest::install();
 
 // Forwards to the engine and keeps what was sent, so a test can read the requests back.
 std::vector<proto::Request> g_sent;

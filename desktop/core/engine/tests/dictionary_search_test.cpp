@@ -14,6 +14,7 @@
 #include "desktop/core/engine/tests/fake_entry.h"
 #include "desktop/core/settings/document.h"
 #include "engine/dispatch/dispatch.h"
+#include "engine/dispatch/tests/fresh_engines.h"
 #include "engine/lexicon/tests/test_files.h"
 #include "protos/userdata.pb.h"
 
@@ -57,6 +58,7 @@ proto::Response send(proto::Request request) {
 class DictionarySearch : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    ASSERT_TRUE(::hoana::dispatch::testing::reset_process_engines());
     const auto located =
         dictionary_artifacts::DictionaryArtifacts::locate(SOWLAN_BINARY_DIR "/dictionaries");
     ASSERT_TRUE(located);
@@ -74,8 +76,10 @@ class DictionarySearch : public ::testing::Test {
       ASSERT_TRUE(send(save).user_data().custom_entry_saved().has_entry());
     }
   }
-  // The user data stays open for the process; only its directory goes.
-  static void TearDownTestSuite() {}
+  static void TearDownTestSuite() {
+    EXPECT_TRUE(::hoana::dispatch::testing::reset_process_engines());
+    delete data_;
+  }
 
   static SettingsDocument with(std::initializer_list<std::pair<const char*, nlohmann::json>> v) {
     SettingsDocument document;

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "desktop/core/engine/tests/fake_entry.h"
+#include "engine/dispatch/tests/fresh_engines.h"
 #include "engine/log/log.h"
 
 namespace hoana::desktop_core::engine::user_data {
@@ -201,9 +202,14 @@ TEST(UserDataClients, ImportRefusesWhatIsNotASmallRegularFile) {
 class UserDataService : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    static const std::filesystem::path* dir = new std::filesystem::path(fresh_dir("sowlan-ud"));
-    ASSERT_TRUE(open(*dir, DesktopPlatform::Linux));
-    dir_ = *dir;
+    // The first to open user data in the process, whatever ran before.
+    ASSERT_TRUE(::hoana::dispatch::testing::reset_process_engines());
+    dir_ = fresh_dir("sowlan-ud");
+    ASSERT_TRUE(open(dir_, DesktopPlatform::Linux));
+  }
+  static void TearDownTestSuite() {
+    EXPECT_TRUE(::hoana::dispatch::testing::reset_process_engines());
+    std::filesystem::remove_all(dir_);
   }
   static inline std::filesystem::path dir_;
 };
