@@ -34,7 +34,9 @@ Codes codes_of(const engine::HoanaWord& word) {
 }
 
 TEST(LexiconBeforeInstall, QueriesFailButHanjiAndFiltersWork) {
-  if (!testing::nothing_installed()) GTEST_SKIP() << "a set is installed in this process";
+  // As in a process that installed nothing yet, whatever the tests before installed.
+  handle::STATE().clear_for_tests();
+  ASSERT_TRUE(testing::nothing_installed());
   // The state is checked before the limit.
   const auto rows = api::search_with_sources(reading_search("tsiann", 0, kAll));
   ASSERT_FALSE(rows.has_value());
