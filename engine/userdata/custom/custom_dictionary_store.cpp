@@ -9,6 +9,7 @@
 #include "engine/text/text_map.h"
 #include "engine/userdata/custom/custom_dictionary_sql.h"
 #include "engine/userdata/custom/custom_dictionary_statements.h"
+#include "engine/userdata/custom/entry_text.h"
 #include "engine/userdata/custom/like_patterns.h"
 #include "engine/userdata/custom/white_space.h"
 #include "engine/userdata/table_jobs.h"
@@ -226,6 +227,7 @@ Result<std::vector<CustomDictionaryRow>> CustomDictionaryStore::all_rows() {
 Result<CustomDictionaryStore::KeyedRow> CustomDictionaryStore::stored_with_keys(
     CustomDictionaryRow row) const {
   row = with_stored_roman(std::move(row));
+  if (auto unfit = unfit_text(row)) return std::unexpected(std::move(*unfit));
   std::vector<CustomSearchKey> keys = search_keys(row.roman);
   if (keys.empty()) return std::unexpected(CustomDictionaryError::unsearchable(row.roman));
   return KeyedRow{std::move(row), std::move(keys)};

@@ -108,6 +108,55 @@ TEST_F(StoreTest, RefusesUnsearchableReadingsAndNewEntriesBeyondTheMaximum) {
             (std::vector<std::string>{"gí"}));
 }
 
+// Syllables joined by hyphens, `characters` long: "ka-ka-…", ending "-a" when odd needs it.
+std::string reading_of(std::size_t characters) {
+  std::string reading = "ka";
+  while (reading.size() + 3 <= characters) reading += "-ka";
+  if (reading.size() + 2 == characters) reading += "-a";
+  return reading;
+}
+
+std::string han_text_of(std::size_t characters) {
+  std::string text;
+  for (std::size_t i = 0; i < characters; ++i) text += "字";
+  return text;
+}
+
+TEST_F(StoreTest, RefusesTextsWithALineBreakOrLongerThanAnyComposition) {
+  auto store = open_store();
+  struct Case {
+    std::string roman;
+    std::string hanzi;
+    std::string refusal;
+  };
+  const Case cases[] = {
+      {"tsia̍h-pn̄g", "食\n飯", "the Han text holds a line break"},
+      {"tsia̍h-pn̄g", "食\r飯", "the Han text holds a line break"},
+      {"tsia̍h\npn̄g", "食飯", "the reading holds a line break"},
+      {"tsiah8\r\n", "食", "the reading holds a line break"},
+      {reading_of(257), "字", "the reading is longer than 256 characters"},
+      {"ji7", han_text_of(257), "the Han text is longer than 256 characters"},
+      {reading_of(256), han_text_of(256), ""},
+  };
+  std::size_t stored = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.refusal);
+    for (const bool learned : {false, true}) {
+      auto row = CustomDictionaryRow::create(c.roman, c.hanzi);
+      auto saved = learned ? store->add_unless_stored(row) : store->upsert(row);
+      if (c.refusal.empty()) {
+        EXPECT_TRUE(saved) << saved.error().describe();
+        continue;
+      }
+      ASSERT_FALSE(saved);
+      EXPECT_EQ(saved.error().kind(), CustomDictionaryError::Kind::Unfit);
+      EXPECT_EQ(saved.error().describe(), c.refusal);
+    }
+    if (c.refusal.empty()) ++stored;
+    EXPECT_EQ(store->count().value(), stored);
+  }
+}
+
 TEST_F(StoreTest, EditsKeepCreationTimeAndPagesFollowTheLastWrite) {
   auto store = open_store();
   ASSERT_TRUE(store->upsert(row_at("old", "tâi", "台", "2020-01-01 00:00:00")));
