@@ -88,7 +88,8 @@ TEST_F(StoreTest, ALongImportLeavesTheWritersSettingsAsTheyWere) {
   EXPECT_EQ(integrity(), "ok");
 }
 
-// Left in the journal, the import's pages would all be copied by the next single edit's commit.
+// Left in the journal, the import's pages would all be copied by the next single edit's commit,
+// and the journal file would keep the size of the import.
 TEST_F(StoreTest, AnImportLeavesItsPagesInTheFileNotTheJournal) {
   auto store = open_store();
   for (std::size_t rows : {1200u, 40u}) {
@@ -97,6 +98,7 @@ TEST_F(StoreTest, AnImportLeavesItsPagesInTheFileNotTheJournal) {
     store->database().wait_for_queued_writes();
     EXPECT_EQ(static_cast<std::int64_t>(std::filesystem::file_size(file())),
               query("PRAGMA page_count") * query("PRAGMA page_size"));
+    EXPECT_EQ(std::filesystem::file_size(file().string() + "-wal"), 0u);
   }
   EXPECT_EQ(integrity(), "ok");
 }
