@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "engine/log/log.h"
+#include "engine/userdata/file_checks.h"
 #include "engine/userdata/schema_probes.h"
 #include "engine/userdata/snapshot.h"
 
@@ -43,6 +44,8 @@ std::expected<sqlite::Connection, UserDataDatabaseError> open_writer(const OpenJ
 
 Step prepare_writer(const OpenJob& job, sqlite::Connection& writer) {
   if (auto set = lift(writer.set_busy_timeout(kLongBusyMs)); !set) return set;
+  // Before anything below writes: a file of another program, or a damaged one, stays as it is.
+  if (auto ours = check_file_is_ours(writer, job.path); !ours) return ours;
   auto version = lift(user_version(writer));
   if (!version) return std::unexpected(version.error());
   if (*version > job.schema.newest_version) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "engine/lexicon/tests/test_files.h"
 #include "engine/log/log.h"
 #include "engine/userdata/schema_probes.h"
@@ -120,31 +123,76 @@ TEST(UserDataDatabase, JournalChoiceSetsModeAndSynchronous) {
   }
 }
 
-TEST(UserDataDatabase, NewerVersionIsRefusedAndLeftUntouched) {
-  TempDir dir;
-  const auto file = dir / "store.db";
+// A store file whose pages 3 and 6 changed places, as a stray write of another program could
+// leave it: SQLite still opens it and reads its header.
+void write_scribbled_file(const std::filesystem::path& file) {
   {
     sqlite::Connection connection = testing::connect(file);
-    testing::exec(connection, "CREATE TABLE t (x INTEGER); PRAGMA user_version = 4;");
+    testing::exec(connection, "CREATE TABLE t (x INTEGER PRIMARY KEY, y TEXT)");
+    testing::exec(connection,
+                  "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 1999) "
+                  "INSERT INTO t SELECT i, printf('word%d word%d word%d', i, i, i) FROM n");
+    testing::exec(connection, "PRAGMA user_version = 3");
+    testing::exec(connection, "PRAGMA application_id = " + std::to_string(kTakenOverMark));
   }
-  const std::string before = testing::file_bytes(file);
-  log::ScopedCapture capture;
-  UserDataDatabase database("TestStore", file, JournalMode::Wal, kTakesOver);
-  database.open_blocking();
-  EXPECT_FALSE(database.is_ready());
-  EXPECT_TRUE(testing::file_bytes(file) == before);
-  EXPECT_FALSE(std::filesystem::exists(snapshot_path(file)));
-  const auto failed = capture.events("storage.open_failed");
-  ASSERT_EQ(failed.size(), 1u);
-  EXPECT_EQ(*failed[0].field("error"),
-            file.string() + ": user_version 4 is newer than this build knows");
+  std::string bytes = testing::file_bytes(file);
+  const std::size_t page = 4096;
+  ASSERT_GE(bytes.size(), 6 * page);
+  std::swap_ranges(bytes.begin() + 2 * page, bytes.begin() + 3 * page, bytes.begin() + 5 * page);
+  testing::write_file(file, bytes);
+}
+
+void write_too_new_file(const std::filesystem::path& file) {
+  sqlite::Connection connection = testing::connect(file);
+  testing::exec(connection, "CREATE TABLE t (x INTEGER); PRAGMA user_version = 4;");
+}
+
+TEST(UserDataDatabase, NewerDamagedOrForeignFileIsRefusedAndLeftUntouched) {
+  struct Case {
+    std::string name;
+    void (*write)(const std::filesystem::path&);
+    std::string error;  // how it begins after the path
+  };
+  const Case cases[] = {
+      {"too new", write_too_new_file, ": user_version 4 is newer than this build knows"},
+      {"scribbled", write_scribbled_file,
+       ": the file is damaged (*** in database main ***\nOn tree page 2 cell 2: Rowid "},
+      {"another program's",
+       [](const std::filesystem::path& file) {
+         write_foreign_file(file);
+         sqlite::Connection connection = testing::connect(file);
+         testing::exec(connection, "PRAGMA application_id = 1179866195");
+       },
+       ": application_id 1179866195 marks the file of another program"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const auto file = dir / "store.db";
+    c.write(file);
+    const std::string before = testing::file_bytes(file);
+    log::ScopedCapture capture;
+    {
+      UserDataDatabase database("TestStore", file, JournalMode::Wal, kTakesOver);
+      database.open_blocking();
+      EXPECT_FALSE(database.is_ready());
+    }
+    EXPECT_TRUE(testing::file_bytes(file) == before);
+    EXPECT_FALSE(std::filesystem::exists(snapshot_path(file)));
+    const auto failed = capture.events("storage.open_failed");
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_TRUE(failed[0].field("error")->starts_with(file.string() + c.error))
+        << *failed[0].field("error");
+  }
 
   // The version this build knows opens normally.
+  TempDir dir;
+  write_too_new_file(dir / "store.db");
   {
-    sqlite::Connection connection = testing::connect(file);
+    sqlite::Connection connection = testing::connect(dir / "store.db");
     testing::exec(connection, "PRAGMA user_version = 3");
   }
-  UserDataDatabase current("TestStore", file, JournalMode::Wal, kTakesOver);
+  UserDataDatabase current("TestStore", dir / "store.db", JournalMode::Wal, kTakesOver);
   current.open_blocking();
   EXPECT_TRUE(current.is_ready());
 }
