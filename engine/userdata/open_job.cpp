@@ -7,6 +7,7 @@
 
 #include "engine/log/log.h"
 #include "engine/userdata/file_checks.h"
+#include "engine/userdata/private_files.h"
 #include "engine/userdata/schema_probes.h"
 #include "engine/userdata/snapshot.h"
 
@@ -29,9 +30,15 @@ std::expected<T, UserDataDatabaseError> lift(sqlite::Result<T> result) {
 }
 
 std::expected<sqlite::Connection, UserDataDatabaseError> open_writer(const OpenJob& job) {
-  std::error_code made;
-  if (job.path.has_parent_path()) std::filesystem::create_directories(job.path.parent_path(), made);
-  if (made) return std::unexpected(UserDataDatabaseError::io(made));
+  if (job.path.has_parent_path()) {
+    if (auto made = private_files::create_directories(job.path.parent_path())) {
+      return std::unexpected(UserDataDatabaseError::io(made));
+    }
+  }
+  remove_abandoned_copies(job.path);
+  if (auto made = private_files::create_file(job.path)) {
+    return std::unexpected(UserDataDatabaseError::io(made));
+  }
   auto writer = lift(sqlite::Connection::open(job.path, sqlite::OpenMode::ReadWriteCreate));
   if (!writer) return writer;
   // SQLite opens a write-protected file read-only without a word; the store could never learn.

@@ -1,6 +1,9 @@
 #include "engine/userdata/database.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -26,6 +29,21 @@ sqlite::Result<> test_schema(sqlite::Connection& connection) {
 constexpr SchemaDescription kTakesOver{&test_schema, 3, true};
 constexpr SchemaDescription kKeepsMark{&test_schema, 3, false};
 
+// The id of a process that has ended: a child that exited and was reaped.
+pid_t dead_pid() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return child;
+}
+
+unsigned mode_of(const std::filesystem::path& path) {
+  struct stat status {};
+  EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+  return status.st_mode & 0777;
+}
+
 // A file another program wrote: one table, one row, application_id 0.
 void write_foreign_file(const std::filesystem::path& file) {
   sqlite::Connection connection = testing::connect(file);
@@ -42,6 +60,13 @@ TEST(UserDataDatabase, NewFileInMissingDirectoriesIsCreatedAndMarkedWithoutCopy)
   EXPECT_FALSE(std::filesystem::exists(snapshot_path(file)));
   EXPECT_EQ(testing::query(file, "PRAGMA application_id"), kTakenOverMark);
   EXPECT_EQ(testing::query(file, "PRAGMA user_version"), 3);
+  // What the user types is no other account's to read: the new directories, the file and its
+  // journal files.
+  EXPECT_EQ(mode_of(dir / "a"), 0700u);
+  EXPECT_EQ(mode_of(dir / "a/b"), 0700u);
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    EXPECT_EQ(mode_of(file.string() + suffix), 0600u) << suffix;
+  }
   ASSERT_EQ(capture.events("storage.open").size(), 1u);
   EXPECT_EQ(capture.events("storage.open")[0].text(), "storage.open name=TestStore");
 }
@@ -51,12 +76,19 @@ TEST(UserDataDatabase, ForeignFileIsCopiedOnceBeforeItIsChanged) {
   const auto file = dir / "store.db";
   write_foreign_file(file);
   const std::string before = testing::file_bytes(file);
-  // A stale partial copy of this process is cleared; one of another process stays.
-  const auto own_partial = std::filesystem::path(snapshot_path(file).string() + "." +
-                                                 std::to_string(::getpid()) + ".partial");
-  const auto other_partial = std::filesystem::path(snapshot_path(file).string() + ".1.partial");
-  testing::write_file(own_partial, "torn");
-  testing::write_file(other_partial, "torn");
+  // Stale partial copies of this process and of one no longer running are cleared; one of a
+  // running process stays, and so does a file that only looks alike.
+  const auto partial = [&](std::string_view pid) {
+    return std::filesystem::path(snapshot_path(file).string() + "." + std::string(pid) +
+                                 ".partial");
+  };
+  const auto own_partial = partial(std::to_string(::getpid()));
+  const auto other_partial = partial("1");
+  const auto dead_partial = partial(std::to_string(dead_pid()));
+  const auto unlike = partial("x1");
+  for (const auto& path : {own_partial, other_partial, dead_partial, unlike}) {
+    testing::write_file(path, "torn");
+  }
   {
     UserDataDatabase database("TestStore", file, JournalMode::Delete, kTakesOver);
     database.open_blocking();
@@ -67,7 +99,10 @@ TEST(UserDataDatabase, ForeignFileIsCopiedOnceBeforeItIsChanged) {
   EXPECT_EQ(testing::query(copy, "SELECT x FROM t"), 42);
   EXPECT_EQ(testing::query(copy, "PRAGMA application_id"), 0);
   EXPECT_FALSE(std::filesystem::exists(own_partial));
+  EXPECT_FALSE(std::filesystem::exists(dead_partial));
   EXPECT_TRUE(std::filesystem::exists(other_partial));
+  EXPECT_TRUE(std::filesystem::exists(unlike));
+  EXPECT_EQ(mode_of(copy), 0600u);
   EXPECT_TRUE(before != testing::file_bytes(file));
 
   // Marked now: a later open, or a replaced unmarked file, never rewrites the copy.
