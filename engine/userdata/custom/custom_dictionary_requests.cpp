@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 
 #include "engine/phonetics/custom_search.h"
 #include "engine/text/utf8.h"
+#include "engine/userdata/capped.h"
 #include "engine/userdata/custom/custom_dictionary_csv.h"
 #include "engine/userdata/custom/custom_dictionary_store.h"
 #include "engine/userdata/custom/white_space.h"
@@ -18,11 +18,6 @@ using csv::CustomDictionaryCSV;
 using csv::CustomDictionaryCSVError;
 using custom_dictionary::CustomDictionaryError;
 using custom_dictionary::CustomDictionaryRow;
-
-std::uint32_t capped(std::size_t count) {
-  return static_cast<std::uint32_t>(
-      std::min<std::size_t>(count, std::numeric_limits<std::uint32_t>::max()));
-}
 
 RequestError storage(const CustomDictionaryError& error) {
   return RequestError::storage(error.describe());
