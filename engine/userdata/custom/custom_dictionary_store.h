@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -19,6 +18,7 @@
 #include "engine/userdata/custom/custom_dictionary_row.h"
 #include "engine/userdata/database.h"
 #include "engine/userdata/kept_reads.h"
+#include "engine/userdata/search_keys.h"
 
 namespace hoana::userdata::custom_dictionary {
 
@@ -27,8 +27,7 @@ using phonetics::custom_search::CustomSearchKey;
 inline constexpr std::string_view kFileName = "custom_dictionary.db";
 inline constexpr std::size_t kMaxEntries = 30000;
 
-// Maps a reading to its search keys; empty when the reading cannot be searched.
-using SearchKeyFunction = std::function<std::vector<CustomSearchKey>(std::string_view)>;
+using userdata::SearchKeyFunction;
 
 struct ImportCounts {
   std::size_t imported = 0;
