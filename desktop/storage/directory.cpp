@@ -1,5 +1,8 @@
 #include "desktop/storage/directory.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdlib>
 
 #include "engine/text/utf8.h"
@@ -16,14 +19,30 @@ std::string DirectoryError::describe() const {
   return {};
 }
 
-std::string display(const std::filesystem::path& path) {
-  return text::utf8::lossy(path.native());
+std::string display(const std::filesystem::path& path) { return text::utf8::lossy(path.native()); }
+
+namespace {
+
+// The parents first; each new directory 0700, as the XDG base directories ask.
+std::error_code create_private(const std::filesystem::path& path) {
+  std::error_code status;
+  if (std::filesystem::is_directory(path, status)) return {};
+  const std::filesystem::path parent = path.parent_path();
+  if (!parent.empty() && parent != path) {
+    if (auto made = create_private(parent)) return made;
+  }
+  if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return {errno, std::generic_category()};
+  if (!std::filesystem::is_directory(path, status)) {
+    return status ? status : std::make_error_code(std::errc::not_a_directory);
+  }
+  return {};
 }
 
+}  // namespace
+
 std::expected<std::filesystem::path, DirectoryError> created(const std::filesystem::path& path) {
-  std::error_code error;
-  std::filesystem::create_directories(path, error);
-  if (error) return std::unexpected(DirectoryError::create(path, error));
+  if (auto error = create_private(path))
+    return std::unexpected(DirectoryError::create(path, error));
   return path;
 }
 

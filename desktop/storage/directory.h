@@ -35,8 +35,8 @@ class DirectoryError {
 // A path as messages show it: invalid UTF-8 in a file name becomes U+FFFD.
 std::string display(const std::filesystem::path& path);
 
-// Creates the directory and its missing parents (0777 less the process's umask); an existing
-// directory is success. Gives the path itself.
+// Creates the directory and its missing parents, each 0700 (the data directory holds what the
+// user typed); an existing directory is success and keeps its mode. Gives the path itself.
 std::expected<std::filesystem::path, DirectoryError> created(const std::filesystem::path& path);
 
 // "Sowlan" under the directory that APPDATA names, created; only the font library keeps files

@@ -1,20 +1,9 @@
-#include <algorithm>
-#include <limits>
-
 #include "engine/userdata/backup.h"
+#include "engine/userdata/capped.h"
 #include "engine/userdata/page_requests.h"
 #include "engine/userdata/timestamp.h"
 
 namespace hoana::userdata::requests {
-
-namespace {
-
-std::uint32_t capped(std::size_t count) {
-  return static_cast<std::uint32_t>(
-      std::min<std::size_t>(count, std::numeric_limits<std::uint32_t>::max()));
-}
-
-}  // namespace
 
 RequestError store_error(const backup::BackupError& error) {
   return RequestError::storage(error.describe());

@@ -41,7 +41,7 @@ void restore(sqlite::Connection& writer, const WriterSettings& saved) {
 }
 
 sqlite::Result<> checkpoint(sqlite::Connection& writer) {
-  return writer.exec("PRAGMA wal_checkpoint(PASSIVE)");
+  return writer.exec("PRAGMA wal_checkpoint(TRUNCATE)");
 }
 
 }  // namespace hoana::userdata::bulk_writes

@@ -37,8 +37,10 @@ void sync_again(sqlite::Connection& writer, const WriterSettings& saved);
 // After the job, whether it succeeded or not.
 void restore(sqlite::Connection& writer, const WriterSettings& saved);
 
-// Copies the journal into the file without waiting for readers, outside any transaction: after
-// a job whose batches left more in the journal than the store's checkpoint size.
+// Copies the journal into the file and truncates it, outside any transaction: after a job whose
+// batches left more in the journal than the store's checkpoint size, which would otherwise stay
+// on disk at its largest. Waits for readers as long as the writer's busy time-out; a journal a
+// reader still needs is left as it is.
 sqlite::Result<> checkpoint(sqlite::Connection& writer);
 
 }  // namespace hoana::userdata::bulk_writes

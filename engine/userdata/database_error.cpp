@@ -13,6 +13,11 @@ std::string UserDataDatabaseError::describe() const {
     case Kind::TooNew:
       return text_ + ": user_version " + std::to_string(version_) +
              " is newer than this build knows";
+    case Kind::Foreign:
+      return text_ + ": application_id " + std::to_string(version_) +
+             " marks the file of another program";
+    case Kind::Damaged:
+      return text_ + ": the file is damaged (" + finding_ + ")";
     case Kind::Sqlite:
     case Kind::Io:
       return text_;

@@ -13,7 +13,7 @@ namespace hoana::userdata::database {
 
 class UserDataDatabaseError {
  public:
-  enum class Kind { NotOpen, InsideWorker, WorkerGone, TooNew, Sqlite, Io };
+  enum class Kind { NotOpen, InsideWorker, WorkerGone, TooNew, Foreign, Damaged, Sqlite, Io };
 
   static UserDataDatabaseError not_open(std::string file_name) {
     return {Kind::NotOpen, std::move(file_name)};
@@ -27,6 +27,18 @@ class UserDataDatabaseError {
   static UserDataDatabaseError too_new(std::string path, std::int64_t version) {
     UserDataDatabaseError e{Kind::TooNew, std::move(path)};
     e.version_ = version;
+    return e;
+  }
+  // A file another program marked as its own with this application_id.
+  static UserDataDatabaseError foreign(std::string path, std::int64_t application_id) {
+    UserDataDatabaseError e{Kind::Foreign, std::move(path)};
+    e.version_ = application_id;
+    return e;
+  }
+  // A file that fails SQLite's quick check; `finding` is the check's first answer.
+  static UserDataDatabaseError damaged(std::string path, std::string finding) {
+    UserDataDatabaseError e{Kind::Damaged, std::move(path)};
+    e.finding_ = std::move(finding);
     return e;
   }
   static UserDataDatabaseError sqlite(sqlite::SqliteError error) {
@@ -50,7 +62,9 @@ class UserDataDatabaseError {
 
   Kind kind_;
   std::string text_;
+  // The version found (TooNew) or the application_id (Foreign).
   std::int64_t version_ = 0;
+  std::string finding_;
   int code_ = 0;
 };
 

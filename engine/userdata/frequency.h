@@ -35,7 +35,7 @@ inline constexpr std::string_view kStoreName = "UserFrequencyStore";
 inline constexpr std::string_view kFileName = "user_frequency.db";
 
 sqlite::Result<> apply_schema(sqlite::Connection& connection);
-// Columns word, tl, count, last_used in milliseconds; each required.
+// Columns word, tl, count, last_used in milliseconds; a NULL time reads as 0.
 sqlite::Result<FrequencyRow> decode_row(const sqlite::Statement& row);
 
 class UserFrequencyStore {

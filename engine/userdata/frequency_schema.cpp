@@ -66,9 +66,15 @@ sqlite::Result<FrequencyRow> decode_row(const sqlite::Statement& row) {
   if (!tl) return std::unexpected(tl.error());
   auto count = row.integer(2);
   if (!count) return std::unexpected(count.error());
-  auto last_used = row.integer(3);
-  if (!last_used) return std::unexpected(last_used.error());
-  return FrequencyRow{std::move(*word), std::move(*tl), *count, *last_used};
+  // A time an old file left NULL or unreadable is "never used": one such row must not fail
+  // every read that meets it (the export, the boosts of each list holding the word).
+  std::int64_t last_used_ms = 0;
+  if (!row.is_null(3)) {
+    auto last_used = row.integer(3);
+    if (!last_used) return std::unexpected(last_used.error());
+    last_used_ms = *last_used;
+  }
+  return FrequencyRow{std::move(*word), std::move(*tl), *count, last_used_ms};
 }
 
 }  // namespace hoana::userdata::frequency

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,13 +15,13 @@
 #include "engine/phonetics/custom_search.h"
 #include "engine/userdata/database.h"
 #include "engine/userdata/kept_reads.h"
+#include "engine/userdata/search_keys.h"
 
 namespace hoana::userdata::learned_phrases {
 
 using phonetics::custom_search::CustomSearchKey;
 
-// Maps a reading to its search keys; shared with the custom dictionary and stateless.
-using SearchKeyFunction = std::function<std::vector<CustomSearchKey>(std::string_view)>;
+using userdata::SearchKeyFunction;
 
 struct LearnedPhraseRow {
   std::string hanzi;

@@ -1,4 +1,5 @@
 #include "engine/phonetics/hanji.h"
+#include "engine/userdata/custom/custom_dictionary_requests.h"
 #include "engine/userdata/custom/white_space.h"
 #include "engine/userdata/learning_records.h"
 #include "engine/userdata/page_requests.h"
@@ -74,17 +75,10 @@ Reply<engine::LearningRecordAddedToCustomDictionary> add_learning_record_to_cust
           std::string(text::trim_white_space(record.tl())),
           std::string(text::trim_white_space(record.text()))));
   if (!added) {
-    using Kind = custom_dictionary::CustomDictionaryError::Kind;
-    switch (added.error().kind()) {
-      case Kind::Full:
-        reply.set_refusal(engine::CUSTOM_DICTIONARY_REFUSAL_FULL);
-        break;
-      case Kind::Unsearchable:
-        reply.set_refusal(engine::CUSTOM_DICTIONARY_REFUSAL_UNSEARCHABLE);
-        break;
-      case Kind::Database:
-        return std::unexpected(RequestError::storage(added.error().describe()));
+    if (added.error().kind() == custom_dictionary::CustomDictionaryError::Kind::Database) {
+      return std::unexpected(RequestError::storage(added.error().describe()));
     }
+    reply.set_refusal(refusal_of(added.error()));
     reply.set_detail(added.error().describe());
     return reply;
   }

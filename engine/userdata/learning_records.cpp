@@ -1,9 +1,9 @@
 #include "engine/userdata/learning_records.h"
 
 #include <algorithm>
-#include <limits>
 #include <vector>
 
+#include "engine/userdata/capped.h"
 #include "engine/userdata/custom/like_patterns.h"
 #include "engine/userdata/custom/white_space.h"
 #include "engine/userdata/stores.h"
@@ -22,11 +22,6 @@ constexpr std::int64_t kMaxCount = 1000000;
 database::UserDataDatabase& database_for(stores::UserDataStores& stores, LearningRecordKind kind) {
   return kind == LearningRecordKind::Frequency ? stores.frequency->database()
                                                : stores.learned_phrases->database();
-}
-
-std::uint32_t capped(std::int64_t value) {
-  return static_cast<std::uint32_t>(
-      std::clamp<std::int64_t>(value, 0, std::numeric_limits<std::uint32_t>::max()));
 }
 
 // Parameter 1 is the pattern when there is one; the page query's limit and offset are 2 and 3.

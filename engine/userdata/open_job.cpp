@@ -6,6 +6,8 @@
 #include <thread>
 
 #include "engine/log/log.h"
+#include "engine/userdata/file_checks.h"
+#include "engine/userdata/private_files.h"
 #include "engine/userdata/schema_probes.h"
 #include "engine/userdata/snapshot.h"
 
@@ -28,9 +30,15 @@ std::expected<T, UserDataDatabaseError> lift(sqlite::Result<T> result) {
 }
 
 std::expected<sqlite::Connection, UserDataDatabaseError> open_writer(const OpenJob& job) {
-  std::error_code made;
-  if (job.path.has_parent_path()) std::filesystem::create_directories(job.path.parent_path(), made);
-  if (made) return std::unexpected(UserDataDatabaseError::io(made));
+  if (job.path.has_parent_path()) {
+    if (auto made = private_files::create_directories(job.path.parent_path())) {
+      return std::unexpected(UserDataDatabaseError::io(made));
+    }
+  }
+  remove_abandoned_copies(job.path);
+  if (auto made = private_files::create_file(job.path)) {
+    return std::unexpected(UserDataDatabaseError::io(made));
+  }
   auto writer = lift(sqlite::Connection::open(job.path, sqlite::OpenMode::ReadWriteCreate));
   if (!writer) return writer;
   // SQLite opens a write-protected file read-only without a word; the store could never learn.
@@ -43,6 +51,8 @@ std::expected<sqlite::Connection, UserDataDatabaseError> open_writer(const OpenJ
 
 Step prepare_writer(const OpenJob& job, sqlite::Connection& writer) {
   if (auto set = lift(writer.set_busy_timeout(kLongBusyMs)); !set) return set;
+  // Before anything below writes: a file of another program, or a damaged one, stays as it is.
+  if (auto ours = check_file_is_ours(writer, job.path); !ours) return ours;
   auto version = lift(user_version(writer));
   if (!version) return std::unexpected(version.error());
   if (*version > job.schema.newest_version) {

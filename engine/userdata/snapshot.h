@@ -17,4 +17,8 @@ std::filesystem::path snapshot_path(const std::filesystem::path& file);
 std::expected<void, UserDataDatabaseError> snapshot_before_takeover(
     sqlite::Connection& connection, const std::filesystem::path& file);
 
+// Removes the temporary copies of the file that processes no longer running left behind (a
+// kill during the copy); the copies of running processes stay.
+void remove_abandoned_copies(const std::filesystem::path& file);
+
 }  // namespace hoana::userdata::database

@@ -21,6 +21,9 @@ TEST(Directory, CreatedMakesParentsAndAcceptsAnExistingDirectory) {
   const fs::path deep = dir / "a" / "b" / "c";
   EXPECT_EQ(created(deep).value(), deep);
   EXPECT_TRUE(fs::is_directory(deep));
+  for (const fs::path& made : {dir / "a", dir / "a" / "b", deep}) {
+    EXPECT_EQ(fs::status(made).permissions(), fs::perms::owner_all) << made;
+  }
   EXPECT_EQ(created(deep).value(), deep);
 
   testing::write_file(dir / "file", "x");

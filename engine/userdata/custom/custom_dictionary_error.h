@@ -14,7 +14,10 @@ using database::UserDataDatabaseError;
 
 class CustomDictionaryError {
  public:
-  enum class Kind { Full, Unsearchable, Database };
+  enum class Kind { Full, Unsearchable, Unfit, Database };
+  // Which text of an entry is unfit to be stored, and why.
+  enum class Field { Reading, HanText };
+  enum class Flaw { LineBreak, TooLong };
 
   static CustomDictionaryError full(std::size_t maximum) {
     CustomDictionaryError e{Kind::Full};
@@ -26,6 +29,13 @@ class CustomDictionaryError {
     e.reading_ = std::move(reading);
     return e;
   }
+  static CustomDictionaryError unfit(Field field, Flaw flaw, std::size_t most_characters) {
+    CustomDictionaryError e{Kind::Unfit};
+    e.field_ = field;
+    e.flaw_ = flaw;
+    e.maximum_ = most_characters;
+    return e;
+  }
   // Implicit, so that store jobs and transactions can answer their own errors directly.
   CustomDictionaryError(UserDataDatabaseError error)
       : kind_(Kind::Database), database_(std::move(error)) {}
@@ -33,6 +43,7 @@ class CustomDictionaryError {
       : CustomDictionaryError(UserDataDatabaseError::sqlite(std::move(error))) {}
 
   Kind kind() const { return kind_; }
+  // The most entries (Full) or characters (Unfit, TooLong).
   std::size_t maximum() const { return maximum_; }
   const std::string& reading() const { return reading_; }
   // Present for Database.
@@ -45,6 +56,8 @@ class CustomDictionaryError {
   Kind kind_;
   std::size_t maximum_ = 0;
   std::string reading_;
+  Field field_ = Field::Reading;
+  Flaw flaw_ = Flaw::LineBreak;
   std::optional<UserDataDatabaseError> database_;
 };
 

@@ -12,6 +12,7 @@
 #include "engine/userdata/custom/custom_dictionary_sql.h"
 #include "engine/userdata/custom/custom_dictionary_statements.h"
 #include "engine/userdata/custom/custom_dictionary_store.h"
+#include "engine/userdata/custom/entry_text.h"
 #include "engine/userdata/table_jobs.h"
 #include "engine/userdata/transaction.h"
 
@@ -102,8 +103,8 @@ void restore_writer(database::UserDataDatabase& database, const WriterSettings& 
   });
   // The journal still holds thousands of pages from the last batches, and with the store's own
   // checkpoint size the next commit (a single edit, or the next import's first batch) would copy
-  // them all into the file. Queued, so the import's reply does not wait for it; the batches are
-  // already durable in the journal.
+  // them all into the file; the journal file would keep its size. Queued, so the import's reply
+  // does not wait for it; the batches are already durable in the journal.
   database.write([](Connection& writer) { return bulk_writes::checkpoint(writer); });
 }
 
@@ -115,8 +116,14 @@ Result<ImportCounts> CustomDictionaryStore::import_until_full(
   std::unordered_set<CustomDictionaryIdentity, CustomDictionaryIdentityHash> seen;
   std::vector<CustomDictionaryRow> kept;
   std::vector<std::size_t> given;
+  std::size_t unfit = 0;
+  std::string first_unfit;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     CustomDictionaryRow stored = with_stored_roman(rows[i]);
+    if (auto refused = unfit_text(stored)) {
+      if (unfit++ == 0) first_unfit = refused->describe();
+      continue;
+    }
     if (seen.insert(stored.identity()).second) {
       kept.push_back(std::move(stored));
       given.push_back(i);
@@ -164,7 +171,7 @@ Result<ImportCounts> CustomDictionaryStore::import_until_full(
   }
   if (relaxed) restore_writer(database_, *relaxed);
   if (failure) return std::unexpected(std::move(*failure));
-  return ImportCounts{imported, rows.size() - imported};
+  return ImportCounts{imported, rows.size() - imported, unfit, std::move(first_unfit)};
 }
 
 Result<ImportCounts> CustomDictionaryStore::batch_import(

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 
-#include "engine/text/utf8.h"
 #include "engine/phonetics/custom_search.h"
+#include "engine/text/utf8.h"
+#include "engine/userdata/capped.h"
 #include "engine/userdata/custom/custom_dictionary_csv.h"
 #include "engine/userdata/custom/custom_dictionary_store.h"
 #include "engine/userdata/custom/white_space.h"
@@ -19,19 +19,8 @@ using csv::CustomDictionaryCSVError;
 using custom_dictionary::CustomDictionaryError;
 using custom_dictionary::CustomDictionaryRow;
 
-std::uint32_t capped(std::size_t count) {
-  return static_cast<std::uint32_t>(
-      std::min<std::size_t>(count, std::numeric_limits<std::uint32_t>::max()));
-}
-
 RequestError storage(const CustomDictionaryError& error) {
   return RequestError::storage(error.describe());
-}
-
-engine::CustomDictionaryRefusal refusal_of(const CustomDictionaryError& error) {
-  return error.kind() == CustomDictionaryError::Kind::Full
-             ? engine::CUSTOM_DICTIONARY_REFUSAL_FULL
-             : engine::CUSTOM_DICTIONARY_REFUSAL_UNSEARCHABLE;
 }
 
 engine::CustomDictionaryRefusal refusal_of(const CustomDictionaryCSVError& error) {
@@ -91,6 +80,13 @@ std::optional<Reply<engine::UserDataResponse>> custom_dictionary_page(
     default:
       return std::nullopt;
   }
+}
+
+engine::CustomDictionaryRefusal refusal_of(const CustomDictionaryError& error) {
+  // A text that cannot be stored cannot be typed either; the detail says which and why.
+  return error.kind() == CustomDictionaryError::Kind::Full
+             ? engine::CUSTOM_DICTIONARY_REFUSAL_FULL
+             : engine::CUSTOM_DICTIONARY_REFUSAL_UNSEARCHABLE;
 }
 
 engine::CustomDictionaryEntry custom_dictionary_entry(const CustomDictionaryRow& row) {
@@ -198,6 +194,11 @@ Reply<engine::CustomCsvImported> import_custom_csv(CustomDictionaryStore& store,
   reply.set_refusal(engine::CUSTOM_DICTIONARY_REFUSAL_NONE);
   reply.set_imported(capped(counts->imported));
   reply.set_skipped(capped(counts->skipped));
+  if (counts->unfit > 0) {
+    reply.set_detail("skipped " + std::to_string(counts->unfit) +
+                     (counts->unfit == 1 ? " row" : " rows") +
+                     " that cannot be stored; the first because " + counts->first_unfit);
+  }
   return reply;
 }
 

@@ -10,8 +10,9 @@
 #include "protos/userdata.pb.h"
 
 namespace hoana::userdata::custom_dictionary {
+class CustomDictionaryError;
 class CustomDictionaryStore;
-}
+}  // namespace hoana::userdata::custom_dictionary
 
 namespace hoana::userdata::requests {
 
@@ -22,6 +23,9 @@ using custom_dictionary::CustomDictionaryStore;
 // The answer to one of the custom dictionary page's methods; none for any other method.
 std::optional<Reply<engine::UserDataResponse>> custom_dictionary_page(
     CustomDictionaryStore& store, const engine::UserDataRequest& request);
+
+// The soft refusal of a store error other than Database.
+engine::CustomDictionaryRefusal refusal_of(const custom_dictionary::CustomDictionaryError& error);
 
 engine::CustomDictionaryEntry custom_dictionary_entry(
     const custom_dictionary::CustomDictionaryRow& row);

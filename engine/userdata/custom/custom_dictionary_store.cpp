@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include "engine/phonetics/api.h"
 #include "engine/text/text_map.h"
 #include "engine/userdata/custom/custom_dictionary_sql.h"
 #include "engine/userdata/custom/custom_dictionary_statements.h"
+#include "engine/userdata/custom/entry_text.h"
 #include "engine/userdata/custom/like_patterns.h"
 #include "engine/userdata/custom/white_space.h"
 #include "engine/userdata/table_jobs.h"
@@ -35,10 +37,10 @@ sqlite::Result<> bind_query(Statement& statement, const CustomSearchKey& query,
   return statement.bind(5, escaped_for_like(query.key) + "%");
 }
 
-// Each entry ranked by its shortest matching key, cut after the entries of the limit-th
-// shortest (all when fewer match or the limit is not positive), then ordered by length, reading
-// and id and cut at the limit; a negative limit means none. Keys whose entry is gone count
-// towards the cut but give no row.
+// Each entry ranked by its shortest matching key, then by reading and id, and cut at the
+// limit (a negative one means none). The limit counts rows: a key whose entry is gone gives no
+// row and takes no place. Rows are read shortest key first, and reading stops once the limit
+// is reached with every entry of the last length read, so the cut sees all of its ties.
 sqlite::Result<std::vector<CustomDictionaryRow>> ranked_hits(Connection& reader,
                                                              const CustomSearchKey& query,
                                                              std::int64_t limit) {
@@ -65,20 +67,17 @@ sqlite::Result<std::vector<CustomDictionaryRow>> ranked_hits(Connection& reader,
     auto [at, fresh] = shortest.try_emplace(std::move(*id), *length);
     if (!fresh) at->second = std::min(at->second, *length);
   }
-  std::optional<std::int64_t> cut;
-  if (limit > 0 && shortest.size() >= static_cast<std::size_t>(limit)) {
-    std::vector<std::int64_t> lengths;
-    lengths.reserve(shortest.size());
-    for (const auto& [id, length] : shortest) lengths.push_back(length);
-    const auto nth = lengths.begin() + (limit - 1);
-    std::nth_element(lengths.begin(), nth, lengths.end());
-    cut = *nth;
-  }
+  std::vector<std::pair<std::int64_t, std::string_view>> by_length;
+  by_length.reserve(shortest.size());
+  for (const auto& [id, length] : shortest) by_length.emplace_back(length, id);
+  std::sort(by_length.begin(), by_length.end());
+  const std::size_t most = limit < 0 ? by_length.size() : static_cast<std::size_t>(limit);
   std::vector<std::pair<std::int64_t, CustomDictionaryRow>> ranked;
   auto one = reader.cached(kRow);
   if (!one) return std::unexpected(one.error());
-  for (const auto& [id, length] : shortest) {
-    if (cut && length > *cut) continue;
+  for (std::size_t at = 0; at < by_length.size(); ++at) {
+    const auto [length, id] = by_length[at];
+    if (ranked.size() >= most && length != ranked.back().first) break;
     (*one)->reset();
     if (auto bound = (*one)->bind(1, id); !bound) return std::unexpected(bound.error());
     auto found = collect(**one);
@@ -91,10 +90,10 @@ sqlite::Result<std::vector<CustomDictionaryRow>> ranked_hits(Connection& reader,
     return a.second.id < b.second.id;
   });
   std::vector<CustomDictionaryRow> rows;
-  const std::size_t most =
-      limit < 0 ? ranked.size() : std::min(ranked.size(), static_cast<std::size_t>(limit));
-  rows.reserve(most);
-  for (std::size_t i = 0; i < most; ++i) rows.push_back(std::move(ranked[i].second));
+  rows.reserve(std::min(ranked.size(), most));
+  for (std::size_t i = 0; i < ranked.size() && i < most; ++i) {
+    rows.push_back(std::move(ranked[i].second));
+  }
   return rows;
 }
 
@@ -228,6 +227,7 @@ Result<std::vector<CustomDictionaryRow>> CustomDictionaryStore::all_rows() {
 Result<CustomDictionaryStore::KeyedRow> CustomDictionaryStore::stored_with_keys(
     CustomDictionaryRow row) const {
   row = with_stored_roman(std::move(row));
+  if (auto unfit = unfit_text(row)) return std::unexpected(std::move(*unfit));
   std::vector<CustomSearchKey> keys = search_keys(row.roman);
   if (keys.empty()) return std::unexpected(CustomDictionaryError::unsearchable(row.roman));
   return KeyedRow{std::move(row), std::move(keys)};

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -19,6 +18,7 @@
 #include "engine/userdata/custom/custom_dictionary_row.h"
 #include "engine/userdata/database.h"
 #include "engine/userdata/kept_reads.h"
+#include "engine/userdata/search_keys.h"
 
 namespace hoana::userdata::custom_dictionary {
 
@@ -27,12 +27,15 @@ using phonetics::custom_search::CustomSearchKey;
 inline constexpr std::string_view kFileName = "custom_dictionary.db";
 inline constexpr std::size_t kMaxEntries = 30000;
 
-// Maps a reading to its search keys; empty when the reading cannot be searched.
-using SearchKeyFunction = std::function<std::vector<CustomSearchKey>(std::string_view)>;
+using userdata::SearchKeyFunction;
 
 struct ImportCounts {
   std::size_t imported = 0;
   std::size_t skipped = 0;
+  // Of the skipped, the rows whose texts cannot be stored, and why the first could not (the
+  // error's display text).
+  std::size_t unfit = 0;
+  std::string first_unfit = {};
   bool operator==(const ImportCounts&) const = default;
 };
 
@@ -77,13 +80,15 @@ class CustomDictionaryStore {
   Result<std::size_t> count_matching(std::string_view filter);
   Result<std::optional<CustomDictionaryRow>> row(std::string_view id);
   Result<std::vector<CustomDictionaryRow>> all_rows();
-  // Saves an entry; a new one beyond the maximum is Full, an edit never is.
+  // Saves an entry; a new one beyond the maximum is Full, an edit never is; texts that cannot
+  // be stored are Unfit.
   Result<> upsert(CustomDictionaryRow row);
   // Whether the entry existed.
   Result<bool> delete_entry(std::string_view id);
   Result<> delete_all();
 
-  // Writes the rows not stored yet, 500 to a transaction, until the dictionary is full.
+  // Writes the rows not stored yet, 500 to a transaction, until the dictionary is full; rows
+  // whose texts cannot be stored are skipped.
   Result<ImportCounts> import_until_full(const std::vector<CustomDictionaryRow>& rows);
   // The same, refusing a list longer than the maximum.
   Result<ImportCounts> batch_import(const std::vector<CustomDictionaryRow>& rows);
@@ -104,7 +109,8 @@ class CustomDictionaryStore {
     CustomDictionaryRow row;
     std::vector<CustomSearchKey> keys;
   };
-  // The row in stored form with its keys, or Unsearchable; decided before any job is sent.
+  // The row in stored form with its keys, or Unfit or Unsearchable; decided before any job is
+  // sent.
   Result<KeyedRow> stored_with_keys(CustomDictionaryRow row) const;
 
   database::UserDataDatabase database_;

@@ -145,13 +145,18 @@ TEST_F(BackupTest, RefusedDocumentsWriteNothing) {
   EXPECT_EQ(*nothing, (ImportedCounts{0, 0, 0}));
 }
 
-TEST_F(BackupTest, PairsWithNullReadingsAreExported) {
+TEST_F(BackupTest, PairsWithNullReadingsAndWordsWithoutATimeAreExported) {
   exec("user_association.db",
        "INSERT INTO user_association (prev_word, prev_tl, next_word, next_tl, count) "
        "VALUES ('食', NULL, '飯', NULL, 2)");
+  exec("user_frequency.db",
+       "INSERT INTO user_frequency (word, tl, count, last_used) VALUES ('食', 'tsia̍h', 3, NULL), "
+       "('飯', 'pn̄g', 2, 'not a time')");
   auto document = export_backup(*stores_, "", "", 0);
   ASSERT_TRUE(document) << document.error().describe();
   EXPECT_NE(document->find("\"prevTl\": \"\""), std::string::npos);
+  EXPECT_NE(document->find("\"word\": \"食\""), std::string::npos);
+  EXPECT_NE(document->find("\"word\": \"飯\""), std::string::npos);
 }
 
 TEST_F(BackupTest, StoreNotOpenFailsTheExportAndStopsTheImportThere) {

@@ -1,6 +1,12 @@
 #include "engine/userdata/database.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
 
 #include "engine/lexicon/tests/test_files.h"
 #include "engine/log/log.h"
@@ -23,6 +29,21 @@ sqlite::Result<> test_schema(sqlite::Connection& connection) {
 constexpr SchemaDescription kTakesOver{&test_schema, 3, true};
 constexpr SchemaDescription kKeepsMark{&test_schema, 3, false};
 
+// The id of a process that has ended: a child that exited and was reaped.
+pid_t dead_pid() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return child;
+}
+
+unsigned mode_of(const std::filesystem::path& path) {
+  struct stat status {};
+  EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+  return status.st_mode & 0777;
+}
+
 // A file another program wrote: one table, one row, application_id 0.
 void write_foreign_file(const std::filesystem::path& file) {
   sqlite::Connection connection = testing::connect(file);
@@ -39,6 +60,13 @@ TEST(UserDataDatabase, NewFileInMissingDirectoriesIsCreatedAndMarkedWithoutCopy)
   EXPECT_FALSE(std::filesystem::exists(snapshot_path(file)));
   EXPECT_EQ(testing::query(file, "PRAGMA application_id"), kTakenOverMark);
   EXPECT_EQ(testing::query(file, "PRAGMA user_version"), 3);
+  // What the user types is no other account's to read: the new directories, the file and its
+  // journal files.
+  EXPECT_EQ(mode_of(dir / "a"), 0700u);
+  EXPECT_EQ(mode_of(dir / "a/b"), 0700u);
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    EXPECT_EQ(mode_of(file.string() + suffix), 0600u) << suffix;
+  }
   ASSERT_EQ(capture.events("storage.open").size(), 1u);
   EXPECT_EQ(capture.events("storage.open")[0].text(), "storage.open name=TestStore");
 }
@@ -48,12 +76,19 @@ TEST(UserDataDatabase, ForeignFileIsCopiedOnceBeforeItIsChanged) {
   const auto file = dir / "store.db";
   write_foreign_file(file);
   const std::string before = testing::file_bytes(file);
-  // A stale partial copy of this process is cleared; one of another process stays.
-  const auto own_partial = std::filesystem::path(snapshot_path(file).string() + "." +
-                                                 std::to_string(::getpid()) + ".partial");
-  const auto other_partial = std::filesystem::path(snapshot_path(file).string() + ".1.partial");
-  testing::write_file(own_partial, "torn");
-  testing::write_file(other_partial, "torn");
+  // Stale partial copies of this process and of one no longer running are cleared; one of a
+  // running process stays, and so does a file that only looks alike.
+  const auto partial = [&](std::string_view pid) {
+    return std::filesystem::path(snapshot_path(file).string() + "." + std::string(pid) +
+                                 ".partial");
+  };
+  const auto own_partial = partial(std::to_string(::getpid()));
+  const auto other_partial = partial("1");
+  const auto dead_partial = partial(std::to_string(dead_pid()));
+  const auto unlike = partial("x1");
+  for (const auto& path : {own_partial, other_partial, dead_partial, unlike}) {
+    testing::write_file(path, "torn");
+  }
   {
     UserDataDatabase database("TestStore", file, JournalMode::Delete, kTakesOver);
     database.open_blocking();
@@ -64,7 +99,10 @@ TEST(UserDataDatabase, ForeignFileIsCopiedOnceBeforeItIsChanged) {
   EXPECT_EQ(testing::query(copy, "SELECT x FROM t"), 42);
   EXPECT_EQ(testing::query(copy, "PRAGMA application_id"), 0);
   EXPECT_FALSE(std::filesystem::exists(own_partial));
+  EXPECT_FALSE(std::filesystem::exists(dead_partial));
   EXPECT_TRUE(std::filesystem::exists(other_partial));
+  EXPECT_TRUE(std::filesystem::exists(unlike));
+  EXPECT_EQ(mode_of(copy), 0600u);
   EXPECT_TRUE(before != testing::file_bytes(file));
 
   // Marked now: a later open, or a replaced unmarked file, never rewrites the copy.
@@ -120,31 +158,76 @@ TEST(UserDataDatabase, JournalChoiceSetsModeAndSynchronous) {
   }
 }
 
-TEST(UserDataDatabase, NewerVersionIsRefusedAndLeftUntouched) {
-  TempDir dir;
-  const auto file = dir / "store.db";
+// A store file whose pages 3 and 6 changed places, as a stray write of another program could
+// leave it: SQLite still opens it and reads its header.
+void write_scribbled_file(const std::filesystem::path& file) {
   {
     sqlite::Connection connection = testing::connect(file);
-    testing::exec(connection, "CREATE TABLE t (x INTEGER); PRAGMA user_version = 4;");
+    testing::exec(connection, "CREATE TABLE t (x INTEGER PRIMARY KEY, y TEXT)");
+    testing::exec(connection,
+                  "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 1999) "
+                  "INSERT INTO t SELECT i, printf('word%d word%d word%d', i, i, i) FROM n");
+    testing::exec(connection, "PRAGMA user_version = 3");
+    testing::exec(connection, "PRAGMA application_id = " + std::to_string(kTakenOverMark));
   }
-  const std::string before = testing::file_bytes(file);
-  log::ScopedCapture capture;
-  UserDataDatabase database("TestStore", file, JournalMode::Wal, kTakesOver);
-  database.open_blocking();
-  EXPECT_FALSE(database.is_ready());
-  EXPECT_TRUE(testing::file_bytes(file) == before);
-  EXPECT_FALSE(std::filesystem::exists(snapshot_path(file)));
-  const auto failed = capture.events("storage.open_failed");
-  ASSERT_EQ(failed.size(), 1u);
-  EXPECT_EQ(*failed[0].field("error"),
-            file.string() + ": user_version 4 is newer than this build knows");
+  std::string bytes = testing::file_bytes(file);
+  const std::size_t page = 4096;
+  ASSERT_GE(bytes.size(), 6 * page);
+  std::swap_ranges(bytes.begin() + 2 * page, bytes.begin() + 3 * page, bytes.begin() + 5 * page);
+  testing::write_file(file, bytes);
+}
+
+void write_too_new_file(const std::filesystem::path& file) {
+  sqlite::Connection connection = testing::connect(file);
+  testing::exec(connection, "CREATE TABLE t (x INTEGER); PRAGMA user_version = 4;");
+}
+
+TEST(UserDataDatabase, NewerDamagedOrForeignFileIsRefusedAndLeftUntouched) {
+  struct Case {
+    std::string name;
+    void (*write)(const std::filesystem::path&);
+    std::string error;  // how it begins after the path
+  };
+  const Case cases[] = {
+      {"too new", write_too_new_file, ": user_version 4 is newer than this build knows"},
+      {"scribbled", write_scribbled_file,
+       ": the file is damaged (*** in database main ***\nOn tree page 2 cell 2: Rowid "},
+      {"another program's",
+       [](const std::filesystem::path& file) {
+         write_foreign_file(file);
+         sqlite::Connection connection = testing::connect(file);
+         testing::exec(connection, "PRAGMA application_id = 1179866195");
+       },
+       ": application_id 1179866195 marks the file of another program"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const auto file = dir / "store.db";
+    c.write(file);
+    const std::string before = testing::file_bytes(file);
+    log::ScopedCapture capture;
+    {
+      UserDataDatabase database("TestStore", file, JournalMode::Wal, kTakesOver);
+      database.open_blocking();
+      EXPECT_FALSE(database.is_ready());
+    }
+    EXPECT_TRUE(testing::file_bytes(file) == before);
+    EXPECT_FALSE(std::filesystem::exists(snapshot_path(file)));
+    const auto failed = capture.events("storage.open_failed");
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_TRUE(failed[0].field("error")->starts_with(file.string() + c.error))
+        << *failed[0].field("error");
+  }
 
   // The version this build knows opens normally.
+  TempDir dir;
+  write_too_new_file(dir / "store.db");
   {
-    sqlite::Connection connection = testing::connect(file);
+    sqlite::Connection connection = testing::connect(dir / "store.db");
     testing::exec(connection, "PRAGMA user_version = 3");
   }
-  UserDataDatabase current("TestStore", file, JournalMode::Wal, kTakesOver);
+  UserDataDatabase current("TestStore", dir / "store.db", JournalMode::Wal, kTakesOver);
   current.open_blocking();
   EXPECT_TRUE(current.is_ready());
 }

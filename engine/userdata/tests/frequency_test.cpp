@@ -158,17 +158,31 @@ TEST_F(FrequencyStoreTest, OldLayoutGainsTheReadingColumnAndKeepsItsRows) {
   EXPECT_EQ((*rows)[0].last_used_ms, 1577934245000);
 }
 
-TEST_F(FrequencyStoreTest, UnreadableTimeMakesTheReadUnavailable) {
+TEST_F(FrequencyStoreTest, AMissingOrUnreadableTimeReadsAsNeverUsed) {
   UserFrequencyStore& store = open_store();
   store.record("X", "a");
+  store.record("Y", "a");
   store.database().wait_for_queued_writes();
-  {
-    sqlite::Connection connection = testing::connect(file());
-    testing::exec(connection, "UPDATE user_frequency SET last_used = 'yesterday'");
+  for (const char* time : {"NULL", "'yesterday'", "x'00ff'"}) {
+    SCOPED_TRACE(time);
+    {
+      sqlite::Connection connection = testing::connect(file());
+      testing::exec(connection, "UPDATE user_frequency SET last_used = " + std::string(time) +
+                                    " WHERE word = 'X'");
+    }
+    log::ScopedCapture capture;
+    const std::vector<std::string> words{"X"};
+    for (const auto& rows : {store.rows_for_words(words), store.kept_rows_for_words(words)}) {
+      ASSERT_TRUE(rows);
+      ASSERT_EQ(rows->size(), 1u);
+      EXPECT_EQ((*rows)[0].last_used_ms, 0);
+      EXPECT_EQ((*rows)[0].count, 1);
+    }
+    auto all = store.all_rows();
+    ASSERT_TRUE(all);
+    EXPECT_EQ(all->size(), 2u);
+    EXPECT_TRUE(capture.events("storage.read_failed").empty());
   }
-  log::ScopedCapture capture;
-  EXPECT_FALSE(store.rows_for_words(std::vector<std::string>{"X"}));
-  EXPECT_EQ(capture.events("storage.read_failed").size(), 1u);
 }
 
 }  // namespace

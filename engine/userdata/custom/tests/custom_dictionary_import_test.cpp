@@ -29,6 +29,22 @@ TEST_F(StoreTest, ImportDropsDuplicatesOfTheListAndOfTheFile) {
   EXPECT_EQ(query("SELECT COUNT(*) FROM custom_dictionary WHERE roman = 'tai5-gi2'"), 0);
 }
 
+TEST_F(StoreTest, ImportSkipsRowsWhoseTextsCannotBeStored) {
+  auto store = open_store();
+  std::string long_word;
+  for (int i = 0; i < 300; ++i) long_word += "字";
+  const std::vector<CustomDictionaryRow> rows = {
+      CustomDictionaryRow::create("tsia̍h", "食\n飯"),
+      CustomDictionaryRow::create("tsia̍h-pn̄g", "食飯"),
+      CustomDictionaryRow::create("ji7", long_word),
+      CustomDictionaryRow::create("tsia̍h\r", "食"),
+  };
+  EXPECT_EQ(store->import_until_full(rows).value(),
+            (ImportCounts{1, 3, 3, "the Han text holds a line break"}));
+  EXPECT_EQ(store->count().value(), 1u);
+  EXPECT_EQ(query("SELECT COUNT(*) FROM custom_dictionary WHERE hanzi = '食飯'"), 1);
+}
+
 TEST_F(StoreTest, ImportStopsQuietlyWhenFullAndBatchImportRefusesWhatCannotFit) {
   auto store = open_store(60);
   ASSERT_EQ(store->import_until_full(numbered_rows(50)).value(), (ImportCounts{50, 0}));
@@ -72,7 +88,8 @@ TEST_F(StoreTest, ALongImportLeavesTheWritersSettingsAsTheyWere) {
   EXPECT_EQ(integrity(), "ok");
 }
 
-// Left in the journal, the import's pages would all be copied by the next single edit's commit.
+// Left in the journal, the import's pages would all be copied by the next single edit's commit,
+// and the journal file would keep the size of the import.
 TEST_F(StoreTest, AnImportLeavesItsPagesInTheFileNotTheJournal) {
   auto store = open_store();
   for (std::size_t rows : {1200u, 40u}) {
@@ -81,6 +98,7 @@ TEST_F(StoreTest, AnImportLeavesItsPagesInTheFileNotTheJournal) {
     store->database().wait_for_queued_writes();
     EXPECT_EQ(static_cast<std::int64_t>(std::filesystem::file_size(file())),
               query("PRAGMA page_count") * query("PRAGMA page_size"));
+    EXPECT_EQ(std::filesystem::file_size(file().string() + "-wal"), 0u);
   }
   EXPECT_EQ(integrity(), "ok");
 }

@@ -124,6 +124,10 @@ TEST_F(CustomPageTest, SavesListsSearchesAndDeletesOneEntry) {
   EXPECT_EQ(blank.refusal(), engine::CUSTOM_DICTIONARY_REFUSAL_EMPTY_ROMAN);
   EXPECT_EQ(blank.detail(), "an entry needs a romanization");
   EXPECT_FALSE(blank.has_entry());
+  const auto broken = save(*handle, "tsia̍h-pn̄g", "食\n飯");
+  EXPECT_EQ(broken.refusal(), engine::CUSTOM_DICTIONARY_REFUSAL_UNSEARCHABLE);
+  EXPECT_EQ(broken.detail(), "the Han text holds a line break");
+  EXPECT_FALSE(broken.has_entry());
   const auto dash = save(*handle, "-", "字");
   EXPECT_EQ(dash.refusal(), engine::CUSTOM_DICTIONARY_REFUSAL_UNSEARCHABLE);
   EXPECT_EQ(dash.detail(), "could not derive search keys for -");
@@ -224,6 +228,17 @@ TEST_F(CustomPageTest, RefusesBadFilesWithoutWritingAnything) {
     EXPECT_EQ(reply.skipped(), 0u);
   }
   EXPECT_EQ(list(*handle, 10).total(), 0u);
+
+  // A carriage return inside a line stays in its field: such a row is skipped, and said so.
+  const auto unfit = import(*handle, "tsia̍h,食\r飯\ntsia̍h-pn̄g,食飯\n");
+  EXPECT_EQ(unfit.refusal(), engine::CUSTOM_DICTIONARY_REFUSAL_NONE);
+  EXPECT_EQ(unfit.imported(), 1u);
+  EXPECT_EQ(unfit.skipped(), 1u);
+  EXPECT_EQ(unfit.detail(),
+            "skipped 1 row that cannot be stored; the first because the Han text holds a line "
+            "break");
+  EXPECT_EQ(import(*handle, "tsia̍h-pn̄g,食飯\n").detail(), "");
+  ASSERT_TRUE(remove(*handle, list(*handle, 10).entries(0).id()));
 
   // Editors often begin a file with a byte-order mark; the reading stays typeable.
   EXPECT_EQ(import(*handle, "\xEF\xBB\xBFtai5-gi2,台語\n").imported(), 1u);

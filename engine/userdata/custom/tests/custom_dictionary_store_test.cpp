@@ -108,6 +108,55 @@ TEST_F(StoreTest, RefusesUnsearchableReadingsAndNewEntriesBeyondTheMaximum) {
             (std::vector<std::string>{"gí"}));
 }
 
+// Syllables joined by hyphens, `characters` long: "ka-ka-…", ending "-a" when odd needs it.
+std::string reading_of(std::size_t characters) {
+  std::string reading = "ka";
+  while (reading.size() + 3 <= characters) reading += "-ka";
+  if (reading.size() + 2 == characters) reading += "-a";
+  return reading;
+}
+
+std::string han_text_of(std::size_t characters) {
+  std::string text;
+  for (std::size_t i = 0; i < characters; ++i) text += "字";
+  return text;
+}
+
+TEST_F(StoreTest, RefusesTextsWithALineBreakOrLongerThanAnyComposition) {
+  auto store = open_store();
+  struct Case {
+    std::string roman;
+    std::string hanzi;
+    std::string refusal;
+  };
+  const Case cases[] = {
+      {"tsia̍h-pn̄g", "食\n飯", "the Han text holds a line break"},
+      {"tsia̍h-pn̄g", "食\r飯", "the Han text holds a line break"},
+      {"tsia̍h\npn̄g", "食飯", "the reading holds a line break"},
+      {"tsiah8\r\n", "食", "the reading holds a line break"},
+      {reading_of(257), "字", "the reading is longer than 256 characters"},
+      {"ji7", han_text_of(257), "the Han text is longer than 256 characters"},
+      {reading_of(256), han_text_of(256), ""},
+  };
+  std::size_t stored = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.refusal);
+    for (const bool learned : {false, true}) {
+      auto row = CustomDictionaryRow::create(c.roman, c.hanzi);
+      auto saved = learned ? store->add_unless_stored(row) : store->upsert(row);
+      if (c.refusal.empty()) {
+        EXPECT_TRUE(saved) << saved.error().describe();
+        continue;
+      }
+      ASSERT_FALSE(saved);
+      EXPECT_EQ(saved.error().kind(), CustomDictionaryError::Kind::Unfit);
+      EXPECT_EQ(saved.error().describe(), c.refusal);
+    }
+    if (c.refusal.empty()) ++stored;
+    EXPECT_EQ(store->count().value(), stored);
+  }
+}
+
 TEST_F(StoreTest, EditsKeepCreationTimeAndPagesFollowTheLastWrite) {
   auto store = open_store();
   ASSERT_TRUE(store->upsert(row_at("old", "tâi", "台", "2020-01-01 00:00:00")));
@@ -202,17 +251,19 @@ TEST_F(StoreTest, TypingPathQueriesSeekTheLookupIndex) {
   }
 }
 
-// A search key left behind by an entry that is gone, as a torn write of another build could.
-void leave_orphan_key(sqlite::Connection& connection) {
+// Search keys left behind by an entry that is gone, as a torn write of another build could:
+// shorter than every key of a real entry, so they come first in any ranking before the join.
+void leave_orphan_keys(sqlite::Connection& connection) {
   ASSERT_TRUE(
-      connection.exec("INSERT INTO custom_search_key (entry_id, family, form, key) "
-                      "VALUES ('GONE', 'tl', 'notone', 'ta')"));
+      connection.exec("INSERT INTO custom_search_key (entry_id, family, form, key) VALUES "
+                      "('GONE', 'tl', 'notone', 't'), ('GONE', 'tl', 'abbrev', 't'), "
+                      "('LOST', 'tl', 'notone', 't')"));
 }
 
-// The keystroke read in one statement, ?4 being the limit and ?5 the LIKE pattern: each entry
-// is ranked by its shortest matching key; rows are cut at the limit-th shortest key before the
-// join. Its temporary B-trees cost more than the read on every key, so the store runs
-// kKeystrokeHits and ranks in C++; this form is the reference it must equal.
+// The keystroke read in one statement, ?4 being the limit and ?5 the LIKE pattern: keys joined
+// to their entries, each entry ranked by its shortest matching key, then ordered and limited.
+// Its temporary B-trees cost more than the read on every key, so the store runs kKeystrokeHits
+// and ranks in C++; this form is the reference it must equal.
 inline constexpr std::string_view kKeystrokeRows =
     "WITH hits(entry_id, len) AS ("
     " SELECT entry_id, length(key) FROM custom_search_key"
@@ -220,13 +271,10 @@ inline constexpr std::string_view kKeystrokeRows =
     "  AND key LIKE ?5 ESCAPE '\\'"
     " UNION ALL"
     " SELECT entry_id, length(key) FROM custom_search_key"
-    "  WHERE family = ?1 AND form = 'abbrev' AND key = ?3),"
-    " best(entry_id, len) AS (SELECT entry_id, min(len) FROM hits GROUP BY entry_id),"
-    " cut(len) AS (SELECT len FROM best WHERE ?4 > 0 ORDER BY len LIMIT 1 OFFSET max(?4, 1) - 1)"
+    "  WHERE family = ?1 AND form = 'abbrev' AND key = ?3)"
     " SELECT d.id, d.roman, d.hanzi, d.created_at, d.updated_at"
-    " FROM best b JOIN custom_dictionary d ON d.id = b.entry_id"
-    " WHERE b.len <= coalesce((SELECT len FROM cut), b.len)"
-    " ORDER BY b.len, d.roman, d.id LIMIT ?4";
+    " FROM hits h JOIN custom_dictionary d ON d.id = h.entry_id"
+    " GROUP BY d.id ORDER BY min(h.len), d.roman, d.id LIMIT ?4";
 
 // The one-statement form of the keystroke read, run on a side connection, as the reference.
 std::vector<std::string> reference_rows(sqlite::Connection& connection, const CustomSearchKey& key,
@@ -243,8 +291,8 @@ std::vector<std::string> reference_rows(sqlite::Connection& connection, const Cu
 
 TEST_F(StoreTest, KeystrokeRowsRankAsTheOneStatementFormDoes) {
   auto store = open_store();
-  // Ties on the shortest key, on the reading, abbreviations, a prefix of another key, and a
-  // key whose entry is gone (it counts towards the cut but gives no row).
+  // Ties on the shortest key, on the reading, abbreviations, a prefix of another key, and keys
+  // whose entry is gone (they give no row and take no place).
   const std::pair<const char*, const char*> entries[] = {
       {"tâi", "台"},
       {"tâi", "抬"},
@@ -263,7 +311,7 @@ TEST_F(StoreTest, KeystrokeRowsRankAsTheOneStatementFormDoes) {
     ASSERT_TRUE(store->upsert(CustomDictionaryRow::create(roman, hanzi)));
   }
   sqlite::Connection connection = side();
-  leave_orphan_key(connection);
+  leave_orphan_keys(connection);
   const char* typed[] = {"t", "ta", "tai", "taig", "tg", "tsia", "tsiah", "x", "t%"};
   for (const char* text : typed) {
     const auto key = derive_custom_query_key(text, "tl");
