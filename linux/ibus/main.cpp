@@ -8,6 +8,7 @@
 #include "linux/ibus/serve.h"
 #include "linux/ibus/session_runtime.h"
 #include "linux/platform/launcher.h"
+#include "sowlan_version.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ int main(int argc, char** argv) {
   // Only "--version" means anything; whatever else the daemon passes is ignored.
   for (int i = 1; i < argc; ++i) {
     if (std::string_view(argv[i]) == "--version") {
-      std::fputs(SOWLAN_PACKAGE_VERSION "\n", stdout);
+      std::fputs(SOWLAN_VERSION "\n", stdout);
       return std::fflush(stdout) == 0 ? 0 : 1;
     }
   }

@@ -6,10 +6,12 @@
 #include <limits>
 #include <string_view>
 
+#include "sowlan_version.h"
+
 namespace hoana::desktop_core::dictionary_artifacts {
 
 // The program's own version, whose number the runtime sends with the install.
-inline constexpr std::string_view kProgramVersion = "3.8.0";
+inline constexpr std::string_view kProgramVersion = SOWLAN_VERSION;
 
 namespace detail {
 

@@ -4,9 +4,10 @@
 # context, checks the property menu at every focus-in (built again after a settings change),
 # that an idle engine sends no table, preedit or commit for the client's content type, reset and
 # focus-out or a panel's PageDown, that an outsider is refused, switches away and sees the
-# engine object go; when typing, restarts the daemon and types again. The daemon may log no
-# GLib-CRITICAL and no warning beyond its own start-up's. Prints "ATTACHED: <engine path>" once
-# attached.
+# engine object go; when typing, restarts the daemon and types again. The daemon keeps its
+# registry cache, as on desktops, and may log no GLib-CRITICAL (writing the cache asserts on
+# component fields it lacks) and no warning beyond its own start-up's. Prints
+# "ATTACHED: <engine path>" once attached.
 #   ibus_client.py DIR   (IBUS_ADDRESS_FILE set, or DISPLAY to find the socket file by)
 import json
 import os
@@ -374,7 +375,7 @@ def main():
     with open(log_path, "w") as log:
         daemon = subprocess.Popen(
             ["/usr/bin/ibus-daemon", "--panel=disable", "--emoji-extension=disable",
-             "--config=disable", "--cache=none", "--verbose"], stdout=log, stderr=subprocess.STDOUT)
+             "--config=disable", "--cache=auto", "--verbose"], stdout=log, stderr=subprocess.STDOUT)
     try:
         check(tmp, log_path)
     finally:
