@@ -104,7 +104,7 @@ std::optional<std::vector<FollowingRow>> UserAssociationStore::rows_following(
   return database_.try_read([&](sqlite::Connection& reader)
                                 -> sqlite::Result<std::vector<FollowingRow>> {
     std::string key = database::kept_key({prev_word, prev_tl, std::to_string(bound_limit)});
-    return kept_.answer(reader, std::move(key), [&]() -> sqlite::Result<std::vector<FollowingRow>> {
+    return kept_->answer(reader, std::move(key), [&]() -> sqlite::Result<std::vector<FollowingRow>> {
       auto statement = reader.cached(
           "SELECT next_word, next_tl, count, CAST(strftime('%s', last_used) AS INTEGER) * 1000 "
           "FROM user_association WHERE prev_word = ?1 ORDER BY "

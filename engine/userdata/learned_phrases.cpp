@@ -169,7 +169,7 @@ std::vector<LearnedPhraseRow> LearnedPhraseStore::rows_matching(const CustomSear
       [&](sqlite::Connection& reader) -> sqlite::Result<std::vector<LearnedPhraseRow>> {
         std::string kept_key =
             database::kept_key({key.family, key.form, key.key, std::to_string(limit)});
-        return kept_.answer(
+        return kept_->answer(
             reader, std::move(kept_key), [&]() -> sqlite::Result<std::vector<LearnedPhraseRow>> {
               auto filed = any_phrase_filed(reader, key);
               if (!filed) return std::unexpected(filed.error());

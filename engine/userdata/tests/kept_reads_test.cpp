@@ -33,7 +33,7 @@ Reads read_all(stores::UserDataStores& set) {
   const std::vector<std::string> words = {"食", "飯", "菜", "食"};
   const auto key = phonetics::custom_search::derive_custom_query_key("tsiah", "tl");
   Reads reads;
-  const auto usage = set.frequency->kept_rows_for_words(words);
+  const auto usage = set.frequency->rows_for_words(words);
   EXPECT_TRUE(usage);
   for (const auto& row : usage.value_or(std::vector<frequency::FrequencyRow>{})) {
     reads.usage.push_back(row.word + "/" + row.tl + "/" + std::to_string(row.count));
