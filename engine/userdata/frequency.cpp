@@ -1,10 +1,12 @@
 #include "engine/userdata/frequency.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <unordered_set>
 
+#include "engine/userdata/kept_write.h"
 #include "engine/userdata/table_jobs.h"
 #include "engine/userdata/transaction.h"
 
@@ -76,6 +78,19 @@ sqlite::Result<std::vector<FrequencyRow>> chunk_rows(sqlite::Connection& reader,
   return rows;
 }
 
+// After a count went up: the word's rows as the writer now reads them, or, after pruning, none
+// of the kept answers.
+std::function<void(Kept::Values&)> renewed_rows(sqlite::Connection& writer, std::string word,
+                                                bool pruned) {
+  if (pruned) return [](Kept::Values& values) { values.clear(); };
+  std::vector<std::string> words{word};
+  auto read = seek_rows(writer, words);
+  if (!read) return [word = std::move(word)](Kept::Values& values) { values.erase(word); };
+  return [word = std::move(word), rows = std::move(read->front())](Kept::Values& values) {
+    values.insert_or_assign(word, rows);
+  };
+}
+
 }  // namespace
 
 UserFrequencyStore::UserFrequencyStore(std::filesystem::path path, database::JournalMode journal,
@@ -86,18 +101,24 @@ void UserFrequencyStore::record(std::string_view word, std::string_view tl) {
   if (word.empty()) return;
   std::optional<capacity::CapacityLimits> prune;
   if (capacity_.should_enforce(1)) prune = capacity_.limits();
-  database_.write([word = std::string(word), tl = std::string(tl),
-                   prune](sqlite::Connection& writer) -> sqlite::Result<> {
-    auto upsert = writer.cached(
-        "INSERT INTO user_frequency (word, tl, count, last_used) "
-        "VALUES (?1, ?2, 1, CURRENT_TIMESTAMP) ON CONFLICT(word, tl) "
-        "DO UPDATE SET count = count + 1, last_used = CURRENT_TIMESTAMP");
-    if (!upsert) return std::unexpected(upsert.error());
-    if (auto bound = database::bind_texts(**upsert, {word, tl}); !bound) return bound;
-    if (auto ran = (*upsert)->run(); !ran) return ran;
-    if (prune) return prune->enforce(writer);
-    return {};
-  });
+  database::write_keeping(
+      database_,
+      [word = std::string(word), tl = std::string(tl),
+       prune](sqlite::Connection& writer) -> sqlite::Result<> {
+        auto upsert = writer.cached(
+            "INSERT INTO user_frequency (word, tl, count, last_used) "
+            "VALUES (?1, ?2, 1, CURRENT_TIMESTAMP) ON CONFLICT(word, tl) "
+            "DO UPDATE SET count = count + 1, last_used = CURRENT_TIMESTAMP");
+        if (!upsert) return std::unexpected(upsert.error());
+        if (auto bound = database::bind_texts(**upsert, {word, tl}); !bound) return bound;
+        if (auto ran = (*upsert)->run(); !ran) return ran;
+        if (prune) return prune->enforce(writer);
+        return {};
+      },
+      kept_,
+      [word = std::string(word), pruned = prune.has_value()](sqlite::Connection& writer) {
+        return renewed_rows(writer, word, pruned);
+      });
 }
 
 std::optional<std::vector<FrequencyRow>> UserFrequencyStore::rows_for_words(

@@ -11,6 +11,7 @@
 
 #include "engine/lexicon/tests/test_files.h"
 #include "engine/phonetics/custom_search.h"
+#include "engine/userdata/commit_watch.h"
 #include "engine/userdata/stores.h"
 #include "engine/userdata/tests/store_fixture.h"
 #include "engine/userdata/transaction.h"
@@ -127,6 +128,46 @@ TEST_F(KeptReads, AReadThatThrowsLeavesNoTransactionOpen) {
   const auto after = sqlite::in_read_transaction(reader, count);
   ASSERT_TRUE(after);
   EXPECT_EQ(*after, 1);
+}
+
+// The stamp moves with every commit, from any connection, in either journal mode, and the
+// worker's watch hands on its own commits' stamps only when no other connection committed.
+TEST(CommitStamps, MoveWithEveryCommitAndTheWatchSeesOnlyItsOwn) {
+  for (const char* journal : {"WAL", "DELETE"}) {
+    SCOPED_TRACE(journal);
+    lexicon::testing::TempDir dir;
+    sqlite::Connection writer = testing::connect(dir / "store.db");
+    testing::exec(writer, std::string("PRAGMA journal_mode = ") + journal);
+    testing::exec(writer, "CREATE TABLE t (x INTEGER)");
+    sqlite::Connection other = testing::connect(dir / "store.db");
+    auto reader = sqlite::Connection::open(dir / "store.db", sqlite::OpenMode::ReadOnly);
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(testing::query(*reader, "SELECT COUNT(*) FROM t"), 0);
+
+    const auto first = reader->commit_stamp();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(reader->commit_stamp(), first);
+    database::CommitWatch watch = database::CommitWatch::before(writer);
+    testing::exec(writer, "INSERT INTO t VALUES (1)");
+    const auto own = watch.after(writer);
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->first, *first);
+    EXPECT_NE(own->second, *first);
+    EXPECT_EQ(reader->commit_stamp(), own->second);
+
+    // Another connection's commit after the worker's own: not the worker's to hand on.
+    watch = database::CommitWatch::before(writer);
+    testing::exec(writer, "INSERT INTO t VALUES (2)");
+    testing::exec(other, "INSERT INTO t VALUES (3)");
+    EXPECT_FALSE(watch.after(writer));
+    EXPECT_NE(reader->commit_stamp(), own->second);
+
+    // Nothing committed: the same stamp on both sides.
+    watch = database::CommitWatch::before(writer);
+    const auto none = watch.after(writer);
+    ASSERT_TRUE(none);
+    EXPECT_EQ(none->first, none->second);
+  }
 }
 
 }  // namespace
