@@ -58,10 +58,15 @@ class KeptReads {
         : owner_(owner), lock_(owner.mutex_, std::try_to_lock) {
       if (!lock_) return;
       stamp_ = reader.commit_stamp();
-      if (stamp_ != owner_.stamp_) {
-        owner_.values_.clear();
-        owner_.stamp_ = stamp_;
+      if (stamp_ == owner_.stamp_) return;
+      // The change may be the worker's own, whose answers it is about to hand over: read
+      // around the kept ones until it has.
+      if (owner_.writing_ > 0) {
+        lock_.unlock();
+        return;
       }
+      owner_.values_.clear();
+      owner_.stamp_ = stamp_;
     }
     KeptReads& owner_;
     std::unique_lock<std::mutex> lock_;
@@ -81,16 +86,22 @@ class KeptReads {
     return fresh;
   }
 
-  // The worker's side, after its own commit took the file from stamp `before` to `after` with
-  // no other connection's commit in between: `update` brings the kept answers from the one to
-  // the other. Kept answers of another stamp are left to the reader's next pass to drop.
-  void after_commit(const sqlite::CommitStamp& before, const sqlite::CommitStamp& after,
-                    const std::function<void(Values&)>& update) {
+  // The worker's side, around a write of its own.
+  void begin_write() {
     std::lock_guard lock(mutex_);
-    if (stamp_ != before) return;
-    update(values_);
+    ++writing_;
+  }
+  // Given the stamps before and after, when its commit alone took the file from the one to the
+  // other, `update` brings the kept answers along. Kept answers of another stamp are left to the
+  // reader's next pass to drop.
+  void end_write(const std::optional<std::pair<sqlite::CommitStamp, sqlite::CommitStamp>>& stamps,
+                 const std::function<void(Values&)>& update) {
+    std::lock_guard lock(mutex_);
+    --writing_;
+    if (!stamps || stamp_ != stamps->first) return;
+    if (update) update(values_);
     if (values_.size() > most_) values_.clear();
-    stamp_ = after;
+    stamp_ = stamps->second;
   }
 
  private:
@@ -98,6 +109,7 @@ class KeptReads {
   std::mutex mutex_;
   std::optional<sqlite::CommitStamp> stamp_;
   Values values_;
+  int writing_ = 0;
 };
 
 // A key of several texts; a NUL cannot end one part early, as each is length-prefixed.

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -53,12 +54,18 @@ void write_keeping(UserDataDatabase& database,
                    std::shared_ptr<KeptReads<V>> kept, Applied<V> applied) {
   database.write([work = std::move(work), kept = std::move(kept), applied = std::move(applied)](
                      sqlite::Connection& writer) mutable -> sqlite::Result<> {
+    kept->begin_write();
+    // Ends the write even when the work throws; the answers then stand for the old stamp.
+    struct Ending {
+      KeptReads<V>& kept;
+      std::optional<CommitWatch::Stamps> stamps;
+      std::function<void(typename KeptReads<V>::Values&)> update;
+      ~Ending() { kept.end_write(stamps, update); }
+    } ending{*kept, std::nullopt, nullptr};
     const CommitWatch watch = CommitWatch::before(writer);
     if (auto done = work(writer); !done) return done;
-    const auto update = applied(writer);
-    if (const auto stamps = watch.after(writer)) {
-      kept->after_commit(stamps->first, stamps->second, update);
-    }
+    ending.update = applied(writer);
+    ending.stamps = watch.after(writer);
     return {};
   });
 }

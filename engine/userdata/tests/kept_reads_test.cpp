@@ -6,12 +6,14 @@
 #include <chrono>
 #include <functional>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/lexicon/tests/test_files.h"
 #include "engine/phonetics/custom_search.h"
 #include "engine/userdata/commit_watch.h"
+#include "engine/userdata/kept_reads.h"
 #include "engine/userdata/stores.h"
 #include "engine/userdata/tests/store_fixture.h"
 #include "engine/userdata/transaction.h"
@@ -168,6 +170,53 @@ TEST(CommitStamps, MoveWithEveryCommitAndTheWatchSeesOnlyItsOwn) {
     ASSERT_TRUE(none);
     EXPECT_EQ(none->first, none->second);
   }
+}
+
+// The worker's commit moves the stamp before it hands its answers over: a pass in between reads
+// around the kept answers instead of dropping them, and the hand-over then stands.
+TEST(CommitStamps, APassDuringTheWorkersWriteLeavesTheKeptAnswersToIt) {
+  lexicon::testing::TempDir dir;
+  sqlite::Connection writer = testing::connect(dir / "store.db");
+  testing::exec(writer, "PRAGMA journal_mode = WAL");
+  testing::exec(writer, "CREATE TABLE t (x INTEGER)");
+  auto reader = sqlite::Connection::open(dir / "store.db", sqlite::OpenMode::ReadOnly);
+  ASSERT_TRUE(reader);
+  EXPECT_EQ(testing::query(*reader, "SELECT COUNT(*) FROM t"), 0);
+  database::KeptReads<int> kept(8);
+  const auto keep = [&](int value) {
+    auto pass = kept.begin(*reader);
+    ASSERT_TRUE(pass.can_keep(*reader));
+    pass.keep("a", value);
+  };
+  const auto found = [&]() -> std::optional<int> {
+    auto pass = kept.begin(*reader);
+    const int* value = pass.find("a");
+    return value ? std::optional(*value) : std::nullopt;
+  };
+  const auto commit = [&] {
+    const database::CommitWatch watch = database::CommitWatch::before(writer);
+    testing::exec(writer, "INSERT INTO t VALUES (1)");
+    return watch.after(writer);
+  };
+  const auto to = [](int value) {
+    return [value](database::KeptReads<int>::Values& values) { values["a"] = value; };
+  };
+
+  keep(1);
+  kept.begin_write();
+  const auto stamps = commit();
+  ASSERT_TRUE(stamps);
+  EXPECT_EQ(found(), std::nullopt);
+  kept.end_write(stamps, to(2));
+  EXPECT_EQ(found(), 2);
+
+  // Without a write of the worker's in progress, a moved stamp drops the answers, and a late
+  // hand-over for the old stamp is refused.
+  const auto unannounced = commit();
+  EXPECT_EQ(found(), std::nullopt);
+  kept.begin_write();
+  kept.end_write(unannounced, to(3));
+  EXPECT_EQ(found(), std::nullopt);
 }
 
 }  // namespace
