@@ -137,14 +137,7 @@ void time_sessions(benchmark::State& state, const std::vector<Session>& all) {
     for (std::size_t i = before; i < times.size(); ++i) sum += times[i];
     state.SetIterationTime(std::chrono::duration<double>(sum).count());
   }
-  using hoana::bench::typing::quantile_us;
-  state.counters["p50_us"] = quantile_us(times, 0.50);
-  state.counters["p90_us"] = quantile_us(times, 0.90);
-  state.counters["p99_us"] = quantile_us(times, 0.99);
-  state.counters["max_us"] = quantile_us(times, 1.0);
-  state.counters["keys"] =
-      static_cast<double>(times.size()) / static_cast<double>(state.iterations());
-  state.counters["peak_rss_mb"] = hoana::bench::typing::peak_rss_mb();
+  hoana::bench::report_key_times(state, times);
 }
 
 void typing_sessions(benchmark::State& state) {

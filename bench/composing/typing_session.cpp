@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include "bench/shipped_dictionaries.h"
 #include "engine/composing/requests.h"
@@ -161,23 +160,6 @@ void run_session(const Session& session, KeyTimes& times) {
   for (int picks = 0; picks < kMostPicks && driver.commit_first(took); ++picks) {
     times.push_back(took);
   }
-}
-
-double quantile_us(KeyTimes times, double q) {
-  if (times.empty()) return 0.0;
-  const std::size_t at =
-      std::min(times.size() - 1, static_cast<std::size_t>(q * static_cast<double>(times.size())));
-  std::nth_element(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(at), times.end());
-  return static_cast<double>(times[at].count()) / 1000.0;
-}
-
-double peak_rss_mb() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
-  }
-  return 0.0;
 }
 
 }  // namespace hoana::bench::typing

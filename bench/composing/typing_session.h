@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/key_times.h"
 #include "protos/envelope.pb.h"
 
 namespace hoana::bench::typing {
@@ -26,8 +27,7 @@ struct Session {
   std::string keys;  // typed one character a key; phonetic symbols go as TpsKey
 };
 
-// Elapsed time of every key, in the order sent.
-using KeyTimes = std::vector<std::chrono::nanoseconds>;
+using hoana::bench::KeyTimes;
 
 // The dictionaries of $SOWLAN_DATA_DIR/dictionaries, else the build tree's; false when they
 // do not install.
@@ -69,10 +69,5 @@ class Driver {
 
 // Types the session from idle and commits it; appends every key's time.
 void run_session(const Session& session, KeyTimes& times);
-
-// The value at quantile q (0..1) of the times, in microseconds.
-double quantile_us(KeyTimes times, double q);
-// VmHWM of this process, in MB.
-double peak_rss_mb();
 
 }  // namespace hoana::bench::typing

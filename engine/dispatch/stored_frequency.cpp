@@ -18,7 +18,7 @@ void frequency_entry(ranking::score::FrequencyMap& map,
 ranking::score::FrequencyMap StoredFrequency::rows_for_words(std::span<const std::string> words) {
   ranking::score::FrequencyMap map;
   if (!stores_.frequency) return map;
-  const auto rows = stores_.frequency->kept_rows_for_words(words);
+  const auto rows = stores_.frequency->rows_for_words(words);
   if (!rows) return map;
   for (const userdata::frequency::FrequencyRow& row : *rows) frequency_entry(map, row);
   return map;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/userdata/kept_write.h"
 #include "engine/userdata/table_jobs.h"
 #include "engine/userdata/transaction.h"
 
@@ -78,23 +79,33 @@ void UserAssociationStore::record(const std::vector<AssociationPair>& pairs) {
   if (kept.empty()) return;
   std::optional<capacity::CapacityLimits> prune;
   if (capacity_.should_enforce(kept.size())) prune = capacity_.limits();
-  database_.write([kept = std::move(kept), prune](sqlite::Connection& writer) {
-    return sqlite::in_transaction(writer, [&]() -> sqlite::Result<> {
-      auto upsert = writer.cached(std::string(kUpsertOne));
-      if (!upsert) return std::unexpected(upsert.error());
-      for (const AssociationPair& pair : kept) {
-        (*upsert)->reset();
-        if (auto bound = database::bind_texts(
-                **upsert, {pair.prev_word, pair.prev_tl, pair.next_word, pair.next_tl});
-            !bound) {
-          return bound;
-        }
-        if (auto ran = (*upsert)->run(); !ran) return ran;
-      }
-      if (prune) return prune->enforce(writer);
-      return {};
-    });
-  });
+  // The followers of each first word may have changed; the others stand.
+  std::vector<std::string> changed;
+  for (const AssociationPair& pair : kept) changed.push_back(database::kept_key({pair.prev_word}));
+  database::Applied<std::vector<FollowingRow>> applied =
+      [changed = std::move(changed), pruned = prune.has_value()](sqlite::Connection&) {
+        return database::forgetting<std::vector<FollowingRow>>(changed, pruned);
+      };
+  database::write_keeping(
+      database_,
+      [kept = std::move(kept), prune](sqlite::Connection& writer) {
+        return sqlite::in_transaction(writer, [&]() -> sqlite::Result<> {
+          auto upsert = writer.cached(std::string(kUpsertOne));
+          if (!upsert) return std::unexpected(upsert.error());
+          for (const AssociationPair& pair : kept) {
+            (*upsert)->reset();
+            if (auto bound = database::bind_texts(
+                    **upsert, {pair.prev_word, pair.prev_tl, pair.next_word, pair.next_tl});
+                !bound) {
+              return bound;
+            }
+            if (auto ran = (*upsert)->run(); !ran) return ran;
+          }
+          if (prune) return prune->enforce(writer);
+          return {};
+        });
+      },
+      kept_, std::move(applied));
 }
 
 std::optional<std::vector<FollowingRow>> UserAssociationStore::rows_following(
@@ -104,21 +115,22 @@ std::optional<std::vector<FollowingRow>> UserAssociationStore::rows_following(
   return database_.try_read([&](sqlite::Connection& reader)
                                 -> sqlite::Result<std::vector<FollowingRow>> {
     std::string key = database::kept_key({prev_word, prev_tl, std::to_string(bound_limit)});
-    return kept_.answer(reader, std::move(key), [&]() -> sqlite::Result<std::vector<FollowingRow>> {
-      auto statement = reader.cached(
-          "SELECT next_word, next_tl, count, CAST(strftime('%s', last_used) AS INTEGER) * 1000 "
-          "FROM user_association WHERE prev_word = ?1 ORDER BY "
-          "CASE WHEN prev_tl = ?2 THEN 0 WHEN prev_tl = '' THEN 1 ELSE 2 END, "
-          "count DESC, last_used DESC, id ASC LIMIT ?3");
-      if (!statement) return std::unexpected(statement.error());
-      if (auto bound = database::bind_texts(**statement, {prev_word, prev_tl}); !bound) {
-        return std::unexpected(bound.error());
-      }
-      if (auto bound = (*statement)->bind(3, bound_limit); !bound) {
-        return std::unexpected(bound.error());
-      }
-      return database::collect_rows(**statement, decode_following);
-    });
+    return kept_->answer(
+        reader, std::move(key), [&]() -> sqlite::Result<std::vector<FollowingRow>> {
+          auto statement = reader.cached(
+              "SELECT next_word, next_tl, count, CAST(strftime('%s', last_used) AS INTEGER) * 1000 "
+              "FROM user_association WHERE prev_word = ?1 ORDER BY "
+              "CASE WHEN prev_tl = ?2 THEN 0 WHEN prev_tl = '' THEN 1 ELSE 2 END, "
+              "count DESC, last_used DESC, id ASC LIMIT ?3");
+          if (!statement) return std::unexpected(statement.error());
+          if (auto bound = database::bind_texts(**statement, {prev_word, prev_tl}); !bound) {
+            return std::unexpected(bound.error());
+          }
+          if (auto bound = (*statement)->bind(3, bound_limit); !bound) {
+            return std::unexpected(bound.error());
+          }
+          return database::collect_rows(**statement, decode_following);
+        });
   });
 }
 

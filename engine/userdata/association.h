@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -72,8 +73,8 @@ class UserAssociationStore {
  private:
   database::UserDataDatabase database_;
   capacity::LearningCapacity capacity_;
-  // Behind the reader's lock.
-  database::KeptReads<std::vector<FollowingRow>> kept_{256};
+  std::shared_ptr<database::KeptReads<std::vector<FollowingRow>>> kept_ =
+      std::make_shared<database::KeptReads<std::vector<FollowingRow>>>(256);
 };
 
 }  // namespace hoana::userdata::association

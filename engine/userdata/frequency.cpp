@@ -1,10 +1,12 @@
 #include "engine/userdata/frequency.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <unordered_set>
 
+#include "engine/userdata/kept_write.h"
 #include "engine/userdata/table_jobs.h"
 #include "engine/userdata/transaction.h"
 
@@ -20,33 +22,6 @@ constexpr std::string_view kColumns =
     "FROM user_frequency";
 
 constexpr database::SchemaDescription kSchema{&apply_schema, 2, true};
-
-std::string chunk_query(std::size_t words) {
-  std::string sql(kColumns);
-  sql += " WHERE word IN (";
-  for (std::size_t i = 0; i < words; ++i) sql += i == 0 ? "?" : ",?";
-  sql += ")";
-  return sql;
-}
-
-sqlite::Result<std::vector<FrequencyRow>> read_rows(sqlite::Connection& reader,
-                                                    std::span<const std::string> words) {
-  std::vector<FrequencyRow> rows;
-  for (std::size_t start = 0; start < words.size(); start += kChunk) {
-    const std::size_t size = std::min(kChunk, words.size() - start);
-    auto statement = reader.cached(chunk_query(size));
-    if (!statement) return std::unexpected(statement.error());
-    for (std::size_t i = 0; i < size; ++i) {
-      if (auto bound = (*statement)->bind(static_cast<int>(i + 1), words[start + i]); !bound) {
-        return std::unexpected(bound.error());
-      }
-    }
-    auto chunk = database::collect_rows(**statement, decode_row);
-    if (!chunk) return std::unexpected(chunk.error());
-    std::move(chunk->begin(), chunk->end(), std::back_inserter(rows));
-  }
-  return rows;
-}
 
 // The rows of a few words, one index seek each: an IN list would build a temporary B-tree on
 // every run. The words are sorted into SQLite's binary order, so that their rows one after
@@ -68,12 +43,12 @@ sqlite::Result<std::vector<std::vector<FrequencyRow>>> seek_rows(sqlite::Connect
   return rows;
 }
 
-// The rows of each word once: kept ones from `kept`, the others read and then kept, a word
-// without rows as none.
-sqlite::Result<std::vector<FrequencyRow>> kept_rows(
-    sqlite::Connection& reader, database::KeptReads<std::vector<FrequencyRow>>& kept,
-    std::span<const std::string> words) {
-  if (auto checked = kept.check(reader); !checked) return std::unexpected(checked.error());
+using Kept = database::KeptReads<std::vector<FrequencyRow>>;
+
+// The rows of each word of one chunk once, in the order the chunk's IN-list read gives them:
+// kept ones from the pass, the others read and then kept, a word without rows as none.
+sqlite::Result<std::vector<FrequencyRow>> chunk_rows(sqlite::Connection& reader, Kept::Pass& kept,
+                                                     std::span<const std::string> words) {
   std::vector<FrequencyRow> rows;
   std::vector<std::string> unknown;
   std::unordered_set<std::string_view> asked;
@@ -85,17 +60,35 @@ sqlite::Result<std::vector<FrequencyRow>> kept_rows(
       unknown.push_back(word);
     }
   }
-  if (unknown.empty()) return rows;
-  auto read = seek_rows(reader, unknown);
-  if (!read) return std::unexpected(read.error());
-  // Words without rows are kept too: most listed words were never committed.
-  kept.reserve_room(unknown.size());
-  for (std::size_t i = 0; i < unknown.size(); ++i) {
-    std::vector<FrequencyRow>& own = (*read)[i];
-    rows.insert(rows.end(), own.begin(), own.end());
-    kept.keep(std::move(unknown[i]), std::move(own));
+  if (!unknown.empty()) {
+    auto read = sqlite::in_read_transaction(reader, [&] { return seek_rows(reader, unknown); });
+    if (!read) return std::unexpected(read.error());
+    // Words without rows are kept too: most listed words were never committed.
+    const bool keep = kept.can_keep(reader);
+    if (keep) kept.reserve_room(unknown.size());
+    for (std::size_t i = 0; i < unknown.size(); ++i) {
+      std::vector<FrequencyRow>& own = (*read)[i];
+      rows.insert(rows.end(), own.begin(), own.end());
+      if (keep) kept.keep(std::move(unknown[i]), std::move(own));
+    }
   }
+  std::sort(rows.begin(), rows.end(), [](const FrequencyRow& a, const FrequencyRow& b) {
+    return a.word != b.word ? a.word < b.word : a.tl < b.tl;
+  });
   return rows;
+}
+
+// After a count went up: the word's rows as the writer now reads them, or, after pruning, none
+// of the kept answers.
+std::function<void(Kept::Values&)> renewed_rows(sqlite::Connection& writer, std::string word,
+                                                bool pruned) {
+  if (pruned) return [](Kept::Values& values) { values.clear(); };
+  std::vector<std::string> words{word};
+  auto read = seek_rows(writer, words);
+  if (!read) return [word = std::move(word)](Kept::Values& values) { values.erase(word); };
+  return [word = std::move(word), rows = std::move(read->front())](Kept::Values& values) {
+    values.insert_or_assign(word, rows);
+  };
 }
 
 }  // namespace
@@ -108,34 +101,41 @@ void UserFrequencyStore::record(std::string_view word, std::string_view tl) {
   if (word.empty()) return;
   std::optional<capacity::CapacityLimits> prune;
   if (capacity_.should_enforce(1)) prune = capacity_.limits();
-  database_.write([word = std::string(word), tl = std::string(tl),
-                   prune](sqlite::Connection& writer) -> sqlite::Result<> {
-    auto upsert = writer.cached(
-        "INSERT INTO user_frequency (word, tl, count, last_used) "
-        "VALUES (?1, ?2, 1, CURRENT_TIMESTAMP) ON CONFLICT(word, tl) "
-        "DO UPDATE SET count = count + 1, last_used = CURRENT_TIMESTAMP");
-    if (!upsert) return std::unexpected(upsert.error());
-    if (auto bound = database::bind_texts(**upsert, {word, tl}); !bound) return bound;
-    if (auto ran = (*upsert)->run(); !ran) return ran;
-    if (prune) return prune->enforce(writer);
-    return {};
-  });
+  database::write_keeping(
+      database_,
+      [word = std::string(word), tl = std::string(tl),
+       prune](sqlite::Connection& writer) -> sqlite::Result<> {
+        auto upsert = writer.cached(
+            "INSERT INTO user_frequency (word, tl, count, last_used) "
+            "VALUES (?1, ?2, 1, CURRENT_TIMESTAMP) ON CONFLICT(word, tl) "
+            "DO UPDATE SET count = count + 1, last_used = CURRENT_TIMESTAMP");
+        if (!upsert) return std::unexpected(upsert.error());
+        if (auto bound = database::bind_texts(**upsert, {word, tl}); !bound) return bound;
+        if (auto ran = (*upsert)->run(); !ran) return ran;
+        if (prune) return prune->enforce(writer);
+        return {};
+      },
+      kept_,
+      [word = std::string(word), pruned = prune.has_value()](sqlite::Connection& writer) {
+        return renewed_rows(writer, word, pruned);
+      });
 }
 
 std::optional<std::vector<FrequencyRow>> UserFrequencyStore::rows_for_words(
     std::span<const std::string> words) {
   if (words.empty()) return std::vector<FrequencyRow>{};
   return database_.try_read(
-      [words](sqlite::Connection& reader) { return read_rows(reader, words); });
-}
-
-std::optional<std::vector<FrequencyRow>> UserFrequencyStore::kept_rows_for_words(
-    std::span<const std::string> words) {
-  if (words.empty()) return std::vector<FrequencyRow>{};
-  return database_.try_read([&](sqlite::Connection& reader) {
-    // One snapshot for the version check and every word's rows.
-    return sqlite::in_read_transaction(reader, [&] { return kept_rows(reader, kept_, words); });
-  });
+      [&](sqlite::Connection& reader) -> sqlite::Result<std::vector<FrequencyRow>> {
+        Kept::Pass kept = kept_->begin(reader);
+        std::vector<FrequencyRow> rows;
+        for (std::size_t start = 0; start < words.size(); start += kChunk) {
+          auto chunk = chunk_rows(reader, kept,
+                                  words.subspan(start, std::min(kChunk, words.size() - start)));
+          if (!chunk) return std::unexpected(chunk.error());
+          std::move(chunk->begin(), chunk->end(), std::back_inserter(rows));
+        }
+        return rows;
+      });
 }
 
 std::optional<std::vector<FrequencyRow>> UserFrequencyStore::all_rows() {

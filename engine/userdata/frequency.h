@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -49,11 +50,11 @@ class UserFrequencyStore {
 
   // Queued: adds one to the (word, reading) count; an empty word records nothing.
   void record(std::string_view word, std::string_view tl);
-  // Rows of the given words, in chunks of 500; nothing when the reader is unavailable.
+  // Rows of the given words, in chunks of 500 (a word given twice in one chunk matches once),
+  // each chunk's rows in the order of the word and reading; nothing when the reader is
+  // unavailable. Words read before are answered from memory: the typing path lists many of the
+  // same words key after key.
   std::optional<std::vector<FrequencyRow>> rows_for_words(std::span<const std::string> words);
-  // The same rows (each word's once, in another order), reading from the file only the words not
-  // read since it last changed: the typing path lists many of the same words key after key.
-  std::optional<std::vector<FrequencyRow>> kept_rows_for_words(std::span<const std::string> words);
   std::optional<std::vector<FrequencyRow>> all_rows();
   std::expected<std::uint64_t, database::UserDataDatabaseError> import_merge(
       std::vector<FrequencyEntry> entries);
@@ -62,8 +63,9 @@ class UserFrequencyStore {
  private:
   database::UserDataDatabase database_;
   capacity::LearningCapacity capacity_;
-  // The rows of each word asked for, none for a word without rows; behind the reader's lock.
-  database::KeptReads<std::vector<FrequencyRow>> kept_{4096};
+  // The rows of each word asked for, none for a word without rows.
+  std::shared_ptr<database::KeptReads<std::vector<FrequencyRow>>> kept_ =
+      std::make_shared<database::KeptReads<std::vector<FrequencyRow>>>(4096);
 };
 
 }  // namespace hoana::userdata::frequency

@@ -1,12 +1,15 @@
-// Answers of a store's reader kept while its file stays unchanged. The typing path asks the same
-// questions key after key (the usage of words listed again, the followers of one context word);
-// SQLite's data version tells whether any connection, this process's writer or another
-// program's, committed since the answers were read, and then they are all dropped.
+// Answers of a store's reader kept in memory while the file's committed content stays the same.
+// The typing path asks the same questions key after key (the usage of words listed again, the
+// followers of one context word); the file's commit stamp, a few loads from memory, tells whether
+// any connection committed since, and the store's own worker brings the kept answers up to date
+// when it commits, so that a key reads the file only for questions not asked before.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,66 +21,95 @@
 
 namespace hoana::userdata::database {
 
-// Used only inside the reader's lock, as the reader connection is.
 template <typename V>
 class KeptReads {
  public:
+  using Values = hoana::text::TextMap<V>;
+
   explicit KeptReads(std::size_t most) : most_(most) {}
 
-  // Call first in every read, inside the read's transaction, so that the version and the
-  // answers come from one snapshot: drops the kept answers when the file changed since they
-  // were read.
-  sqlite::Result<> check(sqlite::Connection& reader) {
-    auto version = reader.data_version();
-    if (!version) {
-      forget();
-      return std::unexpected(version.error());
+  // The reader's side, under the reader's lock: a pass that sees the answers kept for the file
+  // as it is now, or nothing kept when the worker is busy updating them or the file has no
+  // stamp.
+  class Pass {
+   public:
+    const V* find(std::string_view key) const {
+      if (!lock_) return nullptr;
+      const auto found = owner_.values_.find(key);
+      return found == owner_.values_.end() ? nullptr : &found->second;
     }
-    if (version_ != *version) {
-      values_.clear();
-      version_ = *version;
+    // Keeps answers read in this pass only when nothing was committed since it began: then they
+    // are the file's content at the kept stamp.
+    bool can_keep(sqlite::Connection& reader) const {
+      return lock_ && stamp_ && reader.commit_stamp() == stamp_;
     }
-    return {};
-  }
+    // Makes room for `count` more answers; pointers from find() do not outlive this call.
+    void reserve_room(std::size_t count) {
+      if (owner_.values_.size() + count > owner_.most_) owner_.values_.clear();
+    }
+    void keep(std::string key, V value) {
+      reserve_room(1);
+      owner_.values_.insert_or_assign(std::move(key), std::move(value));
+    }
 
-  // The kept answer to `key`, or read()'s (a Result<V>), which is then kept. The version check
-  // and the read share one read transaction: one snapshot, the read lock taken once.
+   private:
+    friend class KeptReads;
+    Pass(KeptReads& owner, sqlite::Connection& reader)
+        : owner_(owner), lock_(owner.mutex_, std::try_to_lock) {
+      if (!lock_) return;
+      stamp_ = reader.commit_stamp();
+      if (stamp_ == owner_.stamp_) return;
+      // The change may be the worker's own, whose answers it is about to hand over: read
+      // around the kept ones until it has.
+      if (owner_.writing_ > 0) {
+        lock_.unlock();
+        return;
+      }
+      owner_.values_.clear();
+      owner_.stamp_ = stamp_;
+    }
+    KeptReads& owner_;
+    std::unique_lock<std::mutex> lock_;
+    std::optional<sqlite::CommitStamp> stamp_;
+  };
+
+  Pass begin(sqlite::Connection& reader) { return Pass(*this, reader); }
+
+  // The kept answer to `key`, or read()'s (a Result<V>), read in one read transaction and then
+  // kept.
   template <typename F>
   sqlite::Result<V> answer(sqlite::Connection& reader, std::string key, F&& read) {
-    return sqlite::in_read_transaction(reader, [&]() -> sqlite::Result<V> {
-      if (auto checked = check(reader); !checked) return std::unexpected(checked.error());
-      if (const V* known = find(key)) return *known;
-      auto fresh = read();
-      if (fresh) keep(std::move(key), *fresh);
-      return fresh;
-    });
+    Pass pass = begin(reader);
+    if (const V* known = pass.find(key)) return *known;
+    auto fresh = sqlite::in_read_transaction(reader, read);
+    if (fresh && pass.can_keep(reader)) pass.keep(std::move(key), *fresh);
+    return fresh;
   }
 
-  const V* find(std::string_view key) const {
-    const auto found = values_.find(key);
-    return found == values_.end() ? nullptr : &found->second;
+  // The worker's side, around a write of its own.
+  void begin_write() {
+    std::lock_guard lock(mutex_);
+    ++writing_;
   }
-
-  // Makes room for `count` more answers, starting again when they would pass the cap; pointers
-  // from find() do not outlive this call.
-  void reserve_room(std::size_t count) {
-    if (values_.size() + count > most_) values_.clear();
-  }
-
-  void keep(std::string key, V value) {
-    reserve_room(1);
-    values_.insert_or_assign(std::move(key), std::move(value));
-  }
-
-  void forget() {
-    values_.clear();
-    version_.reset();
+  // Given the stamps before and after, when its commit alone took the file from the one to the
+  // other, `update` brings the kept answers along. Kept answers of another stamp are left to the
+  // reader's next pass to drop.
+  void end_write(const std::optional<std::pair<sqlite::CommitStamp, sqlite::CommitStamp>>& stamps,
+                 const std::function<void(Values&)>& update) {
+    std::lock_guard lock(mutex_);
+    --writing_;
+    if (!stamps || stamp_ != stamps->first) return;
+    if (update) update(values_);
+    if (values_.size() > most_) values_.clear();
+    stamp_ = stamps->second;
   }
 
  private:
   std::size_t most_;
-  std::optional<std::int64_t> version_;
-  hoana::text::TextMap<V> values_;
+  std::mutex mutex_;
+  std::optional<sqlite::CommitStamp> stamp_;
+  Values values_;
+  int writing_ = 0;
 };
 
 // A key of several texts; a NUL cannot end one part early, as each is length-prefixed.

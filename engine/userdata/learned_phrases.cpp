@@ -1,5 +1,6 @@
 #include "engine/userdata/learned_phrases.h"
 
+#include "engine/userdata/kept_write.h"
 #include "engine/userdata/table_jobs.h"
 #include "engine/userdata/transaction.h"
 
@@ -85,6 +86,18 @@ sqlite::Result<> prune(sqlite::Connection& writer, std::int64_t kept_id, std::si
   return {};
 }
 
+// The answers a phrase's write can have changed: those of its keys; all after pruning.
+database::Applied<std::vector<LearnedPhraseRow>> forget_keys(std::vector<CustomSearchKey> keys,
+                                                             std::shared_ptr<bool> pruned) {
+  std::vector<std::string> changed;
+  for (const CustomSearchKey& key : keys) {
+    changed.push_back(database::kept_key({key.family, key.form, key.key}));
+  }
+  return [changed = std::move(changed), pruned = std::move(pruned)](sqlite::Connection&) {
+    return database::forgetting<std::vector<LearnedPhraseRow>>(changed, pruned && *pruned);
+  };
+}
+
 }  // namespace
 
 sqlite::Result<> apply_schema(sqlite::Connection& connection) {
@@ -123,44 +136,58 @@ void LearnedPhraseStore::learn_phrase(std::string_view hanzi, std::string_view r
   if (hanzi.empty() || roman.empty()) return;
   std::vector<CustomSearchKey> keys = (*search_keys_)(roman);
   if (keys.empty()) return;
-  database_.write([hanzi = std::string(hanzi), roman = std::string(roman), keys = std::move(keys),
-                   limit = phrase_limit_](sqlite::Connection& writer) {
-    return sqlite::in_transaction(writer, [&]() -> sqlite::Result<> {
-      auto learned = upsert_phrase(writer, hanzi, roman);
-      if (!learned) return std::unexpected(learned.error());
-      // A phrase learned before keeps the keys it has.
-      if (learned->learn_count != 1) return {};
-      auto insert = writer.cached(
-          "INSERT OR IGNORE INTO learned_search_key (phrase_id, family, form, key) "
-          "VALUES (?1, ?2, ?3, ?4)");
-      if (!insert) return std::unexpected(insert.error());
-      for (const CustomSearchKey& key : keys) {
-        (*insert)->reset();
-        if (auto bound = (*insert)->bind(1, learned->id); !bound) return bound;
-        if (auto bound = (*insert)->bind(2, key.family); !bound) return bound;
-        if (auto bound = (*insert)->bind(3, key.form); !bound) return bound;
-        if (auto bound = (*insert)->bind(4, key.key); !bound) return bound;
-        if (auto ran = (*insert)->run(); !ran) return ran;
-      }
-      auto count = sqlite::query_integer(writer, "SELECT COUNT(*) FROM learned_phrases");
-      if (!count) return std::unexpected(count.error());
-      if (*count <= static_cast<std::int64_t>(limit)) return {};
-      return prune(writer, learned->id, limit);
-    });
-  });
+  auto pruned = std::make_shared<bool>(false);
+  auto applied = forget_keys(keys, pruned);
+  database::write_keeping(
+      database_,
+      [hanzi = std::string(hanzi), roman = std::string(roman), keys = std::move(keys),
+       limit = phrase_limit_, pruned](sqlite::Connection& writer) {
+        return sqlite::in_transaction(writer, [&]() -> sqlite::Result<> {
+          auto learned = upsert_phrase(writer, hanzi, roman);
+          if (!learned) return std::unexpected(learned.error());
+          // A phrase learned before keeps the keys it has.
+          if (learned->learn_count != 1) return {};
+          auto insert = writer.cached(
+              "INSERT OR IGNORE INTO learned_search_key (phrase_id, family, form, key) "
+              "VALUES (?1, ?2, ?3, ?4)");
+          if (!insert) return std::unexpected(insert.error());
+          for (const CustomSearchKey& key : keys) {
+            (*insert)->reset();
+            if (auto bound = (*insert)->bind(1, learned->id); !bound) return bound;
+            if (auto bound = (*insert)->bind(2, key.family); !bound) return bound;
+            if (auto bound = (*insert)->bind(3, key.form); !bound) return bound;
+            if (auto bound = (*insert)->bind(4, key.key); !bound) return bound;
+            if (auto ran = (*insert)->run(); !ran) return ran;
+          }
+          auto count = sqlite::query_integer(writer, "SELECT COUNT(*) FROM learned_phrases");
+          if (!count) return std::unexpected(count.error());
+          if (*count <= static_cast<std::int64_t>(limit)) return {};
+          *pruned = true;
+          return prune(writer, learned->id, limit);
+        });
+      },
+      kept_, std::move(applied));
 }
 
 void LearnedPhraseStore::touch_phrase(std::string_view hanzi, std::string_view roman) {
   if (hanzi.empty() || roman.empty()) return;
-  database_.write([hanzi = std::string(hanzi),
-                   roman = std::string(roman)](sqlite::Connection& writer) -> sqlite::Result<> {
-    auto touch = writer.cached(
-        "UPDATE learned_phrases SET learn_count = MIN(learn_count + 1, 1000000), "
-        "updated_at = CURRENT_TIMESTAMP WHERE hanzi = ?1 AND roman = ?2");
-    if (!touch) return std::unexpected(touch.error());
-    if (auto bound = database::bind_texts(**touch, {hanzi, roman}); !bound) return bound;
-    return (*touch)->run();
-  });
+  database::write_keeping(
+      database_,
+      [hanzi = std::string(hanzi),
+       roman = std::string(roman)](sqlite::Connection& writer) -> sqlite::Result<> {
+        auto touch = writer.cached(
+            "UPDATE learned_phrases SET learn_count = MIN(learn_count + 1, 1000000), "
+            "updated_at = CURRENT_TIMESTAMP WHERE hanzi = ?1 AND roman = ?2");
+        if (!touch) return std::unexpected(touch.error());
+        if (auto bound = database::bind_texts(**touch, {hanzi, roman}); !bound) return bound;
+        return (*touch)->run();
+      },
+      kept_,
+      // The phrase's keys as it was learned with them, derived on the worker: the caller is the
+      // commit of the typing path.
+      [roman = std::string(roman), search_keys = search_keys_](sqlite::Connection& writer) {
+        return forget_keys((*search_keys)(roman), nullptr)(writer);
+      });
 }
 
 std::vector<LearnedPhraseRow> LearnedPhraseStore::rows_matching(const CustomSearchKey& key,
@@ -169,7 +196,7 @@ std::vector<LearnedPhraseRow> LearnedPhraseStore::rows_matching(const CustomSear
       [&](sqlite::Connection& reader) -> sqlite::Result<std::vector<LearnedPhraseRow>> {
         std::string kept_key =
             database::kept_key({key.family, key.form, key.key, std::to_string(limit)});
-        return kept_.answer(
+        return kept_->answer(
             reader, std::move(kept_key), [&]() -> sqlite::Result<std::vector<LearnedPhraseRow>> {
               auto filed = any_phrase_filed(reader, key);
               if (!filed) return std::unexpected(filed.error());

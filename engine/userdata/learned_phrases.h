@@ -61,8 +61,9 @@ class LearnedPhraseStore {
   database::UserDataDatabase database_;
   std::shared_ptr<const SearchKeyFunction> search_keys_;
   std::size_t phrase_limit_;
-  // The typing path's reads, behind the reader's lock.
-  database::KeptReads<std::vector<LearnedPhraseRow>> kept_{256};
+  using Kept = database::KeptReads<std::vector<LearnedPhraseRow>>;
+  // The typing path's reads.
+  std::shared_ptr<Kept> kept_ = std::make_shared<Kept>(256);
 };
 
 }  // namespace hoana::userdata::learned_phrases

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+
 namespace hoana::userdata::sqlite {
 
 namespace {
@@ -155,6 +157,49 @@ Result<std::int64_t> Connection::data_version() {
   // Reset at once: a statement left on its row would hold the read transaction open.
   (*statement)->reset();
   return version;
+}
+
+std::optional<CommitStamp> Connection::commit_stamp() {
+  if (stamp_source_ == StampSource::None) return std::nullopt;
+  if (stamp_source_ == StampSource::LogIndex) {
+    // The index header's change counter, last frame and salts; a commit rewrites them all
+    // before it counts as committed, and a log started again has new salts.
+    CommitStamp stamp{{log_header_[2], log_header_[4], log_header_[8], log_header_[9]}};
+    std::atomic_thread_fence(std::memory_order_acquire);
+    return stamp;
+  }
+  sqlite3_file* file = nullptr;
+  if (sqlite3_file_control(db_.get(), "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK ||
+      file == nullptr || file->pMethods == nullptr) {
+    stamp_source_ = StampSource::None;
+    return std::nullopt;
+  }
+  if (stamp_source_ == StampSource::Unknown) {
+    auto mode = prepare("PRAGMA journal_mode");
+    bool wal = false;
+    if (mode && mode->step().value_or(false)) wal = mode->text(0).value_or("") == "wal";
+    if (!wal) stamp_source_ = StampSource::FileHeader;
+    if (wal) {
+      void volatile* region = nullptr;
+      constexpr int kRegionSize = 32768;
+      if (file->pMethods->iVersion < 2 ||
+          file->pMethods->xShmMap(file, 0, kRegionSize, 0, &region) != SQLITE_OK) {
+        stamp_source_ = StampSource::None;
+        return std::nullopt;
+      }
+      // An index no connection has written yet: asked again next time.
+      if (region == nullptr) return std::nullopt;
+      log_header_ = static_cast<const volatile std::uint32_t*>(region);
+      stamp_source_ = StampSource::LogIndex;
+      return commit_stamp();
+    }
+  }
+  // Without a log, every commit counts up the file change counter at byte 24.
+  unsigned char counter[4] = {};
+  if (file->pMethods->xRead(file, counter, 4, 24) != SQLITE_OK) return std::nullopt;
+  return CommitStamp{{static_cast<std::uint32_t>(counter[0] << 24 | counter[1] << 16 |
+                                                 counter[2] << 8 | counter[3]),
+                      0, 0, 0}};
 }
 
 Result<> Connection::set_busy_timeout(int milliseconds) {

@@ -1,10 +1,12 @@
 // A thin owner of SQLite connections and statements, with errors as values.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -51,6 +53,13 @@ class Statement {
   std::unique_ptr<sqlite3_stmt, Finalize> stmt_;
 };
 
+// What a file's last commit left in it, read without a transaction: any connection's commit, in
+// this process or another, changes it. Equal stamps mean the same committed content.
+struct CommitStamp {
+  std::array<std::uint32_t, 4> words{};
+  bool operator==(const CommitStamp&) const = default;
+};
+
 // Flags for Connection::open.
 enum class OpenMode { ReadWriteCreate, ReadOnly };
 
@@ -69,6 +78,10 @@ class Connection {
   Result<Statement*> cached(const std::string& sql);
   // SQLite's data version: it changes whenever another connection has committed to the file.
   Result<std::int64_t> data_version();
+  // The file's commit stamp, costing a few loads from memory in WAL mode (the write-ahead log
+  // index's header, which every commit rewrites) and one read of the file's change counter
+  // otherwise; nothing when neither can be read.
+  std::optional<CommitStamp> commit_stamp();
   Result<> set_busy_timeout(int milliseconds);
   // Plans chosen without looking at bound values, so that a cached statement whose LIKE
   // pattern is a parameter is not prepared again each time the pattern changes.
@@ -87,6 +100,10 @@ class Connection {
   // Closed with sqlite3_close_v2, so statements still alive only delay the close.
   std::unique_ptr<sqlite3, Close> db_;
   std::unordered_map<std::string, Statement> cache_;
+  // The log index's header as SQLite maps it for this connection; valid while it is open.
+  const volatile std::uint32_t* log_header_ = nullptr;
+  enum class StampSource { Unknown, LogIndex, FileHeader, None };
+  StampSource stamp_source_ = StampSource::Unknown;
 };
 
 // Reads a single integer from a one-row query, such as a pragma or COUNT(*).

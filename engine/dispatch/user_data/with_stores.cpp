@@ -39,7 +39,7 @@ void insert_user_following(ranking::context::ContextRanks& ranks,
 
 ranking::score::FrequencyMap frequencies_for(userdata::stores::UserDataStores& stores,
                                              std::span<const std::string> words) {
-  auto rows = stores.frequency->kept_rows_for_words(words);
+  auto rows = stores.frequency->rows_for_words(words);
   if (!rows || rows->empty()) return {};
   auto map = ranking::score::FrequencyMap::with_capacity(rows->size());
   for (const auto& row : *rows) frequency_entry(map, row);

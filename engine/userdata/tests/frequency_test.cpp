@@ -97,7 +97,7 @@ TEST_F(FrequencyStoreTest, KeptRowsOfUnknownWordsComeAsTheListReadsRows) {
   };
   const std::vector<std::string> once = {"飯", "ab", "無", "食", "A", "a"};
   const auto read = store.rows_for_words(once);
-  const auto kept = store.kept_rows_for_words(asked);
+  const auto kept = store.rows_for_words(asked);
   ASSERT_TRUE(read);
   ASSERT_TRUE(kept);
   EXPECT_EQ(read->size(), 7u);

@@ -6,11 +6,14 @@
 #include <chrono>
 #include <functional>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/lexicon/tests/test_files.h"
 #include "engine/phonetics/custom_search.h"
+#include "engine/userdata/commit_watch.h"
+#include "engine/userdata/kept_reads.h"
 #include "engine/userdata/stores.h"
 #include "engine/userdata/tests/store_fixture.h"
 #include "engine/userdata/transaction.h"
@@ -33,7 +36,7 @@ Reads read_all(stores::UserDataStores& set) {
   const std::vector<std::string> words = {"食", "飯", "菜", "食"};
   const auto key = phonetics::custom_search::derive_custom_query_key("tsiah", "tl");
   Reads reads;
-  const auto usage = set.frequency->kept_rows_for_words(words);
+  const auto usage = set.frequency->rows_for_words(words);
   EXPECT_TRUE(usage);
   for (const auto& row : usage.value_or(std::vector<frequency::FrequencyRow>{})) {
     reads.usage.push_back(row.word + "/" + row.tl + "/" + std::to_string(row.count));
@@ -127,6 +130,93 @@ TEST_F(KeptReads, AReadThatThrowsLeavesNoTransactionOpen) {
   const auto after = sqlite::in_read_transaction(reader, count);
   ASSERT_TRUE(after);
   EXPECT_EQ(*after, 1);
+}
+
+// The stamp moves with every commit, from any connection, in either journal mode, and the
+// worker's watch hands on its own commits' stamps only when no other connection committed.
+TEST(CommitStamps, MoveWithEveryCommitAndTheWatchSeesOnlyItsOwn) {
+  for (const char* journal : {"WAL", "DELETE"}) {
+    SCOPED_TRACE(journal);
+    lexicon::testing::TempDir dir;
+    sqlite::Connection writer = testing::connect(dir / "store.db");
+    testing::exec(writer, std::string("PRAGMA journal_mode = ") + journal);
+    testing::exec(writer, "CREATE TABLE t (x INTEGER)");
+    sqlite::Connection other = testing::connect(dir / "store.db");
+    auto reader = sqlite::Connection::open(dir / "store.db", sqlite::OpenMode::ReadOnly);
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(testing::query(*reader, "SELECT COUNT(*) FROM t"), 0);
+
+    const auto first = reader->commit_stamp();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(reader->commit_stamp(), first);
+    database::CommitWatch watch = database::CommitWatch::before(writer);
+    testing::exec(writer, "INSERT INTO t VALUES (1)");
+    const auto own = watch.after(writer);
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->first, *first);
+    EXPECT_NE(own->second, *first);
+    EXPECT_EQ(reader->commit_stamp(), own->second);
+
+    // Another connection's commit after the worker's own: not the worker's to hand on.
+    watch = database::CommitWatch::before(writer);
+    testing::exec(writer, "INSERT INTO t VALUES (2)");
+    testing::exec(other, "INSERT INTO t VALUES (3)");
+    EXPECT_FALSE(watch.after(writer));
+    EXPECT_NE(reader->commit_stamp(), own->second);
+
+    // Nothing committed: the same stamp on both sides.
+    watch = database::CommitWatch::before(writer);
+    const auto none = watch.after(writer);
+    ASSERT_TRUE(none);
+    EXPECT_EQ(none->first, none->second);
+  }
+}
+
+// The worker's commit moves the stamp before it hands its answers over: a pass in between reads
+// around the kept answers instead of dropping them, and the hand-over then stands.
+TEST(CommitStamps, APassDuringTheWorkersWriteLeavesTheKeptAnswersToIt) {
+  lexicon::testing::TempDir dir;
+  sqlite::Connection writer = testing::connect(dir / "store.db");
+  testing::exec(writer, "PRAGMA journal_mode = WAL");
+  testing::exec(writer, "CREATE TABLE t (x INTEGER)");
+  auto reader = sqlite::Connection::open(dir / "store.db", sqlite::OpenMode::ReadOnly);
+  ASSERT_TRUE(reader);
+  EXPECT_EQ(testing::query(*reader, "SELECT COUNT(*) FROM t"), 0);
+  database::KeptReads<int> kept(8);
+  const auto keep = [&](int value) {
+    auto pass = kept.begin(*reader);
+    ASSERT_TRUE(pass.can_keep(*reader));
+    pass.keep("a", value);
+  };
+  const auto found = [&]() -> std::optional<int> {
+    auto pass = kept.begin(*reader);
+    const int* value = pass.find("a");
+    return value ? std::optional(*value) : std::nullopt;
+  };
+  const auto commit = [&] {
+    const database::CommitWatch watch = database::CommitWatch::before(writer);
+    testing::exec(writer, "INSERT INTO t VALUES (1)");
+    return watch.after(writer);
+  };
+  const auto to = [](int value) {
+    return [value](database::KeptReads<int>::Values& values) { values["a"] = value; };
+  };
+
+  keep(1);
+  kept.begin_write();
+  const auto stamps = commit();
+  ASSERT_TRUE(stamps);
+  EXPECT_EQ(found(), std::nullopt);
+  kept.end_write(stamps, to(2));
+  EXPECT_EQ(found(), 2);
+
+  // Without a write of the worker's in progress, a moved stamp drops the answers, and a late
+  // hand-over for the old stamp is refused.
+  const auto unannounced = commit();
+  EXPECT_EQ(found(), std::nullopt);
+  kept.begin_write();
+  kept.end_write(unannounced, to(3));
+  EXPECT_EQ(found(), std::nullopt);
 }
 
 }  // namespace
