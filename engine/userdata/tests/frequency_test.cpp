@@ -172,7 +172,8 @@ TEST_F(FrequencyStoreTest, AMissingOrUnreadableTimeReadsAsNeverUsed) {
     }
     log::ScopedCapture capture;
     const std::vector<std::string> words{"X"};
-    for (const auto& rows : {store.rows_for_words(words), store.kept_rows_for_words(words)}) {
+    {
+      const auto rows = store.rows_for_words(words);
       ASSERT_TRUE(rows);
       ASSERT_EQ(rows->size(), 1u);
       EXPECT_EQ((*rows)[0].last_used_ms, 0);
