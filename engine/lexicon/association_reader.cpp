@@ -40,10 +40,18 @@ std::expected<AssociationReader, error::LexiconError> AssociationReader::open(
   if (!file) return std::unexpected(file.error());
   const auto identity = file->map.identity();
   auto reader = parse(std::move(*file));
-  if (reader) {
-    reader->probes_ = association_probes::TopProbes::read_file(
-        path, identity, reader->file_.bytes.size(), kHeaderSize, reader->key_count_);
+  if (!reader) return reader;
+  // The build writes the file's length in the first reserved word: installed, a file cut short
+  // would answer nothing from the part it lost. Zero is what files written before carried.
+  const std::uint64_t len = reader->file_.bytes.size();
+  const std::uint32_t written = bytes::load_u32(reader->file_.bytes.data() + 12);
+  if (written != 0 && written != len) {
+    return std::unexpected(error::LexiconError::invalid_format(
+        "association.bin: file length " + std::to_string(len) + " does not match its header (" +
+        std::to_string(written) + ")"));
   }
+  reader->probes_ = association_probes::TopProbes::read_file(path, identity, len, kHeaderSize,
+                                                             reader->key_count_);
   return reader;
 }
 

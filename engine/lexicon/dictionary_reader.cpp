@@ -29,7 +29,21 @@ std::expected<DictionaryReader, error::LexiconError> DictionaryReader::open(
     const std::filesystem::path& path) {
   auto file = mapped_file::MappedFile::open(path);
   if (!file) return std::unexpected(file.error());
-  return parse(std::move(*file));
+  auto reader = parse(std::move(*file));
+  if (!reader || reader->record_count_ == 0) return reader;
+  // The last record runs to the end of the file, so a file cut short loses it first. Installed,
+  // such a file would answer its later records with nothing: refuse it as a whole.
+  const std::uint8_t* p = reader->file_.bytes.data();
+  const std::uint64_t len = reader->file_.bytes.size();
+  const std::uint64_t start = bytes::load_u32(p + kHeaderSize + 4 * (reader->record_count_ - 1ull));
+  const bool whole = start + kRecordHeadSize <= len &&
+                     start + kRecordHeadSize + p[start + 6] + p[start + 7] <= len;
+  if (!whole) {
+    return std::unexpected(error::LexiconError::invalid_format(
+        "dictionary.bin: file truncated (the last record, at " + std::to_string(start) +
+        ", runs past the end at " + std::to_string(len) + ")"));
+  }
+  return reader;
 }
 
 std::expected<DictionaryReader, error::LexiconError> DictionaryReader::from_bytes(

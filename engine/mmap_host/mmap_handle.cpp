@@ -75,6 +75,10 @@ MmapHandle& MmapHandle::operator=(MmapHandle&& other) noexcept {
 
 MmapHandle::~MmapHandle() { release(); }
 
+void MmapHandle::drop_resident() const {
+  if (data_ != nullptr) ::madvise(const_cast<std::uint8_t*>(data_), size_, MADV_DONTNEED);
+}
+
 void MmapHandle::release() {
   if (data_ != nullptr) ::munmap(const_cast<std::uint8_t*>(data_), size_);
   data_ = nullptr;

@@ -54,6 +54,9 @@ class MmapHandle {
   // The device and inode of the file mapped, so that a reader can tell whether a descriptor
   // opened later on the same path reads the same file; zero for an empty handle.
   std::pair<std::uint64_t, std::uint64_t> identity() const { return identity_; }
+  // Takes the pages a pass over the whole file made resident out of this process: the page
+  // cache keeps them, and a later read maps them in again one by one.
+  void drop_resident() const;
 
  private:
   MmapHandle(const std::uint8_t* data, std::size_t size,

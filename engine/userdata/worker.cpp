@@ -18,6 +18,9 @@ template <typename... Ts>
 struct Overloaded : Ts... {
   using Ts::operator()...;
 };
+// Clang before 17 does not deduce an aggregate's arguments without a guide.
+template <typename... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
 
 void handle(WorkerMessage& message, std::optional<sqlite::Connection>& connection) {
   std::visit(Overloaded{

@@ -69,8 +69,8 @@ std::expected<std::vector<std::uint8_t>, WriteError> AssociationWriter::finish()
   out.insert(out.end(), {'Q', 'X', 'W', 'A'});
   append_le(out, lexicon::association_reader::kAssociationVersion, 4);
   append_le(out, keys_.size(), 4);
-  append_le(out, 0, 4);  // reserved
-  append_le(out, 0, 4);  // reserved
+  append_le(out, entries + entry_bytes_.size(), 4);  // the file's length, checked at open
+  append_le(out, 0, 4);                              // reserved
   std::uint64_t block = blocks;
   for (const Key* k : order) {
     append_le(out, block, 4);

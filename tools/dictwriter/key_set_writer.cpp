@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "engine/lexicon/key_set.h"
-#include "tools/dictwriter/crc32c.h"
+#include "engine/lexicon/crc32c.h"
 #include "tools/dictwriter/file_output.h"
 #include "tools/dictwriter/le_bytes.h"
 
@@ -98,7 +98,7 @@ class KeySetWriter::Impl {
     const Address root = write_node(stack_[0]);
     append_le(out_, count_, 8);
     append_le(out_, root, 8);
-    if (version_ == 3) append_le(out_, crc32c(out_), 4);
+    if (version_ == 3) append_le(out_, lexicon::crc32c::of(out_), 4);
     return std::move(out_);
   }
 

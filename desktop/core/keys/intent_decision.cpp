@@ -14,7 +14,8 @@ using navigation::CandidateNavigation;
 using navigation::CaretDirection;
 using Kind = ComposingKeyIntent::Kind;
 
-constexpr ComposingKeyIntent kPassThrough{Kind::PassThrough};
+// Not constexpr: the intent holds a std::string, which clang keeps out of constant storage.
+const ComposingKeyIntent kPassThrough{Kind::PassThrough};
 
 // Every character a text scalar; an ill-formed byte is not one, so it never reaches the document.
 bool all_text_scalars(std::string_view text) {

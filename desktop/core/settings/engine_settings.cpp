@@ -111,20 +111,23 @@ class EngineEntries {
 
   template <const document::BoolKey& Key>
   bool boolean() const {
-    const json* value = found_[slot(Key.name)];
+    constexpr std::size_t at = slot(Key.name);
+    const json* value = found_[at];
     return value != nullptr && value->is_boolean() ? value->get<bool>() : Key.default_value;
   }
   template <const auto& Key>
   auto choice() const {
     using T = decltype(Key.default_value);
-    const json* value = found_[slot(Key.name)];
+    constexpr std::size_t at = slot(Key.name);
+    const json* value = found_[at];
     if (value == nullptr || !value->is_string()) return Key.default_value;
     return choices::from_raw<T>(value->get_ref<const std::string&>()).value_or(Key.default_value);
   }
 
  private:
-  // Positions are found while compiling; a key missing from kEngineKeys does not compile.
-  static consteval std::size_t slot(std::string_view name) {
+  // Positions are found while compiling (each use is a constant); a key missing from
+  // kEngineKeys does not compile. Not consteval: clang 16 refuses that inside the templates.
+  static constexpr std::size_t slot(std::string_view name) {
     for (std::size_t i = 0; i < kEngineKeys.size(); ++i) {
       if (kEngineKeys[i] == name) return i;
     }

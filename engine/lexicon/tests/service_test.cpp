@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -134,6 +136,56 @@ TEST(LexiconInstall, RefusalsKeepTheOldSetAnswering) {
     EXPECT_EQ(handle::with_state([](const handle::EngineState& s) { return s.dictionary_version; }),
               1u);
   }
+}
+
+// A file cut short, or one changed after the build, is refused at install like any other bad
+// file: installed, it would answer every search with nothing.
+TEST(LexiconInstall, CutOrChangedFilesAreRefused) {
+  testing::install("a");
+  const Ids set_a_rows = ids_of(*api::search_with_sources(reading_search("tsiann", 10, kThree)));
+  ASSERT_EQ(set_a_rows.size(), 6u);
+  const testing::TempDir damaged;
+  const auto damage = [&](const char* name, auto change) {
+    std::ifstream in(set_dir("a") / name, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    change(bytes);
+    std::filesystem::create_directories(damaged / "set");
+    std::ofstream(damaged / "set" / name, std::ios::binary | std::ios::trunc) << bytes;
+    engine::InstallRequest r = install_request(set_dir("a"));
+    r.set_dictionary_version(99);
+    const std::string path = damaged / "set" / name;
+    if (std::string_view(name) == "dictionary.fst") r.set_trie_path(path);
+    if (std::string_view(name) == "dictionary.bin") r.set_dictionary_bin_path(path);
+    if (std::string_view(name) == "association.bin") r.set_association_bin_path(path);
+    if (std::string_view(name) == "syllables.fst") r.set_syllable_inventory_path(path);
+    return api::install(r);
+  };
+  const auto cut_to = [](std::size_t n) { return [n](std::string& b) { b.resize(n); }; };
+  const auto halve = [](std::string& b) { b.resize(b.size() / 2); };
+  const auto less_one = [](std::string& b) { b.pop_back(); };
+  const auto flip_middle = [](std::string& b) { b[b.size() / 2] ^= 0x20; };
+  for (const char* name : {"dictionary.fst", "dictionary.bin", "association.bin", "syllables.fst"}) {
+    const std::vector<std::pair<const char*, std::function<void(std::string&)>>> changes = {
+        {"cut to 100 bytes", cut_to(100)}, {"cut in half", halve}, {"one byte short", less_one}};
+    for (const auto& [what, change] : changes) {
+      SCOPED_TRACE(std::string(name) + ", " + what);
+      const auto result = damage(name, change);
+      ASSERT_FALSE(result.has_value());
+      EXPECT_EQ(result.error().kind(), LexiconError::Kind::InvalidFormat)
+          << result.error().describe();
+      EXPECT_EQ(ids_of(*api::search_with_sources(reading_search("tsiann", 10, kThree))),
+                set_a_rows);
+    }
+  }
+  for (const char* name : {"dictionary.fst", "syllables.fst"}) {
+    SCOPED_TRACE(std::string(name) + ", a byte changed");
+    const auto result = damage(name, flip_middle);
+    ASSERT_FALSE(result.has_value());
+    EXPECT_NE(result.error().describe().find("checksum mismatch"), std::string::npos)
+        << result.error().describe();
+  }
+  EXPECT_EQ(handle::with_state([](const handle::EngineState& s) { return s.dictionary_version; }),
+            1u);
 }
 
 TEST(LexiconSearch, ReadingsInOrderDedupedAndFiltered) {

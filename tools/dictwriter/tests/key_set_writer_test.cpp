@@ -12,7 +12,7 @@
 
 #include "engine/lexicon/key_set.h"
 #include "engine/lexicon/tests/key_set_nodes.h"
-#include "tools/dictwriter/crc32c.h"
+#include "engine/lexicon/crc32c.h"
 
 namespace {
 
@@ -157,10 +157,10 @@ TEST(KeySetWriter, KeysOfAGroupShareNoNodeWithTheKeysBeforeIt) {
 }
 
 TEST(KeySetWriter, VersionThreeEndsWithTheChecksumOfEverythingBefore) {
-  EXPECT_EQ(hoana::dictwriter::crc32c(
+  EXPECT_EQ(hoana::lexicon::crc32c::of(
                 std::vector<std::uint8_t>{'1', '2', '3', '4', '5', '6', '7', '8', '9'}),
             0xE3069283u);
-  EXPECT_EQ(hoana::dictwriter::crc32c({}), 0u);
+  EXPECT_EQ(hoana::lexicon::crc32c::of({}), 0u);
 
   const std::vector<std::string> keys = {"hanzi:\xE5\x8F\xB0", "tl:tai", "tl:tai5"};
   const auto v3 = build_key_set(keys, KeySetVersion::V3).value();
@@ -170,7 +170,7 @@ TEST(KeySetWriter, VersionThreeEndsWithTheChecksumOfEverythingBefore) {
   auto set = ks::KeySet::from_bytes(v3);
   ASSERT_TRUE(set.has_value());
   const std::span<const std::uint8_t> body(v3.data(), v3.size() - 4);
-  EXPECT_EQ(set->checksum(), hoana::dictwriter::crc32c(body));
+  EXPECT_EQ(set->checksum(), hoana::lexicon::crc32c::of(body));
 }
 
 TEST(DictionaryKey, IsKeyTextSeparatorAndLittleEndianId) {
