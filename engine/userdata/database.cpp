@@ -69,14 +69,9 @@ void UserDataDatabase::wait_long_for_locks(bool long_wait) {
       });
 }
 
-void UserDataDatabase::write(std::move_only_function<sqlite::Result<>(sqlite::Connection&)> work) {
-  JobMessage job{[work = std::move(work), name = name_](sqlite::Connection* connection) mutable {
-    if (!connection) return;
-    if (auto done = work(*connection); !done) {
-      log::error(kTarget, "storage.write_failed", "name", name, "error", done.error().describe());
-    }
-  }};
-  switch (worker().try_send(std::move(job))) {
+void UserDataDatabase::write(std::move_only_function<sqlite::Result<>(sqlite::Connection&)> work,
+                             WriteMode mode) {
+  switch (worker().try_send(WriteMessage{std::move(work), mode == WriteMode::Alone})) {
     case WorkerQueue::Offer::Accepted:
       return;
     case WorkerQueue::Offer::Full:

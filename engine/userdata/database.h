@@ -61,8 +61,11 @@ class UserDataDatabase {
   // 10 seconds (long) or 250 milliseconds for the writer's busy time-out.
   void wait_long_for_locks(bool long_wait);
 
-  // Queued write: never waits; dropped with a record when the queue is full.
-  void write(std::move_only_function<sqlite::Result<>(sqlite::Connection&)> work);
+  // Queued write: never waits; dropped with a record when the queue is full. The writes waiting
+  // together share one transaction; one that no transaction may hold (a checkpoint) runs alone.
+  enum class WriteMode { Grouped, Alone };
+  void write(std::move_only_function<sqlite::Result<>(sqlite::Connection&)> work,
+             WriteMode mode = WriteMode::Grouped);
 
   // Waited job on the worker's connection. The function returns std::expected<T, E>, E being
   // constructible from UserDataDatabaseError and having describe().
