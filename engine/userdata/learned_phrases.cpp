@@ -1,5 +1,6 @@
 #include "engine/userdata/learned_phrases.h"
 
+#include "engine/userdata/schema_probes.h"
 #include "engine/userdata/table_jobs.h"
 #include "engine/userdata/transaction.h"
 
@@ -102,7 +103,7 @@ sqlite::Result<> apply_schema(sqlite::Connection& connection) {
       !made) {
     return made;
   }
-  return connection.exec("PRAGMA user_version = 1");
+  return database::set_user_version(connection, 1);
 }
 
 sqlite::Result<> delete_search_keys(sqlite::Connection& connection, std::int64_t phrase_id) {
