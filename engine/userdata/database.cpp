@@ -59,7 +59,8 @@ void UserDataDatabase::open() {
 
 void UserDataDatabase::wait_long_for_locks(bool long_wait) {
   if (!is_ready()) return;
-  const int milliseconds = long_wait ? 10000 : 250;
+  const int milliseconds = long_wait ? kLongBusyMs : kShortBusyMs;
+  busy_ms_->store(milliseconds, std::memory_order_relaxed);
   (void)perform(
       [milliseconds](sqlite::Connection& connection) -> std::expected<bool, UserDataDatabaseError> {
         if (auto set = connection.set_busy_timeout(milliseconds); !set) {
