@@ -82,8 +82,13 @@ Reply<engine::LearningRecordAddedToCustomDictionary> add_learning_record_to_cust
       case Kind::Unsearchable:
         reply.set_refusal(engine::CUSTOM_DICTIONARY_REFUSAL_UNSEARCHABLE);
         break;
-      case Kind::Database:
-        return std::unexpected(RequestError::storage(added.error().describe()));
+      case Kind::Database: {
+        auto cause = added.error().unwritable_cause();
+        if (!cause) return std::unexpected(RequestError::storage(added.error().describe()));
+        reply.set_refusal(engine::CUSTOM_DICTIONARY_REFUSAL_STORAGE);
+        reply.set_detail(std::move(*cause));
+        return reply;
+      }
     }
     reply.set_detail(added.error().describe());
     return reply;

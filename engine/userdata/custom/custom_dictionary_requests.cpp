@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "engine/text/utf8.h"
 #include "engine/phonetics/custom_search.h"
+#include "engine/text/utf8.h"
 #include "engine/userdata/custom/custom_dictionary_csv.h"
 #include "engine/userdata/custom/custom_dictionary_store.h"
 #include "engine/userdata/custom/white_space.h"
@@ -29,9 +29,25 @@ RequestError storage(const CustomDictionaryError& error) {
 }
 
 engine::CustomDictionaryRefusal refusal_of(const CustomDictionaryError& error) {
-  return error.kind() == CustomDictionaryError::Kind::Full
-             ? engine::CUSTOM_DICTIONARY_REFUSAL_FULL
-             : engine::CUSTOM_DICTIONARY_REFUSAL_UNSEARCHABLE;
+  switch (error.kind()) {
+    case CustomDictionaryError::Kind::Full:
+      return engine::CUSTOM_DICTIONARY_REFUSAL_FULL;
+    case CustomDictionaryError::Kind::Unsearchable:
+      return engine::CUSTOM_DICTIONARY_REFUSAL_UNSEARCHABLE;
+    case CustomDictionaryError::Kind::Database:
+      return engine::CUSTOM_DICTIONARY_REFUSAL_STORAGE;
+  }
+  return engine::CUSTOM_DICTIONARY_REFUSAL_STORAGE;
+}
+
+// A full disk or a store held elsewhere is a refusal whose detail names the cause; any other
+// database failure fails the request.
+bool fails_request(const CustomDictionaryError& error) {
+  return error.kind() == CustomDictionaryError::Kind::Database && !error.unwritable_cause();
+}
+
+std::string detail_of(const CustomDictionaryError& error) {
+  return error.unwritable_cause().value_or(error.describe());
 }
 
 engine::CustomDictionaryRefusal refusal_of(const CustomDictionaryCSVError& error) {
@@ -145,11 +161,9 @@ Reply<engine::CustomEntrySaved> save_custom_entry(CustomDictionaryStore& store,
           : CustomDictionaryRow::create(roman, std::move(hanji));
   const std::string id = row.id;
   if (auto saved = store.upsert(std::move(row)); !saved) {
-    if (saved.error().kind() == CustomDictionaryError::Kind::Database) {
-      return std::unexpected(storage(saved.error()));
-    }
+    if (fails_request(saved.error())) return std::unexpected(storage(saved.error()));
     reply.set_refusal(refusal_of(saved.error()));
-    reply.set_detail(saved.error().describe());
+    reply.set_detail(detail_of(saved.error()));
     return reply;
   }
   auto stored = store.row(id);
@@ -189,10 +203,8 @@ Reply<engine::CustomCsvImported> import_custom_csv(CustomDictionaryStore& store,
   custom_dictionary::sort_fresh_ids_in_write_order(*rows);
   auto counts = store.import_until_full(*rows);
   if (!counts) {
-    if (counts.error().kind() == CustomDictionaryError::Kind::Database) {
-      return std::unexpected(storage(counts.error()));
-    }
-    return csv_refused(refusal_of(counts.error()), counts.error().describe());
+    if (fails_request(counts.error())) return std::unexpected(storage(counts.error()));
+    return csv_refused(refusal_of(counts.error()), detail_of(counts.error()));
   }
   engine::CustomCsvImported reply;
   reply.set_refusal(engine::CUSTOM_DICTIONARY_REFUSAL_NONE);
