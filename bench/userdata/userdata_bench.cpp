@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,43 @@ void BM_WorkerRecordJobs(benchmark::State& state) {
 }
 // Argument 0: the temporary directory's disk; 1: /dev/shm.
 BENCHMARK(BM_WorkerRecordJobs)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->UseRealTime();
+
+// A burst of learning: the worker is held while a queue's worth of writes arrives, then they
+// run until the last is committed. Argument 0: usage records; 1: word-pair records.
+void BM_WorkerBurstUntilCommitted(benchmark::State& state) {
+  constexpr int kBurst = 255;  // with the holding write, the whole queue
+  BenchDir dir;
+  frequency::UserFrequencyStore usage(dir / "user_frequency.db", database::JournalMode::Wal);
+  association::UserAssociationStore pairs(dir / "user_association.db", database::JournalMode::Wal,
+                                          {"user_association", 1'000'000'000, 5000, 100});
+  database::UserDataDatabase& held = state.range(0) == 0 ? usage.database() : pairs.database();
+  held.open_blocking();
+  int n = 0;
+  for (auto _ : state) {
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    held.write([released](sqlite::Connection&) -> sqlite::Result<> {
+      released.wait();
+      return {};
+    });
+    for (int i = 0; i < kBurst; ++i, ++n) {
+      if (state.range(0) == 0) {
+        usage.record("w" + std::to_string(n % 5000), "tl");
+      } else {
+        pairs.record({{"p" + std::to_string(n % 700), "", "n" + std::to_string(n % 13), ""}});
+      }
+    }
+    release.set_value();
+    held.wait_for_queued_writes();
+  }
+  state.SetItemsProcessed(state.iterations() * kBurst);
+}
+BENCHMARK(BM_WorkerBurstUntilCommitted)
     ->Arg(0)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)

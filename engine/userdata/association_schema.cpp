@@ -55,7 +55,7 @@ sqlite::Result<> create_current(sqlite::Connection& connection) {
       !indexed) {
     return indexed;
   }
-  return connection.exec("PRAGMA user_version = 6");
+  return database::set_user_version(connection, 6);
 }
 
 sqlite::Result<> rebuild_to_v6(sqlite::Connection& connection) {

@@ -59,7 +59,8 @@ void UserDataDatabase::open() {
 
 void UserDataDatabase::wait_long_for_locks(bool long_wait) {
   if (!is_ready()) return;
-  const int milliseconds = long_wait ? 10000 : 250;
+  const int milliseconds = long_wait ? kLongBusyMs : kShortBusyMs;
+  busy_ms_->store(milliseconds, std::memory_order_relaxed);
   (void)perform(
       [milliseconds](sqlite::Connection& connection) -> std::expected<bool, UserDataDatabaseError> {
         if (auto set = connection.set_busy_timeout(milliseconds); !set) {
@@ -69,14 +70,9 @@ void UserDataDatabase::wait_long_for_locks(bool long_wait) {
       });
 }
 
-void UserDataDatabase::write(std::move_only_function<sqlite::Result<>(sqlite::Connection&)> work) {
-  JobMessage job{[work = std::move(work), name = name_](sqlite::Connection* connection) mutable {
-    if (!connection) return;
-    if (auto done = work(*connection); !done) {
-      log::error(kTarget, "storage.write_failed", "name", name, "error", done.error().describe());
-    }
-  }};
-  switch (worker().try_send(std::move(job))) {
+void UserDataDatabase::write(std::move_only_function<sqlite::Result<>(sqlite::Connection&)> work,
+                             WriteMode mode) {
+  switch (worker().try_send(WriteMessage{std::move(work), mode == WriteMode::Alone})) {
     case WorkerQueue::Offer::Accepted:
       return;
     case WorkerQueue::Offer::Full:

@@ -44,6 +44,10 @@ void log_read_failure(std::string_view store_name, std::string_view error);
 
 class UserDataDatabase {
  public:
+  // The writer's busy time-outs: while opening, upgrading or serving a waited job, and otherwise.
+  static constexpr int kLongBusyMs = 10000;
+  static constexpr int kShortBusyMs = 250;
+
   UserDataDatabase(std::string name, std::filesystem::path path, JournalMode journal,
                    SchemaDescription schema);
   // Lets the worker finish what is queued and end; a process-wide store set never gets here.
@@ -61,8 +65,11 @@ class UserDataDatabase {
   // 10 seconds (long) or 250 milliseconds for the writer's busy time-out.
   void wait_long_for_locks(bool long_wait);
 
-  // Queued write: never waits; dropped with a record when the queue is full.
-  void write(std::move_only_function<sqlite::Result<>(sqlite::Connection&)> work);
+  // Queued write: never waits; dropped with a record when the queue is full. The writes waiting
+  // together share one transaction; one that no transaction may hold (a checkpoint) runs alone.
+  enum class WriteMode { Grouped, Alone };
+  void write(std::move_only_function<sqlite::Result<>(sqlite::Connection&)> work,
+             WriteMode mode = WriteMode::Grouped);
 
   // Waited job on the worker's connection. The function returns std::expected<T, E>, E being
   // constructible from UserDataDatabaseError and having describe().
@@ -94,6 +101,8 @@ class UserDataDatabase {
   std::shared_ptr<WorkerQueue> queue_;
   JournalMode journal_;
   std::atomic<bool> open_requested_{false};
+  // The writer's time-out between waited jobs, as wait_long_for_locks last set it.
+  std::shared_ptr<std::atomic<int>> busy_ms_ = std::make_shared<std::atomic<int>>(kShortBusyMs);
 };
 
 template <typename F>
@@ -105,13 +114,18 @@ std::invoke_result_t<F&, sqlite::Connection&> UserDataDatabase::perform(F work) 
   std::future<std::optional<Outcome>> answer = promise.get_future();
   // An answer that never comes (the worker dropped the job) reads as nothing.
   ReplySender<std::optional<Outcome>> reply(std::move(promise), std::nullopt);
-  JobMessage job{[work = std::move(work), reply = std::move(reply),
-                  file = file_name()](sqlite::Connection* connection) mutable {
+  JobMessage job{[work = std::move(work), reply = std::move(reply), file = file_name(),
+                  busy_ms = busy_ms_](sqlite::Connection* connection) mutable {
     if (!connection) {
       reply.send(Outcome(std::unexpected(E(UserDataDatabaseError::not_open(file)))));
       return;
     }
-    reply.send(work(*connection));
+    // Waited jobs serve the settings side, never a key: they wait for another process's lock
+    // as long as an open does, then the writer's own time-out holds again.
+    (void)connection->set_busy_timeout(kLongBusyMs);
+    Outcome outcome = work(*connection);
+    (void)connection->set_busy_timeout(busy_ms->load(std::memory_order_relaxed));
+    reply.send(std::move(outcome));
   }};
   if (!worker().send(std::move(job))) {
     return std::unexpected(E(UserDataDatabaseError::worker_gone(name_)));

@@ -1,6 +1,19 @@
 #include "engine/userdata/database_error.h"
 
+#include <sqlite3.h>
+
+#include <cerrno>
+
 namespace hoana::userdata::database {
+
+bool UserDataDatabaseError::is_disk_full() const {
+  return (kind_ == Kind::Sqlite && (code_ & 0xff) == SQLITE_FULL) ||
+         (kind_ == Kind::Io && code_ == ENOSPC);
+}
+
+bool UserDataDatabaseError::is_busy() const {
+  return kind_ == Kind::Sqlite && (code_ & 0xff) == SQLITE_BUSY;
+}
 
 std::string UserDataDatabaseError::describe() const {
   switch (kind_) {

@@ -55,6 +55,10 @@ class UserDataDatabaseError {
   Kind kind() const { return kind_; }
   // The SQLite result code (Sqlite) or errno value (Io); 0 otherwise.
   int code() const { return code_; }
+  // The disk had no room for the write.
+  bool is_disk_full() const;
+  // Another process held the file's lock for longer than the wait allowed.
+  bool is_busy() const;
   std::string describe() const;
 
  private:

@@ -55,7 +55,7 @@ sqlite::Result<> apply_schema(sqlite::Connection& connection) {
       !indexed) {
     return indexed;
   }
-  return connection.exec("PRAGMA user_version = 2");
+  return database::set_user_version(connection, 2);
 }
 
 sqlite::Result<FrequencyRow> decode_row(const sqlite::Statement& row) {

@@ -1,6 +1,7 @@
 #include "engine/userdata/learned_phrases.h"
 
 #include "engine/userdata/kept_write.h"
+#include "engine/userdata/schema_probes.h"
 #include "engine/userdata/table_jobs.h"
 #include "engine/userdata/transaction.h"
 
@@ -115,7 +116,7 @@ sqlite::Result<> apply_schema(sqlite::Connection& connection) {
       !made) {
     return made;
   }
-  return connection.exec("PRAGMA user_version = 1");
+  return database::set_user_version(connection, 1);
 }
 
 sqlite::Result<> delete_search_keys(sqlite::Connection& connection, std::int64_t phrase_id) {

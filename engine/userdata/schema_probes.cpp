@@ -55,4 +55,11 @@ sqlite::Result<> mark_taken_over(sqlite::Connection& connection) {
   return connection.exec("PRAGMA application_id = " + std::to_string(kTakenOverMark));
 }
 
+sqlite::Result<> set_user_version(sqlite::Connection& connection, std::int64_t version) {
+  auto found = user_version(connection);
+  if (!found) return std::unexpected(found.error());
+  if (*found == version) return {};
+  return connection.exec("PRAGMA user_version = " + std::to_string(version));
+}
+
 }  // namespace hoana::userdata::database

@@ -18,5 +18,8 @@ sqlite::Result<bool> has_tables(sqlite::Connection& connection);
 sqlite::Result<std::int64_t> user_version(sqlite::Connection& connection);
 sqlite::Result<bool> is_taken_over(sqlite::Connection& connection);
 sqlite::Result<> mark_taken_over(sqlite::Connection& connection);
+// Writes user_version only when the file holds another one: an open that changes nothing writes
+// nothing, so a store on a full disk still opens for reading, listing and export.
+sqlite::Result<> set_user_version(sqlite::Connection& connection, std::int64_t version);
 
 }  // namespace hoana::userdata::database

@@ -214,6 +214,8 @@ Result<> Connection::plan_without_bindings() {
   return {};
 }
 
+bool Connection::in_transaction() const { return sqlite3_get_autocommit(db_.get()) == 0; }
+
 bool Connection::is_read_only() const { return sqlite3_db_readonly(db_.get(), "main") == 1; }
 
 Result<std::int64_t> query_integer(Connection& connection, std::string_view sql) {

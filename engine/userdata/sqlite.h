@@ -86,6 +86,8 @@ class Connection {
   // Plans chosen without looking at bound values, so that a cached statement whose LIKE
   // pattern is a parameter is not prepared again each time the pattern changes.
   Result<> plan_without_bindings();
+  // Whether a transaction is open: statements run so far are not committed yet.
+  bool in_transaction() const;
   // Whether SQLite opened the main file read-only (it does so silently for protected files).
   bool is_read_only() const;
   // The last error on this connection, for a failed call.

@@ -12,8 +12,24 @@ namespace hoana::userdata::sqlite {
 
 // Runs body (returning Result<T>) inside an immediate transaction: committed on success,
 // rolled back on the first failure, whose error is the answer (the rollback's own is ignored).
+// Inside a transaction already open (the worker's group commit), the body gets a savepoint
+// instead: its failure undoes its own statements and leaves the others' to the outer commit.
 template <typename F>
 auto in_transaction(Connection& connection, F&& body) -> std::invoke_result_t<F&> {
+  if (connection.in_transaction()) {
+    if (auto begun = connection.exec("SAVEPOINT job;"); !begun) {
+      return std::unexpected(begun.error());
+    }
+    auto result = body();
+    if (result) {
+      auto released = connection.exec("RELEASE job;");
+      if (released) return result;
+      result = std::unexpected(released.error());
+    }
+    // Fails harmlessly when the error already rolled back the whole transaction.
+    (void)connection.exec("ROLLBACK TO job; RELEASE job;");
+    return result;
+  }
   if (auto begun = connection.exec("BEGIN IMMEDIATE;"); !begun) {
     return std::unexpected(begun.error());
   }

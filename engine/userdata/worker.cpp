@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "engine/log/log.h"
+#include "engine/userdata/group_commit.h"
 
 namespace hoana::userdata::database {
 
@@ -22,7 +23,8 @@ struct Overloaded : Ts... {
 template <typename... Ts>
 Overloaded(Ts...) -> Overloaded<Ts...>;
 
-void handle(WorkerMessage& message, std::optional<sqlite::Connection>& connection) {
+void handle(WorkerMessage& message, std::optional<sqlite::Connection>& connection,
+            WorkerQueue& queue, const std::string& store_name) {
   std::visit(Overloaded{
                  [&](OpenMessage& open) {
                    if (!connection) connection = open.job();
@@ -33,6 +35,18 @@ void handle(WorkerMessage& message, std::optional<sqlite::Connection>& connectio
                    INSIDE_WORKER_JOB = false;
                  },
                  [](FlushMessage& flush) { flush.reply.send(Flushed{}); },
+                 [&](WriteMessage& write) {
+                   // A write queued before the open, or after a failed one, is skipped.
+                   if (!connection) return;
+                   if (write.alone) {
+                     run_alone(*connection, write, store_name);
+                     return;
+                   }
+                   std::deque<WriteMessage> writes;
+                   writes.push_back(std::move(write));
+                   queue.take_writes(writes, kGroupLimit - 1);
+                   commit_writes(*connection, queue, std::move(writes), store_name);
+                 },
              },
              message);
 }
@@ -44,7 +58,7 @@ void serve(const std::shared_ptr<WorkerQueue>& queue, const std::string& store_n
     if (!message) return;
     // A job that throws ends this worker only: the store loses its writes, the process lives.
     try {
-      handle(*message, connection);
+      handle(*message, connection, *queue, store_name);
     } catch (const std::exception& failure) {
       INSIDE_WORKER_JOB = false;
       log::error(kTarget, "storage.worker_failed", "name", store_name, "error", failure.what());
@@ -112,6 +126,21 @@ std::optional<WorkerMessage> WorkerQueue::receive() {
   lock.unlock();
   not_full_.notify_one();
   return message;
+}
+
+void WorkerQueue::take_writes(std::deque<WriteMessage>& into, std::size_t most) {
+  std::size_t taken = 0;
+  {
+    std::lock_guard lock(mutex_);
+    while (!messages_.empty() && taken < most) {
+      auto* write = std::get_if<WriteMessage>(&messages_.front());
+      if (!write || write->alone) break;
+      into.push_back(std::move(*write));
+      messages_.pop_front();
+      ++taken;
+    }
+  }
+  if (taken > 0) not_full_.notify_all();
 }
 
 void WorkerQueue::close_sending() {

@@ -30,7 +30,13 @@ struct JobMessage {
 struct FlushMessage {
   ReplySender<Flushed> reply;
 };
-using WorkerMessage = std::variant<OpenMessage, JobMessage, FlushMessage>;
+// A queued write: the writes waiting one after another are applied in one transaction. One that
+// runs alone (a checkpoint, which no transaction may hold) ends such a run.
+struct WriteMessage {
+  std::move_only_function<sqlite::Result<>(sqlite::Connection&)> work;
+  bool alone = false;
+};
+using WorkerMessage = std::variant<OpenMessage, JobMessage, FlushMessage, WriteMessage>;
 
 class WorkerQueue {
  public:
@@ -45,6 +51,9 @@ class WorkerQueue {
   Offer send_until(WorkerMessage message, std::chrono::steady_clock::time_point deadline);
   // Waits for the next message; empty once every sender is gone and the queue is drained.
   std::optional<WorkerMessage> receive();
+  // Without waiting: up to `most` of the writes at the front of the queue that may join a group
+  // commit.
+  void take_writes(std::deque<WriteMessage>& into, std::size_t most);
   // The store is gone: the worker handles what is queued, then ends.
   void close_sending();
   // The worker is gone: queued messages are dropped and later sends fail.

@@ -3,7 +3,7 @@
 namespace hoana::desktop_core::engine::user_data {
 
 UserDataError UserDataError::refused(std::string detail, std::int64_t code) {
-  const bool named = code >= 0 && code <= hoana::engine::CUSTOM_DICTIONARY_REFUSAL_NO_USABLE_ROWS;
+  const bool named = code >= 0 && code <= hoana::engine::CUSTOM_DICTIONARY_REFUSAL_STORAGE;
   return Refused{std::move(detail), named ? static_cast<CustomDictionaryRefusal>(code)
                                           : hoana::engine::CUSTOM_DICTIONARY_REFUSAL_NONE};
 }

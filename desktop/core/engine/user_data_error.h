@@ -43,7 +43,7 @@ class UserDataError {
   static UserDataError not_answered(std::string_view operation) {
     return NotAnswered{std::string(operation)};
   }
-  // A code the protocol does not name (above 6) reads as none.
+  // A code the protocol does not name (above 7) reads as none.
   static UserDataError refused(std::string detail, std::int64_t code);
 
   const Kind& kind() const { return kind_; }

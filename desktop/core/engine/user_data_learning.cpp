@@ -79,7 +79,7 @@ Result<void> add_learning_record_to_custom_dictionary(const LearningRecord& reco
   const auto& added = response->learning_record_added_to_custom_dictionary();
   const auto code = static_cast<std::int64_t>(added.refusal());
   // Codes the protocol does not name count as success, like none.
-  if (code < 1 || code > proto::CUSTOM_DICTIONARY_REFUSAL_NO_USABLE_ROWS) return {};
+  if (code < 1 || code > proto::CUSTOM_DICTIONARY_REFUSAL_STORAGE) return {};
   return std::unexpected(UserDataError::refused(added.detail(), code));
 }
 

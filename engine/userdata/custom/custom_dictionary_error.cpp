@@ -2,6 +2,16 @@
 
 namespace hoana::userdata::custom_dictionary {
 
+std::optional<std::string> CustomDictionaryError::unwritable_cause() const {
+  if (kind_ != Kind::Database || !database_) return std::nullopt;
+  // SQLite's own text ("database or disk is full") does not say which.
+  if (database_->is_disk_full()) return "No space left on device";
+  if (database_->is_busy()) {
+    return "the custom dictionary is busy: another program is writing to it; try again";
+  }
+  return std::nullopt;
+}
+
 std::string CustomDictionaryError::describe() const {
   switch (kind_) {
     case Kind::Full:

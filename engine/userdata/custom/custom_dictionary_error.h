@@ -49,6 +49,9 @@ class CustomDictionaryError {
   // Present for Database.
   const std::optional<UserDataDatabaseError>& database() const { return database_; }
   std::string describe() const;
+  // For a Database error the user can act on (a full disk, a store another program held): the
+  // text that names the cause. Nothing for the others.
+  std::optional<std::string> unwritable_cause() const;
 
  private:
   explicit CustomDictionaryError(Kind kind) : kind_(kind) {}

@@ -105,7 +105,8 @@ void restore_writer(database::UserDataDatabase& database, const WriterSettings& 
   // checkpoint size the next commit (a single edit, or the next import's first batch) would copy
   // them all into the file; the journal file would keep its size. Queued, so the import's reply
   // does not wait for it; the batches are already durable in the journal.
-  database.write([](Connection& writer) { return bulk_writes::checkpoint(writer); });
+  database.write([](Connection& writer) { return bulk_writes::checkpoint(writer); },
+                 database::UserDataDatabase::WriteMode::Alone);
 }
 
 }  // namespace

@@ -23,6 +23,16 @@ RequestError storage(const CustomDictionaryError& error) {
   return RequestError::storage(error.describe());
 }
 
+// A full disk or a store held elsewhere is a refusal whose detail names the cause; any other
+// database failure fails the request.
+bool fails_request(const CustomDictionaryError& error) {
+  return error.kind() == CustomDictionaryError::Kind::Database && !error.unwritable_cause();
+}
+
+std::string detail_of(const CustomDictionaryError& error) {
+  return error.unwritable_cause().value_or(error.describe());
+}
+
 engine::CustomDictionaryRefusal refusal_of(const CustomDictionaryCSVError& error) {
   switch (error.kind()) {
     case CustomDictionaryCSVError::Kind::FileTooLarge:
@@ -54,6 +64,20 @@ Reply<engine::UserDataResponse> respond(Reply<T> reply, Set set) {
 
 }  // namespace
 
+engine::CustomDictionaryRefusal refusal_of(const CustomDictionaryError& error) {
+  switch (error.kind()) {
+    case CustomDictionaryError::Kind::Full:
+      return engine::CUSTOM_DICTIONARY_REFUSAL_FULL;
+    case CustomDictionaryError::Kind::Unsearchable:
+    // A text that cannot be stored cannot be typed either; the detail says which and why.
+    case CustomDictionaryError::Kind::Unfit:
+      return engine::CUSTOM_DICTIONARY_REFUSAL_UNSEARCHABLE;
+    case CustomDictionaryError::Kind::Database:
+      return engine::CUSTOM_DICTIONARY_REFUSAL_STORAGE;
+  }
+  return engine::CUSTOM_DICTIONARY_REFUSAL_STORAGE;
+}
+
 std::optional<Reply<engine::UserDataResponse>> custom_dictionary_page(
     CustomDictionaryStore& store, const engine::UserDataRequest& request) {
   using R = engine::UserDataResponse;
@@ -80,13 +104,6 @@ std::optional<Reply<engine::UserDataResponse>> custom_dictionary_page(
     default:
       return std::nullopt;
   }
-}
-
-engine::CustomDictionaryRefusal refusal_of(const CustomDictionaryError& error) {
-  // A text that cannot be stored cannot be typed either; the detail says which and why.
-  return error.kind() == CustomDictionaryError::Kind::Full
-             ? engine::CUSTOM_DICTIONARY_REFUSAL_FULL
-             : engine::CUSTOM_DICTIONARY_REFUSAL_UNSEARCHABLE;
 }
 
 engine::CustomDictionaryEntry custom_dictionary_entry(const CustomDictionaryRow& row) {
@@ -141,11 +158,9 @@ Reply<engine::CustomEntrySaved> save_custom_entry(CustomDictionaryStore& store,
           : CustomDictionaryRow::create(roman, std::move(hanji));
   const std::string id = row.id;
   if (auto saved = store.upsert(std::move(row)); !saved) {
-    if (saved.error().kind() == CustomDictionaryError::Kind::Database) {
-      return std::unexpected(storage(saved.error()));
-    }
+    if (fails_request(saved.error())) return std::unexpected(storage(saved.error()));
     reply.set_refusal(refusal_of(saved.error()));
-    reply.set_detail(saved.error().describe());
+    reply.set_detail(detail_of(saved.error()));
     return reply;
   }
   auto stored = store.row(id);
@@ -185,10 +200,8 @@ Reply<engine::CustomCsvImported> import_custom_csv(CustomDictionaryStore& store,
   custom_dictionary::sort_fresh_ids_in_write_order(*rows);
   auto counts = store.import_until_full(*rows);
   if (!counts) {
-    if (counts.error().kind() == CustomDictionaryError::Kind::Database) {
-      return std::unexpected(storage(counts.error()));
-    }
-    return csv_refused(refusal_of(counts.error()), counts.error().describe());
+    if (fails_request(counts.error())) return std::unexpected(storage(counts.error()));
+    return csv_refused(refusal_of(counts.error()), detail_of(counts.error()));
   }
   engine::CustomCsvImported reply;
   reply.set_refusal(engine::CUSTOM_DICTIONARY_REFUSAL_NONE);

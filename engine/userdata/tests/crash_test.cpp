@@ -1,14 +1,17 @@
-// A process killed in the middle of its writes, and files copied while a job holds a
-// transaction: what is on disk is always whole jobs.
+// A process killed in the middle of its writes, a second process writing the same file, and
+// files copied while a job holds a transaction: what is on disk is always whole jobs.
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <future>
+#include <random>
 #include <thread>
 
 #include "engine/lexicon/tests/test_files.h"
+#include "engine/log/log.h"
 #include "engine/userdata/association.h"
 #include "engine/userdata/frequency.h"
 #include "engine/userdata/tests/store_fixture.h"
@@ -67,6 +70,32 @@ TEST(ChildProcess, StreamsImports) {
   }
 }
 
+constexpr int kBurst = 255;
+
+// Child: learns in bursts of usage writes, each held back until the whole burst is queued so
+// that it is one group commit; after each commit it appends the burst's number to the marker.
+TEST(ChildProcess, LearnsInBursts) {
+  const char* file = std::getenv("HOANA_CHILD_FILE");
+  const char* marker = std::getenv("HOANA_CHILD_MARKER");
+  const char* first = std::getenv("HOANA_CHILD_FIRST");
+  if (!file || !marker || !first) GTEST_SKIP() << "runs only as a child of the tests below";
+  frequency::UserFrequencyStore store(file, database::JournalMode::Wal, kUnboundedFrequency);
+  store.database().open_blocking();
+  ASSERT_TRUE(store.is_ready());
+  std::ofstream progress(marker, std::ios::app);
+  for (int burst = std::atoi(first);; ++burst) {
+    std::promise<void> queued;
+    store.database().write([all = queued.get_future().share()](sqlite::Connection&) {
+      all.wait();
+      return sqlite::Result<>();
+    });
+    for (int n = 0; n < kBurst; ++n) store.record("w" + std::to_string(n), std::to_string(burst));
+    queued.set_value();
+    store.database().wait_for_queued_writes();
+    progress << burst << std::endl;
+  }
+}
+
 // Starts the child, lets it write for a while after it reported, then kills it.
 void kill_mid_stream(std::string_view child, const std::filesystem::path& file,
                      const std::filesystem::path& marker, std::chrono::milliseconds after) {
@@ -112,6 +141,91 @@ TEST(Crash, KilledDuringImportKeepsWholeImports) {
   const auto rows = testing::query(file, "SELECT COUNT(*) FROM user_frequency");
   EXPECT_GE(rows, kRowsPerImport);
   EXPECT_EQ(rows % kRowsPerImport, 0);
+}
+
+// Twenty kills at random moments of a child learning in bursts: after each, the file is whole,
+// every burst it committed is there in full, and no burst is there in part.
+TEST(Crash, KilledWhileLearningInBurstsKeepsWholeCommits) {
+  TempDir dir;
+  const auto file = dir / "user_frequency.db";
+  const auto progress = dir / "progress";
+  std::mt19937 random(std::random_device{}());
+  std::uniform_int_distribution<int> moment(0, 120);
+  for (int kill = 0; kill < 20; ++kill) {
+    SCOPED_TRACE(kill);
+    const auto before =
+        std::filesystem::exists(progress) ? std::filesystem::file_size(progress) : 0;
+    int pid = 0;
+    ASSERT_EQ(testing::run_child(
+                  "ChildProcess.LearnsInBursts",
+                  {"HOANA_CHILD_FILE=" + file.string(), "HOANA_CHILD_MARKER=" + progress.string(),
+                   "HOANA_CHILD_FIRST=" + std::to_string(kill * 100000)},
+                  &pid, false),
+              0);
+    const auto give_up = std::chrono::steady_clock::now() + 60s;
+    while ((!std::filesystem::exists(progress) || std::filesystem::file_size(progress) == before) &&
+           std::chrono::steady_clock::now() < give_up) {
+      std::this_thread::sleep_for(2ms);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(moment(random)));
+    ::kill(pid, SIGKILL);
+    ASSERT_EQ(testing::wait_child(pid), -SIGKILL);
+
+    EXPECT_EQ(testing::texts(file, "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+    EXPECT_EQ(testing::query(file,
+                             "SELECT COUNT(*) FROM (SELECT tl FROM user_frequency GROUP BY tl "
+                             "HAVING COUNT(*) <> " +
+                                 std::to_string(kBurst) + ")"),
+              0);
+    std::ifstream committed(progress);
+    int bursts = 0;
+    for (std::string burst; std::getline(committed, burst); ++bursts) {
+      ASSERT_EQ(
+          testing::query(file, "SELECT COUNT(*) FROM user_frequency WHERE tl = '" + burst + "'"),
+          kBurst)
+          << "burst " << burst;
+    }
+    EXPECT_GT(bursts, kill);
+  }
+}
+
+// Two processes on one file: this one learns in bursts and asks for a waited job now and then
+// while the other merges imports of 20,000 rows, each holding the write lock for a while.
+// Every write this one made is stored, and every waited job succeeds.
+TEST(Contention, ASecondWriterDelaysLearningWithoutLosingIt) {
+  TempDir dir;
+  const auto file = dir / "user_frequency.db";
+  const auto marker = dir / "started";
+  frequency::UserFrequencyStore store(file, database::JournalMode::Wal, kUnboundedFrequency);
+  store.database().open_blocking();
+  int pid = 0;
+  ASSERT_EQ(testing::run_child(
+                "ChildProcess.StreamsImports",
+                {"HOANA_CHILD_FILE=" + file.string(), "HOANA_CHILD_MARKER=" + marker.string()},
+                &pid, false),
+            0);
+  const auto give_up = std::chrono::steady_clock::now() + 60s;
+  while (!std::filesystem::exists(marker) && std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::sleep_for(5ms);
+  }
+  ASSERT_TRUE(std::filesystem::exists(marker)) << "the other writer never started";
+  log::ScopedCapture capture;
+  int recorded = 0;
+  const auto until = std::chrono::steady_clock::now() + 3s;
+  for (int burst = 0; std::chrono::steady_clock::now() < until; ++burst) {
+    for (int n = 0; n < 200; ++n, ++recorded) store.record("p" + std::to_string(n), "own");
+    store.database().wait_for_queued_writes();
+    if (burst % 4 == 0) {
+      auto merged = store.import_merge({{"q" + std::to_string(burst), "own", 1}});
+      EXPECT_TRUE(merged) << merged.error().describe();
+    }
+  }
+  ::kill(pid, SIGKILL);
+  EXPECT_EQ(testing::wait_child(pid), -SIGKILL);
+  EXPECT_EQ(testing::query(file, "SELECT SUM(count) FROM user_frequency WHERE word LIKE 'p%'"),
+            recorded);
+  EXPECT_TRUE(capture.events("storage.write_failed").empty());
+  EXPECT_TRUE(capture.events("storage.perform_failed").empty());
 }
 
 // Copies the store's files while a waited job holds a transaction with many new rows.

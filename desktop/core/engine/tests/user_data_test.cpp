@@ -112,7 +112,7 @@ TEST(UserDataClients, AnswersAreReadByTheirKind) {
   {
     auto entry = user_data_answer([](proto::UserDataResponse& r) {
       r.mutable_learning_record_added_to_custom_dictionary()->set_refusal(
-          static_cast<proto::CustomDictionaryRefusal>(7));
+          static_cast<proto::CustomDictionaryRefusal>(8));
     });
     EXPECT_TRUE(add_learning_record_to_custom_dictionary(proto::LearningRecord()));
   }

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <regex>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -14,6 +18,7 @@
 #include "engine/userdata/custom/custom_dictionary_csv.h"
 #include "engine/userdata/handle.h"
 #include "engine/userdata/sqlite.h"
+#include "engine/userdata/stores.h"
 
 namespace hoana::userdata::requests {
 namespace {
@@ -282,6 +287,69 @@ TEST_F(CustomPageTest, AFileThatIsNotADatabaseFailsEveryRequestAndStaysAsItWas) 
   EXPECT_FALSE(handle->handle(saving));
   EXPECT_EQ(search(*handle, "tai"), 0u);
   EXPECT_EQ(std::filesystem::file_size(dir_ / "custom_dictionary.db"), text.size());
+}
+
+// A full disk and a store that another program holds are refusals that name their cause, and
+// a lock held for longer than the writer's busy time-out only delays a save.
+TEST_F(CustomPageTest, AFullDiskOrAStoreHeldElsewhereIsNotABareFailure) {
+  auto handle = open(dir_.path());
+  ASSERT_EQ(import(*handle, numbered_csv(20)).imported(), 20u);
+  database::UserDataDatabase& database = handle->stores()->custom_dictionary->database();
+  using Done = std::expected<void, database::UserDataDatabaseError>;
+  const auto limit_pages = [&](const std::string& limit) {
+    ASSERT_TRUE(database.perform([&](sqlite::Connection& writer) -> Done {
+      return database::from_sqlite(writer.exec("PRAGMA max_page_count = " + limit));
+    }));
+  };
+  const auto page_count = [&] {
+    return database.perform([](sqlite::Connection& writer)
+                                -> std::expected<std::int64_t, database::UserDataDatabaseError> {
+      return database::from_sqlite(sqlite::query_integer(writer, "PRAGMA page_count"));
+    });
+  };
+  limit_pages(std::to_string(page_count().value()));
+  const auto refused = import(*handle, numbered_csv(3000));
+  EXPECT_EQ(refused.refusal(), engine::CUSTOM_DICTIONARY_REFUSAL_STORAGE);
+  EXPECT_EQ(refused.detail(), "No space left on device");
+  // Reading and export still work, and writing resumes with room.
+  EXPECT_EQ(list(*handle, 5).total(), 20u);
+  EXPECT_FALSE(export_csv(*handle).empty());
+  limit_pages("1073741823");
+
+  auto other =
+      sqlite::Connection::open(dir_ / "custom_dictionary.db", sqlite::OpenMode::ReadWriteCreate);
+  ASSERT_TRUE(other);
+  ASSERT_TRUE(other->exec("BEGIN IMMEDIATE; DELETE FROM custom_dictionary WHERE 0"));
+  std::thread release([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    (void)other->exec("COMMIT");
+  });
+  const auto saved = save(*handle, "sin-sû", "新詞");
+  release.join();
+  EXPECT_EQ(saved.refusal(), engine::CUSTOM_DICTIONARY_REFUSAL_NONE) << saved.detail();
+  EXPECT_EQ(saved.entry().hanji(), "新詞");
+}
+
+TEST(CustomDictionaryError, NamesTheCausesTheUserCanActOn) {
+  using custom_dictionary::CustomDictionaryError;
+  using database::UserDataDatabaseError;
+  struct Case {
+    CustomDictionaryError error;
+    std::optional<std::string> cause;
+  };
+  const Case cases[] = {
+      {UserDataDatabaseError::sqlite({13, "database or disk is full"}), "No space left on device"},
+      {UserDataDatabaseError::io(std::error_code(ENOSPC, std::generic_category())),
+       "No space left on device"},
+      {UserDataDatabaseError::sqlite({5, "database is locked"}),
+       "the custom dictionary is busy: another program is writing to it; try again"},
+      {UserDataDatabaseError::sqlite({11, "database disk image is malformed"}), std::nullopt},
+      {CustomDictionaryError::full(3), std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error.describe());
+    EXPECT_EQ(c.error.unwritable_cause(), c.cause);
+  }
 }
 
 }  // namespace
