@@ -5,13 +5,10 @@
 #include "linux/settings/signals.h"
 
 namespace hoana::linux_settings::pages {
-namespace {
 
 std::string text_of(DisplayLanguage language, StringKey key) {
   return std::string(desktop_core::strings::resolve_text(language, key));
 }
-
-}  // namespace
 
 GtkWidget* icon_button(const char* icon, const std::string& tooltip) {
   GtkWidget* button = gtk_button_new_from_icon_name(icon);

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "desktop/core/settings/custom_dictionary.h"
-#include "desktop/core/strings/string_resolver.h"
 #include "linux/settings/pages/page_message.h"
 #include "linux/settings/pages/page_widgets.h"
 #include "linux/settings/signals.h"
@@ -16,10 +15,6 @@ namespace settings = desktop_core::settings;
 using desktop_core::settings::presentation::PageMessage;
 
 constexpr guint kSearchDelayMs = 200;
-
-std::string text_of(DisplayLanguage language, StringKey key) {
-  return std::string(desktop_core::strings::resolve_text(language, key));
-}
 
 using Weak = std::weak_ptr<PageState>;
 

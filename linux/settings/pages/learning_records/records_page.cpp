@@ -3,7 +3,6 @@
 #include <string>
 #include <utility>
 
-#include "desktop/core/strings/string_resolver.h"
 #include "linux/settings/pages/page_message.h"
 #include "linux/settings/pages/page_widgets.h"
 #include "linux/settings/signals.h"
@@ -12,10 +11,6 @@ namespace hoana::linux_settings::pages::learning_records {
 namespace {
 
 using desktop_core::strings::generated::StringKey;
-
-std::string text_of(DisplayLanguage language, StringKey key) {
-  return std::string(desktop_core::strings::resolve_text(language, key));
-}
 
 GtkWidget* combo_row(DisplayLanguage language, StringKey title, StringKey first, StringKey second) {
   const std::string a = text_of(language, first);
