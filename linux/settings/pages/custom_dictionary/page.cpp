@@ -164,7 +164,7 @@ GtkWidget* PageState::keep(GtkWidget* widget) {
 
 void PageState::show_page() {
   adw_preferences_group_set_description(ADW_PREFERENCES_GROUP(group), description(*this).c_str());
-  gtk_label_set_text(GTK_LABEL(page_label), custom_dictionary::page_label(*this).c_str());
+  gtk_label_set_text(GTK_LABEL(page_label), pages::page_label(*this).c_str());
 
   while (GtkListBoxRow* row = gtk_list_box_get_row_at_index(GTK_LIST_BOX(list), 0)) {
     gtk_list_box_remove(GTK_LIST_BOX(list), GTK_WIDGET(row));

@@ -70,7 +70,7 @@ void on_row_selected(GtkListBox*, GtkListBoxRow* row, gpointer data) {
 void turn_page(const std::weak_ptr<PageState>& weak, bool forward) {
   auto state = weak.lock();
   if (!state) return;
-  if (forward ? next_page(state->records) : previous_page(state->records)) reload(state);
+  if (forward ? turn_to_next(state->records) : turn_to_previous(state->records)) reload(state);
 }
 
 }  // namespace
@@ -183,8 +183,8 @@ void build_page(pages::PageContext& context, AdwPreferencesPage* page) {
 void show_page(PageState& state) {
   const RecordsState& records = state.records;
   adw_preferences_group_set_description(ADW_PREFERENCES_GROUP(state.group),
-                                        description_text(records).c_str());
-  gtk_label_set_text(GTK_LABEL(state.page_label), page_label_text(records).c_str());
+                                        description(records).c_str());
+  gtk_label_set_text(GTK_LABEL(state.page_label), page_label(records).c_str());
 
   while (GtkListBoxRow* row = gtk_list_box_get_row_at_index(GTK_LIST_BOX(state.list), 0)) {
     gtk_list_box_remove(GTK_LIST_BOX(state.list), GTK_WIDGET(row));
