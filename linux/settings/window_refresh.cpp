@@ -3,6 +3,7 @@
 #include <string>
 
 #include "linux/settings/banner_text.h"
+#include "linux/settings/settings_transaction.h"
 #include "linux/settings/window.h"
 
 namespace hoana::linux_settings::window {
@@ -58,7 +59,7 @@ void apply_settings_change(const std::shared_ptr<WindowState>& state) {
 void save_setting(const std::shared_ptr<WindowState>& state, const SettingsEdit& edit) {
   cancel_recording(*state);
   // The lock is waited for here, on the main thread: about a second at most.
-  state->settings.save(edit);
+  save_settings(state->settings, edit);
   apply_settings_change(state);
 }
 
