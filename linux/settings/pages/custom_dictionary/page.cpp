@@ -153,15 +153,6 @@ PageState::PageState(const PageContext& context)
     : jobs::WriteJobPage(context.active_job, context.window, context.language,
                          StringKey::i18n_desktop_customDictWriteFailed) {}
 
-PageState::~PageState() {
-  for (GtkWidget* widget : kept_) g_object_unref(widget);
-}
-
-GtkWidget* PageState::keep(GtkWidget* widget) {
-  kept_.push_back(GTK_WIDGET(g_object_ref(widget)));
-  return widget;
-}
-
 void PageState::show_page() {
   adw_preferences_group_set_description(ADW_PREFERENCES_GROUP(group), description(*this).c_str());
   gtk_label_set_text(GTK_LABEL(page_label), pages::page_label(*this).c_str());
