@@ -41,8 +41,7 @@ PagerSensitivity pager_sensitivity(const PagedList& list, bool working) {
   };
 }
 
-void take_counts(PagedList& list, std::uint64_t page, std::uint64_t total,
-                 std::uint64_t matching) {
+void take_counts(PagedList& list, std::uint64_t page, std::uint64_t total, std::uint64_t matching) {
   list.page = page;
   list.total = total;
   list.matching = matching;

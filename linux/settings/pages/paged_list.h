@@ -45,15 +45,14 @@ struct PagerSensitivity {
 PagerSensitivity pager_sensitivity(const PagedList& list, bool working);
 
 // A listing's counts and page.
-void take_counts(PagedList& list, std::uint64_t page, std::uint64_t total,
-                 std::uint64_t matching);
+void take_counts(PagedList& list, std::uint64_t page, std::uint64_t total, std::uint64_t matching);
 
 // The listed item that the selection names, or null.
 template <typename Item, typename Id>
 const Item* selected_item(const std::vector<Item>& items, const std::optional<Id>& selected_id) {
   if (!selected_id) return nullptr;
-  const auto found = std::ranges::find_if(
-      items, [&](const Item& item) { return item.id() == *selected_id; });
+  const auto found =
+      std::ranges::find_if(items, [&](const Item& item) { return item.id() == *selected_id; });
   return found == items.end() ? nullptr : &*found;
 }
 

@@ -88,11 +88,12 @@ void build_page(pages::PageContext& context, AdwPreferencesPage* page) {
 
   GtkWidget* choices = adw_preferences_group_new();
   state->kind_row = state->keep(combo_row(language, StringKey::i18n_dictionary_learningRecords,
-                              StringKey::i18n_dictionary_learningRecordsFrequency,
-                              StringKey::i18n_dictionary_learningRecordsPhrases));
-  state->order_row = state->keep(combo_row(language, StringKey::i18n_dictionary_learningRecordsOrder,
-                               StringKey::i18n_dictionary_learningRecordsOrderMostUsed,
-                               StringKey::i18n_dictionary_learningRecordsOrderMostRecent));
+                                          StringKey::i18n_dictionary_learningRecordsFrequency,
+                                          StringKey::i18n_dictionary_learningRecordsPhrases));
+  state->order_row =
+      state->keep(combo_row(language, StringKey::i18n_dictionary_learningRecordsOrder,
+                            StringKey::i18n_dictionary_learningRecordsOrderMostUsed,
+                            StringKey::i18n_dictionary_learningRecordsOrderMostRecent));
   adw_preferences_group_add(ADW_PREFERENCES_GROUP(choices), state->kind_row);
   adw_preferences_group_add(ADW_PREFERENCES_GROUP(choices), state->order_row);
   adw_preferences_page_add(page, ADW_PREFERENCES_GROUP(choices));
@@ -178,8 +179,7 @@ void build_page(pages::PageContext& context, AdwPreferencesPage* page) {
 }
 
 void PageState::show_page() {
-  adw_preferences_group_set_description(ADW_PREFERENCES_GROUP(group),
-                                        description(records).c_str());
+  adw_preferences_group_set_description(ADW_PREFERENCES_GROUP(group), description(records).c_str());
   gtk_label_set_text(GTK_LABEL(page_label), pages::page_label(records).c_str());
 
   while (GtkListBoxRow* row = gtk_list_box_get_row_at_index(GTK_LIST_BOX(list), 0)) {
