@@ -6,6 +6,7 @@
 
 #include <adwaita.h>
 
+#include <functional>
 #include <vector>
 
 namespace hoana::linux_settings::pages {
@@ -37,5 +38,8 @@ class ListPageWidgets {
  private:
   std::vector<GtkWidget*> kept_;
 };
+
+// Runs `fire` once the search delay has passed after a change of the search text.
+void after_search_delay(std::function<void()> fire);
 
 }  // namespace hoana::linux_settings::pages

@@ -41,6 +41,18 @@ PagerSensitivity pager_sensitivity(const PagedList& list, bool working) {
   };
 }
 
+std::optional<std::uint64_t> on_search_text(PagedList& list, std::string_view text) {
+  if (text == list.query) return std::nullopt;
+  list.query = std::string(text);
+  return ++list.load_generation;
+}
+
+bool search_due(PagedList& list, std::uint64_t generation) {
+  if (list.load_generation != generation) return false;
+  list.page = 0;
+  return true;
+}
+
 void take_counts(PagedList& list, std::uint64_t page, std::uint64_t total, std::uint64_t matching) {
   list.page = page;
   list.total = total;

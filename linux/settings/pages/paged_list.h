@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace hoana::linux_settings::pages {
@@ -43,6 +44,14 @@ struct PagerSensitivity {
 };
 // `working`: a write job has run long enough to show "Working…"; everything waits for it.
 PagerSensitivity pager_sensitivity(const PagedList& list, bool working);
+
+// The wait after the last change of the search text before the list is fetched again.
+inline constexpr std::uint32_t kSearchDelayMs = 200;
+// A new search text gives the generation its timer must still find; none when unchanged. Each
+// change raises the generation, so only the last timer of a burst reloads.
+std::optional<std::uint64_t> on_search_text(PagedList& list, std::string_view text);
+// The timer of `generation` fired: back to the first page when no later change came.
+bool search_due(PagedList& list, std::uint64_t generation);
 
 // A listing's counts and page.
 void take_counts(PagedList& list, std::uint64_t page, std::uint64_t total, std::uint64_t matching);

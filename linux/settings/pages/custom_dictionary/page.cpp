@@ -14,8 +14,6 @@ namespace {
 namespace settings = desktop_core::settings;
 using desktop_core::settings::presentation::PageMessage;
 
-constexpr guint kSearchDelayMs = 200;
-
 using Weak = std::weak_ptr<PageState>;
 
 // A list signal with a row argument, handled while the page lives.
@@ -38,30 +36,12 @@ void on_row_selected(PageState& state, GtkListBoxRow* row) {
   gtk_widget_set_sensitive(state.delete_button, sensitive);
 }
 
-struct SearchTimer {
-  Weak state;
-  std::uint64_t generation;
-};
-
 void on_search_changed(PageState& state) {
-  std::string text = gtk_editable_get_text(GTK_EDITABLE(state.search));
-  if (text == state.query) return;
-  state.query = std::move(text);
-  ++state.load_generation;
-  // Each keystroke raises the generation, so only the last timer of a burst reloads.
-  g_timeout_add_full(
-      G_PRIORITY_DEFAULT, kSearchDelayMs,
-      [](gpointer data) -> gboolean {
-        const auto* timer = static_cast<SearchTimer*>(data);
-        auto live = timer->state.lock();
-        if (live && live->load_generation == timer->generation) {
-          live->page = 0;
-          live->reload();
-        }
-        return G_SOURCE_REMOVE;
-      },
-      new SearchTimer{state.self, state.load_generation},
-      [](gpointer data) { delete static_cast<SearchTimer*>(data); });
+  const auto generation = on_search_text(state, gtk_editable_get_text(GTK_EDITABLE(state.search)));
+  if (!generation) return;
+  after_search_delay([weak = state.self, generation = *generation] {
+    if (auto live = weak.lock(); live && search_due(*live, generation)) live->reload();
+  });
 }
 
 void build_entries_group(PageState& state, AdwPreferencesPage* page) {

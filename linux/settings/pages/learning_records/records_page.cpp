@@ -41,20 +41,9 @@ void on_search_changed(const std::weak_ptr<PageState>& weak) {
   const auto generation =
       on_search_text(state->records, gtk_editable_get_text(GTK_EDITABLE(state->search)));
   if (!generation) return;
-  struct Timer {
-    std::weak_ptr<PageState> page;
-    std::uint64_t generation;
-  };
-  g_timeout_add_full(
-      G_PRIORITY_DEFAULT, kSearchDelayMs,
-      [](gpointer data) -> gboolean {
-        const auto* timer = static_cast<Timer*>(data);
-        if (auto live = timer->page.lock(); live && search_due(live->records, timer->generation)) {
-          live->reload();
-        }
-        return G_SOURCE_REMOVE;
-      },
-      new Timer{weak, *generation}, [](gpointer data) { delete static_cast<Timer*>(data); });
+  pages::after_search_delay([weak, generation = *generation] {
+    if (auto live = weak.lock(); live && search_due(live->records, generation)) live->reload();
+  });
 }
 
 void on_row_selected(GtkListBox*, GtkListBoxRow* row, gpointer data) {

@@ -73,18 +73,6 @@ bool choose_order(RecordsState& state, unsigned position) {
   return choose(state, state.order, position);
 }
 
-std::optional<std::uint64_t> on_search_text(RecordsState& state, std::string_view text) {
-  if (text == state.query) return std::nullopt;
-  state.query = std::string(text);
-  return ++state.load_generation;
-}
-
-bool search_due(RecordsState& state, std::uint64_t generation) {
-  if (state.load_generation != generation) return false;
-  state.page = 0;
-  return true;
-}
-
 ListRequest begin_reload(RecordsState& state) {
   return {++state.load_generation, {state.query, state.page}, state.kind, state.order};
 }

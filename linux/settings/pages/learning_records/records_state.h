@@ -26,8 +26,6 @@ using desktop_core::strings::DisplayLanguage;
 
 // The list asks the service for pages of the size the pager counts in.
 static_assert(desktop_core::settings::learning_records::kPageSize == kListPageSize);
-// The wait after the last change of the search text before the list is fetched again.
-inline constexpr std::uint32_t kSearchDelayMs = 200;
 // The range of the Edit Count dialog.
 inline constexpr double kMinCount = 1;
 inline constexpr double kMaxCount = 1000000;
@@ -65,10 +63,6 @@ const LearningRecord* selected_record(const RecordsState& state);
 // choices change nothing). Goes back to the first page and clears the selection.
 bool choose_kind(RecordsState& state, unsigned position);
 bool choose_order(RecordsState& state, unsigned position);
-// A new search text gives the generation its timer must still find; none when unchanged.
-std::optional<std::uint64_t> on_search_text(RecordsState& state, std::string_view text);
-// The timer of `generation` fired: back to the first page when no later change came.
-bool search_due(RecordsState& state, std::uint64_t generation);
 
 // What one list job asks, copied when it starts.
 struct ListRequest {
