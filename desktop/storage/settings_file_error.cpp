@@ -20,6 +20,10 @@ SettingsFileError SettingsFileError::write(std::filesystem::path path, std::erro
   return e;
 }
 
+SettingsFileError SettingsFileError::write(std::filesystem::path path, std::string reason) {
+  return SettingsFileError(Kind::Write, std::move(path), std::move(reason));
+}
+
 SettingsFileError SettingsFileError::parse(std::filesystem::path path,
                                            desktop_core::settings::document::JsonError error) {
   SettingsFileError e(Kind::Parse, std::move(path), error.message);

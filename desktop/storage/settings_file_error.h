@@ -21,6 +21,8 @@ class SettingsFileError final : public desktop_core::settings::SettingsStoreErro
   // regular file).
   static SettingsFileError read(std::filesystem::path path, std::string reason);
   static SettingsFileError write(std::filesystem::path path, std::error_code error);
+  // A write refused for a reason of the document's own (its revision cannot count the edit).
+  static SettingsFileError write(std::filesystem::path path, std::string reason);
   static SettingsFileError parse(std::filesystem::path path,
                                  desktop_core::settings::document::JsonError error);
 

@@ -37,7 +37,8 @@ class SettingsFileStore final : public desktop_core::settings::SettingsStore {
   std::expected<void, SettingsFileError> save(const SettingsDocument& document) const;
   std::expected<UpdateLock, SettingsFileError> lock_for_update() const;
 
-  // Lock, load, edit once, save when the edit moved the revision, unlock.
+  // Lock, load, edit once, save when the edit moved the revision, unlock. At the largest
+  // revision an edit that changes a value is refused and the file kept.
   std::expected<void, SettingsFileError> update(const SettingsEdit& edit) const;
   std::expected<void, std::unique_ptr<desktop_core::settings::SettingsStoreError>> update_document(
       const SettingsEdit& edit) override;

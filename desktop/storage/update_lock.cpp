@@ -21,7 +21,8 @@ constexpr std::string_view kTarget = "hoana_desktop_storage::settings_file";
 
 std::error_code last_error() { return {errno, std::generic_category()}; }
 
-// More than ten seconds old; a time that cannot be read or lies ahead is not stale.
+// More than ten seconds away from now, either way: a lock dated in the future (a skewed clock,
+// a restored backup) would otherwise never go stale. A time that cannot be read is not stale.
 bool is_stale(const std::filesystem::path& path, const StoreClock& clock) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return false;
@@ -29,7 +30,7 @@ bool is_stale(const std::filesystem::path& path, const StoreClock& clock) {
       std::chrono::duration_cast<std::chrono::system_clock::duration>(
           std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
   const auto now = clock.now();
-  return now > modified && now - modified > kStaleAfter;
+  return now > modified ? now - modified > kStaleAfter : modified - now > kStaleAfter;
 }
 
 }  // namespace

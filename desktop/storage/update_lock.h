@@ -14,7 +14,8 @@ namespace hoana::desktop_storage::settings_file {
 class UpdateLock {
  public:
   // Creates the lock file, waiting about one second for a holder that is alive; a lock file
-  // older than ten seconds belongs to a holder that died and is taken over.
+  // older than ten seconds belongs to a holder that died and is taken over, as is one dated more
+  // than ten seconds ahead.
   static std::expected<UpdateLock, SettingsFileError> acquire(const std::filesystem::path& path,
                                                               const StoreClock& clock);
 

@@ -71,6 +71,12 @@ void cancel_recording(WindowState& state) {
   g_clear_object(&state.recording_button);
 }
 
+void end_recording(WindowState& state) {
+  const bool was_recording = state.recorder.recording_target.has_value();
+  cancel_recording(state);
+  if (was_recording) refresh_rows(state);
+}
+
 GtkWidget* shortcut_recorder_row(pages::PageContext& context, AdwPreferencesGroup* group,
                                  StringKey title_key, const std::vector<RecorderTarget>& targets) {
   GtkWidget* row = adw_action_row_new();
@@ -146,9 +152,7 @@ void on_focus_widget_changed(const std::shared_ptr<WindowState>& state) {
 
 void on_active_changed(const std::shared_ptr<WindowState>& state) {
   if (!state || gtk_window_is_active(GTK_WINDOW(state->window))) return;
-  const bool was_recording = state->recorder.recording_target.has_value();
-  cancel_recording(*state);
-  if (was_recording) refresh_rows(*state);
+  end_recording(*state);
 }
 
 namespace {

@@ -180,6 +180,8 @@ void build_sidebar(const std::shared_ptr<WindowState>& state) {
   // A rebuild may run inside a handler of a row it removes (a new display language chosen on
   // the General page or picked up on a row change); the old widgets live until idle time so
   // that the row can finish its signal.
+  // The recorded button goes with the old pages.
+  cancel_recording(*state);
   std::vector<GtkWidget*> old;
   state->suppress_row_selected = true;
   while (GtkWidget* child = gtk_widget_get_first_child(state->stack)) {
@@ -230,6 +232,8 @@ void present_main_window(const std::shared_ptr<WindowSlots>& slots, GtkApplicati
   const std::shared_ptr<WindowState> state = slots->main;
 
   const PaneChoice choice = choose_pane(pane, *state->settings.current);
+  // A start from the command line is a new request: whatever was being recorded is dropped.
+  end_recording(*state);
   const Pane shown = select_pane(*state, choice.shown);
   if (choice.store) save_setting(state, store_pane(shown));
 

@@ -76,6 +76,9 @@ void present_main_window(const std::shared_ptr<WindowSlots>& slots, GtkApplicati
 
 // Ends a recording: no target, no refusal, no recorded button.
 void cancel_recording(WindowState& state);
+// Ends a recording and, when a target was being recorded, refreshes the rows so that its
+// button shows the binding again.
+void end_recording(WindowState& state);
 
 // Shows a pane and gives the pane shown; stores nothing.
 Pane select_pane(WindowState& state, Pane pane);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "linux/settings/banner_text.h"
+#include "linux/settings/settings_transaction.h"
 #include "linux/settings/window.h"
 
 namespace hoana::linux_settings::window {
@@ -58,7 +59,7 @@ void apply_settings_change(const std::shared_ptr<WindowState>& state) {
 void save_setting(const std::shared_ptr<WindowState>& state, const SettingsEdit& edit) {
   cancel_recording(*state);
   // The lock is waited for here, on the main thread: about a second at most.
-  state->settings.save(edit);
+  save_settings(state->settings, edit);
   apply_settings_change(state);
 }
 
@@ -73,11 +74,17 @@ void open_link(const std::shared_ptr<WindowState>& state, std::string_view addre
 }
 
 void add_toast(WindowState& state, std::string_view text) {
-  // libadwaita 1.2 reads toast titles as markup: a path or a detail with "<" or "&" would
-  // show an empty toast.
-  gchar* escaped = g_markup_escape_text(std::string(text).c_str(), -1);
-  adw_toast_overlay_add_toast(ADW_TOAST_OVERLAY(state.toast_overlay), adw_toast_new(escaped));
-  g_free(escaped);
+  // libadwaita 1.2 cuts a toast's title to one line, and a detail such as a path is then lost:
+  // a label of our own wraps it. A plain label also never reads the text as markup.
+  const std::string shown(text);
+  GtkWidget* label = gtk_label_new(shown.c_str());
+  gtk_label_set_wrap(GTK_LABEL(label), TRUE);
+  gtk_label_set_wrap_mode(GTK_LABEL(label), PANGO_WRAP_WORD_CHAR);
+  gtk_label_set_xalign(GTK_LABEL(label), 0.0F);
+  gtk_widget_add_css_class(label, "heading");
+  AdwToast* toast = adw_toast_new("");
+  adw_toast_set_custom_title(toast, label);
+  adw_toast_overlay_add_toast(ADW_TOAST_OVERLAY(state.toast_overlay), toast);
 }
 
 }  // namespace hoana::linux_settings::window

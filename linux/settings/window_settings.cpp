@@ -33,16 +33,6 @@ WindowSettings WindowSettings::open() {
   return settings;
 }
 
-void WindowSettings::save(const SettingsEdit& edit) {
-  if (!live) return;
-  if (auto updated = live->store().update(edit); updated) {
-    problem.reset();
-  } else {
-    problem = updated.error().describe();
-  }
-  current = live->refresh_if_changed();
-}
-
 bool WindowSettings::refresh() {
   if (!live) return false;
   std::shared_ptr<const SettingsDocument> latest = live->refresh_if_changed();

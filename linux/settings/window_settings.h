@@ -1,5 +1,5 @@
 // A window's settings source: the live settings file or none, the problem the banner shows, and
-// the document snapshot the rows follow. Also the one transaction every change goes through.
+// the document snapshot the rows follow. Changes go through settings_transaction.h.
 #pragma once
 
 #include <memory>
@@ -24,10 +24,6 @@ struct WindowSettings {
   // Never fails: a missing home or an uncreatable directory becomes the problem text, and a
   // file that cannot be loaded reads as defaults without one.
   static WindowSettings open();
-
-  // Lock, load the file afresh, apply the edit, save when the revision moved, unlock; then
-  // take what the file now holds. A failure leaves the file alone and becomes the problem.
-  void save(const SettingsEdit& edit);
 
   // The poll: true when the file held a different document, now in `current`.
   bool refresh();

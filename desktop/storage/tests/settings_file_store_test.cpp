@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "desktop/core/settings/setting_keys.h"
@@ -155,6 +156,43 @@ TEST(SettingsFileStore, BrokenFileIsNeverReplacedByAnEdit) {
     EXPECT_NE(result.error()->describe().find(store.path().string()), std::string::npos);
     EXPECT_FALSE(called);
     EXPECT_EQ(read_file(store.path()), broken);
+    EXPECT_FALSE(fs::exists(store.lock_path()));
+  }
+}
+
+TEST(SettingsFileStore, AtTheLargestRevisionAChangeIsRefusedAndTheFileKept) {
+  TempDir dir;
+  SettingsFileStore store(dir.path());
+  const std::string last =
+      "{\n  \"revision\": 18446744073709551615,\n  \"values\": {\n    \"autoSpaceEnabled\": "
+      "false\n  }\n}";
+  write_file(store.path(), last);
+  const auto before = testing::modified(store.path());
+  struct Case {
+    const char* label;
+    std::function<void(SettingsDocument&)> edit;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"a new value", [](SettingsDocument& d) { d.set_bool(kAutoSpaceEnabled, true); }, true},
+      {"a removal", [](SettingsDocument& d) { d.remove(kAutoSpaceEnabled.name); }, true},
+      {"the value it holds", [](SettingsDocument& d) { d.set_bool(kAutoSpaceEnabled, false); },
+       false},
+      {"nothing", [](SettingsDocument&) {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    auto result = store.update(c.edit);
+    EXPECT_EQ(result.has_value(), !c.refused);
+    if (c.refused && !result) {
+      EXPECT_EQ(result.error().kind(), Kind::Write);
+      EXPECT_EQ(result.error().describe(),
+                "could not write " + store.path().string() +
+                    ": the revision is at its largest value, 18446744073709551615, and cannot "
+                    "count this change");
+    }
+    EXPECT_EQ(read_file(store.path()), last);
+    EXPECT_EQ(testing::modified(store.path()), before);
     EXPECT_FALSE(fs::exists(store.lock_path()));
   }
 }

@@ -51,7 +51,7 @@ TEST(SettingsFileStoreLock, HeldWhileTheGuardLives) {
   EXPECT_FALSE(fs::exists(store.lock_path()));
 }
 
-TEST(SettingsFileStoreLock, StaleAfterMoreThanTenSeconds) {
+TEST(SettingsFileStoreLock, StaleMoreThanTenSecondsAwayEitherWay) {
   struct Case {
     const char* label;
     std::chrono::nanoseconds age;
@@ -61,7 +61,9 @@ TEST(SettingsFileStoreLock, StaleAfterMoreThanTenSeconds) {
       {"10.5 s old", 10500ms, true},
       {"10 s and 1 ns old", 10s + 1ns, true},
       {"exactly 10 s old", 10s, false},
-      {"in the future", -5s, false},
+      {"5 s in the future", -5s, false},
+      {"exactly 10 s in the future", -10s, false},
+      {"10.5 s in the future", -10500ms, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

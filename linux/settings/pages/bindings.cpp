@@ -3,19 +3,13 @@
 #include <string>
 #include <utility>
 
-#include "desktop/core/strings/string_resolver.h"
+#include "linux/settings/pages/page_widgets.h"
 #include "linux/settings/signals.h"
 
 namespace hoana::linux_settings::pages {
 namespace {
 
-using desktop_core::strings::resolve_text;
-
 constexpr const char* kSwitchKey = "sowlan-switch";
-
-std::string text_of(DisplayLanguage language, StringKey key) {
-  return std::string(resolve_text(language, key));
-}
 
 // Puts a switch back from idle time: put back inside its own "notify::active", GTK 4.8 draws it
 // off but keeps telling assistive tools it is checked. Reads the window's document then, so the

@@ -5,13 +5,10 @@
 #include "linux/settings/signals.h"
 
 namespace hoana::linux_settings::pages {
-namespace {
 
 std::string text_of(DisplayLanguage language, StringKey key) {
   return std::string(desktop_core::strings::resolve_text(language, key));
 }
-
-}  // namespace
 
 GtkWidget* icon_button(const char* icon, const std::string& tooltip) {
   GtkWidget* button = gtk_button_new_from_icon_name(icon);
@@ -67,11 +64,10 @@ GtkWidget* heading_row(std::span<const std::string> texts, bool heading) {
   for (const std::string& text : texts) {
     GtkWidget* label = gtk_label_new(text.c_str());
     gtk_label_set_xalign(GTK_LABEL(label), 0.0F);
-    if (heading) {
-      gtk_widget_add_css_class(label, "heading");
-    } else {
-      gtk_label_set_ellipsize(GTK_LABEL(label), PANGO_ELLIPSIZE_END);
-    }
+    // Headings too: equal columns make the longest heading's width four times the page's
+    // least, wider than a 1024 px screen in some display languages.
+    gtk_label_set_ellipsize(GTK_LABEL(label), PANGO_ELLIPSIZE_END);
+    if (heading) gtk_widget_add_css_class(label, "heading");
     gtk_box_append(GTK_BOX(box), label);
   }
   if (heading) {

@@ -1,5 +1,5 @@
-// Small builders the data pages share: the "Working…" indicator, the pager, the destructive
-// action row, the column rows, the icon action row and the outside-link button.
+// Small builders the pages share: the UI text of a key, the "Working…" indicator, the pager,
+// the destructive action row, the column rows, the icon action row and the outside-link button.
 #pragma once
 
 #include <adwaita.h>
@@ -10,9 +10,15 @@
 #include <string_view>
 #include <utility>
 
+#include "desktop/core/strings/generated.h"
 #include "linux/settings/pages/pages.h"
 
 namespace hoana::linux_settings::pages {
+
+using desktop_core::strings::generated::StringKey;
+
+// A UI text in the page's language, with the string table's fallbacks.
+std::string text_of(DisplayLanguage language, StringKey key);
 
 struct WorkingBox {
   GtkWidget* spinner;

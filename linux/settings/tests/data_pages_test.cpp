@@ -185,12 +185,12 @@ TEST_F(LearningRecordsPage, SearchingAndChoosingTheKindListAgainFromTheStart) {
   records.push_back(record(50, "短句", 2, hoana::engine::LEARNING_RECORD_KIND_LEARNED_PHRASE));
   open(records);
   EXPECT_EQ(description(), "3");
-  gtk_editable_set_text(GTK_EDITABLE(page_->entry), "詞2");
+  gtk_editable_set_text(GTK_EDITABLE(page_->search), "詞2");
   ASSERT_TRUE(pump_until([&] { return description() == "1 / 3"; }));
-  gtk_editable_set_text(GTK_EDITABLE(page_->entry), "nothing like it");
+  gtk_editable_set_text(GTK_EDITABLE(page_->search), "nothing like it");
   ASSERT_TRUE(pump_until([&] { return description() == "0 / 3"; }));
   EXPECT_EQ(label(page_->status_label), "No results");
-  gtk_editable_set_text(GTK_EDITABLE(page_->entry), "");
+  gtk_editable_set_text(GTK_EDITABLE(page_->search), "");
   adw_combo_row_set_selected(ADW_COMBO_ROW(page_->kind_row), 1);
   ASSERT_TRUE(pump_until([&] { return description() == "1"; }));
   EXPECT_EQ(page_->records.records.at(0).text(), "短句");
@@ -208,7 +208,7 @@ TEST_F(LearningRecordActions, AHeldDeleteShowsWorkingLateAndASecondClickIsDroppe
   ASSERT_TRUE(pump_until([&] { return engine_.writes() == 1; }));
   pump_until([] { return false; }, 200ms);
   EXPECT_FALSE(gtk_widget_get_visible(page_->working_box)) << "not before 400 ms";
-  EXPECT_TRUE(gtk_widget_get_sensitive(page_->entry));
+  EXPECT_TRUE(gtk_widget_get_sensitive(page_->search));
   ASSERT_TRUE(pump_until([&] { return gtk_widget_get_visible(page_->working_box); }));
   for (GtkWidget* control : page_->controls) EXPECT_FALSE(gtk_widget_get_sensitive(control));
   EXPECT_FALSE(gtk_widget_get_sensitive(page_->delete_button));
@@ -225,7 +225,7 @@ TEST_F(LearningRecordActions, AHeldDeleteShowsWorkingLateAndASecondClickIsDroppe
   EXPECT_EQ(engine_.records().size(), 2u);
   EXPECT_EQ(description(), "2");
   EXPECT_FALSE(gtk_widget_get_visible(page_->working_box));
-  EXPECT_TRUE(gtk_widget_get_sensitive(page_->entry));
+  EXPECT_TRUE(gtk_widget_get_sensitive(page_->search));
   EXPECT_TRUE(toasts().empty());
 }
 

@@ -102,28 +102,41 @@ GtkWidget* find_row(GtkWidget* root, std::string_view title) {
 }
 
 namespace {
-void collect_labels(GtkWidget* root, std::vector<std::string>& texts) {
+void collect_labels(GtkWidget* root, std::vector<GtkLabel*>& labels) {
   if (GTK_IS_LABEL(root)) {
     const char* text = gtk_label_get_text(GTK_LABEL(root));
-    if (text != nullptr && *text != '\0') texts.emplace_back(text);
+    if (text != nullptr && *text != '\0') labels.push_back(GTK_LABEL(root));
   }
   for (GtkWidget* child = gtk_widget_get_first_child(root); child != nullptr;
        child = gtk_widget_get_next_sibling(child)) {
-    collect_labels(child, texts);
+    collect_labels(child, labels);
   }
+}
+
+std::vector<GtkLabel*> toast_labels(GtkWidget* overlay) {
+  // libadwaita keeps each toast's widget as a child of the overlay beside the content.
+  std::vector<GtkLabel*> labels;
+  for (GtkWidget* child = gtk_widget_get_first_child(overlay); child != nullptr;
+       child = gtk_widget_get_next_sibling(child)) {
+    if (std::string_view(G_OBJECT_TYPE_NAME(child)) == "AdwToastWidget") {
+      collect_labels(child, labels);
+    }
+  }
+  return labels;
 }
 }  // namespace
 
 std::vector<std::string> toast_texts(GtkWidget* overlay) {
-  // libadwaita keeps each toast's widget as a child of the overlay beside the content.
   std::vector<std::string> texts;
-  for (GtkWidget* child = gtk_widget_get_first_child(overlay); child != nullptr;
-       child = gtk_widget_get_next_sibling(child)) {
-    if (std::string_view(G_OBJECT_TYPE_NAME(child)) == "AdwToastWidget") {
-      collect_labels(child, texts);
-    }
-  }
+  for (GtkLabel* label : toast_labels(overlay)) texts.emplace_back(gtk_label_get_text(label));
   return texts;
+}
+
+GtkLabel* toast_label(GtkWidget* overlay, std::string_view text) {
+  for (GtkLabel* label : toast_labels(overlay)) {
+    if (text == gtk_label_get_text(label)) return label;
+  }
+  return nullptr;
 }
 
 }  // namespace hoana::linux_settings::testing

@@ -25,5 +25,7 @@ GtkWidget* find_row(GtkWidget* root, std::string_view title);
 
 // The texts of the toast `overlay` shows (libadwaita shows one at a time, queueing the rest).
 std::vector<std::string> toast_texts(GtkWidget* overlay);
+// The label of a toast on `overlay` that shows `text`, or null.
+GtkLabel* toast_label(GtkWidget* overlay, std::string_view text);
 
 }  // namespace hoana::linux_settings::testing

@@ -56,8 +56,8 @@ TEST(LearningRecordsPageModel, TextsAndPagingFollowTheCounts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(description_text(c.state), c.description);
-    EXPECT_EQ(page_label_text(c.state), c.page_label);
+    EXPECT_EQ(description(c.state), c.description);
+    EXPECT_EQ(page_label(c.state), c.page_label);
     EXPECT_EQ(status_text(c.state), c.status);
     const Sensitivity idle = sensitivity(c.state, false);
     EXPECT_EQ(idle.previous, c.previous);
@@ -67,8 +67,8 @@ TEST(LearningRecordsPageModel, TextsAndPagingFollowTheCounts) {
   }
 
   RecordsState state = with(21, 21, 2, 1);
-  EXPECT_FALSE(next_page(state));
-  EXPECT_TRUE(previous_page(state));
+  EXPECT_FALSE(turn_to_next(state));
+  EXPECT_TRUE(turn_to_previous(state));
   EXPECT_EQ(state.page, 1u);
 }
 
@@ -131,7 +131,7 @@ TEST(LearningRecordsPageModel, ChoicesStartOverAndOnlyTheNewestListCounts) {
   EXPECT_EQ(applied.message, std::nullopt);
   EXPECT_EQ(state.records.size(), 2u);
   EXPECT_EQ(state.selected_id, 3) << "still on the page";
-  EXPECT_EQ(description_text(state), "2 / 40");
+  EXPECT_EQ(description(state), "2 / 40");
 
   // The service moved a page past the end back; the index follows, the selection goes.
   page.page = 3;

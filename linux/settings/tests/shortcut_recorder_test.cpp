@@ -165,6 +165,34 @@ TEST_F(ShortcutRecorder, RecordingStopsOrMoves) {
   EXPECT_FALSE(press(GDK_KEY_a, 38));
 }
 
+// A later start of the program ends a recording and shows the binding again, whether it shows
+// the same pane, another one, or rebuilds the pages in a new display language.
+TEST_F(ShortcutRecorder, AStartFromTheCommandLineEndsTheRecording) {
+  open_shortcuts();
+  const std::string bound = label(kRomanization);
+  ASSERT_NE(bound, "Press a key…");
+
+  click(kRomanization);
+  ASSERT_EQ(label(kRomanization), "Press a key…");
+  start({"--pane", "shortcuts"});
+  EXPECT_FALSE(state()->recorder.recording_target);
+  EXPECT_EQ(label(kRomanization), bound);
+
+  click(kRomanization);
+  start({"--pane", "about"});
+  EXPECT_FALSE(state()->recorder.recording_target);
+  start({});
+  EXPECT_EQ(label(kRomanization), bound);
+  EXPECT_FALSE(gtk_widget_has_css_class(buttons(kRomanization)[0], "suggested-action"));
+
+  click(kRomanization);
+  home_.write_settings(R"({"revision": 9, "values": {"displayLanguage": "ja",
+                         "selectedSettingsPane": "shortcuts"}})");
+  poll_settings_once(state());
+  EXPECT_FALSE(state()->recorder.recording_target);
+  EXPECT_EQ(state()->recording_button, nullptr);
+}
+
 TEST_F(ShortcutRecorder, OutputSubtitleFollowsTheToneScheme) {
   home_.write_settings(R"({"revision": 1, "values": {"toneInputScheme": "telex"}})");
   open_shortcuts();

@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "desktop/storage/settings_file_store.h"
+#include "linux/settings/settings_transaction.h"
 #include "linux/settings/tests/settings_home.h"
 
 namespace hoana::linux_settings::window {
@@ -30,7 +31,7 @@ TEST(SettingsSave, FirstChangeCreatesTheFileAtRevisionOne) {
   EXPECT_FALSE(settings.problem);
   EXPECT_FALSE(std::filesystem::exists(home.settings_file()));
 
-  settings.save(set("autoSpaceEnabled", true));
+  save_settings(settings, set("autoSpaceEnabled", true));
   const SettingsDocument stored = file_document(home);
   EXPECT_EQ(stored.revision(), 1u);
   EXPECT_EQ(stored.values(),
@@ -47,7 +48,7 @@ TEST(SettingsSave, EditsTheFileAsItIsNowNotTheWindowsCopy) {
 
   // Another process writes in between.
   home.write_settings(R"({"revision": 7, "values": {"inputMode": "tps"}})");
-  settings.save(set("autoSpaceEnabled", true));
+  save_settings(settings, set("autoSpaceEnabled", true));
   const SettingsDocument stored = file_document(home);
   EXPECT_EQ(stored.revision(), 8u);
   EXPECT_EQ(*stored.raw("inputMode"), "tps");
@@ -57,13 +58,13 @@ TEST(SettingsSave, EditsTheFileAsItIsNowNotTheWindowsCopy) {
 TEST(SettingsSave, AResetWithNothingToRemoveWritesNothing) {
   SettingsHome home;
   WindowSettings settings = WindowSettings::open();
-  settings.save([](SettingsDocument& d) { d.reset_general(); });
+  save_settings(settings, [](SettingsDocument& d) { d.reset_general(); });
   EXPECT_FALSE(std::filesystem::exists(home.settings_file()));
   EXPECT_FALSE(std::filesystem::exists(home.lock_file()));
 
   home.write_settings(R"({"revision": 2, "values": {"displayLanguage": "en"}})");
   const auto before = std::filesystem::last_write_time(home.settings_file());
-  settings.save([](SettingsDocument& d) { d.reset_general(); });
+  save_settings(settings, [](SettingsDocument& d) { d.reset_general(); });
   EXPECT_EQ(std::filesystem::last_write_time(home.settings_file()), before);
   EXPECT_FALSE(settings.problem);
 }
@@ -93,7 +94,7 @@ TEST(SettingsSave, AnUnreadableFileReadsAsDefaultsAndIsNeverOverwritten) {
     EXPECT_FALSE(settings.problem);
     EXPECT_EQ(*settings.current, SettingsDocument{});
 
-    settings.save(set("autoSpaceEnabled", true));
+    save_settings(settings, set("autoSpaceEnabled", true));
     ASSERT_TRUE(settings.problem);
     EXPECT_NE(settings.problem->find(c.problem), std::string::npos) << *settings.problem;
     EXPECT_NE(settings.problem->find(home.settings_file().string()), std::string::npos);
@@ -112,7 +113,7 @@ TEST(SettingsSave, ALiveLockFailsAfterAboutASecondAndAStaleOneIsTaken) {
   testing::write_file(home.lock_file(), "");
 
   const auto start = std::chrono::steady_clock::now();
-  settings.save(set("autoSpaceEnabled", true));
+  save_settings(settings, set("autoSpaceEnabled", true));
   const auto waited = std::chrono::steady_clock::now() - start;
   ASSERT_TRUE(settings.problem);
   EXPECT_TRUE(settings.problem->starts_with("could not write " + home.lock_file().string()))
@@ -123,7 +124,7 @@ TEST(SettingsSave, ALiveLockFailsAfterAboutASecondAndAStaleOneIsTaken) {
   // A holder that died 10.5 s ago left it; the next change takes it over and clears the problem.
   desktop_storage::testing::set_modified(
       home.lock_file(), std::chrono::system_clock::now() - std::chrono::milliseconds(10500));
-  settings.save(set("autoSpaceEnabled", true));
+  save_settings(settings, set("autoSpaceEnabled", true));
   EXPECT_FALSE(settings.problem);
   EXPECT_EQ(*file_document(home).raw("autoSpaceEnabled"), true);
 }
@@ -134,7 +135,7 @@ TEST(SettingsSave, WithoutHomeNothingIsStoredOrCreated) {
   WindowSettings settings = WindowSettings::open();
   EXPECT_FALSE(settings.live);
   EXPECT_EQ(settings.problem, "HOME / XDG_CONFIG_HOME");
-  settings.save(set("autoSpaceEnabled", true));
+  save_settings(settings, set("autoSpaceEnabled", true));
   EXPECT_EQ(settings.problem, "HOME / XDG_CONFIG_HOME");
   EXPECT_EQ(*settings.current, SettingsDocument{});
   EXPECT_EQ(open_user_data(settings), "HOME / XDG_DATA_HOME");

@@ -298,5 +298,23 @@ TEST_F(SettingsWindow, ToastsAndTitlesAreShownAsPlainText) {
   EXPECT_FALSE(adw_preferences_row_get_use_markup(ADW_PREFERENCES_ROW(input)));
 }
 
+// A long detail, such as a path, is shown whole in the toast, on as many lines as it needs.
+TEST_F(SettingsWindow, AToastShowsItsWholeText) {
+  start({});
+  const std::string text =
+      "Could Not Export \u2014 could not write /home/someone/Documents/a rather long folder "
+      "name/and another one inside it/custom-words-exported-today.csv: No space left on device";
+  add_toast(state(), text);
+  GtkLabel* shown = nullptr;
+  ASSERT_TRUE(pump_until([&] {
+    shown = testing::toast_label(state().toast_overlay, text);
+    return shown != nullptr && gtk_widget_get_mapped(GTK_WIDGET(shown)) &&
+           gtk_widget_get_width(GTK_WIDGET(shown)) > 0;
+  }));
+  pump();
+  EXPECT_FALSE(pango_layout_is_ellipsized(gtk_label_get_layout(shown)));
+  EXPECT_LE(gtk_widget_get_width(state().window), 1024);
+}
+
 }  // namespace
 }  // namespace hoana::linux_settings::window

@@ -10,6 +10,7 @@
 
 #include "desktop/core/engine/user_data.h"
 #include "desktop/core/strings/generated.h"
+#include "linux/settings/pages/paged_list.h"
 
 namespace hoana::linux_settings::pages::custom_dictionary {
 
@@ -17,29 +18,13 @@ using desktop_core::engine::user_data::CustomDictionaryEntry;
 using desktop_core::engine::user_data::CustomEntryPage;
 using desktop_core::strings::generated::StringKey;
 
-inline constexpr std::uint64_t kPageSize = 10;
-
-struct ListState {
+struct ListState : PagedList {
   std::vector<CustomDictionaryEntry> entries;
-  // As typed, untrimmed.
-  std::string query;
   std::optional<std::string> selected_id;
-  std::uint64_t total = 0;
-  std::uint64_t matching = 0;
-  std::uint64_t page = 0;
-  // Raised by every search change and reload; only the newest list result is applied.
-  std::uint64_t load_generation = 0;
   // Set while the list is refilled, so the selections that causes are not the user's.
   bool rebuilding = false;
 };
 
-// ceil(matching / 10), at least 1.
-std::uint64_t page_count(const ListState& state);
-
-// "3 / 25" while a search hides entries, else the total alone.
-std::string description(const ListState& state);
-// "1 / 3": the page and the number of pages.
-std::string page_label(const ListState& state);
 // The empty list's text: none while there are entries.
 std::optional<StringKey> status_key(const ListState& state);
 
@@ -55,10 +40,6 @@ struct Sensitivity {
 };
 // `working`: a write job has run long enough to show "Working…"; everything waits for it.
 Sensitivity sensitivity(const ListState& state, bool working);
-
-// Paging: true when the page moved and the list must be loaded again.
-bool turn_to_previous(ListState& state);
-bool turn_to_next(ListState& state);
 
 // A row chosen by the user: the entry at `index` becomes the selection; false when there is none.
 bool select_row(ListState& state, int index);

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "desktop/core/settings/custom_dictionary.h"
-#include "desktop/core/strings/string_resolver.h"
 #include "linux/settings/pages/page_message.h"
 #include "linux/settings/pages/page_widgets.h"
 #include "linux/settings/signals.h"
@@ -14,12 +13,6 @@ namespace {
 
 namespace settings = desktop_core::settings;
 using desktop_core::settings::presentation::PageMessage;
-
-constexpr guint kSearchDelayMs = 200;
-
-std::string text_of(DisplayLanguage language, StringKey key) {
-  return std::string(desktop_core::strings::resolve_text(language, key));
-}
 
 using Weak = std::weak_ptr<PageState>;
 
@@ -43,30 +36,12 @@ void on_row_selected(PageState& state, GtkListBoxRow* row) {
   gtk_widget_set_sensitive(state.delete_button, sensitive);
 }
 
-struct SearchTimer {
-  Weak state;
-  std::uint64_t generation;
-};
-
 void on_search_changed(PageState& state) {
-  std::string text = gtk_editable_get_text(GTK_EDITABLE(state.search));
-  if (text == state.query) return;
-  state.query = std::move(text);
-  ++state.load_generation;
-  // Each keystroke raises the generation, so only the last timer of a burst reloads.
-  g_timeout_add_full(
-      G_PRIORITY_DEFAULT, kSearchDelayMs,
-      [](gpointer data) -> gboolean {
-        const auto* timer = static_cast<SearchTimer*>(data);
-        auto live = timer->state.lock();
-        if (live && live->load_generation == timer->generation) {
-          live->page = 0;
-          live->reload();
-        }
-        return G_SOURCE_REMOVE;
-      },
-      new SearchTimer{state.self, state.load_generation},
-      [](gpointer data) { delete static_cast<SearchTimer*>(data); });
+  const auto generation = on_search_text(state, gtk_editable_get_text(GTK_EDITABLE(state.search)));
+  if (!generation) return;
+  after_search_delay([weak = state.self, generation = *generation] {
+    if (auto live = weak.lock(); live && search_due(*live, generation)) live->reload();
+  });
 }
 
 void build_entries_group(PageState& state, AdwPreferencesPage* page) {
@@ -158,18 +133,9 @@ PageState::PageState(const PageContext& context)
     : jobs::WriteJobPage(context.active_job, context.window, context.language,
                          StringKey::i18n_desktop_customDictWriteFailed) {}
 
-PageState::~PageState() {
-  for (GtkWidget* widget : kept_) g_object_unref(widget);
-}
-
-GtkWidget* PageState::keep(GtkWidget* widget) {
-  kept_.push_back(GTK_WIDGET(g_object_ref(widget)));
-  return widget;
-}
-
 void PageState::show_page() {
   adw_preferences_group_set_description(ADW_PREFERENCES_GROUP(group), description(*this).c_str());
-  gtk_label_set_text(GTK_LABEL(page_label), custom_dictionary::page_label(*this).c_str());
+  gtk_label_set_text(GTK_LABEL(page_label), pages::page_label(*this).c_str());
 
   while (GtkListBoxRow* row = gtk_list_box_get_row_at_index(GTK_LIST_BOX(list), 0)) {
     gtk_list_box_remove(GTK_LIST_BOX(list), GTK_WIDGET(row));

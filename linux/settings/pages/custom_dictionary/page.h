@@ -10,13 +10,13 @@
 #include "linux/settings/jobs/write_job.h"
 #include "linux/settings/pages/custom_dictionary/chosen_file.h"
 #include "linux/settings/pages/custom_dictionary/list_state.h"
+#include "linux/settings/pages/list_page.h"
 #include "linux/settings/pages/pages.h"
 
 namespace hoana::linux_settings::pages::custom_dictionary {
 
-struct PageState final : jobs::WriteJobPage, ListState {
+struct PageState final : jobs::WriteJobPage, ListState, ListPageWidgets {
   explicit PageState(const PageContext& context);
-  ~PageState() override;
 
   // Redraws every widget from the state; starts no job.
   void show_page() override;
@@ -25,31 +25,13 @@ struct PageState final : jobs::WriteJobPage, ListState {
 
   std::shared_ptr<PageState> shared() { return self.lock(); }
 
-  // Insensitive while "Working…" shows: search, Add, import row, export row, delete all.
-  std::vector<GtkWidget*> controls;
-  GtkWidget* group = nullptr;
-  GtkWidget* search = nullptr;
-  GtkWidget* list = nullptr;
-  GtkWidget* status_label = nullptr;
+  // Besides the list's widgets; the controls are search, Add, import row, export row and
+  // delete all.
   GtkWidget* add_button = nullptr;
-  GtkWidget* edit_button = nullptr;
-  GtkWidget* delete_button = nullptr;
-  GtkWidget* previous_button = nullptr;
-  GtkWidget* next_button = nullptr;
-  GtkWidget* page_label = nullptr;
-  GtkWidget* spinner = nullptr;
-  GtkWidget* working_box = nullptr;
   GtkWidget* import_row = nullptr;
   GtkWidget* export_row = nullptr;
   GtkWidget* delete_all_button = nullptr;
   std::weak_ptr<PageState> self;
-
-  // Keeps `widget` alive as long as the state, so a job that ends after the window closed
-  // touches a widget that is gone from the screen but not freed.
-  GtkWidget* keep(GtkWidget* widget);
-
- private:
-  std::vector<GtkWidget*> kept_;
 };
 
 // The groups below the switch group; the window's page record keeps the state.

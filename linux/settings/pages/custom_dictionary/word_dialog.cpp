@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "desktop/core/settings/custom_dictionary.h"
-#include "desktop/core/strings/string_resolver.h"
 #include "linux/settings/pages/custom_dictionary/page.h"
 #include "linux/settings/pages/custom_dictionary/word_rules.h"
+#include "linux/settings/pages/page_widgets.h"
 #include "linux/settings/signals.h"
 #include "linux/settings/window.h"
 
@@ -14,10 +14,6 @@ namespace hoana::linux_settings::pages::custom_dictionary {
 namespace {
 
 namespace jobs_core = desktop_core::settings::custom_dictionary;
-
-std::string text_of(DisplayLanguage language, StringKey key) {
-  return std::string(desktop_core::strings::resolve_text(language, key));
-}
 
 GtkWidget* entry_row(DisplayLanguage language, StringKey title, const std::string& text) {
   GtkWidget* row = adw_entry_row_new();

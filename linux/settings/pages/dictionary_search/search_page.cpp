@@ -3,7 +3,6 @@
 #include <string>
 #include <utility>
 
-#include "desktop/core/strings/string_resolver.h"
 #include "linux/settings/pages/dictionary_search/search_job.h"
 #include "linux/settings/pages/page_message.h"
 #include "linux/settings/pages/page_widgets.h"
@@ -12,12 +11,7 @@
 namespace hoana::linux_settings::pages::dictionary_search {
 namespace {
 
-using desktop_core::strings::resolve_text;
 using desktop_core::strings::generated::StringKey;
-
-std::string text_of(DisplayLanguage language, StringKey key) {
-  return std::string(resolve_text(language, key));
-}
 
 GtkWidget* no_results(DisplayLanguage language) {
   GtkWidget* label = gtk_label_new(text_of(language, StringKey::i18n_dictionary_noResults).c_str());

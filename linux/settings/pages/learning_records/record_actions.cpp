@@ -3,8 +3,8 @@
 #include <string>
 #include <utility>
 
-#include "desktop/core/strings/string_resolver.h"
 #include "linux/settings/pages/learning_records/records_page.h"
+#include "linux/settings/pages/page_widgets.h"
 #include "linux/settings/signals.h"
 #include "linux/settings/window.h"
 
@@ -13,10 +13,6 @@ namespace {
 
 namespace core = desktop_core::settings::learning_records;
 using desktop_core::strings::generated::StringKey;
-
-std::string text_of(DisplayLanguage language, StringKey key) {
-  return std::string(desktop_core::strings::resolve_text(language, key));
-}
 
 const char* const kSave = "save";
 

@@ -3,7 +3,6 @@
 #include <string>
 #include <utility>
 
-#include "desktop/core/strings/string_resolver.h"
 #include "linux/settings/pages/page_message.h"
 #include "linux/settings/pages/page_widgets.h"
 #include "linux/settings/signals.h"
@@ -12,10 +11,6 @@ namespace hoana::linux_settings::pages::learning_records {
 namespace {
 
 using desktop_core::strings::generated::StringKey;
-
-std::string text_of(DisplayLanguage language, StringKey key) {
-  return std::string(desktop_core::strings::resolve_text(language, key));
-}
 
 GtkWidget* combo_row(DisplayLanguage language, StringKey title, StringKey first, StringKey second) {
   const std::string a = text_of(language, first);
@@ -37,29 +32,18 @@ void on_choice(const std::weak_ptr<PageState>& weak, bool order) {
       adw_combo_row_get_selected(ADW_COMBO_ROW(order ? state->order_row : state->kind_row));
   const bool changed =
       order ? choose_order(state->records, position) : choose_kind(state->records, position);
-  if (changed) reload(state);
+  if (changed) state->reload();
 }
 
 void on_search_changed(const std::weak_ptr<PageState>& weak) {
   auto state = weak.lock();
   if (!state) return;
   const auto generation =
-      on_search_text(state->records, gtk_editable_get_text(GTK_EDITABLE(state->entry)));
+      on_search_text(state->records, gtk_editable_get_text(GTK_EDITABLE(state->search)));
   if (!generation) return;
-  struct Timer {
-    std::weak_ptr<PageState> page;
-    std::uint64_t generation;
-  };
-  g_timeout_add_full(
-      G_PRIORITY_DEFAULT, kSearchDelayMs,
-      [](gpointer data) -> gboolean {
-        const auto* timer = static_cast<Timer*>(data);
-        if (auto live = timer->page.lock(); live && search_due(live->records, timer->generation)) {
-          reload(live);
-        }
-        return G_SOURCE_REMOVE;
-      },
-      new Timer{weak, *generation}, [](gpointer data) { delete static_cast<Timer*>(data); });
+  pages::after_search_delay([weak, generation = *generation] {
+    if (auto live = weak.lock(); live && search_due(live->records, generation)) live->reload();
+  });
 }
 
 void on_row_selected(GtkListBox*, GtkListBoxRow* row, gpointer data) {
@@ -69,55 +53,53 @@ void on_row_selected(GtkListBox*, GtkListBoxRow* row, gpointer data) {
   const auto record = record_at(state->records, gtk_list_box_row_get_index(row));
   if (!record) return;
   state->records.selected_id = record->id();
-  update_actions(*state);
+  state->update_actions();
 }
 
 void turn_page(const std::weak_ptr<PageState>& weak, bool forward) {
   auto state = weak.lock();
   if (!state) return;
-  if (forward ? next_page(state->records) : previous_page(state->records)) reload(state);
+  if (forward ? turn_to_next(state->records) : turn_to_previous(state->records)) state->reload();
 }
 
 }  // namespace
 
-void PageState::show_page() { learning_records::show_page(*this); }
-
-void PageState::reload() {
-  if (auto shared = self.lock()) learning_records::reload(shared);
-}
+PageState::PageState(const PageContext& context)
+    : jobs::WriteJobPage(context.active_job, context.window, context.language,
+                         StringKey::i18n_dictionary_learningRecordsWriteFailed) {}
 
 void build_page(pages::PageContext& context, AdwPreferencesPage* page) {
   if (!context.user_data_ready) return;
   const DisplayLanguage language = context.language;
-  auto state = std::make_shared<PageState>(context.active_job, context.window, language,
-                                           StringKey::i18n_dictionary_learningRecordsWriteFailed);
+  auto state = std::make_shared<PageState>(context);
   state->self = state;
   state->records.language = language;
 
   GtkWidget* choices = adw_preferences_group_new();
-  state->kind_row = combo_row(language, StringKey::i18n_dictionary_learningRecords,
-                              StringKey::i18n_dictionary_learningRecordsFrequency,
-                              StringKey::i18n_dictionary_learningRecordsPhrases);
-  state->order_row = combo_row(language, StringKey::i18n_dictionary_learningRecordsOrder,
-                               StringKey::i18n_dictionary_learningRecordsOrderMostUsed,
-                               StringKey::i18n_dictionary_learningRecordsOrderMostRecent);
+  state->kind_row = state->keep(combo_row(language, StringKey::i18n_dictionary_learningRecords,
+                                          StringKey::i18n_dictionary_learningRecordsFrequency,
+                                          StringKey::i18n_dictionary_learningRecordsPhrases));
+  state->order_row =
+      state->keep(combo_row(language, StringKey::i18n_dictionary_learningRecordsOrder,
+                            StringKey::i18n_dictionary_learningRecordsOrderMostUsed,
+                            StringKey::i18n_dictionary_learningRecordsOrderMostRecent));
   adw_preferences_group_add(ADW_PREFERENCES_GROUP(choices), state->kind_row);
   adw_preferences_group_add(ADW_PREFERENCES_GROUP(choices), state->order_row);
   adw_preferences_page_add(page, ADW_PREFERENCES_GROUP(choices));
 
-  state->group = adw_preferences_group_new();
+  state->group = state->keep(adw_preferences_group_new());
   adw_preferences_group_set_title(
       ADW_PREFERENCES_GROUP(state->group),
       text_of(language, StringKey::i18n_desktop_entriesSection).c_str());
   const pages::WorkingBox working = pages::working_box(language);
-  state->spinner = working.spinner;
-  state->working_box = working.box;
+  state->spinner = state->keep(working.spinner);
+  state->working_box = state->keep(working.box);
   adw_preferences_group_set_header_suffix(ADW_PREFERENCES_GROUP(state->group), working.box);
 
-  state->entry = gtk_search_entry_new();
-  g_object_set(state->entry, "placeholder-text",
+  state->search = state->keep(gtk_search_entry_new());
+  g_object_set(state->search, "placeholder-text",
                text_of(language, StringKey::i18n_dictionary_searchPlaceholder).c_str(), nullptr);
-  adw_preferences_group_add(ADW_PREFERENCES_GROUP(state->group), state->entry);
+  adw_preferences_group_add(ADW_PREFERENCES_GROUP(state->group), state->search);
   const std::string headings[] = {
       text_of(language, StringKey::i18n_dictionary_romanLabel),
       text_of(language, StringKey::i18n_dictionary_hanziLabel),
@@ -126,12 +108,12 @@ void build_page(pages::PageContext& context, AdwPreferencesPage* page) {
   adw_preferences_group_add(ADW_PREFERENCES_GROUP(state->group),
                             pages::heading_row(headings, true));
 
-  state->list = gtk_list_box_new();
+  state->list = state->keep(gtk_list_box_new());
   gtk_list_box_set_selection_mode(GTK_LIST_BOX(state->list), GTK_SELECTION_SINGLE);
   // A click selects the record for the buttons below; a double click or Enter edits its count.
   gtk_list_box_set_activate_on_single_click(GTK_LIST_BOX(state->list), FALSE);
   gtk_widget_add_css_class(state->list, "boxed-list");
-  state->status_label = gtk_label_new(nullptr);
+  state->status_label = state->keep(gtk_label_new(nullptr));
   gtk_label_set_wrap(GTK_LABEL(state->status_label), TRUE);
   gtk_widget_add_css_class(state->status_label, "dim-label");
   gtk_widget_set_margin_top(state->status_label, 12);
@@ -141,37 +123,37 @@ void build_page(pages::PageContext& context, AdwPreferencesPage* page) {
 
   GtkWidget* actions = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
   gtk_widget_set_margin_top(actions, 6);
-  state->edit_button =
+  state->edit_button = state->keep(
       pages::icon_button("document-edit-symbolic",
-                         text_of(language, StringKey::i18n_dictionary_learningRecordsEditCount));
-  state->add_button = pages::icon_button(
+                         text_of(language, StringKey::i18n_dictionary_learningRecordsEditCount)));
+  state->add_button = state->keep(pages::icon_button(
       "list-add-symbolic",
-      text_of(language, StringKey::i18n_dictionary_learningRecordsAddToCustomDictionary));
-  state->delete_button =
-      pages::icon_button("list-remove-symbolic", text_of(language, StringKey::i18n_common_delete));
+      text_of(language, StringKey::i18n_dictionary_learningRecordsAddToCustomDictionary)));
+  state->delete_button = state->keep(
+      pages::icon_button("list-remove-symbolic", text_of(language, StringKey::i18n_common_delete)));
   gtk_box_append(GTK_BOX(actions), state->edit_button);
   gtk_box_append(GTK_BOX(actions), state->add_button);
   gtk_box_append(GTK_BOX(actions), state->delete_button);
   pages::PagerWidgets pager;
   pages::pager(pager, GTK_BOX(actions), language);
-  state->previous_button = pager.previous_button;
-  state->page_label = pager.page_label;
-  state->next_button = pager.next_button;
+  state->previous_button = state->keep(pager.previous_button);
+  state->page_label = state->keep(pager.page_label);
+  state->next_button = state->keep(pager.next_button);
   adw_preferences_group_add(ADW_PREFERENCES_GROUP(state->group), actions);
   adw_preferences_page_add(page, ADW_PREFERENCES_GROUP(state->group));
 
   GtkWidget* clearing = adw_preferences_group_new();
-  state->clear_button = pages::destructive_button_row(
+  state->clear_button = state->keep(pages::destructive_button_row(
       ADW_PREFERENCES_GROUP(clearing),
       text_of(language, StringKey::i18n_dictionary_clearLearningRecords),
-      text_of(language, StringKey::i18n_common_delete));
+      text_of(language, StringKey::i18n_common_delete)));
   adw_preferences_page_add(page, ADW_PREFERENCES_GROUP(clearing));
-  state->controls = {state->kind_row, state->order_row, state->entry, state->clear_button};
+  state->controls = {state->kind_row, state->order_row, state->search, state->clear_button};
 
   std::weak_ptr<PageState> weak = state;
   signals::on_notify(state->kind_row, "notify::selected", [weak] { on_choice(weak, false); });
   signals::on_notify(state->order_row, "notify::selected", [weak] { on_choice(weak, true); });
-  signals::on(state->entry, "changed", [weak] { on_search_changed(weak); });
+  signals::on(state->search, "changed", [weak] { on_search_changed(weak); });
   g_signal_connect_data(
       state->list, "row-selected", G_CALLBACK(on_row_selected), new std::weak_ptr<PageState>(weak),
       [](gpointer data, GClosure*) { delete static_cast<std::weak_ptr<PageState>*>(data); },
@@ -180,69 +162,66 @@ void build_page(pages::PageContext& context, AdwPreferencesPage* page) {
   signals::on(state->next_button, "clicked", [weak] { turn_page(weak, true); });
   connect_actions(state);
 
-  show_page(*state);
-  reload(state);
+  state->show_page();
+  state->reload();
   context.held.push_back(state);
 }
 
-void show_page(PageState& state) {
-  const RecordsState& records = state.records;
-  adw_preferences_group_set_description(ADW_PREFERENCES_GROUP(state.group),
-                                        description_text(records).c_str());
-  gtk_label_set_text(GTK_LABEL(state.page_label), page_label_text(records).c_str());
+void PageState::show_page() {
+  adw_preferences_group_set_description(ADW_PREFERENCES_GROUP(group), description(records).c_str());
+  gtk_label_set_text(GTK_LABEL(page_label), pages::page_label(records).c_str());
 
-  while (GtkListBoxRow* row = gtk_list_box_get_row_at_index(GTK_LIST_BOX(state.list), 0)) {
-    gtk_list_box_remove(GTK_LIST_BOX(state.list), GTK_WIDGET(row));
+  while (GtkListBoxRow* row = gtk_list_box_get_row_at_index(GTK_LIST_BOX(list), 0)) {
+    gtk_list_box_remove(GTK_LIST_BOX(list), GTK_WIDGET(row));
   }
   GtkListBoxRow* selected = nullptr;
   for (const LearningRecord& record : records.records) {
     const std::array<std::string, 4> texts = row_texts(record);
     GtkWidget* row = gtk_list_box_row_new();
     gtk_list_box_row_set_child(GTK_LIST_BOX_ROW(row), pages::heading_row(texts, false));
-    gtk_list_box_append(GTK_LIST_BOX(state.list), row);
+    gtk_list_box_append(GTK_LIST_BOX(list), row);
     if (records.selected_id == record.id()) selected = GTK_LIST_BOX_ROW(row);
   }
-  state.rebuilding = true;
+  rebuilding = true;
   if (selected != nullptr) {
-    gtk_list_box_select_row(GTK_LIST_BOX(state.list), selected);
+    gtk_list_box_select_row(GTK_LIST_BOX(list), selected);
   } else {
-    gtk_list_box_unselect_all(GTK_LIST_BOX(state.list));
+    gtk_list_box_unselect_all(GTK_LIST_BOX(list));
   }
-  state.rebuilding = false;
+  rebuilding = false;
 
   const std::optional<std::string> status = status_text(records);
-  gtk_label_set_text(GTK_LABEL(state.status_label), status ? status->c_str() : "");
-  gtk_widget_set_visible(state.status_label, status.has_value());
+  gtk_label_set_text(GTK_LABEL(status_label), status ? status->c_str() : "");
+  gtk_widget_set_visible(status_label, status.has_value());
 
-  const Sensitivity sensitive = sensitivity(records, state.working);
-  gtk_widget_set_sensitive(state.previous_button, sensitive.previous);
-  gtk_widget_set_sensitive(state.next_button, sensitive.next);
-  gtk_widget_set_visible(state.working_box, state.working);
-  if (state.working) {
-    gtk_spinner_start(GTK_SPINNER(state.spinner));
+  const Sensitivity sensitive = sensitivity(records, working);
+  gtk_widget_set_sensitive(previous_button, sensitive.previous);
+  gtk_widget_set_sensitive(next_button, sensitive.next);
+  gtk_widget_set_visible(working_box, working);
+  if (working) {
+    gtk_spinner_start(GTK_SPINNER(spinner));
   } else {
-    gtk_spinner_stop(GTK_SPINNER(state.spinner));
+    gtk_spinner_stop(GTK_SPINNER(spinner));
   }
-  for (GtkWidget* control : state.controls) gtk_widget_set_sensitive(control, sensitive.controls);
-  update_actions(state);
+  for (GtkWidget* control : controls) gtk_widget_set_sensitive(control, sensitive.controls);
+  update_actions();
 }
 
-void update_actions(PageState& state) {
-  const Sensitivity sensitive = sensitivity(state.records, state.working);
-  gtk_widget_set_sensitive(state.edit_button, sensitive.edit);
-  gtk_widget_set_sensitive(state.add_button, sensitive.add);
-  gtk_widget_set_sensitive(state.delete_button, sensitive.remove);
+void PageState::update_actions() {
+  const Sensitivity sensitive = sensitivity(records, working);
+  gtk_widget_set_sensitive(edit_button, sensitive.edit);
+  gtk_widget_set_sensitive(add_button, sensitive.add);
+  gtk_widget_set_sensitive(delete_button, sensitive.remove);
 }
 
-void reload(const std::shared_ptr<PageState>& state) {
-  const ListRequest request = begin_reload(state->records);
-  std::weak_ptr<PageState> weak = state;
+void PageState::reload() {
+  const ListRequest request = begin_reload(records);
   jobs::run_in_background(
       [request] {
         return desktop_core::settings::learning_records::fetch(request.query, request.kind,
                                                                request.order);
       },
-      [weak, generation = request.generation](jobs::Outcome<ListValue> outcome) {
+      [weak = self, generation = request.generation](jobs::Outcome<ListValue> outcome) {
         auto live = weak.lock();
         if (!live) return;
         const ListApplied applied = apply_list(live->records, generation, std::move(outcome));
@@ -250,7 +229,7 @@ void reload(const std::shared_ptr<PageState>& state) {
         if (applied.message) {
           pages::show_page_message(live->window, *applied.message, live->language);
         }
-        show_page(*live);
+        live->show_page();
       });
 }
 

@@ -10,35 +10,28 @@
 
 #include "linux/settings/jobs/write_job.h"
 #include "linux/settings/pages/learning_records/records_state.h"
+#include "linux/settings/pages/list_page.h"
 #include "linux/settings/pages/pages.h"
 
 namespace hoana::linux_settings::pages::learning_records {
 
 // One per built page, held by the page's record; handlers, timers and jobs hold it weakly.
-struct PageState : jobs::WriteJobPage {
-  using jobs::WriteJobPage::WriteJobPage;
+struct PageState final : jobs::WriteJobPage, ListPageWidgets {
+  explicit PageState(const PageContext& context);
 
+  // Redraws every widget from the state; starts no job.
   void show_page() override;
+  // Lists the current query's page; only the newest list result is applied.
   void reload() override;
+  // The buttons on the selected record.
+  void update_actions();
 
-  // The kind row, the order row, the search entry and the "Delete Learning Records" button:
-  // insensitive while the working indicator shows.
-  std::vector<GtkWidget*> controls;
+  // Besides the list's widgets; the controls are the kind row, the order row, the search entry
+  // and the "Delete Learning Records" button.
   GtkWidget* kind_row = nullptr;
   GtkWidget* order_row = nullptr;
-  GtkWidget* entry = nullptr;
   GtkWidget* clear_button = nullptr;
-  GtkWidget* group = nullptr;
-  GtkWidget* list = nullptr;
-  GtkWidget* status_label = nullptr;
-  GtkWidget* edit_button = nullptr;
   GtkWidget* add_button = nullptr;
-  GtkWidget* delete_button = nullptr;
-  GtkWidget* previous_button = nullptr;
-  GtkWidget* next_button = nullptr;
-  GtkWidget* page_label = nullptr;
-  GtkWidget* spinner = nullptr;
-  GtkWidget* working_box = nullptr;
   RecordsState records;
   // Set while the list is refilled, so that its selections are not the user's.
   bool rebuilding = false;
@@ -47,10 +40,6 @@ struct PageState : jobs::WriteJobPage {
 
 // Fills the pane when user data is available; otherwise it stays empty.
 void build_page(pages::PageContext& context, AdwPreferencesPage* page);
-
-void show_page(PageState& state);
-void reload(const std::shared_ptr<PageState>& state);
-void update_actions(PageState& state);
 
 // The actions on the records, connected by `build_page`.
 void connect_actions(const std::shared_ptr<PageState>& state);

@@ -12,10 +12,6 @@ namespace {
 using desktop_core::strings::resolve_text;
 using desktop_core::strings::generated::StringKey;
 
-std::string joined(std::uint64_t a, std::uint64_t b) {
-  return std::to_string(a) + " / " + std::to_string(b);
-}
-
 // The local zone's offset from UTC at that moment; 0 when the C library knows none.
 std::int64_t local_offset_seconds(std::int64_t unix_seconds) {
   const time_t at = static_cast<time_t>(unix_seconds);
@@ -25,19 +21,6 @@ std::int64_t local_offset_seconds(std::int64_t unix_seconds) {
 }
 
 }  // namespace
-
-std::uint64_t page_count(const RecordsState& state) {
-  return std::max<std::uint64_t>(1, state.matching / kPageSize + (state.matching % kPageSize != 0));
-}
-
-std::string description_text(const RecordsState& state) {
-  if (state.matching < state.total) return joined(state.matching, state.total);
-  return std::to_string(state.total);
-}
-
-std::string page_label_text(const RecordsState& state) {
-  return joined(state.page + 1, page_count(state));
-}
 
 std::optional<std::string> status_text(const RecordsState& state) {
   if (!state.records.empty()) return std::nullopt;
@@ -54,10 +37,8 @@ std::array<std::string, 4> row_texts(const LearningRecord& record) {
 }
 
 Sensitivity sensitivity(const RecordsState& state, bool working) {
-  Sensitivity out;
-  out.controls = !working;
-  out.previous = state.page > 0 && !working;
-  out.next = state.page + 1 < page_count(state) && !working;
+  const PagerSensitivity pager = pager_sensitivity(state, working);
+  Sensitivity out{.controls = pager.controls, .previous = pager.previous, .next = pager.next};
   if (const LearningRecord* record = selected_record(state); record != nullptr && !working) {
     out.edit = true;
     out.add = record->can_add_to_custom_dictionary();
@@ -72,11 +53,7 @@ std::optional<LearningRecord> record_at(const RecordsState& state, int index) {
 }
 
 const LearningRecord* selected_record(const RecordsState& state) {
-  if (!state.selected_id) return nullptr;
-  const auto found = std::ranges::find_if(state.records, [&](const LearningRecord& record) {
-    return record.id() == *state.selected_id;
-  });
-  return found == state.records.end() ? nullptr : &*found;
+  return selected_item(state.records, state.selected_id);
 }
 
 template <typename Choice>
@@ -96,30 +73,6 @@ bool choose_order(RecordsState& state, unsigned position) {
   return choose(state, state.order, position);
 }
 
-bool previous_page(RecordsState& state) {
-  if (state.page == 0 || state.page - 1 >= page_count(state)) return false;
-  --state.page;
-  return true;
-}
-
-bool next_page(RecordsState& state) {
-  if (state.page + 1 >= page_count(state)) return false;
-  ++state.page;
-  return true;
-}
-
-std::optional<std::uint64_t> on_search_text(RecordsState& state, std::string_view text) {
-  if (text == state.query) return std::nullopt;
-  state.query = std::string(text);
-  return ++state.load_generation;
-}
-
-bool search_due(RecordsState& state, std::uint64_t generation) {
-  if (state.load_generation != generation) return false;
-  state.page = 0;
-  return true;
-}
-
 ListRequest begin_reload(RecordsState& state) {
   return {++state.load_generation, {state.query, state.page}, state.kind, state.order};
 }
@@ -133,11 +86,9 @@ ListApplied apply_list(RecordsState& state, std::uint64_t generation,
     return {true, PageMessage::Failure{StringKey::i18n_dictionary_learningRecordsReadFailed,
                                        value.error()}};
   }
-  state.page = value->page;
+  take_counts(state, value->page, value->total, value->matching_total);
   state.records = value->records;
-  state.total = value->total;
-  state.matching = value->matching_total;
-  if (selected_record(state) == nullptr) state.selected_id.reset();
+  keep_selection(state.records, state.selected_id);
   return {true, std::nullopt};
 }
 

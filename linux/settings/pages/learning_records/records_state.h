@@ -13,6 +13,7 @@
 #include "desktop/core/settings/learning_records.h"
 #include "desktop/core/settings/presentation.h"
 #include "linux/settings/jobs/run_in_background.h"
+#include "linux/settings/pages/paged_list.h"
 
 namespace hoana::linux_settings::pages::learning_records {
 
@@ -23,32 +24,20 @@ using desktop_core::settings::learning_records::LearningRecordPage;
 using desktop_core::settings::presentation::PageMessage;
 using desktop_core::strings::DisplayLanguage;
 
-inline constexpr std::uint64_t kPageSize = desktop_core::settings::learning_records::kPageSize;
-// The wait after the last change of the search text before the list is fetched again.
-inline constexpr std::uint32_t kSearchDelayMs = 200;
+// The list asks the service for pages of the size the pager counts in.
+static_assert(desktop_core::settings::learning_records::kPageSize == kListPageSize);
 // The range of the Edit Count dialog.
 inline constexpr double kMinCount = 1;
 inline constexpr double kMaxCount = 1000000;
 
-struct RecordsState {
+struct RecordsState : PagedList {
   std::optional<std::int64_t> selected_id;
   std::vector<LearningRecord> records;
-  std::string query;  // as typed, untrimmed
-  std::uint64_t total = 0;
-  std::uint64_t matching = 0;
-  std::uint64_t page = 0;
-  std::uint64_t load_generation = 0;
   LearningRecordKind kind = hoana::engine::LEARNING_RECORD_KIND_FREQUENCY;
   LearningRecordOrder order = hoana::engine::LEARNING_RECORD_ORDER_MOST_USED;
   DisplayLanguage language = DisplayLanguage::Hanji;
 };
 
-// ceil(matching / 10), at least 1.
-std::uint64_t page_count(const RecordsState& state);
-// "3 / 25" while the search leaves some out, else the total.
-std::string description_text(const RecordsState& state);
-// "1 / 3".
-std::string page_label_text(const RecordsState& state);
 // "Nothing Learned Yet" or "No results" for an empty page; none when it has records.
 std::optional<std::string> status_text(const RecordsState& state);
 // Reading, text, count and the date of the last use.
@@ -74,14 +63,6 @@ const LearningRecord* selected_record(const RecordsState& state);
 // choices change nothing). Goes back to the first page and clears the selection.
 bool choose_kind(RecordsState& state, unsigned position);
 bool choose_order(RecordsState& state, unsigned position);
-// Paging within the matching records; gives whether the list reloads.
-bool previous_page(RecordsState& state);
-bool next_page(RecordsState& state);
-
-// A new search text gives the generation its timer must still find; none when unchanged.
-std::optional<std::uint64_t> on_search_text(RecordsState& state, std::string_view text);
-// The timer of `generation` fired: back to the first page when no later change came.
-bool search_due(RecordsState& state, std::uint64_t generation);
 
 // What one list job asks, copied when it starts.
 struct ListRequest {

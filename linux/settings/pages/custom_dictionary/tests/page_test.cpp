@@ -38,6 +38,38 @@ TEST_F(CustomDictionaryPageWindow, AnEmptyDictionaryInvitesTheFirstWord) {
   EXPECT_TRUE(gtk_widget_get_sensitive(button("Add Word")));
 }
 
+// The column headings name what the user types and what it finds.
+TEST_F(CustomDictionaryPageWindow, TheHeadingsNameWhatIsTypedAndWhatItFinds) {
+  start();
+  struct Case {
+    const char* language;
+    std::vector<std::string> headings;
+  };
+  const Case cases[] = {
+      {"tailo", {"Phah", "Tshu\u0113"}},
+      {"hanji", {"\u62cd", "\u63e3"}},
+      {"en", {"Romanization", "Hanji"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    home_.write_settings(std::string(R"({"revision": 1, "values": {"displayLanguage": ")") +
+                         c.language + R"("}})");
+    window::poll_settings_once(slots_->main);
+    pump();
+    std::vector<std::string> headings;
+    find_widget(page(), [&](GtkWidget* widget) {
+      // The heading row is the one box of equal columns whose labels are headings.
+      GtkWidget* parent = gtk_widget_get_parent(widget);
+      if (GTK_IS_LABEL(widget) && gtk_widget_has_css_class(widget, "heading") &&
+          GTK_IS_BOX(parent) && gtk_box_get_homogeneous(GTK_BOX(parent))) {
+        headings.emplace_back(gtk_label_get_text(GTK_LABEL(widget)));
+      }
+      return false;
+    });
+    EXPECT_EQ(headings, c.headings);
+  }
+}
+
 TEST_F(CustomDictionaryPageWindow, PagesTenAtATimeAndSearchesAfterTheLastKeystroke) {
   seed(words(21));
   start();
