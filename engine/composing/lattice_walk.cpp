@@ -8,6 +8,7 @@
 #include "engine/composing/continuous.h"
 #include "engine/phonetics/api.h"
 #include "engine/phonetics/case_transform.h"
+#include "engine/phonetics/strings.h"
 #include "engine/phonetics/syllable.h"
 #include "engine/phonetics/text_memo.h"
 #include "engine/phonetics/unicode.h"
@@ -405,14 +406,7 @@ std::optional<BestPath> walk_buffer(const shadow::ShadowLattice& lattice,
 }
 
 bool roman_reading_eq(std::string_view a, std::string_view b) {
-  const auto bare = [](std::string_view s) {
-    std::string out;
-    for (const char c : s) {
-      if (c != ' ' && c != '-') out += c;
-    }
-    return out;
-  };
-  return bare(a) == bare(b);
+  return phonetics::strings::separatorless_form(a) == phonetics::strings::separatorless_form(b);
 }
 
 std::uint8_t raw_segment_letter_case(std::string_view text) {
