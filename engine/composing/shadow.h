@@ -102,6 +102,8 @@ ShadowLattice build_shadow_lattice_with_barriers(std::string_view text,
                                                  KeptWalks* walks = nullptr);
 
 std::string strip_tones_for_mode(std::string_view text, InputMode mode);
+// Two or more hyphens in a row before the syllable at `position` mark it neutral-tone.
+bool neutral_tone_at(const std::vector<HyphenRun>& hyphen_runs, std::size_t position);
 // The separators s with start < s <= end, as s - start.
 std::vector<std::size_t> span_local_barriers(const std::vector<std::size_t>& separators,
                                              std::size_t start, std::size_t end);
