@@ -31,7 +31,7 @@ using BestCandidateLookup = std::function<const lexicon::continuous::BestCandida
 struct WalkKept {
   // A span's best word; none (or empty): the lexicon is asked and nothing is kept.
   const BestCandidateLookup* best = nullptr;
-  syllabifier::SingleEnds::Shared* syllable_ends = nullptr;
+  kept::SingleEnds::Shared* syllable_ends = nullptr;
   // The lattice's edge lookups when the caller has them already.
   const EdgeLookups* edges = nullptr;
   kept::UnknownCounts* unknown_counts = nullptr;

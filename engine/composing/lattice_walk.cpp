@@ -83,7 +83,7 @@ std::optional<std::size_t> unknown_syllable_count(const shadow::ShadowLattice& l
                                                   std::size_t start, std::size_t end,
                                                   const shadow::SyllableInventory& inventory,
                                                   InputMode mode,
-                                                  syllabifier::SingleEnds::Shared* shared) {
+                                                  kept::SingleEnds::Shared* shared) {
   std::vector<std::size_t> local;
   if (mode == InputMode::Tl || mode == InputMode::Poj) {
     local = shadow::span_local_barriers(lattice.separators, start, end);
@@ -93,7 +93,7 @@ std::optional<std::size_t> unknown_syllable_count(const shadow::ShadowLattice& l
   }
   std::string span = lattice.shadow.substr(start, end - start);
   syllabifier::lower_ascii(span);
-  syllabifier::SingleEnds memo(shared);
+  kept::SingleEnds memo(shared);
   // Syllables to each position, by the first way found there.
   std::vector<std::optional<std::size_t>> counts(span.size() + 1);
   counts[0] = 0;

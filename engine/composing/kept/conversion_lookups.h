@@ -42,7 +42,7 @@ class ConversionLookups {
 
   text::TextMap<std::vector<std::string>> homophones;
   BestWords best;
-  syllabifier::SingleEnds::Shared syllable_ends;
+  kept::SingleEnds::Shared syllable_ends;
   UnknownCounts unknown_counts;
   EdgeKeys edge_keys;
 

@@ -74,7 +74,7 @@ struct ModeLookups {
   std::string keys_text;
   std::optional<shadow::ContinuousKeys> keys;
   // The syllable walks of the last lattice: the next key's text begins the same.
-  shadow::KeptWalks walks;
+  SyllableWalks walks;
   // Two sets of rows: a key's first pass, whose rows often stay while a word is typed, and its
   // second, whose usage rows change with the list.
   std::array<RankingReads, 2> with_rows;
