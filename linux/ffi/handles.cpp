@@ -15,9 +15,7 @@ namespace {
 
 constexpr std::string_view kTarget = "hoana_linux_ffi";
 // Static storage: the host may keep the pointer for the life of the process.
-constexpr char kVersion[] = "3.8.0";
-static_assert(std::string_view(kVersion) ==
-              hoana::desktop_core::dictionary_artifacts::kProgramVersion);
+constexpr const char* kVersion = hoana::desktop_core::dictionary_artifacts::kProgramVersionText;
 
 using hoana::linux_ffi::guarded;
 

@@ -8,8 +8,10 @@
 
 namespace hoana::desktop_core::dictionary_artifacts {
 
-// The program's own version, whose number the runtime sends with the install.
-inline constexpr std::string_view kProgramVersion = "3.8.0";
+// The program's own version, the one text every part of the program prints or sends: its number
+// goes with the install. Static and ending in a NUL, so that a C caller may keep the pointer.
+inline constexpr char kProgramVersionText[] = "3.8.0";
+inline constexpr std::string_view kProgramVersion = kProgramVersionText;
 
 namespace detail {
 
