@@ -7,6 +7,7 @@
 #include "desktop/core/keys/bindings.h"
 #include "desktop/core/keys/intent_decision.h"
 #include "desktop/core/keys/shortcut_actions.h"
+#include "desktop/core/keys/stored_chords.h"
 #include "desktop/core/settings/document.h"
 
 namespace {
@@ -43,7 +44,7 @@ void BM_KeyDecisionRebound(benchmark::State& state) {
   for (const auto& field : keys::action::kChordFields) {
     const auto chord =
         keys::chord::ComposingKeyChord::make(std::string(1, letter++), {.control = true}, kLinux);
-    document.set_composing_chord(field.action, field.field, *chord, kLinux);
+    keys::stored_chords::set_composing_chord(document, field.action, field.field, *chord, kLinux);
   }
   decide(state, document);
 }

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "desktop/core/keys/action.h"
 #include "desktop/core/settings/engine_settings.h"
 #include "desktop/core/settings/setting_keys.h"
 #include "desktop/storage/live_settings.h"

@@ -41,6 +41,9 @@ struct AssemblyInput {
   bool force_lowercase_nasal_marker = false;
 };
 
+// No usage rows, context ranks, custom words or learned phrases: nothing of the user's to rank by.
+bool without_user_rows(const AssemblyInput& in);
+
 // The ordered list under the lexicon's read lock; the lock's errors come back unchanged.
 std::expected<std::vector<RawCandidate>, lexicon::error::LexiconError> assemble_candidates(
     const AssemblyInput& input);

@@ -57,7 +57,8 @@ bool keys_short_syllable(const ShadowLattice& lattice, std::size_t e, std::size_
 }  // namespace
 
 ContinuousKeys build_continuous_keys(std::string_view text, const SyllableInventory& inventory,
-                                     InputMode mode, const KeptSpanKey& kept, KeptWalks* walks) {
+                                     InputMode mode, const KeptSpanKey& kept,
+                                     kept::SyllableWalks* walks) {
   ContinuousKeys out;
   out.lattice = build_shadow_lattice_with_barriers(text, inventory, mode, nullptr, walks);
   const ShadowLattice& lattice = out.lattice;

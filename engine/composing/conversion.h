@@ -20,6 +20,10 @@ namespace hoana::lexicon::syllable_inventory {
 class SyllableInventory;
 }
 
+namespace hoana::composing::kept {
+class ConversionLookups;
+}
+
 namespace hoana::composing::conversion {
 
 struct ConvertedSegment {
@@ -56,8 +60,6 @@ class ConversionFrequency {
   virtual std::uint64_t now_ms() = 0;
 };
 
-class LookupCache;
-
 // The conversion of raw[..end] (phonetic symbols), from the installed dictionaries under their
 // read lock: none without an end, a dictionary, a syllable inventory, a shadow that reaches the
 // end or a path. The cache, when given, answers the span lookups it already holds.
@@ -65,12 +67,12 @@ std::optional<std::vector<ConvertedSegment>> convert(std::string_view raw,
                                                      std::optional<std::size_t> end,
                                                      std::uint32_t mask,
                                                      ConversionFrequency* frequency,
-                                                     LookupCache* cache = nullptr);
+                                                     kept::ConversionLookups* cache = nullptr);
 // Raw positions at which a typed syllable is closed, in lattice edge order (repeats kept).
 // cache: syllable ends kept from earlier keys, or none.
 std::vector<std::size_t> closing_ends(
     std::string_view raw, const lexicon::syllable_inventory::SyllableInventory& inventory,
-    LookupCache* cache = nullptr);
+    kept::ConversionLookups* cache = nullptr);
 // The segments an edit of raw[edit_start..old_end] into raw[edit_start..new_end] leaves valid,
 // the later ones moved by the change of length.
 std::vector<ConvertedSegment> words_outside_the_edit(std::span<const ConvertedSegment> segments,

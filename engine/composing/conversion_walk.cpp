@@ -3,8 +3,9 @@
 #include "engine/composing/continuous.h"
 #include "engine/composing/conversion.h"
 #include "engine/composing/derived.h"
+#include "engine/composing/kept/best_words.h"
+#include "engine/composing/kept/conversion_lookups.h"
 #include "engine/composing/lexicon_read.h"
-#include "engine/composing/lookup_cache.h"
 #include "engine/phonetics/tps.h"
 #include "engine/ranking/context.h"
 #include "engine/text/utf8.h"
@@ -26,7 +27,7 @@ std::size_t spaces_from(std::string_view raw, std::size_t p) {
 // The cache's lattice of text (closing ends and conversion read the same one), else one of own.
 const shadow::ShadowLattice& lattice_of(
     std::string_view text, const lexicon::syllable_inventory::SyllableInventory& inventory,
-    LookupCache* cache, std::optional<shadow::ShadowLattice>& own) {
+    kept::ConversionLookups* cache, std::optional<shadow::ShadowLattice>& own) {
   if (cache != nullptr) return cache->lattice_for(text, inventory);
   return own.emplace(shadow::build_shadow_lattice_with_barriers(text, inventory, InputMode::Tps));
 }
@@ -52,7 +53,7 @@ ContinuousFetchCtx context_for(const lexicon::handle::EngineState& state,
 
 std::optional<std::vector<ConvertedSegment>> convert_under(
     const lexicon::handle::EngineState& state, std::string_view raw, std::size_t end,
-    std::uint32_t mask, ConversionFrequency* frequency, LookupCache* cache) {
+    std::uint32_t mask, ConversionFrequency* frequency, kept::ConversionLookups* cache) {
   if (!state.syllables || end > raw.size()) return std::nullopt;
   const std::string_view text = raw.substr(0, end);
   if (cache != nullptr) cache->use_for(state.install_serial, mask, InputMode::Tps);
@@ -65,7 +66,8 @@ std::optional<std::vector<ConvertedSegment>> convert_under(
   ranking::score::FrequencyMap rows;
   std::int64_t now_ms = 0;
   const continuous::EdgeLookups edges =
-      continuous::edge_lookups(lattice, InputMode::Tps, cache ? &cache->edge_keys : nullptr);
+      cache != nullptr ? kept::edge_lookups(lattice, InputMode::Tps, cache->edge_keys)
+                       : continuous::edge_lookups(lattice, InputMode::Tps);
   if (frequency != nullptr) {
     const ranking::score::FrequencyMap none;
     const ContinuousFetchCtx plain = context_for(state, none, ranks, whole, mask, 0);
@@ -78,15 +80,8 @@ std::optional<std::vector<ConvertedSegment>> convert_under(
         return lexicon::continuous::homophone_words_for_key(
             span.key, span.key_boundaries, span.tone_pin, edge.raw_start, edge.raw_end, plain);
       };
-      std::vector<std::string> found;
-      if (cache != nullptr) {
-        const std::string key = LookupCache::key_of(span, edge.raw_start, edge.raw_end);
-        auto hit = cache->homophones.find(key);
-        if (hit == cache->homophones.end()) hit = cache->homophones.emplace(key, lookup()).first;
-        found = hit->second;
-      } else {
-        found = lookup();
-      }
+      std::vector<std::string> found =
+          cache != nullptr ? cache->homophones_for(edge, lookup) : lookup();
       for (std::string& word : found) {
         if (seen.emplace(word, true).second) words.push_back(std::move(word));
       }
@@ -96,26 +91,19 @@ std::optional<std::vector<ConvertedSegment>> convert_under(
   }
   if (cache != nullptr) cache->use_rows(rows);
   const ContinuousFetchCtx ctx = context_for(state, rows, ranks, whole, mask, now_ms);
-  continuous::BestCandidateLookup cached;
+  continuous::BestCandidateLookup kept_best;
+  continuous::WalkKept earlier;
   if (cache != nullptr) {
-    cached = [&, text_key = std::string()](
-                 const lexicon::continuous::SpanKey& query, const shadow::SpanKey& key,
-                 const lexicon::continuous::MatchedUserWords& matched) mutable
-        -> const lexicon::continuous::BestCandidate* {
-      LookupCache::key_of(key, query.span_start, query.span_end, text_key);
-      auto hit = cache->best.find(text_key);
-      if (hit == cache->best.end()) {
-        hit = cache->best
-                  .emplace(text_key, lexicon::continuous::best_candidate_for_key_with_barriers(
-                                         query, key.key_boundaries, key.tone_pin, matched, ctx))
-                  .first;
-      }
-      return hit->second ? &*hit->second : nullptr;
-    };
+    kept_best = kept::best_words_lookup(cache->best, ctx);
+    earlier = {.best = &kept_best,
+               .syllable_ends = &cache->syllable_ends,
+               .edges = &edges,
+               .unknown_counts = &cache->unknown_counts};
+  } else {
+    earlier.edges = &edges;
   }
-  const std::optional<lattice::walker::BestPath> path = continuous::walk_buffer(
-      lattice, *state.syllables, ctx, cached, cache != nullptr ? &cache->syllable_ends : nullptr,
-      &edges, cache != nullptr ? &cache->unknown_counts : nullptr);
+  const std::optional<lattice::walker::BestPath> path =
+      continuous::walk_buffer(lattice, *state.syllables, ctx, earlier);
   if (!path) return std::nullopt;
   std::vector<ConvertedSegment> segments;
   std::size_t previous_end = 0;
@@ -144,7 +132,7 @@ std::optional<std::vector<ConvertedSegment>> convert(std::string_view raw,
                                                      std::optional<std::size_t> end,
                                                      std::uint32_t mask,
                                                      ConversionFrequency* frequency,
-                                                     LookupCache* cache) {
+                                                     kept::ConversionLookups* cache) {
   if (!end) return std::nullopt;
   auto converted = lexicon_read::with_lexicon([&](const lexicon::handle::EngineState& state) {
     return convert_under(state, raw, *end, mask, frequency, cache);
@@ -155,7 +143,7 @@ std::optional<std::vector<ConvertedSegment>> convert(std::string_view raw,
 
 std::vector<std::size_t> closing_ends(
     std::string_view raw, const lexicon::syllable_inventory::SyllableInventory& inventory,
-    LookupCache* cache) {
+    kept::ConversionLookups* cache) {
   std::optional<shadow::ShadowLattice> own;
   const shadow::ShadowLattice& lattice = lattice_of(raw, inventory, cache, own);
   std::vector<std::size_t> ends;

@@ -1,7 +1,7 @@
 #include "engine/composing/engine.h"
 
 #include "engine/composing/derived.h"
-#include "engine/composing/lookup_cache.h"
+#include "engine/composing/kept/conversion_lookups.h"
 #include "engine/composing/nailed_join.h"
 #include "engine/composing/transition.h"
 #include "engine/lexicon/dictionary_filters.h"
@@ -95,8 +95,8 @@ std::string Phase::raw_input(const engine::AppConfig& config) const {
   return derived::derived_display(state->raw_input, config);
 }
 
-conversion::LookupCache& Engine::lookup_cache() const {
-  if (!cache_.cache) cache_.cache = std::make_shared<conversion::LookupCache>();
+kept::ConversionLookups& Engine::conversion_lookups() const {
+  if (!cache_.cache) cache_.cache = std::make_shared<kept::ConversionLookups>();
   return *cache_.cache;
 }
 

@@ -81,14 +81,14 @@ class Engine {
   handle::PendingSnapshot pending_snapshot(const engine::AppConfig& config) const;
 
   // The span lookups the conversion keeps between keys; not part of the state.
-  conversion::LookupCache& lookup_cache() const;
+  kept::ConversionLookups& conversion_lookups() const;
 
   bool operator==(const Engine&) const = default;
 
  private:
   // Equal whatever it holds: a cache never changes what the engine answers.
   struct CacheSlot {
-    std::shared_ptr<conversion::LookupCache> cache;
+    std::shared_ptr<kept::ConversionLookups> cache;
     bool operator==(const CacheSlot&) const { return true; }
   };
 

@@ -1,15 +1,16 @@
 #include <algorithm>
-#include <array>
-#include <charconv>
 #include <cmath>
 #include <deque>
 #include <iterator>
 
 #include "engine/composing/continuous.h"
+#include "engine/composing/kept/edge_keys.h"
+#include "engine/composing/kept/key_text.h"
+#include "engine/composing/kept/user_word_keys.h"
 #include "engine/phonetics/api.h"
 #include "engine/phonetics/case_transform.h"
+#include "engine/phonetics/strings.h"
 #include "engine/phonetics/syllable.h"
-#include "engine/phonetics/text_memo.h"
 #include "engine/phonetics/unicode.h"
 #include "engine/text/text_map.h"
 #include "engine/text/utf8.h"
@@ -39,25 +40,6 @@ void file_under(auto& index, std::optional<std::string> key, const auto* entry, 
       phonetics::syllable::nasal_oo_alias_spelling(std::string_view(*key).substr(prefix.size()));
   if (alias) index[std::string(prefix) + *alias].push_back(entry);
   index[std::move(*key)].push_back(entry);
-}
-
-// The key a user word's reading is filed under, derived once per thread and mode: the same few
-// words come with key after key. A learned phrase's key in Pe̍h-ōe-jī input is derived from its
-// Tâi-lô reading, so it has a memo of its own.
-std::optional<std::string> user_word_key(std::string_view reading, InputMode mode,
-                                         bool from_tl_to_poj = false) {
-  thread_local std::array<phonetics::TextMemo, 5> by_mode;
-  phonetics::TextMemo& memo = by_mode[from_tl_to_poj ? 4 : static_cast<std::size_t>(mode) % 4];
-  const std::string& key = memo.get(reading, [&](std::string_view text) {
-    if (from_tl_to_poj) {
-      const std::string poj = phonetics::api::tl_display_to_poj_display(text);
-      return shadow::custom_toneless_key(poj, InputMode::Poj).value_or(std::string());
-    }
-    return shadow::custom_toneless_key(text, mode).value_or(std::string());
-  });
-  // A key is never empty: it holds at least one letter.
-  if (key.empty()) return std::nullopt;
-  return key;
 }
 
 double found_edge_cost(std::uint16_t figure, std::uint8_t s, double b, std::size_t n) {
@@ -101,7 +83,7 @@ std::optional<std::size_t> unknown_syllable_count(const shadow::ShadowLattice& l
                                                   std::size_t start, std::size_t end,
                                                   const shadow::SyllableInventory& inventory,
                                                   InputMode mode,
-                                                  syllabifier::SingleEnds::Shared* shared) {
+                                                  kept::SingleEnds::Shared* shared) {
   std::vector<std::size_t> local;
   if (mode == InputMode::Tl || mode == InputMode::Poj) {
     local = shadow::span_local_barriers(lattice.separators, start, end);
@@ -111,7 +93,7 @@ std::optional<std::size_t> unknown_syllable_count(const shadow::ShadowLattice& l
   }
   std::string span = lattice.shadow.substr(start, end - start);
   syllabifier::lower_ascii(span);
-  syllabifier::SingleEnds memo(shared);
+  kept::SingleEnds memo(shared);
   // Syllables to each position, by the first way found there.
   std::vector<std::optional<std::size_t>> counts(span.size() + 1);
   counts[0] = 0;
@@ -130,140 +112,31 @@ std::optional<std::size_t> unknown_syllable_count(const shadow::ShadowLattice& l
   return counts[span.size()];
 }
 
-void put_number(std::string& out, std::size_t n) {
-  char digits[24];
-  const auto done = std::to_chars(std::begin(digits), std::end(digits), n);
-  out.append(digits, done.ptr);
-}
-
-// The text of a span with the separators inside it and at its end, in place of out's text.
-void span_context(const shadow::ShadowLattice& lattice, std::size_t start, std::size_t end,
-                  std::string& out) {
-  out.assign(lattice.shadow, start, end - start);
-  out += '\0';
-  for (const std::size_t s : lattice.separators) {
-    if (start < s && s <= end) {
-      put_number(out, s - start);
-      out += ',';
-    }
-  }
-}
-
-// Everything the key of a span reads: its text and separators and, in the romanised modes,
-// the separator it starts at, the double hyphens before its syllables and the one-syllable
-// segments inside it.
-void edge_context(const shadow::ShadowLattice& lattice, std::size_t start, std::size_t end,
-                  InputMode mode, std::string& out) {
-  span_context(lattice, start, end, out);
-  if (mode != InputMode::Tl && mode != InputMode::Poj) return;
-  const auto neutral_at = [&](std::size_t p) {
-    return std::any_of(lattice.hyphen_runs.begin(), lattice.hyphen_runs.end(),
-                       [&](const shadow::HyphenRun& r) { return r.first == p && r.second >= 2; });
-  };
-  const auto& separators = lattice.separators;
-  out += '|';
-  if (start != 0 && std::find(separators.begin(), separators.end(), start) != separators.end()) {
-    out += neutral_at(start) ? 'N' : 'S';
-  }
-  for (const std::size_t p : separators) {
-    if (start < p && p <= end) out += neutral_at(p) ? 'n' : 's';
-  }
-  out += '|';
-  for (const auto& [first, second] : lattice.one_syllable_segments) {
-    if (first >= start && second <= end) {
-      put_number(out, first - start);
-      out += '-';
-      put_number(out, second - start);
-      out += ',';
-    }
-  }
-}
-
-// The kept value of the key in `context`, made by `make` when missing; the key string is built
-// only then.
-template <typename Map, typename Make>
-const typename Map::mapped_type& kept_value(Map& map, std::string_view context, Make&& make) {
-  auto hit = map.find(context);
-  if (hit == map.end()) hit = map.emplace(std::string(context), make()).first;
-  return hit->second;
-}
-
 }  // namespace
-
-std::optional<EdgeLookup> edge_lookup(const shadow::ShadowLattice& lattice, std::size_t start,
-                                      std::size_t end, InputMode mode) {
-  const std::string& s = lattice.shadow;
-  if (start >= end || end > s.size() || !text::utf8::is_boundary(s, start) ||
-      !text::utf8::is_boundary(s, end)) {
-    return std::nullopt;
-  }
-  std::string toneless = shadow::strip_tones_for_mode(s.substr(start, end - start), mode);
-  if (toneless.empty()) return std::nullopt;
-  std::optional<shadow::SpanKey> key = shadow::span_key(
-      s, start, end, mode, lattice.separators, lattice.hyphen_runs, lattice.one_syllable_segments);
-  if (!key) return std::nullopt;
-  return EdgeLookup{std::move(toneless), std::move(*key)};
-}
-
-EdgeRef edge_ref(const shadow::ShadowLattice& lattice, std::size_t start, std::size_t end,
-                 InputMode mode, EdgeKeys& keys, std::string& context) {
-  const std::string& s = lattice.shadow;
-  // Such a span has no key (as edge_lookup finds).
-  if (start >= end || end > s.size() || !text::utf8::is_boundary(s, start) ||
-      !text::utf8::is_boundary(s, end)) {
-    return {};
-  }
-  edge_context(lattice, start, end, mode, context);
-  const std::optional<EdgeLookup>& kept =
-      kept_value(keys, context, [&] { return edge_lookup(lattice, start, end, mode); });
-  if (!kept) return {};
-  return {&*kept, static_cast<std::uint32_t>(lattice.raw_offsets[start]),
-          static_cast<std::uint32_t>(lattice.raw_offsets[end])};
-}
-
-EdgeLookups edge_lookups(const shadow::ShadowLattice& lattice, InputMode mode, EdgeKeys* keys) {
-  EdgeLookups out;
-  out.edges.reserve(lattice.edges.size());
-  std::string context;
-  for (const auto& [start, end] : lattice.edges) {
-    if (keys != nullptr) {
-      out.edges.push_back(edge_ref(lattice, start, end, mode, *keys, context));
-      continue;
-    }
-    EdgeRef ref;
-    if (std::optional<EdgeLookup> own = edge_lookup(lattice, start, end, mode)) {
-      ref = {&out.own.emplace_back(std::move(*own)),
-             static_cast<std::uint32_t>(lattice.raw_offsets[start]),
-             static_cast<std::uint32_t>(lattice.raw_offsets[end])};
-    }
-    out.edges.push_back(ref);
-  }
-  return out;
-}
 
 std::optional<BestPath> walk_buffer(const shadow::ShadowLattice& lattice,
                                     const shadow::SyllableInventory& inventory,
-                                    const ContinuousFetchCtx& ctx,
-                                    const BestCandidateLookup& lookup,
-                                    syllabifier::SingleEnds::Shared* syllable_ends,
-                                    const EdgeLookups* edges, UnknownCounts* unknown_counts,
-                                    std::vector<EdgeRead>* reads) {
+                                    const ContinuousFetchCtx& ctx, const WalkKept& earlier) {
   if (lattice.shadow.empty() || lattice.edges.empty()) return std::nullopt;
   const InputMode mode = ctx.input_mode;
   EntryIndex<CustomEntry> customs;
   for (const CustomEntry& entry : ctx.custom_entries) {
-    file_under(customs, user_word_key(entry.roman, mode), &entry, mode);
+    file_under(customs, kept::user_word_key(entry.roman, mode), &entry, mode);
   }
   EntryIndex<LearnedEntry> learned;
   for (const LearnedEntry& entry : ctx.learned_entries) {
     if (mode == InputMode::Poj) {
-      file_under(learned, user_word_key(entry.canonical_tl, mode, true), &entry, InputMode::Poj);
+      file_under(learned, kept::user_word_key(entry.canonical_tl, mode, true), &entry,
+                 InputMode::Poj);
     } else {
-      file_under(learned, user_word_key(entry.canonical_tl, mode), &entry, mode);
+      file_under(learned, kept::user_word_key(entry.canonical_tl, mode), &entry, mode);
     }
   }
-  // Answers read without a cache do not outlive the walk.
-  if (!lookup) reads = nullptr;
+  const BestCandidateLookup* lookup =
+      earlier.best != nullptr && *earlier.best ? earlier.best : nullptr;
+  // Answers read without a kept lookup do not outlive the walk.
+  std::vector<kept::EdgeRead>* reads = lookup != nullptr ? earlier.reads : nullptr;
+  const EdgeLookups* edges = earlier.edges;
   std::optional<EdgeLookups> fresh_edges;
   if (edges == nullptr) edges = &fresh_edges.emplace(edge_lookups(lattice, mode));
   // Nodes by shadow position; each keeps what its span read and builds its choice only if it
@@ -293,18 +166,18 @@ std::optional<BestPath> walk_buffer(const shadow::ShadowLattice& lattice,
     const EdgeRef& ref = edges->edges[i];
     if (ref.lookup == nullptr) continue;
     const EdgeLookup& edge = *ref.lookup;
-    EdgeRead* kept = reads != nullptr && i < reads->size() ? &(*reads)[i] : nullptr;
-    if (kept != nullptr && kept->known) {
+    kept::EdgeRead* kept_read = reads != nullptr && i < reads->size() ? &(*reads)[i] : nullptr;
+    if (kept_read != nullptr && kept_read->known) {
       // The node as the walk that kept the read made it, from the same lookup, word and user
       // words: nothing of it is looked up or counted again.
-      if (!kept->passable) continue;
-      relax(end, Node{.best = kept->best,
+      if (!kept_read->passable) continue;
+      relax(end, Node{.best = kept_read->best,
                       .edge = &edge,
-                      .char_count = kept->chars,
+                      .char_count = kept_read->chars,
                       .previous = start,
-                      .cost = nodes[start]->cost + kept->cost,
-                      .cost_figure = kept->figure,
-                      .syllable_count = kept->syllables});
+                      .cost = nodes[start]->cost + kept_read->cost,
+                      .cost_figure = kept_read->figure,
+                      .syllable_count = kept_read->syllables});
       continue;
     }
     const lexicon::continuous::TonePin& pin = edge.key.tone_pin;
@@ -331,8 +204,8 @@ std::optional<BestPath> walk_buffer(const shadow::ShadowLattice& lattice,
     const lexicon::continuous::BestCandidate* best = nullptr;
     const lexicon::continuous::SpanKey query{edge.key.key, ref.raw_start, ref.raw_end};
     const lexicon::continuous::MatchedUserWords matched{admitted_custom, admitted_learned};
-    if (lookup) {
-      best = lookup(query, edge.key, matched);
+    if (lookup != nullptr) {
+      best = (*lookup)(query, edge.key, matched);
     } else if (auto read = lexicon::continuous::best_candidate_for_key_with_barriers(
                    query, edge.key.key_boundaries, pin, matched, ctx)) {
       best = &fresh.emplace_back(std::move(*read));
@@ -348,24 +221,24 @@ std::optional<BestPath> walk_buffer(const shadow::ShadowLattice& lattice,
       }
       node.cost_figure = figure;
       edge_cost = found_edge_cost(figure, c.syllable_count, c.frequency_boost, n);
-      if (kept != nullptr) {
-        *kept = {.known = true,
-                 .best = best,
-                 .unknown = std::nullopt,
-                 .passable = true,
-                 .cost = edge_cost,
-                 .chars = n,
-                 .figure = figure,
-                 .syllables = node.syllable_count};
+      if (kept_read != nullptr) {
+        *kept_read = {.known = true,
+                      .best = best,
+                      .unknown = std::nullopt,
+                      .passable = true,
+                      .cost = edge_cost,
+                      .chars = n,
+                      .figure = figure,
+                      .syllables = node.syllable_count};
       }
     } else {
       const auto count_now = [&] {
-        return unknown_syllable_count(lattice, start, end, inventory, mode, syllable_ends);
+        return unknown_syllable_count(lattice, start, end, inventory, mode, earlier.syllable_ends);
       };
       std::optional<std::size_t> count;
-      if (unknown_counts != nullptr) {
-        span_context(lattice, start, end, context);
-        count = kept_value(*unknown_counts, context, count_now);
+      if (earlier.unknown_counts != nullptr) {
+        kept::put_span_context(lattice, start, end, context);
+        count = kept::kept_value(*earlier.unknown_counts, context, count_now);
       } else {
         count = count_now();
       }
@@ -373,15 +246,15 @@ std::optional<BestPath> walk_buffer(const shadow::ShadowLattice& lattice,
         node.syllable_count = static_cast<std::uint8_t>(std::clamp<std::size_t>(*count, 1, 255));
         edge_cost = static_cast<double>(n) * kUnknownCharacterCost;
       }
-      if (kept != nullptr) {
-        *kept = {.known = true,
-                 .best = nullptr,
-                 .unknown = count,
-                 .passable = count.has_value(),
-                 .cost = edge_cost,
-                 .chars = n,
-                 .figure = node.cost_figure,
-                 .syllables = node.syllable_count};
+      if (kept_read != nullptr) {
+        *kept_read = {.known = true,
+                      .best = nullptr,
+                      .unknown = count,
+                      .passable = count.has_value(),
+                      .cost = edge_cost,
+                      .chars = n,
+                      .figure = node.cost_figure,
+                      .syllables = node.syllable_count};
       }
       if (!count) continue;
     }
@@ -405,14 +278,7 @@ std::optional<BestPath> walk_buffer(const shadow::ShadowLattice& lattice,
 }
 
 bool roman_reading_eq(std::string_view a, std::string_view b) {
-  const auto bare = [](std::string_view s) {
-    std::string out;
-    for (const char c : s) {
-      if (c != ' ' && c != '-') out += c;
-    }
-    return out;
-  };
-  return bare(a) == bare(b);
+  return phonetics::strings::separatorless_form(a) == phonetics::strings::separatorless_form(b);
 }
 
 std::uint8_t raw_segment_letter_case(std::string_view text) {

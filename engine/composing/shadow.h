@@ -80,28 +80,17 @@ SeparatorLayers separator_layers(std::string_view text, InputMode mode);
 SeparatorLayers fused_shadow_with_barriers(std::string_view text, InputMode mode);
 // The same keeping the hyphen runs in every mode, as the lattice does.
 SeparatorLayers fused_layers(std::string_view text, InputMode mode);
-// The single-syllable ends the last romanised lattice found from each position, with what they
-// read besides the shadow: its separators and one-syllable segments. The ends from p read the
-// shadow from p to 11 bytes on and whether the shadow ends before that; a lattice of a shadow
-// that begins the same takes the ends of the positions whose reads lie inside the common
-// beginning.
-struct KeptWalks {
-  std::string shadow;
-  std::vector<std::size_t> separators;
-  std::vector<Segment> segments;
-  // The single-syllable ends from each position (as SingleEnds keeps them).
-  std::vector<syllabifier::SingleEnds::Mask> single;
-};
-
 // shared: syllable ends kept from earlier lattices over the same inventory, or none. walks: the
 // walks of the last lattice over the same inventory and mode, taken where they read the same
 // and then replaced by this lattice's, or none.
 ShadowLattice build_shadow_lattice_with_barriers(std::string_view text,
                                                  const SyllableInventory& inventory, InputMode mode,
-                                                 syllabifier::SingleEnds::Shared* shared = nullptr,
-                                                 KeptWalks* walks = nullptr);
+                                                 kept::SingleEnds::Shared* shared = nullptr,
+                                                 kept::SyllableWalks* walks = nullptr);
 
 std::string strip_tones_for_mode(std::string_view text, InputMode mode);
+// Two or more hyphens in a row before the syllable at `position` mark it neutral-tone.
+bool neutral_tone_at(const std::vector<HyphenRun>& hyphen_runs, std::size_t position);
 // The separators s with start < s <= end, as s - start.
 std::vector<std::size_t> span_local_barriers(const std::vector<std::size_t>& separators,
                                              std::size_t start, std::size_t end);
@@ -118,6 +107,6 @@ using KeptSpanKey = std::function<const SpanKey*(const ShadowLattice& lattice, s
 // walks: as for build_shadow_lattice_with_barriers.
 ContinuousKeys build_continuous_keys(std::string_view text, const SyllableInventory& inventory,
                                      InputMode mode, const KeptSpanKey& kept = {},
-                                     KeptWalks* walks = nullptr);
+                                     kept::SyllableWalks* walks = nullptr);
 
 }  // namespace hoana::composing::shadow

@@ -17,7 +17,7 @@ constexpr std::size_t kWalkReadsPast = 11;
 // Syllables a lattice edge spans at most.
 constexpr std::size_t kMostEdgeSyllables = 8;
 
-using Mask = syllabifier::SingleEnds::Mask;
+using Mask = kept::SingleEnds::Mask;
 // The positions 1 to 127 bytes after a position, bit d for position + d: eight syllables of at
 // most 10 bytes fit.
 struct Reach {
@@ -37,7 +37,7 @@ struct Reach {
 // from all positions are worked out together, from the end back, each syllable's ends found
 // once; a kept position's ends are taken where they read the same.
 void romanised_edges(ShadowLattice& lattice, const SyllableInventory& inventory, InputMode mode,
-                     KeptWalks* walks) {
+                     kept::SyllableWalks* walks) {
   const std::string& shadow = lattice.shadow;
   const std::size_t n = shadow.size();
   const std::vector<Segment> segments =
@@ -51,7 +51,7 @@ void romanised_edges(ShadowLattice& lattice, const SyllableInventory& inventory,
     // The ends read whether the shadow ends: within either shadow's last bytes they may not.
     same = std::min({same, kept.size(), n});
   }
-  syllabifier::SingleEnds memo;
+  kept::SingleEnds memo;
   if (walks != nullptr) {
     for (std::size_t p = 0; p < walks->single.size() && p + kWalkReadsPast < same; ++p) {
       if (walks->single[p] != 0) memo.put(p, walks->single[p] & ~Mask{1});
@@ -116,8 +116,8 @@ void romanised_edges(ShadowLattice& lattice, const SyllableInventory& inventory,
 
 ShadowLattice build_shadow_lattice_with_barriers(std::string_view text,
                                                  const SyllableInventory& inventory, InputMode mode,
-                                                 syllabifier::SingleEnds::Shared* shared,
-                                                 KeptWalks* walks) {
+                                                 kept::SingleEnds::Shared* shared,
+                                                 kept::SyllableWalks* walks) {
   SeparatorLayers layers = fused_layers(text, mode);
   ShadowLattice lattice;
   lattice.shadow = std::move(layers.text);
@@ -134,7 +134,7 @@ ShadowLattice build_shadow_lattice_with_barriers(std::string_view text,
   if (mode == InputMode::Tl || mode == InputMode::Poj) {
     romanised_edges(lattice, inventory, mode, walks);
   } else {
-    syllabifier::SingleEnds memo(shared);
+    kept::SingleEnds memo(shared);
     std::vector<std::size_t> queue{0};
     std::vector<bool> visited(lattice.shadow.size() + 1);
     visited[0] = true;

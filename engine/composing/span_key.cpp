@@ -15,10 +15,6 @@ using lexicon::continuous::TonePin;
 using lexicon::continuous::ToneRequirement;
 using lexicon::continuous::TpsClose;
 
-bool is_tps_letter(char32_t c) {
-  return (c >= 0x3100 && c <= 0x312F) || (c >= 0x31A0 && c <= 0x31BF);
-}
-
 // Every syllable closed by a tone digit: the key keeps the digits.
 bool romanised_fully_toned(std::string_view span) {
   if (span.empty() || !unicode::is_ascii_digit(static_cast<unsigned char>(span.back()))) {
@@ -48,7 +44,7 @@ bool tps_fully_toned(std::string_view span) {
       if (!after_letter) return false;
       after_letter = false;
       last_was_mark = true;
-    } else if (is_tps_letter(cp)) {
+    } else if (phonetics::tps::is_phonetic_symbol(cp)) {
       after_letter = true;
       last_was_mark = false;
     } else {
@@ -70,18 +66,14 @@ TonePin romanised_pin(std::string_view span, std::size_t start, std::size_t end,
                       const std::vector<std::size_t>& separators,
                       const std::vector<HyphenRun>& hyphen_runs,
                       const std::vector<Segment>& segments) {
-  // Two or more hyphens in a row before a syllable mark it neutral-tone.
-  const auto neutral_at = [&](std::size_t s) {
-    return std::any_of(hyphen_runs.begin(), hyphen_runs.end(),
-                       [&](const HyphenRun& r) { return r.first == s && r.second >= 2; });
-  };
   TonePin::Latin latin;
   latin.mode = mode;
   if (start != 0 && std::find(separators.begin(), separators.end(), start) != separators.end()) {
-    latin.neutral_pins.push_back({0, neutral_at(start)});
+    latin.neutral_pins.push_back({0, neutral_tone_at(hyphen_runs, start)});
   }
   for (const std::size_t s : separators) {
-    if (start < s && s <= end) latin.neutral_pins.push_back({s - start, neutral_at(s)});
+    if (start < s && s <= end)
+      latin.neutral_pins.push_back({s - start, neutral_tone_at(hyphen_runs, s)});
   }
   if (!has_ascii_digit(span) && latin.neutral_pins.empty()) return {};
   latin.typed = std::string(span);
@@ -121,6 +113,11 @@ TonePin tps_pin(std::string_view span, std::size_t start, std::size_t end,
 }
 
 }  // namespace
+
+bool neutral_tone_at(const std::vector<HyphenRun>& hyphen_runs, std::size_t position) {
+  return std::any_of(hyphen_runs.begin(), hyphen_runs.end(),
+                     [&](const HyphenRun& r) { return r.first == position && r.second >= 2; });
+}
 
 std::vector<std::size_t> span_local_barriers(const std::vector<std::size_t>& separators,
                                              std::size_t start, std::size_t end) {
@@ -193,7 +190,7 @@ std::optional<std::string> custom_toneless_key(std::string_view text, InputMode 
   if (toneless.empty()) return std::nullopt;
   if (mode == InputMode::Tps) {
     for (auto item : unicode::code_points(toneless)) {
-      if (!is_tps_letter(item.code_point)) return std::nullopt;
+      if (!phonetics::tps::is_phonetic_symbol(item.code_point)) return std::nullopt;
     }
   } else if (!std::all_of(toneless.begin(), toneless.end(),
                           [](char c) { return c >= 'a' && c <= 'z'; })) {

@@ -19,7 +19,7 @@ constexpr std::size_t kRomanSpanBytes = 10;
 constexpr std::size_t kTpsSpanBytes = 24;
 static_assert(kTpsSpanBytes < 32 && kRomanSpanBytes < 32, "an end's distance fits a mask bit");
 
-using Mask = SingleEnds::Mask;
+using Mask = kept::SingleEnds::Mask;
 
 Mask bit_at(std::size_t distance) { return Mask{1} << distance; }
 
@@ -42,7 +42,7 @@ bool strictly_inside(std::span<const Segment> segments, std::size_t p) {
 // gives the ends of single syllables from p.
 template <typename NextEnds>
 std::vector<std::size_t> reachable_ends(std::size_t start, std::size_t max_syllables,
-                                        const NextEnds& next_ends, SingleEnds& memo) {
+                                        const NextEnds& next_ends, kept::SingleEnds& memo) {
   // A handful of positions: flat vectors beat node-based containers here, and the queue's
   // buffer serves every walk of the thread (next_ends never walks).
   std::vector<std::size_t> reached;
@@ -71,7 +71,7 @@ std::vector<std::size_t> tps_span_endings(std::string_view input, std::size_t st
                                           const SyllableInventory& inventory,
                                           std::size_t max_syllables,
                                           std::span<const std::size_t> separators,
-                                          SingleEnds& memo) {
+                                          kept::SingleEnds& memo) {
   if (start >= input.size() || !is_boundary(input, start)) return {};
   // The spacing dot above is read as the combining one; both take two bytes.
   std::string symbols;
@@ -131,28 +131,17 @@ void lower_ascii(std::string& text) {
   }
 }
 
-std::optional<SingleEnds::Mask> SingleEnds::find(std::size_t position) const {
-  if (position >= ends_.size() || ends_[position] == 0) return std::nullopt;
-  return ends_[position] & ~Mask{1};
-}
-
-void SingleEnds::put(std::size_t position, Mask ends) {
-  // Positions come mostly in ascending order: grow by more than one at a time.
-  if (position >= ends_.size()) ends_.resize(std::max(position + 1, 2 * ends_.size()));
-  ends_[position] = ends | Mask{1};
-}
-
 std::vector<std::size_t> valid_span_endings_lowered_with_barriers(
     std::string_view text, std::size_t start, const SyllableInventory& inventory, InputMode mode,
     std::size_t max_syllables, std::span<const std::size_t> separators) {
-  SingleEnds memo;
+  kept::SingleEnds memo;
   return valid_span_endings_lowered_with_barriers(text, start, inventory, mode, max_syllables,
                                                   separators, memo);
 }
 
 std::vector<std::size_t> valid_span_endings_lowered_with_barriers(
     std::string_view text, std::size_t start, const SyllableInventory& inventory, InputMode mode,
-    std::size_t max_syllables, std::span<const std::size_t> separators, SingleEnds& memo) {
+    std::size_t max_syllables, std::span<const std::size_t> separators, kept::SingleEnds& memo) {
   switch (mode) {
     case InputMode::Tps:
       return tps_span_endings(text, start, inventory, max_syllables, separators, memo);
@@ -212,7 +201,7 @@ std::vector<std::size_t> valid_span_endings_lowered(std::string_view text, std::
                                                     const SyllableInventory& inventory,
                                                     InputMode mode, std::size_t max_syllables,
                                                     std::span<const std::size_t> separators) {
-  SingleEnds memo;
+  kept::SingleEnds memo;
   return valid_span_endings_lowered(text, start, inventory, mode, max_syllables, separators, memo);
 }
 
@@ -242,10 +231,10 @@ Mask single_ends_now(std::string_view text, std::size_t position,
 
 }  // namespace
 
-SingleEnds::Mask single_ends(std::string_view text, std::size_t position,
-                             const SyllableInventory& inventory, InputMode mode,
-                             std::span<const std::size_t> separators,
-                             std::span<const Segment> segments, SingleEnds& memo) {
+kept::SingleEnds::Mask single_ends(std::string_view text, std::size_t position,
+                                   const SyllableInventory& inventory, InputMode mode,
+                                   std::span<const std::size_t> separators,
+                                   std::span<const Segment> segments, kept::SingleEnds& memo) {
   if (const std::optional<Mask> known = memo.find(position)) return *known;
   const Mask ends = single_ends_now(text, position, inventory, mode, separators, segments);
   memo.put(position, ends);
@@ -260,7 +249,7 @@ std::vector<std::size_t> valid_span_endings_lowered(std::string_view text, std::
                                                     const SyllableInventory& inventory,
                                                     InputMode mode, std::size_t max_syllables,
                                                     std::span<const std::size_t> separators,
-                                                    SingleEnds& memo) {
+                                                    kept::SingleEnds& memo) {
   if (start >= text.size() || !is_boundary(text, start)) return {};
   const std::vector<Segment> segments = one_syllable_segments(text, inventory, mode, separators);
   if (strictly_inside(segments, start)) return {};

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/composing/kept/syllable_ends.h"
 #include "engine/phonetics/input_mode.h"
-#include "engine/text/text_map.h"
 
 namespace hoana::lexicon::syllable_inventory {
 class SyllableInventory;
@@ -31,37 +31,10 @@ std::vector<std::size_t> valid_span_endings_lowered_with_barriers(
     std::string_view text, std::size_t start, const SyllableInventory& inventory, InputMode mode,
     std::size_t max_syllables, std::span<const std::size_t> separators);
 
-// Single-syllable ends already found from each position of one text under one set of
-// separators, so that walks from many starts do not test a syllable twice.
-class SingleEnds {
- public:
-  // The ends from one position as distances from it: bit d is set when a syllable ends d bytes
-  // on (no syllable is longer than 24 bytes, and none is empty, so bit 0 is free).
-  using Mask = std::uint32_t;
-  // Phonetic-symbol syllable ends by the text around their start, kept across texts (the ends
-  // from a position read nothing beyond the next 24 bytes, one character and the separators
-  // there). Owned by the caller; must be dropped when the inventory changes.
-  using Shared = text::TextMap<Mask>;
-
-  SingleEnds() = default;
-  explicit SingleEnds(Shared* shared) : shared_(shared) {}
-  Shared* shared() const { return shared_; }
-
-  std::optional<Mask> find(std::size_t position) const;
-  void put(std::size_t position, Mask ends);
-  // Every position's ends found so far, by position, with bit 0 set where known.
-  const std::vector<Mask>& known() const { return ends_; }
-
- private:
-  // By position: the mask with bit 0 set once known, 0 while unknown.
-  std::vector<Mask> ends_;
-  Shared* shared_ = nullptr;
-};
-
 // The same with the memo of earlier walks over the same text, mode and separators.
 std::vector<std::size_t> valid_span_endings_lowered_with_barriers(
     std::string_view text, std::size_t start, const SyllableInventory& inventory, InputMode mode,
-    std::size_t max_syllables, std::span<const std::size_t> separators, SingleEnds& memo);
+    std::size_t max_syllables, std::span<const std::size_t> separators, kept::SingleEnds& memo);
 
 // Segments of the romanised modes: the stretches between typed separators that are one syllable.
 std::vector<Segment> one_syllable_segments(std::string_view text,
@@ -83,14 +56,14 @@ std::vector<std::size_t> valid_span_endings_lowered(std::string_view text, std::
                                                     const SyllableInventory& inventory,
                                                     InputMode mode, std::size_t max_syllables,
                                                     std::span<const std::size_t> separators,
-                                                    SingleEnds& memo);
+                                                    kept::SingleEnds& memo);
 // The ends of single syllables from position as distances from it (a bit set for each, as
-// SingleEnds keeps them), kept in memo: one step of the walk, without the tests of its start.
+// kept::SingleEnds keeps them), kept in memo: one step of the walk, without the tests of its start.
 // segments: one_syllable_segments of the text and separators.
-SingleEnds::Mask single_ends(std::string_view text, std::size_t position,
-                             const SyllableInventory& inventory, InputMode mode,
-                             std::span<const std::size_t> separators,
-                             std::span<const Segment> segments, SingleEnds& memo);
+kept::SingleEnds::Mask single_ends(std::string_view text, std::size_t position,
+                                   const SyllableInventory& inventory, InputMode mode,
+                                   std::span<const std::size_t> separators,
+                                   std::span<const Segment> segments, kept::SingleEnds& memo);
 // Whether a walk starts from start at all: valid_span_endings_lowered finds nothing otherwise.
 bool walks_from(std::string_view text, std::size_t start, std::span<const Segment> segments);
 // The same for text not yet lower-cased, without separators.

@@ -4,7 +4,7 @@
 #include "engine/composing/handle.h"
 #include "engine/dispatch/candidate_query.h"
 #include "engine/dispatch/routes.h"
-#include "engine/dispatch/stored_frequency.h"
+#include "engine/dispatch/user_data/stored_frequency.h"
 #include "engine/log/log.h"
 #include "engine/userdata/handle.h"
 

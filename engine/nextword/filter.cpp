@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/phonetics/api.h"
+#include "engine/phonetics/strings.h"
 #include "engine/text/text_map.h"
 #include "protos/app_config.h"
 #include "protos/common.pb.h"
@@ -66,9 +67,10 @@ void join_reading_variants(std::vector<MergedRow>& rows) {
                                         [&](std::size_t i) { return has_separator(rows[i].tl); });
     if (anchor_at == group->end()) continue;
     MergedRow& anchor = rows[*anchor_at];
-    const std::string anchor_form = separatorless_form(anchor.tl);
+    const std::string anchor_form = phonetics::strings::separatorless_form(anchor.tl);
     const bool alike = std::all_of(group->begin(), group->end(), [&](std::size_t i) {
-      return !has_separator(rows[i].tl) || separatorless_form(rows[i].tl) == anchor_form;
+      return !has_separator(rows[i].tl) ||
+             phonetics::strings::separatorless_form(rows[i].tl) == anchor_form;
     });
     if (!alike) continue;
     for (const std::size_t i : *group) {
@@ -99,15 +101,6 @@ std::string roman_form(const std::string& tl, const engine::AppConfig& config,
 }
 
 }  // namespace
-
-std::string separatorless_form(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (const char c : text) {
-    if (c != ' ' && c != '-') out += c;
-  }
-  return out;
-}
 
 double user_score(std::int64_t count, std::int64_t last_used_ms, std::int64_t now_ms) {
   // The difference of two signed clocks can overflow; taken unsigned it is exact once positive.

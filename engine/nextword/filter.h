@@ -25,9 +25,6 @@ inline constexpr double kDecayFloorFrequent = 0.95;  // count of 3 or more
 inline constexpr double kDecayFloorRare = 0.3;
 inline constexpr double kDictionaryScoreCap = 250.0;
 
-// The text without spaces and hyphen-minus signs.
-std::string separatorless_form(std::string_view text);
-
 // A pair the user committed `count` times, last at `last_used_ms`. A last use later than
 // `now_ms` (a clock set back, a backup from a machine ahead) counts as now.
 double user_score(std::int64_t count, std::int64_t last_used_ms, std::int64_t now_ms);

@@ -17,6 +17,17 @@ inline bool contains(std::string_view text, std::string_view pattern) {
   return text.find(pattern) != std::string_view::npos;
 }
 
+// The text without spaces and hyphen-minus signs: readings that differ only in how their
+// syllables are joined have the same form.
+inline std::string separatorless_form(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    if (c != ' ' && c != '-') out += c;
+  }
+  return out;
+}
+
 // Every non-overlapping occurrence, left to right.
 inline std::string replace_all(std::string_view text, std::string_view from, std::string_view to) {
   if (from.empty()) return std::string(text);

@@ -4,18 +4,18 @@
 #include <cstdlib>
 #include <memory>
 
+#include "desktop/core/engine/dictionary_version.h"
 #include "engine/log/log.h"
 #include "linux/core/session.h"
 #include "linux/ffi/guard.h"
 #include "linux/ffi/hoana.h"
 #include "linux/platform/launcher.h"
-#include "sowlan_version.h"
 
 namespace {
 
 constexpr std::string_view kTarget = "hoana_linux_ffi";
 // Static storage: the host may keep the pointer for the life of the process.
-constexpr char kVersion[] = SOWLAN_VERSION;
+constexpr const char* kVersion = hoana::desktop_core::dictionary_artifacts::kProgramVersionText;
 
 using hoana::linux_ffi::guarded;
 

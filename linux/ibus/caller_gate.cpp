@@ -4,21 +4,11 @@
 
 #include "linux/ibus/bus_names.h"
 #include "linux/ibus/incoming_calls.h"
-#include "linux/ibus/introspection.h"
-#include "linux/ibus/object_server.h"
+#include "linux/ibus/member_check.h"
 
 namespace hoana::linux_ibus::caller_gate {
 
 namespace {
-
-// Answers `call` with an error and drops it; nothing is sent when no reply is wanted.
-GDBusMessage* refuse(GDBusConnection* connection, GDBusMessage* call, const char* error,
-                     const std::string& text) {
-  incoming_calls::send_reply(connection, call,
-                             g_dbus_message_new_method_error_literal(call, error, text.c_str()));
-  g_object_unref(call);
-  return nullptr;
-}
 
 // Runs on GDBus's worker thread for every message; reads only the immutable owner name.
 GDBusMessage* filter(GDBusConnection* connection, GDBusMessage* message, gboolean incoming,
@@ -30,17 +20,10 @@ GDBusMessage* filter(GDBusConnection* connection, GDBusMessage* message, gboolea
   if (name == bus_names::kIntrospectableInterface || name == bus_names::kPeerInterface)
     return message;
   if (!is_daemon(g_dbus_message_get_sender(message), *static_cast<const std::string*>(data))) {
-    return refuse(connection, message, "org.freedesktop.DBus.Error.AccessDenied",
-                  "only the IBus daemon may call " + std::string(path));
+    return incoming_calls::refuse(connection, message, "org.freedesktop.DBus.Error.AccessDenied",
+                                  "only the IBus daemon may call " + std::string(path));
   }
-  const char* member = g_dbus_message_get_member(message);
-  GDBusInterfaceInfo* info = introspection::info_of(name);
-  if (info != nullptr && member != nullptr &&
-      g_dbus_interface_info_lookup_method(info, member) == nullptr) {
-    return refuse(connection, message, "org.freedesktop.DBus.Error.UnknownMethod",
-                  object_server::unknown_method_text(member));
-  }
-  return message;
+  return member_check::answer_unknown_member(connection, message, name);
 }
 
 void drop_owner(gpointer data) { delete static_cast<std::string*>(data); }

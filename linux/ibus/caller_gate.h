@@ -10,8 +10,7 @@ namespace hoana::linux_ibus::caller_gate {
 
 // Installs the gate on `connection` before anything is served. `daemon_owner` is the unique
 // name that owned "org.freedesktop.IBus" at start-up (empty when none did: ibus-daemon itself
-// calls as the bus). The gate also answers calls of members our interfaces lack, with
-// "Unknown method 'X'", before GDBus would with its own wording.
+// calls as the bus). Calls the daemon may make then go through member_check.h.
 void install(GDBusConnection* connection, std::string daemon_owner);
 
 // Whether `sender` may call our objects, given the start-up owner.

@@ -8,6 +8,7 @@
 #include "engine/text/utf8.h"
 #include "linux/ibus/bus_names.h"
 #include "linux/ibus/property_menu.h"
+#include "linux/ibus/reuse.h"
 
 namespace hoana::linux_ibus::engine {
 
@@ -21,9 +22,7 @@ constexpr std::uint32_t kCommitOnFocusLoss = 1;
 // A signal's arguments as a new tuple; the fields are new values or shared ones. Built without a
 // format string, which GLib would parse at every signal.
 GVariant* body(std::initializer_list<GVariant*> fields) {
-  // Every key sends these anew (see wire::layout_keeper).
-  static const wire::Variant kept[] = {wire::layout_keeper("(v)"), wire::layout_keeper("(vb)"),
-                                       wire::layout_keeper("(vubu)")};
+  reuse::keep_signal_layouts();
   return g_variant_new_tuple(fields.begin(), fields.size());
 }
 
@@ -33,28 +32,6 @@ GVariant* boxed(const wire::Variant& value) { return body({g_variant_new_variant
 std::uint32_t characters(std::string_view text) {
   return static_cast<std::uint32_t>(std::count_if(
       text.begin(), text.end(), [](char byte) { return !text::utf8::is_continuation(byte); }));
-}
-
-// A signal from `path` as GDBus makes it, checked and filled once per member and path, then
-// copied for each send: a copy skips the checks and header values a new signal repeats. The
-// last few engines' paths are kept, each with its handful of members.
-GDBusMessage* signal_template(const std::string& path, const char* member) {
-  struct Kept {
-    std::string path;
-    std::string member;
-    glib::Object<GDBusMessage> message;
-  };
-  constexpr std::size_t kKept = 32;
-  thread_local std::vector<Kept> kept;
-  for (const Kept& signal : kept) {
-    if (signal.member == member && signal.path == path) return signal.message.get();
-  }
-  auto made = glib::Object<GDBusMessage>::adopt(
-      g_dbus_message_new_signal(path.c_str(), bus_names::kEngineInterface, member));
-  if (!made) return nullptr;
-  if (kept.size() == kKept) kept.erase(kept.begin());
-  kept.push_back({path, member, std::move(made)});
-  return kept.back().message.get();
 }
 
 struct Send {
@@ -105,7 +82,7 @@ Emitter Emitter::for_call(GDBusMethodInvocation* invocation) {
 bool Emitter::send(const char* member, GVariant* arguments) const {
   // Taken over here, so a refused signal leaks nothing.
   const glib::Variant held(arguments);
-  GDBusMessage* made = signal_template(path_, member);
+  GDBusMessage* made = reuse::signal_template(path_, bus_names::kEngineInterface, member);
   if (made == nullptr) return false;
   const auto message = glib::Object<GDBusMessage>::adopt(g_dbus_message_copy(made, nullptr));
   if (!destination_.empty()) g_dbus_message_set_destination(message.get(), destination_.c_str());
@@ -124,19 +101,10 @@ wire::Variant preedit_attribute(std::uint32_t characters) {
 }
 
 wire::Variant preedit_text(std::string_view text) {
-  // A preedit's underline depends only on its length: the lists of the lengths typed so far are
-  // kept, boxed as a text carries them, the longest preedits built afresh.
-  constexpr std::uint32_t kKeptLengths = 128;
-  thread_local wire::Variant underlines[kKeptLengths];
-  const std::uint32_t length = characters(text);
-  const auto underline = [length] {
-    const wire::Variant attribute = preedit_attribute(length);
-    return wire::boxed_attribute_list(std::span(&attribute, 1));
-  };
-  if (length >= kKeptLengths) return wire::text(text, underline());
-  wire::Variant& list = underlines[length];
-  if (!list) list = underline();
-  return wire::text(text, list);
+  return wire::text(text, reuse::preedit_underline(characters(text), [](std::uint32_t length) {
+                      const wire::Variant attribute = preedit_attribute(length);
+                      return wire::boxed_attribute_list(std::span(&attribute, 1));
+                    }));
 }
 
 wire::Variant preedit_arguments(const wire::Variant& text, std::uint32_t cursor, bool visible) {

@@ -1,9 +1,9 @@
-// One engine object per input context, with its Service beside it at the same path.
+// One engine object per input context, with its Service (service.h) beside it at the same
+// path.
 #pragma once
 
 #include <gio/gio.h>
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -12,20 +12,9 @@
 #include "linux/core/engine_state.h"
 #include "linux/ibus/glib_ref.h"
 #include "linux/ibus/session_runtime.h"
+#include "linux/ibus/teardown.h"
 
 namespace hoana::linux_ibus::engine {
-
-// The registrations at one engine path, in the order they are removed, and whether Destroy
-// has run: from then on the objects answer nothing but errors, whether or not the removal has
-// landed yet.
-struct Registrations {
-  guint engine = 0;
-  guint service = 0;
-  guint properties = 0;
-  guint introspectable = 0;
-  // Read by the key lane on GDBus's worker thread.
-  std::atomic<bool> destroyed = false;
-};
 
 class Engine {
  public:
@@ -56,29 +45,5 @@ class Engine {
   // This context's session; only the connection's dispatch thread touches it.
   linux_core::session::EngineState state_;
 };
-
-class Service {
- public:
-  Service(std::string path, std::shared_ptr<SessionRuntime> runtime, std::uint64_t token,
-          std::shared_ptr<Registrations> registrations);
-
-  // Destroy: releases the context's composition, answers, and removes the path's interfaces on
-  // a thread of its own.
-  void call(GDBusMethodInvocation* invocation, const char* method, GVariant* parameters);
-
- private:
-  std::string path_;
-  std::shared_ptr<SessionRuntime> runtime_;
-  std::uint64_t token_;
-  std::shared_ptr<Registrations> registrations_;
-};
-
-// Removes the Engine interface at the path, then the Service, then the standard interfaces we
-// serve there; a removal that fails is ignored.
-void unregister_interfaces(GDBusConnection* connection, const Registrations& registrations);
-
-// The answer for a call on an engine that Destroy has ended.
-void answer_destroyed(GDBusMethodInvocation* invocation, const char* interface_name,
-                      const std::string& path);
 
 }  // namespace hoana::linux_ibus::engine

@@ -4,6 +4,7 @@
 #include "linux/ibus/engine.h"
 #include "linux/ibus/introspection.h"
 #include "linux/ibus/object_server.h"
+#include "linux/ibus/service.h"
 #include "linux/ibus/standard_interfaces.h"
 
 namespace hoana::linux_ibus::factory {

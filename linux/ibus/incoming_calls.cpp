@@ -25,4 +25,11 @@ void send_reply(GDBusConnection* connection, GDBusMessage* call, GDBusMessage* r
   g_object_unref(reply);
 }
 
+GDBusMessage* refuse(GDBusConnection* connection, GDBusMessage* call, const char* error,
+                     const std::string& text) {
+  send_reply(connection, call, g_dbus_message_new_method_error_literal(call, error, text.c_str()));
+  g_object_unref(call);
+  return nullptr;
+}
+
 }  // namespace hoana::linux_ibus::incoming_calls

@@ -1,13 +1,13 @@
 #include "linux/ibus/key_lane.h"
 
 #include <atomic>
-#include <exception>
 #include <mutex>
 #include <unordered_map>
 
 #include "linux/ibus/bus_names.h"
 #include "linux/ibus/incoming_calls.h"
 #include "linux/ibus/key_methods.h"
+#include "linux/ibus/object_server.h"
 
 namespace hoana::linux_ibus::key_lane {
 
@@ -45,14 +45,11 @@ GDBusMessage* answer(GDBusMessage* call, const std::shared_ptr<engine::Engine>& 
     const bool handled =
         engine::key_event(*engine, engine::Emitter(connection, path, sender ? sender : ""), body);
     GDBusMessage* reply = g_dbus_message_new_method_reply(call);
-    g_dbus_message_set_body(reply, g_variant_new("(b)", handled ? TRUE : FALSE));
+    g_dbus_message_set_body(reply, engine::key_event_reply(handled));
     return reply;
-  } catch (const std::exception& e) {
-    return g_dbus_message_new_method_error_literal(call, "org.freedesktop.DBus.Error.Failed",
-                                                   e.what());
   } catch (...) {
-    return g_dbus_message_new_method_error_literal(call, "org.freedesktop.DBus.Error.Failed",
-                                                   "internal error");
+    return g_dbus_message_new_method_error_literal(call, object_server::kFailedError,
+                                                   object_server::failure_text().c_str());
   }
 }
 

@@ -89,9 +89,11 @@ bool key_event(Engine& engine, const Emitter& emitter, GVariant* parameters) {
   return handle_key(engine, emitter, raw_key(keyval, keycode, state));
 }
 
+GVariant* key_event_reply(bool handled) { return g_variant_new("(b)", handled ? TRUE : FALSE); }
+
 void process_key_event(Engine& engine, GDBusMethodInvocation* invocation, GVariant* parameters) {
   const bool handled = key_event(engine, Emitter::for_call(invocation), parameters);
-  g_dbus_method_invocation_return_value(invocation, g_variant_new("(b)", handled ? TRUE : FALSE));
+  g_dbus_method_invocation_return_value(invocation, key_event_reply(handled));
 }
 
 void property_activate(Engine& engine, GDBusMethodInvocation* invocation, GVariant* parameters) {

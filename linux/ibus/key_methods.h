@@ -38,6 +38,8 @@ bool handle_key(Engine& engine, const Emitter& emitter, const linux_core::sessio
 // A ProcessKeyEvent body (uuu) on the engine's session: the handled flag.
 bool key_event(Engine& engine, const Emitter& emitter, GVariant* parameters);
 
+// ProcessKeyEvent's reply: whether the key was handled, as a new (floating) `(b)`.
+GVariant* key_event_reply(bool handled);
 // ProcessKeyEvent (uuu) -> (b).
 void process_key_event(Engine& engine, GDBusMethodInvocation* invocation, GVariant* parameters);
 // PropertyActivate (su): the property menu's rows; the state is ignored.

@@ -3,41 +3,10 @@
 #include <algorithm>
 #include <utility>
 
+#include "linux/ibus/reuse.h"
 #include "linux/ibus/wire.h"
 
 namespace hoana::linux_ibus::wire {
-
-namespace {
-
-// The last list built on this thread, kept and shared while the same contents come again.
-class SharedTexts {
- public:
-  Variant of(std::span<const std::string> contents) {
-    if (!last_ || !std::ranges::equal(contents, contents_)) {
-      last_ = text_array(contents);
-      contents_.assign(contents.begin(), contents.end());
-    }
-    return last_;
-  }
-
- private:
-  std::vector<std::string> contents_;
-  Variant last_;
-};
-
-// A table's labels rarely change from one key to the next, and moving the cursor or the page
-// sends the same candidates again.
-Variant label_texts(std::span<const std::string> labels) {
-  thread_local SharedTexts shared;
-  return shared.of(labels);
-}
-
-Variant candidate_texts(std::span<const std::string> candidates) {
-  thread_local SharedTexts shared;
-  return shared.of(candidates);
-}
-
-}  // namespace
 
 Variant lookup_table(const LookupTable& table) {
   return lookup_table(LookupTableView{table, table.candidates, table.labels});
@@ -50,8 +19,8 @@ Variant lookup_table(const LookupTableView& table) {
   field_bool(builder, table.cursor_visible);
   field_bool(builder, table.wrap_around);
   field_i32(builder, table.orientation);
-  builder.append(candidate_texts(table.candidates));
-  builder.append(label_texts(table.labels));
+  builder.append(reuse::last_candidates().of(table.candidates, text_array));
+  builder.append(reuse::last_labels().of(table.labels, text_array));
   return std::move(builder).finish("(sa{sv}uubbiavav)");
 }
 

@@ -3,12 +3,12 @@
 #include <string>
 #include <string_view>
 
+#include "desktop/core/engine/dictionary_version.h"
 #include "linux/core/launch_seam.h"
 #include "linux/ibus/bus_address.h"
 #include "linux/ibus/serve.h"
 #include "linux/ibus/session_runtime.h"
 #include "linux/platform/launcher.h"
-#include "sowlan_version.h"
 
 namespace {
 
@@ -26,7 +26,8 @@ int main(int argc, char** argv) {
   // Only "--version" means anything; whatever else the daemon passes is ignored.
   for (int i = 1; i < argc; ++i) {
     if (std::string_view(argv[i]) == "--version") {
-      std::fputs(SOWLAN_VERSION "\n", stdout);
+      std::fputs(hoana::desktop_core::dictionary_artifacts::kProgramVersionText, stdout);
+      std::fputs("\n", stdout);
       return std::fflush(stdout) == 0 ? 0 : 1;
     }
   }

@@ -13,10 +13,8 @@ void call(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gcha
   // GDBus is C: an exception must end here, as a failure reply, not unwind through it.
   try {
     (*static_cast<Handler*>(data))(invocation, method, parameters);
-  } catch (const std::exception& e) {
-    fail(invocation, e.what());
   } catch (...) {
-    fail(invocation, "internal error");
+    fail(invocation, failure_text());
   }
 }
 
@@ -42,8 +40,17 @@ std::expected<guint, std::string> register_interface(GDBusConnection* connection
 }
 
 void fail(GDBusMethodInvocation* invocation, const std::string& text) {
-  g_dbus_method_invocation_return_dbus_error(invocation, "org.freedesktop.DBus.Error.Failed",
-                                             text.c_str());
+  g_dbus_method_invocation_return_dbus_error(invocation, kFailedError, text.c_str());
+}
+
+std::string failure_text() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "internal error";
+  }
 }
 
 void unknown_property(GDBusMethodInvocation* invocation, const char* name) {

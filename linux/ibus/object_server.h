@@ -21,8 +21,14 @@ using Handler = std::function<void(GDBusMethodInvocation* invocation, const char
 std::expected<guint, std::string> register_interface(GDBusConnection* connection, const char* path,
                                                      GDBusInterfaceInfo* info, Handler handler);
 
+inline constexpr char kFailedError[] = "org.freedesktop.DBus.Error.Failed";
+inline constexpr char kUnknownMethodError[] = "org.freedesktop.DBus.Error.UnknownMethod";
+
 // org.freedesktop.DBus.Error.Failed with `text`.
 void fail(GDBusMethodInvocation* invocation, const std::string& text);
+// The text a call is failed with when its handler threw the exception being handled: its
+// message, or "internal error" for one that is no std::exception. Only inside a catch block.
+std::string failure_text();
 // The standard error for a property the interface does not have: "Unknown property 'X'".
 void unknown_property(GDBusMethodInvocation* invocation, const char* name);
 // The standard error for a member the interface does not have: "Unknown method 'X'".

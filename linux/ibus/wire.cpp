@@ -7,6 +7,8 @@
 #include <iterator>
 #include <utility>
 
+#include "linux/ibus/reuse.h"
+
 namespace hoana::linux_ibus::wire {
 
 namespace {
@@ -17,72 +19,8 @@ namespace {
   std::abort();
 }
 
-struct Constants {
-  Variant empty_attachments{g_variant_new_array(G_VARIANT_TYPE("{sv}"), nullptr, 0)};
-  Variant empty_av{g_variant_new_array(G_VARIANT_TYPE_VARIANT, nullptr, 0)};
-  Variant text{g_variant_new_string("IBusText")};
-  Variant attr_list{g_variant_new_string("IBusAttrList")};
-  Variant attribute{g_variant_new_string("IBusAttribute")};
-  Variant lookup_table{g_variant_new_string("IBusLookupTable")};
-  Variant property{g_variant_new_string("IBusProperty")};
-  Variant prop_list{g_variant_new_string("IBusPropList")};
-  // Most texts carry no attributes: their boxed empty IBusAttrList is shared.
-  Variant no_attributes;
-  Variant boxed_no_attributes;
-  // Menus are full of empty tooltips, icons' symbols and rows without sub-properties.
-  Variant empty_text;
-  Variant boxed_empty_text;
-  Variant boxed_empty_prop_list;
-  // The kinds that no constant above holds, and the header dictionary that GDBus builds for
-  // every message it sends.
-  Variant kept_layouts[4] = {layout_keeper("(sa{sv}uuuu)"), layout_keeper("(sa{sv}uubbiavav)"),
-                             layout_keeper("(sa{sv}suvsvbbuvv)"), layout_keeper("a{yv}")};
-  // The flags and small numbers every signal carries: page sizes, cursors, lengths, modes.
-  static constexpr std::uint32_t kSmallNumbers = 64;
-  Variant booleans[2] = {Variant(g_variant_new_boolean(FALSE)),
-                         Variant(g_variant_new_boolean(TRUE))};
-  Variant small_u32[kSmallNumbers];
-  Variant small_i32[kSmallNumbers];
-  // The type names above with their text, so that a kind is found without asking GLib.
-  struct Named {
-    std::string_view name;
-    const Variant* value;
-  };
-  Named named[6];
-
-  Constants() {
-    const Variant* names[] = {&text, &attr_list, &attribute, &lookup_table, &property, &prop_list};
-    for (std::size_t i = 0; i < std::size(names); ++i)
-      named[i] = {g_variant_get_string(names[i]->get(), nullptr), names[i]};
-    for (std::uint32_t i = 0; i < kSmallNumbers; ++i) {
-      small_u32[i] = Variant(g_variant_new_uint32(i));
-      small_i32[i] = Variant(g_variant_new_int32(static_cast<std::int32_t>(i)));
-    }
-    // Built by hand: the builders themselves read these constants.
-    GVariant* list[] = {attr_list.get(), empty_attachments.get(), empty_av.get()};
-    no_attributes = Variant(g_variant_new_tuple(list, 3));
-    boxed_no_attributes = Variant(g_variant_new_variant(no_attributes.get()));
-    GVariant* empty[] = {text.get(), empty_attachments.get(), g_variant_new_string(""),
-                         boxed_no_attributes.get()};
-    empty_text = Variant(g_variant_new_tuple(empty, 4));
-    boxed_empty_text = Variant(g_variant_new_variant(empty_text.get()));
-    GVariant* props[] = {prop_list.get(), empty_attachments.get(), empty_av.get()};
-    boxed_empty_prop_list = Variant(g_variant_new_variant(g_variant_new_tuple(props, 3)));
-  }
-};
-
-// Built on first use and never freed: the values are immutable and shared across threads.
-const Constants& constants() {
-  static const Constants* const made = new Constants();
-  return *made;
-}
-
-Variant type_name_of(std::string_view name) {
-  for (const auto& [known, value] : constants().named) {
-    if (name == known) return *value;
-  }
-  return Variant(g_variant_new_string(std::string(name).c_str()));
-}
+using reuse::constants;
+using reuse::Constants;
 
 // A new (floating) string value; g_variant_new_string needs a terminated string, a view may not
 // be one.
@@ -110,11 +48,6 @@ void append_text(Builder& builder, const std::string& content) {
 }
 
 }  // namespace
-
-Variant layout_keeper(const char* type) {
-  // A Nothing of the maybe type holds the element type's layout.
-  return Variant(g_variant_new_maybe(G_VARIANT_TYPE(type), nullptr));
-}
 
 Builder::Builder(const Variant& type_name) {
   append(type_name);
@@ -146,7 +79,7 @@ Variant Builder::finish(const char* signature) && {
   return made;
 }
 
-Builder serializable(std::string_view type_name) { return Builder(type_name_of(type_name)); }
+Builder serializable(std::string_view type_name) { return Builder(reuse::type_name_of(type_name)); }
 
 void field_string(Builder& builder, std::string_view content) {
   builder.append(string_value(content));

@@ -37,11 +37,6 @@ class Builder {
   std::size_t count_ = 0;
 };
 
-// A value that keeps GLib's layout of `type` for as long as it is held. GLib drops a type's
-// layout with the last value of that type and works it out again for the next one: without a
-// keeper, the types every key builds afresh are worked out again at every key.
-Variant layout_keeper(const char* type);
-
 // Starts a serialisable of the named kind.
 Builder serializable(std::string_view type_name);
 

@@ -10,8 +10,10 @@
 
 namespace hoana::desktop_core::dictionary_artifacts {
 
-// The program's own version, whose number the runtime sends with the install.
-inline constexpr std::string_view kProgramVersion = SOWLAN_VERSION;
+// The program's own version, the one text every part of the program prints or sends: its number
+// goes with the install. Static and ending in a NUL, so that a C caller may keep the pointer.
+inline constexpr char kProgramVersionText[] = SOWLAN_VERSION;
+inline constexpr std::string_view kProgramVersion = kProgramVersionText;
 
 namespace detail {
 

@@ -1,5 +1,7 @@
 #include "desktop/core/keys/action.h"
 
+#include "desktop/core/settings/setting_keys.h"
+
 namespace hoana::desktop_core::keys::action {
 namespace {
 
@@ -13,62 +15,31 @@ struct Shipped {
 };
 
 struct ActionInfo {
-  std::string_view name;
-  std::string_view primary_key;
-  std::string_view second_key;
   Shipped primary;
   Shipped second;
   StringKey label;
 };
 
-// Static texts, so that the key path looks settings up without building a name.
+// In action order, as settings::document::kComposingShortcutKeys.
 constexpr std::array<ActionInfo, 7> kInfo{{
-    {"nextCandidate",
-     "composingShortcut.nextCandidate",
-     "composingShortcut.nextCandidate.second",
-     {"\t", false},
-     {},
-     StringKey::i18n_desktop_actionNextCandidate},
-    {"previousCandidate",
-     "composingShortcut.previousCandidate",
-     "composingShortcut.previousCandidate.second",
-     {"\t", true},
-     {},
-     StringKey::i18n_desktop_actionPreviousCandidate},
-    {"pageForward",
-     "composingShortcut.pageForward",
-     "composingShortcut.pageForward.second",
-     {"]", false},
-     {},
-     StringKey::i18n_common_pageNext},
-    {"pageBackward",
-     "composingShortcut.pageBackward",
-     "composingShortcut.pageBackward.second",
-     {"[", false},
-     {},
-     StringKey::i18n_common_pagePrevious},
-    {"confirmHighlighted",
-     "composingShortcut.confirmHighlighted",
-     "composingShortcut.confirmHighlighted.second",
-     {"\r", false},
-     {" ", false},
-     StringKey::i18n_desktop_actionConfirmHighlighted},
-    {"commitLiteral",
-     "composingShortcut.commitLiteral",
-     "composingShortcut.commitLiteral.second",
-     {"\r", true},
-     {},
-     StringKey::i18n_desktop_actionCommitLiteral},
-    {"commitAlternateScript",
-     "composingShortcut.commitAlternateScript",
-     "composingShortcut.commitAlternateScript.second",
-     {},
-     {},
-     StringKey::i18n_desktop_actionCommitAlternateScript},
+    {{"\t", false}, {}, StringKey::i18n_desktop_actionNextCandidate},
+    {{"\t", true}, {}, StringKey::i18n_desktop_actionPreviousCandidate},
+    {{"]", false}, {}, StringKey::i18n_common_pageNext},
+    {{"[", false}, {}, StringKey::i18n_common_pagePrevious},
+    {{"\r", false}, {" ", false}, StringKey::i18n_desktop_actionConfirmHighlighted},
+    {{"\r", true}, {}, StringKey::i18n_desktop_actionCommitLiteral},
+    {{}, {}, StringKey::i18n_desktop_actionCommitAlternateScript},
 }};
 
-const ActionInfo& info_of(ComposingAction action) {
-  return kInfo[static_cast<std::size_t>(action) % kInfo.size()];
+std::size_t index_of(ComposingAction action) {
+  return static_cast<std::size_t>(action) % kInfo.size();
+}
+
+const ActionInfo& info_of(ComposingAction action) { return kInfo[index_of(action)]; }
+
+// Static texts, so that the key path looks settings up without building a name.
+const settings::document::ComposingShortcutKeys& keys_of(ComposingAction action) {
+  return settings::document::kComposingShortcutKeys[index_of(action)];
 }
 
 }  // namespace
@@ -80,28 +51,26 @@ std::optional<std::size_t> field_index(ComposingAction action, ChordField field)
   return std::nullopt;
 }
 
-std::string_view name(ComposingAction action) { return info_of(action).name; }
+std::string_view name(ComposingAction action) {
+  return keys_of(action).primary.substr(settings::document::kComposingShortcutPrefix.size());
+}
 
 std::optional<ComposingAction> from_raw(std::string_view name) {
   for (const ComposingAction action : kComposingActions) {
-    if (info_of(action).name == name) return action;
+    if (action::name(action) == name) return action;
   }
   return std::nullopt;
 }
 
-bool has_stored_second(ComposingAction action) {
-  return action == ComposingAction::ConfirmHighlighted ||
-         action == ComposingAction::CommitLiteral ||
-         action == ComposingAction::CommitAlternateScript;
-}
+bool has_stored_second(ComposingAction action) { return keys_of(action).second_stored; }
 
 std::string_view settings_key_name(ComposingAction action, ChordField field) {
-  const ActionInfo& info = info_of(action);
-  return field == ChordField::Second ? info.second_key : info.primary_key;
+  const settings::document::ComposingShortcutKeys& keys = keys_of(action);
+  return field == ChordField::Second ? keys.second : keys.primary;
 }
 
 std::string settings_key_name_for_raw(std::string_view name) {
-  return "composingShortcut." + std::string(name);
+  return std::string(settings::document::kComposingShortcutPrefix) + std::string(name);
 }
 
 std::optional<chord::ComposingKeyChord> shipped_chord(ComposingAction action, ChordField field) {

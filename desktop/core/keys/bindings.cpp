@@ -2,6 +2,7 @@
 
 #include <variant>
 
+#include "desktop/core/settings/document.h"
 #include "desktop/core/settings/setting_keys.h"
 
 namespace hoana::desktop_core::keys::bindings {
@@ -9,8 +10,8 @@ namespace {
 
 using action::kChordFieldCount;
 using action::kChordFields;
-using settings::document::NotStored;
-using settings::document::StoredAsNoChord;
+using stored_chords::NotStored;
+using stored_chords::StoredAsNoChord;
 
 using Chords = std::array<std::optional<ComposingKeyChord>, kChordFieldCount>;
 using ShippedChords = std::array<std::optional<ComposingKeyChord>, kChordFieldCount>;
@@ -79,8 +80,8 @@ ComposingKeyBindings ComposingKeyBindings::from_document(const SettingsDocument&
                                                          DesktopPlatform platform) {
   StoredChords stored;
   for (std::size_t i = 0; i < kChordFieldCount; ++i) {
-    stored[i] =
-        document.stored_composing_chord(kChordFields[i].action, kChordFields[i].field, platform);
+    stored[i] = stored_chords::stored_composing_chord(document, kChordFields[i].action,
+                                                      kChordFields[i].field, platform);
   }
   const bool telex =
       document.raw_string(settings::document::kToneInputScheme.name) == std::string_view("telex");

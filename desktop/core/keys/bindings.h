@@ -10,9 +10,13 @@
 #include "desktop/core/keys/candidate_slot_key_set.h"
 #include "desktop/core/keys/chord.h"
 #include "desktop/core/keys/key_event.h"
+#include "desktop/core/keys/stored_chords.h"
 #include "desktop/core/platform.h"
 #include "desktop/core/settings/choices.h"
-#include "desktop/core/settings/document.h"
+
+namespace hoana::desktop_core::settings::document {
+class SettingsDocument;
+}
 
 namespace hoana::desktop_core::keys::bindings {
 
@@ -22,7 +26,7 @@ using chord::ComposingKeyChord;
 using settings::document::SettingsDocument;
 
 // What the document stores for each field, in field order (`action::kChordFields`).
-using StoredChords = std::array<settings::document::StoredComposingChord, action::kChordFieldCount>;
+using StoredChords = std::array<stored_chords::StoredComposingChord, action::kChordFieldCount>;
 
 struct ComposingKeyBindings {
   // The effective chord of each field, in field order; an unbound field has none.

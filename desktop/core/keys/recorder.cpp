@@ -3,6 +3,7 @@
 #include <array>
 
 #include "desktop/core/keys/shortcut_conflicts.h"
+#include "desktop/core/keys/stored_chords.h"
 #include "desktop/core/settings/document.h"
 #include "desktop/core/strings/string_resolver.h"
 
@@ -51,7 +52,8 @@ void RecorderTarget::store(RecorderTarget target, SettingsDocument& document,
     shortcut_conflicts::resolve_after_composing_recording(document, target.composing_action(),
                                                           target.field(), *chord, platform);
   }
-  document.set_composing_chord(target.composing_action(), target.field(), chord, platform);
+  stored_chords::set_composing_chord(document, target.composing_action(), target.field(), chord,
+                                     platform);
 }
 
 std::string_view debug_name(RecorderRejection rejection) {

@@ -14,22 +14,21 @@ namespace {
 using strings::generated::StringKey;
 
 struct ActionInfo {
-  std::string_view name;
   std::string_view default_key;
   bool command;  // Control+Alt, else no modifier at all
   StringKey label;
 };
 
+// In action order, as settings::document::kGlobalShortcutKeys.
 constexpr std::array<ActionInfo, 8> kInfo{{
-    {"toggleRomanization", "c", true, StringKey::i18n_desktop_shortcutToggleRomanization},
-    {"toggleTps", "p", true, StringKey::i18n_desktop_shortcutToggleTps},
-    {"toggleTranslateSwapped", "`", false, StringKey::i18n_common_toggleTranslateSwapped},
-    {"cycleCandidateDisplayMode", "h", true,
-     StringKey::i18n_desktop_shortcutCycleCandidateDisplayMode},
-    {"showSymbolPicker", ",", true, StringKey::i18n_desktop_shortcutShowSymbolPicker},
-    {"showTelexGuide", "/", true, StringKey::i18n_desktop_shortcutShowTelexGuide},
-    {"showTpsKeyboard", "j", true, StringKey::i18n_desktop_shortcutShowTpsKeyboard},
-    {"openLastSettingsPane", "s", true, StringKey::i18n_desktop_shortcutOpenSettings},
+    {"c", true, StringKey::i18n_desktop_shortcutToggleRomanization},
+    {"p", true, StringKey::i18n_desktop_shortcutToggleTps},
+    {"`", false, StringKey::i18n_common_toggleTranslateSwapped},
+    {"h", true, StringKey::i18n_desktop_shortcutCycleCandidateDisplayMode},
+    {",", true, StringKey::i18n_desktop_shortcutShowSymbolPicker},
+    {"/", true, StringKey::i18n_desktop_shortcutShowTelexGuide},
+    {"j", true, StringKey::i18n_desktop_shortcutShowTpsKeyboard},
+    {"s", true, StringKey::i18n_desktop_shortcutOpenSettings},
 }};
 
 std::size_t index_of(ShortcutAction action) {
@@ -38,7 +37,9 @@ std::size_t index_of(ShortcutAction action) {
 
 }  // namespace
 
-std::string_view name(ShortcutAction action) { return kInfo[index_of(action)].name; }
+std::string_view name(ShortcutAction action) {
+  return settings_key_name(action).substr(settings::document::kGlobalShortcutPrefix.size());
+}
 
 std::string_view settings_key_name(ShortcutAction action) {
   return settings::document::kGlobalShortcutKeys[index_of(action)];

@@ -3,6 +3,7 @@
 #include <array>
 #include <variant>
 
+#include "desktop/core/keys/stored_chords.h"
 #include "desktop/core/settings/document.h"
 
 namespace hoana::desktop_core::keys::shortcut_conflicts {
@@ -27,7 +28,7 @@ GlobalChords global_chords(const SettingsDocument& document, DesktopPlatform pla
 void clear_fields(SettingsDocument& document, const std::vector<ChordFieldRef>& fields,
                   DesktopPlatform platform) {
   for (const ChordFieldRef& field : fields) {
-    document.set_composing_chord(field.action, field.field, std::nullopt, platform);
+    stored_chords::set_composing_chord(document, field.action, field.field, std::nullopt, platform);
   }
 }
 
@@ -42,7 +43,8 @@ std::vector<ChordFieldRef> composing_fields_holding(const SettingsDocument& docu
   for (std::size_t i = 0; i < kChordFields.size(); ++i) {
     const ChordFieldRef& field = kChordFields[i];
     if (except == field) continue;
-    const auto stored = document.stored_composing_chord(field.action, field.field, platform);
+    const auto stored =
+        stored_chords::stored_composing_chord(document, field.action, field.field, platform);
     const auto* stored_chord = std::get_if<ComposingKeyChord>(&stored);
     if (bindings.chords[i] == chord || (stored_chord != nullptr && *stored_chord == chord)) {
       fields.push_back(field);
@@ -151,7 +153,8 @@ void resolve_across_registries(SettingsDocument& document, DesktopPlatform platf
       if (global_default && !field_shipped) {
         store_in(conflict.action, document, std::nullopt, platform);
       } else {
-        document.set_composing_chord(field.action, field.field, std::nullopt, platform);
+        stored_chords::set_composing_chord(document, field.action, field.field, std::nullopt,
+                                           platform);
       }
     }
   }

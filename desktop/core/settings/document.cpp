@@ -7,9 +7,6 @@
 
 namespace hoana::desktop_core::settings::document {
 
-using keys::action::ChordField;
-using keys::action::ComposingAction;
-using keys::chord::ComposingKeyChord;
 using nlohmann::json;
 
 void SettingsDocument::bump_revision() {
@@ -103,24 +100,6 @@ void SettingsDocument::set_string(const TextKey& key, std::string_view value) {
 void SettingsDocument::set_string_list(const TextListKey& key,
                                        const std::vector<std::string>& value) {
   set_raw(key.name, json(value));
-}
-
-StoredComposingChord SettingsDocument::stored_composing_chord(ComposingAction action,
-                                                              ChordField field,
-                                                              DesktopPlatform platform) const {
-  const std::optional<std::string_view> text =
-      raw_string(keys::action::settings_key_name(action, field));
-  if (!text) return NotStored{};
-  auto reading = ComposingKeyChord::translate_raw(*text, platform);
-  if (auto* chord = std::get_if<ComposingKeyChord>(&reading)) return std::move(*chord);
-  return StoredAsNoChord{};
-}
-
-void SettingsDocument::set_composing_chord(ComposingAction action, ChordField field,
-                                           const std::optional<ComposingKeyChord>& chord,
-                                           DesktopPlatform platform) {
-  set_raw_string(keys::action::settings_key_name(action, field),
-                 chord ? ComposingKeyChord::raw_value(*chord, platform) : std::string());
 }
 
 }  // namespace hoana::desktop_core::settings::document

@@ -15,8 +15,6 @@
 #include <variant>
 #include <vector>
 
-#include "desktop/core/keys/action.h"
-#include "desktop/core/keys/chord.h"
 #include "desktop/core/platform.h"
 #include "desktop/core/settings/choices.h"
 #include "desktop/core/settings/settings_key.h"
@@ -45,16 +43,6 @@ struct JsonError {
 
   const std::string& describe() const { return message; }
 };
-
-// What the document holds for one composing chord.
-struct NotStored {  // the binding keeps its shipped default
-  bool operator==(const NotStored&) const = default;
-};
-struct StoredAsNoChord {  // the user unbound the action, or the text is not a usable chord
-  bool operator==(const StoredAsNoChord&) const = default;
-};
-using StoredComposingChord =
-    std::variant<NotStored, StoredAsNoChord, keys::chord::ComposingKeyChord>;
 
 class SettingsDocument {
  public:
@@ -99,13 +87,6 @@ class SettingsDocument {
   // At most nine distinct non-empty symbols, most recent first.
   std::vector<std::string> recent_symbols() const;
   void note_recent_symbol(std::string_view symbol);
-
-  StoredComposingChord stored_composing_chord(keys::action::ComposingAction action,
-                                              keys::action::ChordField field,
-                                              DesktopPlatform platform) const;
-  void set_composing_chord(keys::action::ComposingAction action, keys::action::ChordField field,
-                           const std::optional<keys::chord::ComposingKeyChord>& chord,
-                           DesktopPlatform platform);
 
   // Each removes a fixed list of keys (document_resets.cpp).
   void reset_general();

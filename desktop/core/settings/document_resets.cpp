@@ -8,8 +8,6 @@
 
 namespace hoana::desktop_core::settings::document {
 
-using keys::action::ChordField;
-
 void SettingsDocument::reset_general() {
   constexpr std::array<std::string_view, 11> kGeneral = {
       kInputMode.name,
@@ -42,11 +40,9 @@ void SettingsDocument::reset_dictionary_sources() {
 }
 
 void SettingsDocument::reset_composing_shortcuts() {
-  for (const auto action : keys::action::kComposingActions) {
-    remove(keys::action::settings_key_name(action, ChordField::Primary));
-    if (keys::action::has_stored_second(action)) {
-      remove(keys::action::settings_key_name(action, ChordField::Second));
-    }
+  for (const ComposingShortcutKeys& keys : kComposingShortcutKeys) {
+    remove(keys.primary);
+    if (keys.second_stored) remove(keys.second);
   }
 }
 

@@ -10,37 +10,6 @@
 
 namespace hoana::desktop_core::settings::engine_settings {
 
-engine::DictionarySourceToggles DictionarySourceSwitches::to_toggles() const {
-  engine::DictionarySourceToggles toggles;
-  toggles.set_kautian(kautian);
-  toggles.set_hoanatv(hoanatv);
-  toggles.set_ihoana(ihoana);
-  toggles.set_sitbut(sitbut);
-  toggles.set_taihoa(taihoa);
-  toggles.set_taijit(taijit);
-  toggles.set_kungge(kungge);
-  toggles.set_stti(stti);
-  toggles.set_khpoo(khpoo);
-  toggles.set_variant(variant);
-  toggles.set_khiin(khiin);
-  toggles.set_lkk(lkk);
-  toggles.set_dev(dev);
-  engine::KautianSubcollectionToggles& sub = *toggles.mutable_kautian_subcollections();
-  sub.set_accent_lukang(accent_lukang);
-  sub.set_accent_sansia(accent_sansia);
-  sub.set_accent_taipak(accent_taipak);
-  sub.set_accent_gilan(accent_gilan);
-  sub.set_accent_tainan(accent_tainan);
-  sub.set_accent_kaohsiung(accent_kaohsiung);
-  sub.set_accent_kinmen(accent_kinmen);
-  sub.set_accent_makung(accent_makung);
-  sub.set_accent_sintik(accent_sintik);
-  sub.set_accent_taichung(accent_taichung);
-  sub.set_name_appendix(name_appendix);
-  sub.set_alt_reading(alt_reading);
-  return toggles;
-}
-
 namespace {
 
 using document::SettingsDocument;
@@ -48,41 +17,23 @@ using nlohmann::json;
 
 // Every key the engine settings read, in byte order, so that one walk over the document's
 // ordered entries finds them all; this runs several times per key press.
-constexpr std::array<std::string_view, 32> kEngineKeys = {
-    "candidateDisplayMode",
-    "customDictEnabled",
-    "devDictEnabled",
-    "iHoanaDictEnabled",
-    "inputMode",
-    "isTranslateSwapped",
-    "kautianAccentGilanEnabled",
-    "kautianAccentKaohsiungEnabled",
-    "kautianAccentKinmenEnabled",
-    "kautianAccentLukangEnabled",
-    "kautianAccentMakungEnabled",
-    "kautianAccentSansiaEnabled",
-    "kautianAccentSintikEnabled",
-    "kautianAccentTaichungEnabled",
-    "kautianAccentTainanEnabled",
-    "kautianAccentTaipakEnabled",
-    "kautianAltReadingEnabled",
-    "kautianNameAppendixEnabled",
-    "khiin",
-    "khpooDictEnabled",
-    "kunggeDictEnabled",
-    "literalRomanCandidateEnabled",
-    "lkkDictEnabled",
-    "moeDictEnabled",
-    "nasalMarkerUppercaseEnabled",
-    "newwordDictEnabled",
-    "sttiDictEnabled",
-    "syllableSeparator",
-    "taiHuaDictEnabled",
-    "taiwanJapanDictEnabled",
-    "taiwanPlantDictEnabled",
-    "variantEnabled",
-};
-static_assert(std::is_sorted(kEngineKeys.begin(), kEngineKeys.end()));
+constexpr auto kEngineKeys = [] {
+  namespace keys = document;
+  std::array<std::string_view, 7 + keys::kDictionarySourceKeys.size()> names = {
+      keys::kCandidateDisplayMode.name,
+      keys::kCustomDictEnabled.name,
+      keys::kInputMode.name,
+      keys::kIsTranslateSwapped.name,
+      keys::kLiteralRomanCandidateEnabled.name,
+      keys::kNasalMarkerUppercaseEnabled.name,
+      keys::kSyllableSeparator.name,
+  };
+  for (std::size_t i = 0; i < keys::kDictionarySourceKeys.size(); ++i) {
+    names[7 + i] = keys::kDictionarySourceKeys[i].name;
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}();
 
 // Past this many entries a lookup per key is cheaper than one walk over them all.
 constexpr std::size_t kWalkLimit = 4 * kEngineKeys.size();

@@ -107,13 +107,33 @@ inline constexpr TextKey kInstalledFontFamily{"installedFontFamily", ""};
 inline constexpr TextKey kInstalledFontFace{"installedFontFace", ""};
 inline constexpr I64Key kUpdateNextCheckMs{"updateNextCheckMs", 0};
 
-// The keys of the eight global actions, in action order.
+// The keys of the eight global actions, in action order: this prefix and the action's name.
+inline constexpr std::string_view kGlobalShortcutPrefix = "globalShortcut.";
 inline constexpr std::array<std::string_view, 8> kGlobalShortcutKeys = {
     "globalShortcut.toggleRomanization",     "globalShortcut.toggleTps",
     "globalShortcut.toggleTranslateSwapped", "globalShortcut.cycleCandidateDisplayMode",
     "globalShortcut.showSymbolPicker",       "globalShortcut.showTelexGuide",
     "globalShortcut.showTpsKeyboard",        "globalShortcut.openLastSettingsPane",
 };
+
+// The keys of the seven composing actions' chords, in action order: this prefix and the
+// action's name, and ".second" after it for the second chord.
+inline constexpr std::string_view kComposingShortcutPrefix = "composingShortcut.";
+struct ComposingShortcutKeys {
+  std::string_view primary;
+  std::string_view second;
+  bool second_stored;  // only the three commit actions keep a second chord in the document
+};
+inline constexpr std::array<ComposingShortcutKeys, 7> kComposingShortcutKeys = {{
+    {"composingShortcut.nextCandidate", "composingShortcut.nextCandidate.second", false},
+    {"composingShortcut.previousCandidate", "composingShortcut.previousCandidate.second", false},
+    {"composingShortcut.pageForward", "composingShortcut.pageForward.second", false},
+    {"composingShortcut.pageBackward", "composingShortcut.pageBackward.second", false},
+    {"composingShortcut.confirmHighlighted", "composingShortcut.confirmHighlighted.second", true},
+    {"composingShortcut.commitLiteral", "composingShortcut.commitLiteral.second", true},
+    {"composingShortcut.commitAlternateScript", "composingShortcut.commitAlternateScript.second",
+     true},
+}};
 
 // Older versions stored the separator as this switch; reading a file turns it into
 // "syllableSeparator".

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop/core/keys/stored_chords.h"
 #include "desktop/core/settings/document.h"
 #include "desktop/core/settings/setting_keys.h"
 
@@ -202,6 +203,10 @@ TEST(SettingsDocument, StoredComposingChordHasThreeOutcomes) {
   using keys::action::ChordField;
   using keys::action::ComposingAction;
   using keys::chord::ComposingKeyChord;
+  using keys::stored_chords::NotStored;
+  using keys::stored_chords::StoredAsNoChord;
+  using keys::stored_chords::StoredComposingChord;
+  namespace stored_chords = keys::stored_chords;
   constexpr auto kLinux = DesktopPlatform::Linux;
   const auto chord = ComposingKeyChord::make("j", keys::Modifiers{.control = true}, kLinux);
   ASSERT_TRUE(chord.has_value());
@@ -227,18 +232,19 @@ TEST(SettingsDocument, StoredComposingChordHasThreeOutcomes) {
     SCOPED_TRACE(c.label);
     SettingsDocument d;
     if (c.value) d.set_raw(name, *c.value);
-    EXPECT_EQ(d.stored_composing_chord(kAction, ChordField::Second, kLinux), c.expected);
-    EXPECT_EQ(d.stored_composing_chord(kAction, ChordField::Primary, kLinux),
+    EXPECT_EQ(stored_chords::stored_composing_chord(d, kAction, ChordField::Second, kLinux),
+              c.expected);
+    EXPECT_EQ(stored_chords::stored_composing_chord(d, kAction, ChordField::Primary, kLinux),
               StoredComposingChord(NotStored{}));
   }
 
   SettingsDocument d;
-  d.set_composing_chord(kAction, ChordField::Primary, *chord, kLinux);
+  stored_chords::set_composing_chord(d, kAction, ChordField::Primary, *chord, kLinux);
   EXPECT_EQ(d.raw_string("composingShortcut.commitLiteral"), stored);
-  d.set_composing_chord(kAction, ChordField::Primary, std::nullopt, kLinux);
+  stored_chords::set_composing_chord(d, kAction, ChordField::Primary, std::nullopt, kLinux);
   EXPECT_EQ(d.raw_string("composingShortcut.commitLiteral"), "");
   EXPECT_EQ(d.revision(), 2u);
-  EXPECT_EQ(d.stored_composing_chord(kAction, ChordField::Primary, kLinux),
+  EXPECT_EQ(stored_chords::stored_composing_chord(d, kAction, ChordField::Primary, kLinux),
             StoredComposingChord(StoredAsNoChord{}));
 }
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/composing/engine.h"
-#include "engine/composing/lookup_cache.h"
+#include "engine/composing/kept/conversion_lookups.h"
 #include "engine/composing/tests/continuous_fixture.h"
 #include "engine/composing/tests/key_script.h"
 #include "engine/composing/transition.h"
@@ -142,7 +142,7 @@ TEST(Conversion, CacheAnswersAsAFreshConversion) {
   install(SOWLAN_BINARY_DIR "/dictionaries");
   const std::string scripts[] = {"ㄐㄧㄚㆷ˙ㄅㆭ˫", "ㄐㄧㄚㄏ˙ㄅㆭ˫", "ㄍㄚˋ ㄌㄧ˫ ㄎㄨㆤ˫",
                                  "ㄐㄧㄚㆷ˙ ㄅㆭ˫ㆠㄜ˫"};
-  LookupCache cache;
+  kept::ConversionLookups cache;
   CountingFrequency counted;
   for (const std::string& keys : scripts) {
     std::string raw;

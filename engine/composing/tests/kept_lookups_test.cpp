@@ -214,7 +214,7 @@ TEST(KeptLookups, LatticesFromKeptWalksEqualFreshOnes) {
                       "tsiah8png7behkhi", "tsiahpng7behkhi", "Tsiahpngbehkhi", "tsiahpngbehkhi"}});
   }
   for (const Case& c : cases) {
-    shadow::KeptWalks walks;
+    kept::SyllableWalks walks;
     for (const std::string& text : c.texts) {
       SCOPED_TRACE(text);
       const shadow::ShadowLattice kept =

@@ -1,6 +1,6 @@
 // The key of what one set of rows holds for a span's words changes with every row of those words
 // and with nothing else.
-#include "engine/composing/reached_rows.h"
+#include "engine/composing/kept/reached_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace hoana::composing::continuous {
+namespace hoana::composing::kept {
 namespace {
 
 using ranking::context::ContextRanks;
@@ -129,4 +129,4 @@ TEST(ReachedRows, MatchedWordsAreKeyedByWhatTheyAre) {
 }
 
 }  // namespace
-}  // namespace hoana::composing::continuous
+}  // namespace hoana::composing::kept

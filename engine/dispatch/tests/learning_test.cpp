@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <limits>
 
-#include "engine/dispatch/stored_frequency.h"
 #include "engine/dispatch/tests/entry.h"
+#include "engine/dispatch/user_data/stored_frequency.h"
 #include "engine/userdata/frequency.h"
 #include "engine/userdata/handle.h"
 

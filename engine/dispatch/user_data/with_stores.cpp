@@ -1,7 +1,7 @@
 #include "engine/dispatch/user_data/with_stores.h"
 
 #include "engine/dispatch/context.h"
-#include "engine/dispatch/stored_frequency.h"
+#include "engine/dispatch/user_data/stored_frequency.h"
 #include "engine/phonetics/custom_search.h"
 #include "engine/userdata/stores.h"
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/phonetics/strings.h"
 #include "protos/common.pb.h"
 
 namespace hoana::nextword {
@@ -200,8 +201,8 @@ TEST(Filter, StaleRequestsAreNeverRead) {
 }
 
 TEST(Filter, SeparatorlessForm) {
-  EXPECT_EQ(filter::separatorless_form("tsia̍h-pn̄g ê-sî"), "tsia̍hpn̄gêsî");
-  EXPECT_EQ(filter::separatorless_form("a\u3000b—c"), "a\u3000b—c");
+  EXPECT_EQ(phonetics::strings::separatorless_form("tsia̍h-pn̄g ê-sî"), "tsia̍hpn̄gêsî");
+  EXPECT_EQ(phonetics::strings::separatorless_form("a\u3000b—c"), "a\u3000b—c");
 }
 
 }  // namespace

@@ -1,26 +1,15 @@
-#include "engine/composing/reached_rows.h"
+#include "engine/composing/kept/reached_rows.h"
 
 #include <algorithm>
-#include <charconv>
 #include <functional>
-#include <iterator>
 #include <string_view>
 #include <utility>
 
-namespace hoana::composing::continuous {
+#include "engine/composing/kept/key_text.h"
+
+namespace hoana::composing::kept {
 
 namespace {
-
-void put_number(std::string& out, std::uint64_t n) {
-  char digits[24];
-  out.append(digits, std::to_chars(std::begin(digits), std::end(digits), n).ptr);
-  out += ',';
-}
-
-void put_text(std::string& out, std::string_view text) {
-  put_number(out, text.size());
-  out += text;
-}
 
 // Every (reading, value) of one word's map in reading order, each value written by put_value.
 template <typename V, typename PutValue>
@@ -56,19 +45,8 @@ RowWords::RowWords(const ranking::score::FrequencyMap& frequency,
 }
 
 void put_matched_words(std::string& key, const lexicon::continuous::MatchedUserWords& matched) {
-  key += "|c";
-  put_number(key, matched.custom.size());
-  for (const lexicon::continuous::CustomEntry* entry : matched.custom) {
-    put_text(key, entry->roman);
-    key += entry->hanji ? 'h' : '-';
-    if (entry->hanji) put_text(key, *entry->hanji);
-  }
-  key += 'l';
-  put_number(key, matched.learned.size());
-  for (const lexicon::continuous::LearnedEntry* entry : matched.learned) {
-    put_text(key, entry->hanji);
-    put_text(key, entry->canonical_tl);
-  }
+  key += '|';
+  put_user_words(key, matched.custom, matched.learned);
 }
 
 bool put_reaching_rows(std::string& key, const SpanWords& words,
@@ -101,4 +79,4 @@ bool put_reaching_rows(std::string& key, const SpanWords& words,
   return clocked;
 }
 
-}  // namespace hoana::composing::continuous
+}  // namespace hoana::composing::kept

@@ -1,4 +1,4 @@
-#include "engine/dispatch/stored_frequency.h"
+#include "engine/dispatch/user_data/stored_frequency.h"
 
 #include <algorithm>
 #include <chrono>

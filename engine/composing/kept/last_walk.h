@@ -7,31 +7,33 @@
 #include <functional>
 #include <vector>
 
-#include "engine/composing/continuous.h"
+#include "engine/composing/edges.h"
+#include "engine/composing/kept/edge_keys.h"
+#include "engine/composing/kept/walk_reads.h"
 #include "engine/composing/shadow.h"
 
-namespace hoana::composing::continuous {
+namespace hoana::composing::kept {
 
-class KeptWalk {
+class LastWalk {
  public:
   // The edge lookups and reads of lattice: those of the edges ending where the kept lattice
   // reads the same taken from it, the rest looked up in keys and left unknown. The kept reads
   // must point into maps that were not cleared since: call forget() whenever they are.
-  EdgeLookups edge_lookups(const shadow::ShadowLattice& lattice, shadow::InputMode mode,
-                           EdgeKeys& keys, std::vector<EdgeRead>& reads) const;
+  continuous::EdgeLookups edge_lookups(const shadow::ShadowLattice& lattice, shadow::InputMode mode,
+                                       EdgeKeys& keys, std::vector<EdgeRead>& reads) const;
   // Keeps the lattice, its lookups and what its walk read.
-  void keep(const shadow::ShadowLattice& lattice, const EdgeLookups& lookups,
+  void keep(const shadow::ShadowLattice& lattice, const continuous::EdgeLookups& lookups,
             std::vector<EdgeRead> reads);
   void forget();
   // Starts from the walk of other rows, less the reads that `stale` tells apart: what those
   // rows read that these might read otherwise.
-  void seed(const KeptWalk& from, const std::function<bool(const EdgeRead&)>& stale);
+  void seed(const LastWalk& from, const std::function<bool(const EdgeRead&)>& stale);
   bool kept() const { return kept_; }
 
  private:
   bool kept_ = false;
   shadow::ShadowLattice lattice_;
-  std::vector<EdgeRef> refs_;
+  std::vector<continuous::EdgeRef> refs_;
   std::vector<EdgeRead> reads_;
 };
 
@@ -40,4 +42,4 @@ class KeptWalk {
 // the two share nothing.
 std::size_t unchanged_before(const shadow::ShadowLattice& last, const shadow::ShadowLattice& next);
 
-}  // namespace hoana::composing::continuous
+}  // namespace hoana::composing::kept

@@ -19,7 +19,7 @@
 #include "engine/ranking/context.h"
 #include "engine/ranking/score.h"
 
-namespace hoana::composing::continuous {
+namespace hoana::composing::kept {
 
 // The displayed words of one span's candidates, each once, in order, with their hashes.
 class SpanWords {
@@ -60,4 +60,4 @@ bool put_reaching_rows(std::string& key, const SpanWords& words,
                        const ranking::score::FrequencyMap& frequency,
                        const ranking::context::ContextRanks& context, const RowWords& filter);
 
-}  // namespace hoana::composing::continuous
+}  // namespace hoana::composing::kept

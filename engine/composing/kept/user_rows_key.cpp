@@ -1,26 +1,17 @@
-#include "engine/composing/user_rows_key.h"
+#include "engine/composing/kept/user_rows_key.h"
 
 #include <algorithm>
 #include <string_view>
 #include <tuple>
 #include <vector>
 
+#include "engine/composing/kept/key_text.h"
 #include "engine/ranking/context.h"
 #include "engine/ranking/score.h"
 
-namespace hoana::composing::continuous {
+namespace hoana::composing::kept {
 
 namespace {
-
-void put_number(std::string& out, std::uint64_t n) {
-  out += std::to_string(n);
-  out += ',';
-}
-
-void put_text(std::string& out, std::string_view text) {
-  put_number(out, text.size());
-  out += text;
-}
 
 // Every (display, reading, value) of map in sorted order, each value written by put_value.
 template <typename V, typename PutValue>
@@ -42,11 +33,11 @@ void put_by_display(std::string& out, const ranking::ByDisplay<V>& map, PutValue
 
 }  // namespace
 
-std::string user_rows_key(const AssemblyInput& in) {
+std::string user_rows_key(const continuous::AssemblyInput& in) {
   return user_rows_usage_key(in) + user_rows_key_without_usage(in);
 }
 
-std::string user_rows_usage_key(const AssemblyInput& in) {
+std::string user_rows_usage_key(const continuous::AssemblyInput& in) {
   std::string out;
   // The clock ranks only through the decay of usage rows: without them a later key of the same
   // rows takes what an earlier one ranked, though the desktop's clock moved on.
@@ -59,24 +50,12 @@ std::string user_rows_usage_key(const AssemblyInput& in) {
   return out;
 }
 
-std::string user_rows_key_without_usage(const AssemblyInput& in) {
+std::string user_rows_key_without_usage(const continuous::AssemblyInput& in) {
   std::string out;
   out += 'r';
   put_by_display(out, in.context.by_display, [&](std::uint8_t rank) { put_number(out, rank); });
-  out += 'c';
-  put_number(out, in.custom.size());
-  for (const lexicon::continuous::CustomEntry& entry : in.custom) {
-    put_text(out, entry.roman);
-    out += entry.hanji ? 'h' : '-';
-    if (entry.hanji) put_text(out, *entry.hanji);
-  }
-  out += 'l';
-  put_number(out, in.learned.size());
-  for (const lexicon::continuous::LearnedEntry& entry : in.learned) {
-    put_text(out, entry.hanji);
-    put_text(out, entry.canonical_tl);
-  }
+  put_user_words(out, in.custom, in.learned);
   return out;
 }
 
-}  // namespace hoana::composing::continuous
+}  // namespace hoana::composing::kept

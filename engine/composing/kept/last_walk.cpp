@@ -1,10 +1,10 @@
-#include "engine/composing/kept_walk.h"
+#include "engine/composing/kept/last_walk.h"
 
 #include <algorithm>
 
 #include "engine/text/utf8.h"
 
-namespace hoana::composing::continuous {
+namespace hoana::composing::kept {
 
 std::size_t unchanged_before(const shadow::ShadowLattice& last, const shadow::ShadowLattice& next) {
   // Separators, hyphen runs and one-syllable segments bound syllables anywhere in the text.
@@ -28,10 +28,11 @@ std::size_t unchanged_before(const shadow::ShadowLattice& last, const shadow::Sh
   return std::min(same, static_cast<std::size_t>(moved.first - last.raw_offsets.begin()));
 }
 
-EdgeLookups KeptWalk::edge_lookups(const shadow::ShadowLattice& lattice, shadow::InputMode mode,
-                                   EdgeKeys& keys, std::vector<EdgeRead>& reads) const {
+continuous::EdgeLookups LastWalk::edge_lookups(const shadow::ShadowLattice& lattice,
+                                               shadow::InputMode mode, EdgeKeys& keys,
+                                               std::vector<EdgeRead>& reads) const {
   const std::size_t before = kept_ ? unchanged_before(lattice_, lattice) : 0;
-  EdgeLookups out;
+  continuous::EdgeLookups out;
   out.edges.reserve(lattice.edges.size());
   reads.assign(lattice.edges.size(), EdgeRead{});
   std::string context;
@@ -47,13 +48,12 @@ EdgeLookups KeptWalk::edge_lookups(const shadow::ShadowLattice& lattice, shadow:
         continue;
       }
     }
-    out.edges.push_back(
-        continuous::edge_ref(lattice, edge.first, edge.second, mode, keys, context));
+    out.edges.push_back(edge_ref(lattice, edge.first, edge.second, mode, keys, context));
   }
   return out;
 }
 
-void KeptWalk::keep(const shadow::ShadowLattice& lattice, const EdgeLookups& lookups,
+void LastWalk::keep(const shadow::ShadowLattice& lattice, const continuous::EdgeLookups& lookups,
                     std::vector<EdgeRead> reads) {
   lattice_ = lattice;
   refs_ = lookups.edges;
@@ -61,17 +61,17 @@ void KeptWalk::keep(const shadow::ShadowLattice& lattice, const EdgeLookups& loo
   kept_ = true;
 }
 
-void KeptWalk::seed(const KeptWalk& from, const std::function<bool(const EdgeRead&)>& stale) {
+void LastWalk::seed(const LastWalk& from, const std::function<bool(const EdgeRead&)>& stale) {
   *this = from;
   for (EdgeRead& read : reads_) {
     if (read.known && stale(read)) read = EdgeRead{};
   }
 }
 
-void KeptWalk::forget() {
+void LastWalk::forget() {
   kept_ = false;
   refs_.clear();
   reads_.clear();
 }
 
-}  // namespace hoana::composing::continuous
+}  // namespace hoana::composing::kept

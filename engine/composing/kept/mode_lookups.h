@@ -1,0 +1,131 @@
+// What the candidate lists of continuous input keep, per thread and input mode, across
+// queries: a key looks up again only the spans it changed, and a word's first keys, which
+// every word typed asks for again, are not assembled twice. Everything is kept only while the
+// installed set and the source mask stay; answers equal a fresh lookup's.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/composing/candidates.h"
+#include "engine/composing/continuous.h"
+#include "engine/composing/kept/best_words.h"
+#include "engine/composing/kept/edge_keys.h"
+#include "engine/composing/kept/last_walk.h"
+#include "engine/composing/kept/reached_rows.h"
+#include "engine/composing/kept/walk_reads.h"
+#include "engine/lexicon/continuous/read_memo.h"
+#include "engine/text/text_map.h"
+
+namespace hoana::composing::kept {
+
+using continuous::RawCandidate;
+
+// What ranking with one set of user rows (or none) read: each span's best word (with rows, only
+// those that read the clock), whole lists of short texts by everything else the list reads
+// (without rows only), and the last walk, which points into best and into the shared best words.
+struct RankingReads {
+  BestWords best;
+  text::TextMap<std::vector<RawCandidate>> lists;
+  LastWalk walk;
+
+  void clear();
+};
+
+// Best words ranked with user rows, for every set of rows alike: by the span's key, the user
+// words matched to it and what the rows hold for its words (see reached_rows.h), so that a new
+// set of rows ranks again only the spans that its changes reach. Best words that read the clock
+// are kept with their set of rows instead, whose key holds the clock.
+struct ReachedBests {
+  // The displayed words of each span's candidates, by the span's key and matched words.
+  text::TextMap<SpanWords> words;
+  BestWords best;
+  // The words each of those best words was ranked by, so that a walk kept for other rows can
+  // tell which of its reads the rows told apart reach.
+  std::unordered_map<const lexicon::continuous::BestCandidate*, const SpanWords*> words_of;
+
+  bool full() const;
+  void clear();
+};
+
+// What the walks of one input mode looked up. An unknown span's syllable count depends only on
+// its text and separators, the inventory and the mode; a span's best word also on the source
+// mask, and on the user's rows that reach it, so best words with rows are kept by what those
+// rows hold; walks and lists, which read all the rows, are kept apart for each set of rows,
+// with the rows' whole content (see user_rows_key.h) as its key.
+struct ModeLookups {
+  std::optional<std::uint64_t> install_serial;
+  std::uint32_t mask = 0;
+  UnknownCounts counts;
+  EdgeKeys edges;
+  RankingReads without_rows;
+  ReachedBests reached;
+  // Lists of short texts ranked with rows, by the rows' whole key and everything else they read.
+  text::TextMap<std::vector<RawCandidate>> lists_with_rows;
+  // The keys of the last text keyed: a key's two passes, with and without the usage rows of its
+  // list, key the same text, and its keys read nothing else while the set and mode stay.
+  std::string keys_text;
+  std::optional<shadow::ContinuousKeys> keys;
+  // The syllable walks of the last lattice: the next key's text begins the same.
+  SyllableWalks walks;
+  // Two sets of rows: a key's first pass, whose rows often stay while a word is typed, and its
+  // second, whose usage rows change with the list.
+  std::array<RankingReads, 2> with_rows;
+  // Empty while nothing is kept: a rows key is never empty.
+  std::array<std::string, 2> rows_keys;
+  // Each slot's rows key without its usage rows, and whether it has usage rows.
+  std::array<std::string, 2> rest_keys;
+  std::array<bool, 2> with_usage{};
+  std::size_t last_used = 0;
+
+  // The rankings with rows, whose walks point into the shared best words.
+  void clear_with_rows();
+  void clear_rankings();
+  // The ranking kept for these rows, or the less recently used one started again for them.
+  // A ranking started again whose rows add usage rows to the other slot's, which has none (a
+  // key's second pass), gets that slot's walk to start from in `seed`.
+  RankingReads& for_rows(std::string rows_key, std::string rest_key, bool usage,
+                         const LastWalk*& seed);
+};
+
+// What one list is assembled with: the lookups of its mode, the ranking kept for its rows, and
+// a walk of other rows to start from (or none).
+struct ListLookups {
+  ModeLookups& mode;
+  RankingReads& ranking;
+  const LastWalk* seed = nullptr;
+};
+
+using AssembleList = std::function<std::vector<RawCandidate>(const ListLookups&)>;
+
+// The list for in: the one kept for a short text assembled before under the same rows, else
+// what assemble makes with this thread's lookups for in's mode and rows.
+std::vector<RawCandidate> kept_list(const continuous::AssemblyInput& in,
+                                    std::uint64_t install_serial, const AssembleList& assemble);
+
+// The dictionary's words read under the installed set and mask, kept per thread with or
+// without user rows (only their ranking reads those) and in every mode (their lookup texts
+// carry the mode's namespace).
+lexicon::continuous::ReadMemo& dictionary_reads(std::uint64_t install_serial, std::uint32_t mask);
+
+// The keys of text, built again only when the text changed since the mode's last keys.
+const shadow::ContinuousKeys& continuous_keys(ModeLookups& mode, std::string_view text,
+                                              const shadow::SyllableInventory& inventory,
+                                              shadow::InputMode input_mode);
+
+// The best path over the lattice of in's text, walked over what lookups kept for in's rows;
+// what the walk read is kept for the next.
+std::optional<lattice::walker::BestPath> walk_kept(const continuous::AssemblyInput& in,
+                                                   const shadow::ShadowLattice& lattice,
+                                                   const shadow::SyllableInventory& inventory,
+                                                   const continuous::ContinuousFetchCtx& ctx,
+                                                   const ListLookups& lookups);
+
+}  // namespace hoana::composing::kept
