@@ -48,15 +48,35 @@ bool is_word(std::string_view token) {
   return false;
 }
 
-}  // namespace
-
-bool is_held_out_line(std::string_view hanji_line) {
+// Which tenth of the corpus a line falls in: 0 is held out, 1 the development part.
+std::uint64_t line_tenth(std::string_view hanji_line) {
   // FNV-1a: fixed on every machine, so the split never moves.
   std::uint64_t hash = 0xcbf29ce484222325u;
   for (const char c : hanji_line) {
     hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3u;
   }
-  return hash % 10 == 0;
+  return hash % 10;
+}
+
+}  // namespace
+
+bool is_held_out_line(std::string_view hanji_line) { return line_tenth(hanji_line) == 0; }
+
+bool in_part(std::string_view hanji_line, CorpusPart part) {
+  const std::uint64_t tenth = line_tenth(hanji_line);
+  switch (part) {
+    case CorpusPart::Whole:
+      return true;
+    case CorpusPart::Training:
+      return tenth != 0;
+    case CorpusPart::HeldOut:
+      return tenth == 0;
+    case CorpusPart::Fitting:
+      return tenth > 1;
+    case CorpusPart::Development:
+      return tenth == 1;
+  }
+  return false;
 }
 
 std::expected<Corpus, SourceError> Corpus::parse(const NamedText& hanji, const NamedText& tailo,
@@ -87,15 +107,10 @@ std::expected<Corpus, SourceError> Corpus::parse(const NamedText& hanji, const N
 
   // A line repeated many times (an agency's byline) would weigh as much as the rest of the
   // held-out part together; there it counts once.
-  std::unordered_set<std::string_view> held_out_seen;
+  std::unordered_set<std::string_view> measured_seen;
   for (std::size_t n = 0; n < han_lines.size(); ++n) {
-    if (part != CorpusPart::Whole &&
-        is_held_out_line(han_lines[n]) != (part == CorpusPart::HeldOut)) {
-      continue;
-    }
-    if (part == CorpusPart::HeldOut && !held_out_seen.insert(han_lines[n]).second) {
-      continue;
-    }
+    if (!in_part(han_lines[n], part)) continue;
+    if (is_measured_part(part) && !measured_seen.insert(han_lines[n]).second) continue;
     split_words(han_lines[n], han_words);
     split_words(lo_lines[n], lo_words);
     if (han_words.size() != lo_words.size()) {

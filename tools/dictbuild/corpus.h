@@ -18,12 +18,22 @@ namespace hoana::dictbuild {
 
 // The part of the corpus a parse takes. A tenth of the lines, picked by a hash of the Han
 // line so that a repeated line falls on one side only, is held out for measuring how well a
-// dictionary built from the rest finds what was written; the shipped build reads the whole. In
-// the held-out part a repeated line counts once.
-enum class CorpusPart : std::uint8_t { Whole, Training, HeldOut };
+// dictionary built from the rest finds what was written; the shipped build reads the whole.
+// Another tenth of the training lines is the development part, for choosing the build's
+// parameters without looking at the held-out tenth: Fitting is the training part without it. In
+// a measured part (HeldOut, Development) a repeated line counts once.
+enum class CorpusPart : std::uint8_t { Whole, Training, HeldOut, Fitting, Development };
 
 // Whether a line of hanji.txt (without its line end) belongs to the held-out tenth.
 bool is_held_out_line(std::string_view hanji_line);
+
+// Whether the line belongs to the part.
+bool in_part(std::string_view hanji_line, CorpusPart part);
+
+// Whether the part is one that is measured rather than built from.
+constexpr bool is_measured_part(CorpusPart part) {
+  return part == CorpusPart::HeldOut || part == CorpusPart::Development;
+}
 
 struct CorpusWord {
   std::string hanji;

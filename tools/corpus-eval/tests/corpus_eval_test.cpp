@@ -62,6 +62,45 @@ TEST(CorpusEval, MeasuresTheHeldOutLinesWithASetBuiltWithoutThem) {
       << out.str();
 }
 
+// 大勝 鑼鼓 only on the lines of one part, 大勝 everywhere.
+struct PartData {
+  lexicon::testing::TempDir dir;
+  fs::path data = dir / "data";
+  std::size_t lines = 0;  // of the part
+  std::size_t gong = 0;   // of those, with the phrase
+
+  explicit PartData(dictbuild::CorpusPart part) {
+    fs::copy(fs::path(SOWLAN_SOURCE_DIR) / "tools/dictbuild/tests/fixtures/dictsource", data,
+             fs::copy_options::recursive);
+    std::ofstream hanji(data / "icorpus/hanji.txt"), tailo(data / "icorpus/tailo.txt");
+    for (int i = 0; i < 300; ++i) {
+      const std::string line = "x" + std::to_string(i) + " 大勝";
+      const bool with = dictbuild::in_part(line + " 鑼鼓", part);
+      hanji << line << (with ? " 鑼鼓" : "") << "\n";
+      tailo << "x" << i << " tua7-sing3" << (with ? " lo5-koo2" : "") << "\n";
+      lines += with || dictbuild::in_part(line, part);
+      gong += with;
+    }
+  }
+};
+
+TEST(CorpusEval, DevelopmentMeasuresATenthOfTheTrainingLines) {
+  const PartData development(dictbuild::CorpusPart::Development);
+  ASSERT_GT(development.gong, 5u);
+  Options options{development.data, 10, 0};
+  options.development = true;
+  auto evaluation = evaluate(options);
+  ASSERT_TRUE(evaluation) << evaluation.error();
+  EXPECT_EQ(evaluation->held_out_lines, development.lines);
+  EXPECT_EQ(evaluation->han_tokens, development.lines + development.gong);
+  EXPECT_EQ(evaluation->known_tokens, development.lines);  // 鑼鼓 is only in the part measured
+  ASSERT_TRUE(evaluation->sentences);
+  EXPECT_EQ(evaluation->sentences->toned.sentences, development.gong);
+  std::ostringstream out;
+  print(*evaluation, options, out);
+  EXPECT_TRUE(out.str().starts_with("development tenth: ")) << out.str();
+}
+
 TEST(SentenceEval, RunsOfHanWordsAndTheirDistance) {
   const auto sentences = sentences_of_line("Obama 大勝 美國 ， 頭一位 烏人 總統 x",
                                            "Obama tua7-sing3 bi2-kok4 , "
