@@ -3,6 +3,7 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -100,6 +101,7 @@ std::expected<Corpus, SourceError> Corpus::parse(const NamedText& hanji, const N
   Corpus corpus;
   std::unordered_map<std::string, std::uint32_t> ids;
   std::vector<std::uint64_t> pair_keys;  // (first << 32) | second, one per adjacent pair
+  std::vector<std::array<std::uint32_t, 3>> triple_keys;
   ids.reserve(1 << 16);
   pair_keys.reserve(1 << 18);
   std::vector<std::string_view> han_words, lo_words;
@@ -117,11 +119,12 @@ std::expected<Corpus, SourceError> Corpus::parse(const NamedText& hanji, const N
       log.note(SourceFile::CorpusHanji, n + 1, OddKind::MisalignedLine, han_lines[n]);
       continue;
     }
-    bool has_previous = false;
-    std::uint32_t previous = 0;
+    // The words since the last punctuation, at most the two before this one.
+    std::size_t run = 0;
+    std::uint32_t previous = 0, before_previous = 0;
     for (std::size_t i = 0; i < han_words.size(); ++i) {
       if (!is_word(han_words[i])) {
-        has_previous = false;
+        run = 0;
         continue;
       }
       key.assign(han_words[i]);
@@ -134,8 +137,10 @@ std::expected<Corpus, SourceError> Corpus::parse(const NamedText& hanji, const N
       std::uint32_t id = it->second;
       ++corpus.words_[id].count;
       ++corpus.tokens_;
-      if (has_previous) pair_keys.push_back((std::uint64_t{previous} << 32) | id);
-      has_previous = true;
+      if (run >= 1) pair_keys.push_back((std::uint64_t{previous} << 32) | id);
+      if (run >= 2) triple_keys.push_back({before_previous, previous, id});
+      ++run;
+      before_previous = previous;
       previous = id;
     }
   }
@@ -148,6 +153,15 @@ std::expected<Corpus, SourceError> Corpus::parse(const NamedText& hanji, const N
     corpus.pairs_.push_back(CorpusPair{static_cast<std::uint32_t>(pair_keys[i] >> 32),
                                        static_cast<std::uint32_t>(pair_keys[i]),
                                        static_cast<std::uint32_t>(j - i)});
+    i = j;
+  }
+  std::ranges::sort(triple_keys);
+  for (std::size_t i = 0; i < triple_keys.size();) {
+    std::size_t j = i;
+    while (j < triple_keys.size() && triple_keys[j] == triple_keys[i]) ++j;
+    const auto& [first, second, third] = triple_keys[i];
+    corpus.triples_.push_back(
+        CorpusTriple{first, second, third, static_cast<std::uint32_t>(j - i)});
     i = j;
   }
   return corpus;

@@ -1,7 +1,8 @@
 // The aligned iCorpus files: word i of a line of hanji.txt is word i of the same line of
 // tailo.txt (Tâi-lô with tone digits, syllables joined by "-"). Counted here: every distinct
-// (Han text, reading) word, and every pair of words next to each other. Punctuation is not a
-// word and breaks adjacency; a line whose two sides differ in word count is skipped whole.
+// (Han text, reading) word, every pair of words next to each other and every three in a row.
+// Punctuation is not a word and breaks adjacency; a line whose two sides differ in word count is
+// skipped whole.
 #pragma once
 
 #include <cstddef>
@@ -48,6 +49,14 @@ struct CorpusPair {
   std::uint32_t count = 0;
 };
 
+// Three words in a row, indices into Corpus::words().
+struct CorpusTriple {
+  std::uint32_t first = 0;
+  std::uint32_t second = 0;
+  std::uint32_t third = 0;
+  std::uint32_t count = 0;
+};
+
 class Corpus {
  public:
   // Fails when either text is not UTF-8 or the two differ in their number of lines.
@@ -59,12 +68,15 @@ class Corpus {
   const std::vector<CorpusWord>& words() const { return words_; }
   // Ascending by (first, second).
   const std::vector<CorpusPair>& pairs() const { return pairs_; }
+  // Ascending by (first, second, third).
+  const std::vector<CorpusTriple>& triples() const { return triples_; }
   // Words counted, punctuation and skipped lines not included.
   std::size_t token_count() const { return tokens_; }
 
  private:
   std::vector<CorpusWord> words_;
   std::vector<CorpusPair> pairs_;
+  std::vector<CorpusTriple> triples_;
   std::size_t tokens_ = 0;
 };
 

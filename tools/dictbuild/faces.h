@@ -13,8 +13,10 @@ namespace hoana::dictbuild::faces {
 // Every key text (namespace, ":", face) of a record with this Han text (may be empty) and this
 // Tâi-lô reading: numbered, toneless and "oonn" faces in tl: and poj:, numbered and toneless
 // faces with their ㄜ→ㄛ variants in tps:, the initials in the three abbreviation namespaces,
-// and the Han text in hanzi:. Sorted, each once; empty faces give no key.
-std::vector<std::string> record_key_texts(std::string_view hanji, std::string_view roman);
+// and the Han text in hanzi:. Sorted, each once; empty faces give no key. A phrase of words
+// in a row is no word a user abbreviates: without_abbreviations leaves those keys out.
+std::vector<std::string> record_key_texts(std::string_view hanji, std::string_view roman,
+                                          bool without_abbreviations = false);
 
 // The number of syllables of a reading: its non-empty pieces between "-", " " and tab,
 // clamped to 1..255.

@@ -53,6 +53,17 @@ bool all_syllables_valid(std::string_view reading) {
   return any;
 }
 
+// The first record of each Han text and canonical reading.
+std::unordered_map<std::string, std::size_t> records_by_text_and_reading(
+    const std::vector<BuildRecord>& records) {
+  std::unordered_map<std::string, std::size_t> known;
+  known.reserve(records.size());
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    known.try_emplace(records[i].hanji + '\x01' + canonical_reading(records[i].roman), i);
+  }
+  return known;
+}
+
 }  // namespace
 
 std::uint16_t entry_penalty(const SourceEntry& entry) {
@@ -69,6 +80,7 @@ std::uint16_t entry_penalty(const SourceEntry& entry) {
       break;
     case EntryType::BoundCharacter:
     case EntryType::CorpusWord:
+    case EntryType::CorpusPhrase:
       penalty = 700;
       break;
     case EntryType::PlaceName:
@@ -178,11 +190,7 @@ std::vector<BuildRecord> dev_records(const Corpus& corpus, std::span<const Sourc
 }
 
 void add_dev_records(std::vector<BuildRecord>& records, std::vector<BuildRecord> dev) {
-  std::unordered_map<std::string, std::size_t> known;
-  known.reserve(records.size());
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    known.try_emplace(records[i].hanji + '\x01' + canonical_reading(records[i].roman), i);
-  }
+  const auto known = records_by_text_and_reading(records);
   for (BuildRecord& r : dev) {
     auto found = known.find(r.hanji + '\x01' + canonical_reading(r.roman));
     if (found != known.end()) {
@@ -190,6 +198,34 @@ void add_dev_records(std::vector<BuildRecord>& records, std::vector<BuildRecord>
     } else {
       records.push_back(std::move(r));
     }
+  }
+}
+
+void add_phrase_records(std::vector<BuildRecord>& records, std::span<const PhraseCandidate> phrases,
+                        std::uint32_t min_count) {
+  const auto known = records_by_text_and_reading(records);
+  SourceEntry as_entry;
+  as_entry.source = SourceCode::dev;
+  as_entry.type = EntryType::CorpusPhrase;
+  as_entry.file = SourceFile::CorpusHanji;
+  const std::uint16_t penalty = entry_penalty(as_entry);
+  for (const PhraseCandidate& p : phrases) {
+    if (p.count < min_count && !p.needs_context) continue;
+    auto found = known.find(p.hanji + '\x01' + p.canonical);
+    if (found != known.end()) {
+      records[found->second].source_mask |= static_cast<std::uint16_t>(SourceCode::dev);
+      continue;
+    }
+    const std::string reading = neutral_tone_as_hyphens(p.reading);
+    if (!all_syllables_valid(reading)) continue;
+    BuildRecord r;
+    r.hanji = p.hanji;
+    r.roman = phonetics::api::tone_digits_to_marks(reading);
+    r.source_mask = static_cast<std::uint16_t>(SourceCode::dev);
+    r.type = EntryType::CorpusPhrase;
+    r.penalty = penalty;
+    r.file = SourceFile::CorpusHanji;
+    records.push_back(std::move(r));
   }
 }
 

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
 #include "engine/lexicon/tests/test_files.h"
 #include "tools/dictbuild/corpus.h"
+#include "tools/dictbuild/dictionary_set.h"
 
 namespace hoana::corpus_eval {
 namespace {
@@ -62,7 +64,7 @@ TEST(CorpusEval, MeasuresTheHeldOutLinesWithASetBuiltWithoutThem) {
       << out.str();
 }
 
-// 大勝 鑼鼓 only on the lines of one part, 大勝 everywhere.
+// 大勝 鑼鼓 only on the lines of one part, often enough to become a phrase; 大勝 everywhere.
 struct PartData {
   lexicon::testing::TempDir dir;
   fs::path data = dir / "data";
@@ -83,6 +85,22 @@ struct PartData {
     }
   }
 };
+
+TEST(CorpusEval, PhrasesComeOnlyFromTheLinesTheSetIsBuiltFrom) {
+  const PartData held_out(dictbuild::CorpusPart::HeldOut);
+  ASSERT_GT(held_out.gong, 5u);
+  const auto has_phrase = [&](dictbuild::CorpusPart part) {
+    dictbuild::BuildOptions build;
+    build.corpus_part = part;
+    auto set = dictbuild::build_dictionary_set(held_out.data, build);
+    EXPECT_TRUE(set) << set.error().describe();
+    return set && std::ranges::any_of(set->records, [](const dictbuild::BuildRecord& r) {
+             return r.hanji == "大勝鑼鼓";
+           });
+  };
+  EXPECT_TRUE(has_phrase(dictbuild::CorpusPart::Whole));
+  EXPECT_FALSE(has_phrase(dictbuild::CorpusPart::Training));
+}
 
 TEST(CorpusEval, DevelopmentMeasuresATenthOfTheTrainingLines) {
   const PartData development(dictbuild::CorpusPart::Development);

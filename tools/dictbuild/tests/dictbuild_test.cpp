@@ -196,6 +196,71 @@ TEST(Records, DevSupplementHoldsWhatTheDefaultSwitchesHide) {
   EXPECT_EQ(records[2].source_mask, 0x400);
 }
 
+TEST(Phrases, WordsInARowNotAcrossPunctuation) {
+  // 食 飯 three times in a row, once more across a "，"; 食 飯 矣 once; x1 is no Han word, and a
+  // capital makes no well-formed corpus reading.
+  const Corpus corpus = corpus_of("食 飯 矣\n食 飯 ， 食 飯\n食 ， 飯\nx1 美國\n美國 美國\n",
+                                  "tsiah8 png7 0ah4\n"
+                                  "tsiah8 png7 ， tsiah8 png7\n"
+                                  "tsiah8 ， png7\nx1 bi2-kok4\nBi2-kok4 bi2-kok4\n");
+  ASSERT_EQ(corpus.triples().size(), 1u);
+  EXPECT_EQ(corpus.triples()[0].count, 1u);
+
+  const std::vector<PhraseCandidate> all = phrase_candidates(corpus, 1);
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(all[0].hanji, "食飯");
+  EXPECT_EQ(all[0].canonical, "tsiah8png7");
+  EXPECT_EQ(all[0].reading, "tsiah8-png7");
+  EXPECT_EQ(all[0].count, 3u);
+  EXPECT_EQ(all[0].words, 2u);
+  EXPECT_EQ(all[1].hanji, "食飯矣");  // equal counts in Han text order
+  EXPECT_EQ(all[1].words, 3u);
+  EXPECT_EQ(all[1].canonical, "tsiah8png70ah4");
+  EXPECT_EQ(all[2].hanji, "飯矣");
+  EXPECT_EQ(phrase_candidates(corpus, 2).size(), 1u);
+}
+
+TEST(Records, PhrasesSeenOftenEnoughBecomeRecordsOrCountForOne) {
+  // 這 loses tsit to the commoner 一, so 這擺 is kept though seen once.
+  const Corpus corpus =
+      corpus_of("食 飯\n食 飯\n食 飯 矣\n食 飯 矣\n好 天\n好 天\n一 擺\n一 擺\n這 擺\n",
+                "tsiah8 png7\ntsiah8 png7\ntsiah8 png7 0ah4\ntsiah8 png7 0ah4\nho2 thinn1\n"
+                "ho2 thinn1\ntsit8 pai2\ntsit8 pai2\ntsit4 pai2\n");
+  // 好天 is iTaigi's, off by default; 食飯 the MOE's.
+  const std::vector<SourceEntry> entries = {
+      entry("食飯", "tsia̍h-pn̄g", SourceCode::kautian, subcollection::kMain),
+      entry("好天", "hó-thinn", SourceCode::ihoana),
+  };
+  std::vector<BuildRecord> records = merge_entries(entries);
+  const std::vector<PhraseCandidate> phrases = phrase_candidates(corpus, 1);
+  add_phrase_records(records, phrases, 2);
+  std::vector<std::string> texts;
+  for (const BuildRecord& r : records) texts.push_back(r.hanji);
+  EXPECT_THAT(texts, ElementsAre("食飯", "好天", "一擺", "食飯矣", "飯矣", "這擺"));
+  EXPECT_EQ(records[0].source_mask, 0x1 | 0x400);
+  EXPECT_EQ(records[1].source_mask, 0x4 | 0x400);  // now a new user finds it
+  EXPECT_EQ(records[3].roman, "tsia̍h-pn̄g--ah");
+  EXPECT_EQ(records[3].type, EntryType::CorpusPhrase);
+  EXPECT_EQ(records[3].source_mask, 0x400);
+  // A phrase is no word to abbreviate.
+  const auto abbreviations = [&](bool without) {
+    return std::ranges::count_if(
+        faces::record_key_texts(records[3].hanji, records[3].roman, without),
+        [](const std::string& key) { return key.find("-abbrev:") != std::string::npos; });
+  };
+  EXPECT_EQ(abbreviations(true), 0);
+  EXPECT_EQ(abbreviations(false), 3);
+
+  // The dictionary's word gets the counts of the corpus writing it as two words.
+  FrequencyIndex index(corpus);
+  for (const PhraseCandidate& p : phrases) index.add_canonical(p.hanji, p.canonical, p.count);
+  assign_ranks(records, corpus, index);
+  EXPECT_EQ(records[0].frequency, 4u);
+  EXPECT_EQ(records[3].frequency, 2u);
+  EXPECT_EQ(records[3].syllable_count, 3);
+  EXPECT_EQ(index.token_count(), 20u);
+}
+
 TEST(Faces, EveryNamespaceOfARecord) {
   struct Case {
     const char* hanji;
