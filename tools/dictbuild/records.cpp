@@ -79,9 +79,11 @@ std::uint16_t entry_penalty(const SourceEntry& entry) {
       penalty = 300;
       break;
     case EntryType::BoundCharacter:
-    case EntryType::CorpusWord:
     case EntryType::CorpusPhrase:
       penalty = 700;
+      break;
+    case EntryType::CorpusWord:
+      penalty = 350;
       break;
     case EntryType::PlaceName:
     case EntryType::Surname:
@@ -113,9 +115,10 @@ std::uint32_t milli_nats(std::uint64_t n, std::uint64_t d) {
 }
 
 std::uint64_t estimated_count(std::uint32_t whole, std::uint32_t leading) {
-  // Half: a word that begins a compound is not always the word itself (好 in 好佳哉), and
-  // the held-out text finds words best at about that share.
-  constexpr std::uint64_t kLeadingPercent = 50;
+  // A quarter: a word that begins a compound is not always the word itself (好 in 好佳哉),
+  // and with the phrases in the set whole sentences of the development text come out best
+  // near that share.
+  constexpr std::uint64_t kLeadingPercent = 25;
   return 100 * std::uint64_t{whole} + kLeadingPercent * leading;
 }
 

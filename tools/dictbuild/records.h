@@ -40,7 +40,7 @@ std::uint16_t entry_penalty(const SourceEntry& entry);
 std::uint32_t milli_nats(std::uint64_t n, std::uint64_t d);
 
 // The estimated count of a word, in hundredths of an occurrence: its own corpus tokens, and
-// half of each occurrence at the start of a longer corpus word (inside_counts).
+// a quarter of each occurrence at the start of a longer corpus word (inside_counts).
 std::uint64_t estimated_count(std::uint32_t whole, std::uint32_t leading);
 
 // The order key of a record: the cost of the word in thousandths of a nat, the smoothed

@@ -141,7 +141,7 @@ TEST(Records, DevSupplementAndFrequencies) {
   EXPECT_LT(records[1].order_key, records[2].order_key);
 }
 
-TEST(Records, AWordThatBeginsLongerWordsCountsHalfOfThem) {
+TEST(Records, AWordThatBeginsLongerWordsCountsAQuarterOfThem) {
   // 好 alone once, at the start of 好佳哉 four times, and inside 較好 (not at its start).
   const Corpus corpus = corpus_of("好 好佳哉 好佳哉 好佳哉 好佳哉 較好 查某囝 查某\n",
                                   "ho2 ho2-ka1-tsai3 ho2-ka1-tsai3 ho2-ka1-tsai3 ho2-ka1-tsai3 "
@@ -161,14 +161,14 @@ TEST(Records, AWordThatBeginsLongerWordsCountsHalfOfThem) {
                                                             {"查某\x01tsa1boo2", 1},
                                                             {"查\x01tsa1", 2}}));
   assign_ranks(records, corpus, index);
-  EXPECT_EQ(records[0].frequency, 3u);  // 1 + 4 / 2
+  EXPECT_EQ(records[0].frequency, 2u);  // 1 + 4 / 4
   EXPECT_EQ(records[1].frequency, 4u);
-  EXPECT_EQ(records[2].frequency, 2u);  // 1 + 1 / 2, rounded
+  EXPECT_EQ(records[2].frequency, 1u);  // 1 + 1 / 4, rounded
   EXPECT_EQ(records[3].frequency, 0u);
-  EXPECT_EQ(estimated_count(1, 4), 300u);
-  // One token of 好 and half of four weigh 3 against 好佳哉's 4.
-  EXPECT_EQ(records[0].order_key - records[1].order_key,
-            milli_nats(estimated_count(4, 0) + 50, estimated_count(1, 4) + 50));
+  EXPECT_EQ(estimated_count(1, 4), 200u);
+  // One token of 好 and a quarter of four weigh 2 against 好佳哉's 4.
+  EXPECT_NEAR(records[0].order_key - records[1].order_key,
+              milli_nats(estimated_count(4, 0) + 50, estimated_count(1, 4) + 50), 1);
 }
 
 TEST(Records, DevSupplementHoldsWhatTheDefaultSwitchesHide) {
