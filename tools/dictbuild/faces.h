@@ -14,9 +14,11 @@ namespace hoana::dictbuild::faces {
 // Tâi-lô reading: numbered, toneless and "oonn" faces in tl: and poj:, numbered and toneless
 // faces with their ㄜ→ㄛ variants in tps:, the initials in the three abbreviation namespaces,
 // and the Han text in hanzi:. Sorted, each once; empty faces give no key. A phrase of words
-// in a row is no word a user abbreviates: without_abbreviations leaves those keys out.
+// in a row is no word of the dictionary, only an edge of the continuous lookup: readings_only
+// leaves out the abbreviations, which nobody types for it, and the Han text, by which the
+// engine tells a compound word from words in a row.
 std::vector<std::string> record_key_texts(std::string_view hanji, std::string_view roman,
-                                          bool without_abbreviations = false);
+                                          bool readings_only = false);
 
 // The number of syllables of a reading: its non-empty pieces between "-", " " and tab,
 // clamped to 1..255.

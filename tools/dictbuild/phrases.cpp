@@ -17,33 +17,11 @@ std::vector<PhraseCandidate> phrase_candidates(const Corpus& corpus, std::uint32
     usable[i] = is_well_formed_corpus_word(words[i].hanji, words[i].reading);
     if (usable[i]) canonical[i] = canonical_reading(words[i].reading);
   }
-  // Whether each word is the commonest of its toneless reading, over all its spellings.
-  std::unordered_map<std::string, std::uint32_t> totals, best_toneless;
-  std::vector<std::string> toneless(words.size());
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    if (!usable[i]) continue;
-    totals[words[i].hanji + '\x01' + canonical[i]] += words[i].count;
-    for (const char c : canonical[i]) {
-      if (c < '0' || c > '9') toneless[i] += c;
-    }
-  }
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    if (!usable[i]) continue;
-    std::uint32_t& best = best_toneless[toneless[i]];
-    best = std::max(best, totals[words[i].hanji + '\x01' + canonical[i]]);
-  }
-  std::vector<bool> loses(words.size());
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    if (!usable[i]) continue;
-    loses[i] = totals[words[i].hanji + '\x01' + canonical[i]] < best_toneless[toneless[i]];
-  }
-
   struct Group {
     std::uint32_t count = 0;
     std::uint32_t best = 0;  // the commonest spelling's count
     std::string reading;
     std::uint32_t words = 0;
-    bool needs_context = false;
   };
   std::unordered_map<std::string, Group> groups;
   std::string key, reading;
@@ -67,7 +45,6 @@ std::vector<PhraseCandidate> phrase_candidates(const Corpus& corpus, std::uint32
       g.reading = reading;
     }
     g.words = static_cast<std::uint32_t>(ids.size());
-    for (const std::uint32_t id : ids) g.needs_context = g.needs_context || loses[id];
   };
   for (const CorpusPair& p : corpus.pairs()) add({p.first, p.second}, p.count);
   for (const CorpusTriple& t : corpus.triples()) add({t.first, t.second, t.third}, t.count);
@@ -77,7 +54,7 @@ std::vector<PhraseCandidate> phrase_candidates(const Corpus& corpus, std::uint32
     if (g.count < min_count) continue;
     const std::size_t split = k.find('\x01');
     out.push_back(PhraseCandidate{k.substr(0, split), std::move(g.reading), k.substr(split + 1),
-                                  g.words, g.count, g.needs_context});
+                                  g.words, g.count});
   }
   std::ranges::sort(out, [](const PhraseCandidate& a, const PhraseCandidate& b) {
     if (a.count != b.count) return a.count > b.count;

@@ -18,9 +18,6 @@ struct PhraseCandidate {
   std::string canonical;    // canonical_reading of it
   std::uint32_t words = 0;  // 2 or 3
   std::uint32_t count = 0;  // all spellings with the same Han text and canonical reading
-  // A word of it is not the commonest corpus word of its toneless reading, so only its
-  // neighbours tell it apart.
-  bool needs_context = false;
 };
 
 // Every sequence seen at least min_count times, commonest first, then by Han text and

@@ -213,7 +213,7 @@ void add_phrase_records(std::vector<BuildRecord>& records, std::span<const Phras
   as_entry.file = SourceFile::CorpusHanji;
   const std::uint16_t penalty = entry_penalty(as_entry);
   for (const PhraseCandidate& p : phrases) {
-    if (p.count < min_count && !p.needs_context) continue;
+    if (p.count < min_count) continue;
     auto found = known.find(p.hanji + '\x01' + p.canonical);
     if (found != known.end()) {
       records[found->second].source_mask |= static_cast<std::uint16_t>(SourceCode::dev);

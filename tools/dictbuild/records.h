@@ -72,8 +72,7 @@ std::vector<BuildRecord> dev_records(const Corpus& corpus, std::span<const Sourc
 // appended in their order.
 void add_dev_records(std::vector<BuildRecord>& records, std::vector<BuildRecord> dev);
 
-// Phrase records of the dev supplement: the candidates seen at least min_count times, or once
-// when a word of theirs needs its neighbours to be told from a commoner homophone, every
+// Phrase records of the dev supplement: the candidates seen at least min_count times, every
 // syllable a valid one, read with tone marks and the neutral tone as "--", appended commonest
 // first. One that a record already spells (same Han text and canonical reading) gives that
 // record the dev bit instead, as add_dev_records does.

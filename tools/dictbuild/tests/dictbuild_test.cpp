@@ -221,11 +221,10 @@ TEST(Phrases, WordsInARowNotAcrossPunctuation) {
 }
 
 TEST(Records, PhrasesSeenOftenEnoughBecomeRecordsOrCountForOne) {
-  // 這 loses tsit to the commoner 一, so 這擺 is kept though seen once.
   const Corpus corpus =
       corpus_of("食 飯\n食 飯\n食 飯 矣\n食 飯 矣\n好 天\n好 天\n一 擺\n一 擺\n這 擺\n",
                 "tsiah8 png7\ntsiah8 png7\ntsiah8 png7 0ah4\ntsiah8 png7 0ah4\nho2 thinn1\n"
-                "ho2 thinn1\ntsit8 pai2\ntsit8 pai2\ntsit4 pai2\n");
+                "ho2 thinn1\ntsit8 pai2\ntsit8 pai2\ntsit4 pai2\n");  // 這擺 once
   // 好天 is iTaigi's, off by default; 食飯 the MOE's.
   const std::vector<SourceEntry> entries = {
       entry("食飯", "tsia̍h-pn̄g", SourceCode::kautian, subcollection::kMain),
@@ -236,20 +235,22 @@ TEST(Records, PhrasesSeenOftenEnoughBecomeRecordsOrCountForOne) {
   add_phrase_records(records, phrases, 2);
   std::vector<std::string> texts;
   for (const BuildRecord& r : records) texts.push_back(r.hanji);
-  EXPECT_THAT(texts, ElementsAre("食飯", "好天", "一擺", "食飯矣", "飯矣", "這擺"));
+  EXPECT_THAT(texts, ElementsAre("食飯", "好天", "一擺", "食飯矣", "飯矣"));
   EXPECT_EQ(records[0].source_mask, 0x1 | 0x400);
   EXPECT_EQ(records[1].source_mask, 0x4 | 0x400);  // now a new user finds it
   EXPECT_EQ(records[3].roman, "tsia̍h-pn̄g--ah");
   EXPECT_EQ(records[3].type, EntryType::CorpusPhrase);
   EXPECT_EQ(records[3].source_mask, 0x400);
-  // A phrase is no word to abbreviate.
-  const auto abbreviations = [&](bool without) {
+  // A phrase is no word to abbreviate or to find by its Han text.
+  const auto not_readings = [&](bool readings_only) {
     return std::ranges::count_if(
-        faces::record_key_texts(records[3].hanji, records[3].roman, without),
-        [](const std::string& key) { return key.find("-abbrev:") != std::string::npos; });
+        faces::record_key_texts(records[3].hanji, records[3].roman, readings_only),
+        [](const std::string& key) {
+          return key.find("-abbrev:") != std::string::npos || key.starts_with("hanzi:");
+        });
   };
-  EXPECT_EQ(abbreviations(true), 0);
-  EXPECT_EQ(abbreviations(false), 3);
+  EXPECT_EQ(not_readings(true), 0);
+  EXPECT_EQ(not_readings(false), 4);
 
   // The dictionary's word gets the counts of the corpus writing it as two words.
   FrequencyIndex index(corpus);
