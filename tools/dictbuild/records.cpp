@@ -53,6 +53,9 @@ bool all_syllables_valid(std::string_view reading) {
   return any;
 }
 
+// A record's texts have one-byte lengths.
+constexpr std::size_t kMaxRecordText = 255;
+
 // The first record of each Han text and canonical reading.
 std::unordered_map<std::string, std::size_t> records_by_text_and_reading(
     const std::vector<BuildRecord>& records) {
@@ -224,6 +227,8 @@ void add_phrase_records(std::vector<BuildRecord>& records, std::span<const Phras
     BuildRecord r;
     r.hanji = p.hanji;
     r.roman = phonetics::api::tone_digits_to_marks(reading);
+    // Long words in a row may pass what a record holds; a word never does in the sources.
+    if (r.hanji.size() > kMaxRecordText || r.roman.size() > kMaxRecordText) continue;
     r.source_mask = static_cast<std::uint16_t>(SourceCode::dev);
     r.type = EntryType::CorpusPhrase;
     r.penalty = penalty;

@@ -236,6 +236,16 @@ TEST(Records, PhrasesSeenOftenEnoughBecomeRecordsOrCountForOne) {
   std::vector<std::string> texts;
   for (const BuildRecord& r : records) texts.push_back(r.hanji);
   EXPECT_THAT(texts, ElementsAre("食飯", "好天", "一擺", "食飯矣", "飯矣"));
+  // Two words of 20 syllables each read longer than a record holds.
+  std::string long_hanji, long_tailo;
+  for (int i = 0; i < 20; ++i) long_hanji += "一";
+  for (int i = 0; i < 20; ++i) long_tailo += i == 0 ? "tsit8" : "-tsit8";
+  const std::string line = long_hanji + " " + long_hanji + "\n";
+  const std::string readings = long_tailo + " " + long_tailo + "\n";
+  const Corpus long_words = corpus_of(line + line, readings + readings);
+  std::vector<BuildRecord> none;
+  add_phrase_records(none, phrase_candidates(long_words, 2), 2);
+  EXPECT_TRUE(none.empty());
   EXPECT_EQ(records[0].source_mask, 0x1 | 0x400);
   EXPECT_EQ(records[1].source_mask, 0x4 | 0x400);  // now a new user finds it
   EXPECT_EQ(records[3].roman, "tsia̍h-pn̄g--ah");
