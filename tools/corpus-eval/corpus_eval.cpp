@@ -166,7 +166,10 @@ void Tally::add(std::uint64_t count, std::size_t rank) {
 
 std::expected<Evaluation, std::string> evaluate(const Options& options) {
   dictbuild::BuildOptions build;
-  build.corpus_part = dictbuild::CorpusPart::Training;
+  build.corpus_part =
+      options.development ? dictbuild::CorpusPart::Fitting : dictbuild::CorpusPart::Training;
+  const dictbuild::CorpusPart measured =
+      options.development ? dictbuild::CorpusPart::Development : dictbuild::CorpusPart::HeldOut;
   auto set = dictbuild::build_dictionary_set(options.data_dir, build);
   if (!set) return std::unexpected(set.error().describe());
   auto dir = TempDir::make();
@@ -197,9 +200,8 @@ std::expected<Evaluation, std::string> evaluate(const Options& options) {
   if (!hanji) return std::unexpected(hanji.error().describe());
   if (!tailo) return std::unexpected(tailo.error().describe());
   dictbuild::LoadLog log;
-  auto held_out =
-      dictbuild::Corpus::parse({*hanji, hanji_path.string()}, {*tailo, tailo_path.string()}, log,
-                               dictbuild::CorpusPart::HeldOut);
+  auto held_out = dictbuild::Corpus::parse({*hanji, hanji_path.string()},
+                                           {*tailo, tailo_path.string()}, log, measured);
   if (!held_out) return std::unexpected(held_out.error().describe());
 
   Evaluation out;
@@ -214,7 +216,7 @@ std::expected<Evaluation, std::string> evaluate(const Options& options) {
   for (std::size_t begin = 0, rbegin = 0; begin < line_text.size();) {
     const std::string_view line = next_line(line_text, begin);
     const std::string_view readings = next_line(reading_text, rbegin);
-    if (dictbuild::is_held_out_line(line) && lines.insert(line).second) {
+    if (dictbuild::in_part(line, measured) && lines.insert(line).second) {
       for (Sentence& s : sentences_of_line(line, readings)) sentences.push_back(std::move(s));
     }
   }
@@ -263,8 +265,8 @@ std::expected<Evaluation, std::string> evaluate(const Options& options) {
 }
 
 void print(const Evaluation& e, const Options& options, std::ostream& out) {
-  out << "held-out tenth: " << e.held_out_lines << " distinct lines, " << e.word_tokens
-      << " word tokens; measured: " << e.han_tokens
+  out << (options.development ? "development tenth: " : "held-out tenth: ") << e.held_out_lines
+      << " distinct lines, " << e.word_tokens << " word tokens; measured: " << e.han_tokens
       << " Han word tokens (one syllable a character), " << e.known_tokens << " ("
       << percent(e.known_tokens, e.han_tokens) << ") of them words of the set\n";
   out << "search_with_sources asks for " << options.search_limit << " rows\n";

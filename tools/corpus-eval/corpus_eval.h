@@ -47,6 +47,9 @@ struct Options {
   std::uint32_t search_limit = 10;  // rows asked of search_with_sources
   // Also type whole sentences of the held-out tenth: none skips that, 0 types them all.
   std::optional<std::uint64_t> sentences;
+  // Build without the development tenth of the training lines and measure on it instead, for
+  // choosing the build's parameters; the held-out tenth stays out of both.
+  bool development = false;
 };
 
 // Builds the set into a temporary directory, installs it and measures.

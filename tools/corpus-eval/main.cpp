@@ -1,6 +1,7 @@
 // corpus-eval: word-level accuracy of the dictionary set on the corpus's held-out tenth.
 //
-//   corpus-eval --data DIR [--limit N] [--sentences N]   (--sentences 0: every sentence)
+//   corpus-eval --data DIR [--limit N] [--sentences N] [--development]
+//   (--sentences 0: every sentence; --development measures on a tenth of the training lines)
 #include <charconv>
 #include <iostream>
 #include <string_view>
@@ -9,7 +10,8 @@
 
 namespace {
 
-constexpr std::string_view kUsage = "usage: corpus-eval --data DIR [--limit N] [--sentences N]\n";
+constexpr std::string_view kUsage =
+    "usage: corpus-eval --data DIR [--limit N] [--sentences N] [--development]\n";
 
 }  // namespace
 
@@ -29,6 +31,8 @@ int main(int argc, char** argv) {
         std::cerr << "corpus-eval: --limit needs a number above 0\n" << kUsage;
         return 2;
       }
+    } else if (arg == "--development") {
+      options.development = true;
     } else if (arg == "--sentences" && i + 1 < argc) {
       const std::string_view value = argv[++i];
       std::uint64_t count = 0;

@@ -3,6 +3,7 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -48,15 +49,35 @@ bool is_word(std::string_view token) {
   return false;
 }
 
-}  // namespace
-
-bool is_held_out_line(std::string_view hanji_line) {
+// Which tenth of the corpus a line falls in: 0 is held out, 1 the development part.
+std::uint64_t line_tenth(std::string_view hanji_line) {
   // FNV-1a: fixed on every machine, so the split never moves.
   std::uint64_t hash = 0xcbf29ce484222325u;
   for (const char c : hanji_line) {
     hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3u;
   }
-  return hash % 10 == 0;
+  return hash % 10;
+}
+
+}  // namespace
+
+bool is_held_out_line(std::string_view hanji_line) { return line_tenth(hanji_line) == 0; }
+
+bool in_part(std::string_view hanji_line, CorpusPart part) {
+  const std::uint64_t tenth = line_tenth(hanji_line);
+  switch (part) {
+    case CorpusPart::Whole:
+      return true;
+    case CorpusPart::Training:
+      return tenth != 0;
+    case CorpusPart::HeldOut:
+      return tenth == 0;
+    case CorpusPart::Fitting:
+      return tenth > 1;
+    case CorpusPart::Development:
+      return tenth == 1;
+  }
+  return false;
 }
 
 std::expected<Corpus, SourceError> Corpus::parse(const NamedText& hanji, const NamedText& tailo,
@@ -80,6 +101,7 @@ std::expected<Corpus, SourceError> Corpus::parse(const NamedText& hanji, const N
   Corpus corpus;
   std::unordered_map<std::string, std::uint32_t> ids;
   std::vector<std::uint64_t> pair_keys;  // (first << 32) | second, one per adjacent pair
+  std::vector<std::array<std::uint32_t, 3>> triple_keys;
   ids.reserve(1 << 16);
   pair_keys.reserve(1 << 18);
   std::vector<std::string_view> han_words, lo_words;
@@ -87,26 +109,22 @@ std::expected<Corpus, SourceError> Corpus::parse(const NamedText& hanji, const N
 
   // A line repeated many times (an agency's byline) would weigh as much as the rest of the
   // held-out part together; there it counts once.
-  std::unordered_set<std::string_view> held_out_seen;
+  std::unordered_set<std::string_view> measured_seen;
   for (std::size_t n = 0; n < han_lines.size(); ++n) {
-    if (part != CorpusPart::Whole &&
-        is_held_out_line(han_lines[n]) != (part == CorpusPart::HeldOut)) {
-      continue;
-    }
-    if (part == CorpusPart::HeldOut && !held_out_seen.insert(han_lines[n]).second) {
-      continue;
-    }
+    if (!in_part(han_lines[n], part)) continue;
+    if (is_measured_part(part) && !measured_seen.insert(han_lines[n]).second) continue;
     split_words(han_lines[n], han_words);
     split_words(lo_lines[n], lo_words);
     if (han_words.size() != lo_words.size()) {
       log.note(SourceFile::CorpusHanji, n + 1, OddKind::MisalignedLine, han_lines[n]);
       continue;
     }
-    bool has_previous = false;
-    std::uint32_t previous = 0;
+    // The words since the last punctuation, at most the two before this one.
+    std::size_t run = 0;
+    std::uint32_t previous = 0, before_previous = 0;
     for (std::size_t i = 0; i < han_words.size(); ++i) {
       if (!is_word(han_words[i])) {
-        has_previous = false;
+        run = 0;
         continue;
       }
       key.assign(han_words[i]);
@@ -119,8 +137,10 @@ std::expected<Corpus, SourceError> Corpus::parse(const NamedText& hanji, const N
       std::uint32_t id = it->second;
       ++corpus.words_[id].count;
       ++corpus.tokens_;
-      if (has_previous) pair_keys.push_back((std::uint64_t{previous} << 32) | id);
-      has_previous = true;
+      if (run >= 1) pair_keys.push_back((std::uint64_t{previous} << 32) | id);
+      if (run >= 2) triple_keys.push_back({before_previous, previous, id});
+      ++run;
+      before_previous = previous;
       previous = id;
     }
   }
@@ -133,6 +153,15 @@ std::expected<Corpus, SourceError> Corpus::parse(const NamedText& hanji, const N
     corpus.pairs_.push_back(CorpusPair{static_cast<std::uint32_t>(pair_keys[i] >> 32),
                                        static_cast<std::uint32_t>(pair_keys[i]),
                                        static_cast<std::uint32_t>(j - i)});
+    i = j;
+  }
+  std::ranges::sort(triple_keys);
+  for (std::size_t i = 0; i < triple_keys.size();) {
+    std::size_t j = i;
+    while (j < triple_keys.size() && triple_keys[j] == triple_keys[i]) ++j;
+    const auto& [first, second, third] = triple_keys[i];
+    corpus.triples_.push_back(
+        CorpusTriple{first, second, third, static_cast<std::uint32_t>(j - i)});
     i = j;
   }
   return corpus;

@@ -1,7 +1,8 @@
 // The aligned iCorpus files: word i of a line of hanji.txt is word i of the same line of
 // tailo.txt (Tâi-lô with tone digits, syllables joined by "-"). Counted here: every distinct
-// (Han text, reading) word, and every pair of words next to each other. Punctuation is not a
-// word and breaks adjacency; a line whose two sides differ in word count is skipped whole.
+// (Han text, reading) word, every pair of words next to each other and every three in a row.
+// Punctuation is not a word and breaks adjacency; a line whose two sides differ in word count is
+// skipped whole.
 #pragma once
 
 #include <cstddef>
@@ -18,12 +19,22 @@ namespace hoana::dictbuild {
 
 // The part of the corpus a parse takes. A tenth of the lines, picked by a hash of the Han
 // line so that a repeated line falls on one side only, is held out for measuring how well a
-// dictionary built from the rest finds what was written; the shipped build reads the whole. In
-// the held-out part a repeated line counts once.
-enum class CorpusPart : std::uint8_t { Whole, Training, HeldOut };
+// dictionary built from the rest finds what was written; the shipped build reads the whole.
+// Another tenth of the training lines is the development part, for choosing the build's
+// parameters without looking at the held-out tenth: Fitting is the training part without it. In
+// a measured part (HeldOut, Development) a repeated line counts once.
+enum class CorpusPart : std::uint8_t { Whole, Training, HeldOut, Fitting, Development };
 
 // Whether a line of hanji.txt (without its line end) belongs to the held-out tenth.
 bool is_held_out_line(std::string_view hanji_line);
+
+// Whether the line belongs to the part.
+bool in_part(std::string_view hanji_line, CorpusPart part);
+
+// Whether the part is one that is measured rather than built from.
+constexpr bool is_measured_part(CorpusPart part) {
+  return part == CorpusPart::HeldOut || part == CorpusPart::Development;
+}
 
 struct CorpusWord {
   std::string hanji;
@@ -38,6 +49,14 @@ struct CorpusPair {
   std::uint32_t count = 0;
 };
 
+// Three words in a row, indices into Corpus::words().
+struct CorpusTriple {
+  std::uint32_t first = 0;
+  std::uint32_t second = 0;
+  std::uint32_t third = 0;
+  std::uint32_t count = 0;
+};
+
 class Corpus {
  public:
   // Fails when either text is not UTF-8 or the two differ in their number of lines.
@@ -49,12 +68,15 @@ class Corpus {
   const std::vector<CorpusWord>& words() const { return words_; }
   // Ascending by (first, second).
   const std::vector<CorpusPair>& pairs() const { return pairs_; }
+  // Ascending by (first, second, third).
+  const std::vector<CorpusTriple>& triples() const { return triples_; }
   // Words counted, punctuation and skipped lines not included.
   std::size_t token_count() const { return tokens_; }
 
  private:
   std::vector<CorpusWord> words_;
   std::vector<CorpusPair> pairs_;
+  std::vector<CorpusTriple> triples_;
   std::size_t tokens_ = 0;
 };
 

@@ -79,6 +79,11 @@ void FrequencyIndex::add(const Corpus& corpus) {
   tokens_ += corpus.token_count();
 }
 
+void FrequencyIndex::add_canonical(std::string_view hanji, std::string_view canonical,
+                                   std::uint32_t count) {
+  counts_[joined_key(hanji, canonical)] += count;
+}
+
 std::string FrequencyIndex::key(std::string_view hanji, std::string_view reading) const {
   return joined_key(hanji, normalise_(reading));
 }

@@ -34,6 +34,9 @@ class FrequencyIndex {
 
   // Counts the words of another corpus too.
   void add(const Corpus& corpus);
+  // Counts occurrences that are no corpus word (words in a row that spell one); canonical is
+  // the reading already normalised. The token count stays.
+  void add_canonical(std::string_view hanji, std::string_view canonical, std::uint32_t count);
   // Word tokens of every corpus counted.
   std::uint64_t token_count() const { return tokens_; }
 

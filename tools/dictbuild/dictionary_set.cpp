@@ -116,10 +116,14 @@ int sharing_group(std::string_view key) {
   return 1;
 }
 
+std::vector<std::string> key_texts(const BuildRecord& r) {
+  return faces::record_key_texts(r.hanji, r.roman, r.type == EntryType::CorpusPhrase);
+}
+
 void index_records(std::span<const BuildRecord> records, std::uint32_t first_id, RecordIndex& out) {
   for (std::size_t i = 0; i < records.size(); ++i) {
     const BuildRecord& r = records[i];
-    for (const std::string& text : faces::record_key_texts(r.hanji, r.roman)) {
+    for (const std::string& text : key_texts(r)) {
       out.keys.add(dictwriter::dictionary_key(text, first_id + static_cast<std::uint32_t>(i)));
       count_namespace(text, kKeyNamespaces, out.per_namespace);
     }
@@ -163,6 +167,11 @@ RecordIndex index_all(std::span<const BuildRecord> records, unsigned requested) 
   return all;
 }
 
+// A sequence seen twice in the news is trusted as a phrase. Those seen once where a word of
+// them loses its toneless reading to a commoner one gained the development text 0.6 points
+// exact toneless, but a typing session's memory grows by a quarter with them, by a tenth without.
+constexpr std::uint32_t kPhraseMinCount = 2;
+
 }  // namespace
 
 std::expected<DictionarySet, BuildError> build_dictionary_set(const SourceData& data,
@@ -172,8 +181,12 @@ std::expected<DictionarySet, BuildError> build_dictionary_set(const SourceData& 
   set.source_entries = data.entries.size();
   set.records = merge_entries(data.entries);
   add_dev_records(set.records, dev_records(data.corpus, data.entries));
+  const std::vector<PhraseCandidate> phrases = phrase_candidates(data.corpus, 1);
+  add_phrase_records(set.records, phrases, kPhraseMinCount);
   FrequencyIndex frequencies(data.corpus);
   frequencies.add(data.examples);
+  // A word the corpus writes as two or three counts those occurrences too.
+  for (const PhraseCandidate& p : phrases) frequencies.add_canonical(p.hanji, p.canonical, p.count);
   assign_ranks(set.records, data.corpus, frequencies);
 
   dictwriter::DictionaryWriter dictionary(options.build_timestamp);
@@ -318,7 +331,7 @@ void print_dump(const DictionarySet& set, std::ostream& out) {
         << " subcollections=" << mask_names(r.subcollection_mask, true)
         << " type=" << to_string(r.type) << " order_key=" << r.order_key
         << " frequency=" << r.frequency << " syllables=" << unsigned{r.syllable_count} << "\n";
-    for (const std::string& key : faces::record_key_texts(r.hanji, r.roman)) {
+    for (const std::string& key : key_texts(r)) {
       out << "  key " << key << "\n";
     }
     syllables.add_reading(r.roman);

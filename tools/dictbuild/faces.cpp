@@ -146,7 +146,8 @@ void add_latin_syllables(std::string_view ns, const std::set<std::string>& bases
 
 }  // namespace
 
-std::vector<std::string> record_key_texts(std::string_view hanji, std::string_view roman) {
+std::vector<std::string> record_key_texts(std::string_view hanji, std::string_view roman,
+                                          bool readings_only) {
   KeyTexts keys;
   const std::string poj = phonetics::api::rewrite_display(roman, phonetics::api::RewriteTarget::Poj,
                                                           /*keep=*/false);
@@ -161,6 +162,7 @@ std::vector<std::string> record_key_texts(std::string_view hanji, std::string_vi
   add_with_o_variant(keys, tps, without_prefix(tps_numbered, KeyFamily::Tps));
   add_with_o_variant(keys, tps, without_prefix(tps_toneless, KeyFamily::Tps));
 
+  if (readings_only) return std::move(keys).finish();
   keys.add(abbrev_prefix(KeyFamily::Tl), phonetics::derivation::derive_abbrev(roman));
   keys.add(abbrev_prefix(KeyFamily::Poj), phonetics::derivation::poj_abbrev_from_tl(roman));
   add_with_o_variant(keys, abbrev_prefix(KeyFamily::Tps),

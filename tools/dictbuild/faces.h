@@ -13,8 +13,12 @@ namespace hoana::dictbuild::faces {
 // Every key text (namespace, ":", face) of a record with this Han text (may be empty) and this
 // Tâi-lô reading: numbered, toneless and "oonn" faces in tl: and poj:, numbered and toneless
 // faces with their ㄜ→ㄛ variants in tps:, the initials in the three abbreviation namespaces,
-// and the Han text in hanzi:. Sorted, each once; empty faces give no key.
-std::vector<std::string> record_key_texts(std::string_view hanji, std::string_view roman);
+// and the Han text in hanzi:. Sorted, each once; empty faces give no key. A phrase of words
+// in a row is no word of the dictionary, only an edge of the continuous lookup: readings_only
+// leaves out the abbreviations, which nobody types for it, and the Han text, by which the
+// engine tells a compound word from words in a row.
+std::vector<std::string> record_key_texts(std::string_view hanji, std::string_view roman,
+                                          bool readings_only = false);
 
 // The number of syllables of a reading: its non-empty pieces between "-", " " and tab,
 // clamped to 1..255.

@@ -53,6 +53,20 @@ bool all_syllables_valid(std::string_view reading) {
   return any;
 }
 
+// A record's texts have one-byte lengths.
+constexpr std::size_t kMaxRecordText = 255;
+
+// The first record of each Han text and canonical reading.
+std::unordered_map<std::string, std::size_t> records_by_text_and_reading(
+    const std::vector<BuildRecord>& records) {
+  std::unordered_map<std::string, std::size_t> known;
+  known.reserve(records.size());
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    known.try_emplace(records[i].hanji + '\x01' + canonical_reading(records[i].roman), i);
+  }
+  return known;
+}
+
 }  // namespace
 
 std::uint16_t entry_penalty(const SourceEntry& entry) {
@@ -68,8 +82,11 @@ std::uint16_t entry_penalty(const SourceEntry& entry) {
       penalty = 300;
       break;
     case EntryType::BoundCharacter:
-    case EntryType::CorpusWord:
+    case EntryType::CorpusPhrase:
       penalty = 700;
+      break;
+    case EntryType::CorpusWord:
+      penalty = 350;
       break;
     case EntryType::PlaceName:
     case EntryType::Surname:
@@ -101,9 +118,10 @@ std::uint32_t milli_nats(std::uint64_t n, std::uint64_t d) {
 }
 
 std::uint64_t estimated_count(std::uint32_t whole, std::uint32_t leading) {
-  // Half: a word that begins a compound is not always the word itself (好 in 好佳哉), and
-  // the held-out text finds words best at about that share.
-  constexpr std::uint64_t kLeadingPercent = 50;
+  // A quarter: a word that begins a compound is not always the word itself (好 in 好佳哉),
+  // and with the phrases in the set whole sentences of the development text come out best
+  // near that share.
+  constexpr std::uint64_t kLeadingPercent = 25;
   return 100 * std::uint64_t{whole} + kLeadingPercent * leading;
 }
 
@@ -178,11 +196,7 @@ std::vector<BuildRecord> dev_records(const Corpus& corpus, std::span<const Sourc
 }
 
 void add_dev_records(std::vector<BuildRecord>& records, std::vector<BuildRecord> dev) {
-  std::unordered_map<std::string, std::size_t> known;
-  known.reserve(records.size());
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    known.try_emplace(records[i].hanji + '\x01' + canonical_reading(records[i].roman), i);
-  }
+  const auto known = records_by_text_and_reading(records);
   for (BuildRecord& r : dev) {
     auto found = known.find(r.hanji + '\x01' + canonical_reading(r.roman));
     if (found != known.end()) {
@@ -190,6 +204,36 @@ void add_dev_records(std::vector<BuildRecord>& records, std::vector<BuildRecord>
     } else {
       records.push_back(std::move(r));
     }
+  }
+}
+
+void add_phrase_records(std::vector<BuildRecord>& records, std::span<const PhraseCandidate> phrases,
+                        std::uint32_t min_count) {
+  const auto known = records_by_text_and_reading(records);
+  SourceEntry as_entry;
+  as_entry.source = SourceCode::dev;
+  as_entry.type = EntryType::CorpusPhrase;
+  as_entry.file = SourceFile::CorpusHanji;
+  const std::uint16_t penalty = entry_penalty(as_entry);
+  for (const PhraseCandidate& p : phrases) {
+    if (p.count < min_count) continue;
+    auto found = known.find(p.hanji + '\x01' + p.canonical);
+    if (found != known.end()) {
+      records[found->second].source_mask |= static_cast<std::uint16_t>(SourceCode::dev);
+      continue;
+    }
+    const std::string reading = neutral_tone_as_hyphens(p.reading);
+    if (!all_syllables_valid(reading)) continue;
+    BuildRecord r;
+    r.hanji = p.hanji;
+    r.roman = phonetics::api::tone_digits_to_marks(reading);
+    // Long words in a row may pass what a record holds; a word never does in the sources.
+    if (r.hanji.size() > kMaxRecordText || r.roman.size() > kMaxRecordText) continue;
+    r.source_mask = static_cast<std::uint16_t>(SourceCode::dev);
+    r.type = EntryType::CorpusPhrase;
+    r.penalty = penalty;
+    r.file = SourceFile::CorpusHanji;
+    records.push_back(std::move(r));
   }
 }
 

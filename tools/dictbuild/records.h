@@ -11,6 +11,7 @@
 
 #include "tools/dictbuild/corpus.h"
 #include "tools/dictbuild/corpus_index.h"
+#include "tools/dictbuild/phrases.h"
 #include "tools/dictbuild/source_entry.h"
 
 namespace hoana::dictbuild {
@@ -39,7 +40,7 @@ std::uint16_t entry_penalty(const SourceEntry& entry);
 std::uint32_t milli_nats(std::uint64_t n, std::uint64_t d);
 
 // The estimated count of a word, in hundredths of an occurrence: its own corpus tokens, and
-// half of each occurrence at the start of a longer corpus word (inside_counts).
+// a quarter of each occurrence at the start of a longer corpus word (inside_counts).
 std::uint64_t estimated_count(std::uint32_t whole, std::uint32_t leading);
 
 // The order key of a record: the cost of the word in thousandths of a nat, the smoothed
@@ -70,6 +71,13 @@ std::vector<BuildRecord> dev_records(const Corpus& corpus, std::span<const Sourc
 // by default holds) gives that record the dev bit, so that a new user finds it; the rest are
 // appended in their order.
 void add_dev_records(std::vector<BuildRecord>& records, std::vector<BuildRecord> dev);
+
+// Phrase records of the dev supplement: the candidates seen at least min_count times, every
+// syllable a valid one, read with tone marks and the neutral tone as "--", appended commonest
+// first. One that a record already spells (same Han text and canonical reading) gives that
+// record the dev bit instead, as add_dev_records does.
+void add_phrase_records(std::vector<BuildRecord>& records, std::span<const PhraseCandidate> phrases,
+                        std::uint32_t min_count);
 
 // Fills frequency (the estimated count, rounded), syllable count and order key of every
 // record from the corpora the index counts; corpus gives the compounds a word begins.

@@ -54,6 +54,8 @@ std::string_view to_string(EntryType type) {
       return "plant_name";
     case EntryType::CorpusWord:
       return "corpus_word";
+    case EntryType::CorpusPhrase:
+      return "corpus_phrase";
   }
   return "?";
 }

@@ -56,6 +56,7 @@ enum class EntryType : std::uint8_t {
   AccentReading,       // MOE: one place's reading of a character
   PlantName,           // plant-name list
   CorpusWord,          // dev supplement
+  CorpusPhrase,        // dev supplement: words the corpus often writes in a row
 };
 
 std::string_view to_string(EntryType type);

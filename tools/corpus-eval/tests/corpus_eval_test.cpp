@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
 #include "engine/lexicon/tests/test_files.h"
 #include "tools/dictbuild/corpus.h"
+#include "tools/dictbuild/dictionary_set.h"
 
 namespace hoana::corpus_eval {
 namespace {
@@ -60,6 +62,61 @@ TEST(CorpusEval, MeasuresTheHeldOutLinesWithASetBuiltWithoutThem) {
   EXPECT_NE(out.str().find("continuous           all"), std::string::npos) << out.str();
   EXPECT_NE(out.str().find("toned     " + std::to_string(gong) + " sentences"), std::string::npos)
       << out.str();
+}
+
+// 大勝 鑼鼓 only on the lines of one part, often enough to become a phrase; 大勝 everywhere.
+struct PartData {
+  lexicon::testing::TempDir dir;
+  fs::path data = dir / "data";
+  std::size_t lines = 0;  // of the part
+  std::size_t gong = 0;   // of those, with the phrase
+
+  explicit PartData(dictbuild::CorpusPart part) {
+    fs::copy(fs::path(SOWLAN_SOURCE_DIR) / "tools/dictbuild/tests/fixtures/dictsource", data,
+             fs::copy_options::recursive);
+    std::ofstream hanji(data / "icorpus/hanji.txt"), tailo(data / "icorpus/tailo.txt");
+    for (int i = 0; i < 300; ++i) {
+      const std::string line = "x" + std::to_string(i) + " 大勝";
+      const bool with = dictbuild::in_part(line + " 鑼鼓", part);
+      hanji << line << (with ? " 鑼鼓" : "") << "\n";
+      tailo << "x" << i << " tua7-sing3" << (with ? " lo5-koo2" : "") << "\n";
+      lines += with || dictbuild::in_part(line, part);
+      gong += with;
+    }
+  }
+};
+
+TEST(CorpusEval, PhrasesComeOnlyFromTheLinesTheSetIsBuiltFrom) {
+  const PartData held_out(dictbuild::CorpusPart::HeldOut);
+  ASSERT_GT(held_out.gong, 5u);
+  const auto has_phrase = [&](dictbuild::CorpusPart part) {
+    dictbuild::BuildOptions build;
+    build.corpus_part = part;
+    auto set = dictbuild::build_dictionary_set(held_out.data, build);
+    EXPECT_TRUE(set) << set.error().describe();
+    return set && std::ranges::any_of(set->records, [](const dictbuild::BuildRecord& r) {
+             return r.hanji == "大勝鑼鼓";
+           });
+  };
+  EXPECT_TRUE(has_phrase(dictbuild::CorpusPart::Whole));
+  EXPECT_FALSE(has_phrase(dictbuild::CorpusPart::Training));
+}
+
+TEST(CorpusEval, DevelopmentMeasuresATenthOfTheTrainingLines) {
+  const PartData development(dictbuild::CorpusPart::Development);
+  ASSERT_GT(development.gong, 5u);
+  Options options{development.data, 10, 0};
+  options.development = true;
+  auto evaluation = evaluate(options);
+  ASSERT_TRUE(evaluation) << evaluation.error();
+  EXPECT_EQ(evaluation->held_out_lines, development.lines);
+  EXPECT_EQ(evaluation->han_tokens, development.lines + development.gong);
+  EXPECT_EQ(evaluation->known_tokens, development.lines);  // 鑼鼓 is only in the part measured
+  ASSERT_TRUE(evaluation->sentences);
+  EXPECT_EQ(evaluation->sentences->toned.sentences, development.gong);
+  std::ostringstream out;
+  print(*evaluation, options, out);
+  EXPECT_TRUE(out.str().starts_with("development tenth: ")) << out.str();
 }
 
 TEST(SentenceEval, RunsOfHanWordsAndTheirDistance) {

@@ -141,7 +141,7 @@ TEST(Records, DevSupplementAndFrequencies) {
   EXPECT_LT(records[1].order_key, records[2].order_key);
 }
 
-TEST(Records, AWordThatBeginsLongerWordsCountsHalfOfThem) {
+TEST(Records, AWordThatBeginsLongerWordsCountsAQuarterOfThem) {
   // 好 alone once, at the start of 好佳哉 four times, and inside 較好 (not at its start).
   const Corpus corpus = corpus_of("好 好佳哉 好佳哉 好佳哉 好佳哉 較好 查某囝 查某\n",
                                   "ho2 ho2-ka1-tsai3 ho2-ka1-tsai3 ho2-ka1-tsai3 ho2-ka1-tsai3 "
@@ -161,14 +161,14 @@ TEST(Records, AWordThatBeginsLongerWordsCountsHalfOfThem) {
                                                             {"查某\x01tsa1boo2", 1},
                                                             {"查\x01tsa1", 2}}));
   assign_ranks(records, corpus, index);
-  EXPECT_EQ(records[0].frequency, 3u);  // 1 + 4 / 2
+  EXPECT_EQ(records[0].frequency, 2u);  // 1 + 4 / 4
   EXPECT_EQ(records[1].frequency, 4u);
-  EXPECT_EQ(records[2].frequency, 2u);  // 1 + 1 / 2, rounded
+  EXPECT_EQ(records[2].frequency, 1u);  // 1 + 1 / 4, rounded
   EXPECT_EQ(records[3].frequency, 0u);
-  EXPECT_EQ(estimated_count(1, 4), 300u);
-  // One token of 好 and half of four weigh 3 against 好佳哉's 4.
-  EXPECT_EQ(records[0].order_key - records[1].order_key,
-            milli_nats(estimated_count(4, 0) + 50, estimated_count(1, 4) + 50));
+  EXPECT_EQ(estimated_count(1, 4), 200u);
+  // One token of 好 and a quarter of four weigh 2 against 好佳哉's 4.
+  EXPECT_NEAR(records[0].order_key - records[1].order_key,
+              milli_nats(estimated_count(4, 0) + 50, estimated_count(1, 4) + 50), 1);
 }
 
 TEST(Records, DevSupplementHoldsWhatTheDefaultSwitchesHide) {
@@ -194,6 +194,82 @@ TEST(Records, DevSupplementHoldsWhatTheDefaultSwitchesHide) {
   EXPECT_EQ(records[2].hanji, "路裡");
   EXPECT_EQ(records[2].roman, "lōo--lí");
   EXPECT_EQ(records[2].source_mask, 0x400);
+}
+
+TEST(Phrases, WordsInARowNotAcrossPunctuation) {
+  // 食 飯 three times in a row, once more across a "，"; 食 飯 矣 once; x1 is no Han word, and a
+  // capital makes no well-formed corpus reading.
+  const Corpus corpus = corpus_of("食 飯 矣\n食 飯 ， 食 飯\n食 ， 飯\nx1 美國\n美國 美國\n",
+                                  "tsiah8 png7 0ah4\n"
+                                  "tsiah8 png7 ， tsiah8 png7\n"
+                                  "tsiah8 ， png7\nx1 bi2-kok4\nBi2-kok4 bi2-kok4\n");
+  ASSERT_EQ(corpus.triples().size(), 1u);
+  EXPECT_EQ(corpus.triples()[0].count, 1u);
+
+  const std::vector<PhraseCandidate> all = phrase_candidates(corpus, 1);
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(all[0].hanji, "食飯");
+  EXPECT_EQ(all[0].canonical, "tsiah8png7");
+  EXPECT_EQ(all[0].reading, "tsiah8-png7");
+  EXPECT_EQ(all[0].count, 3u);
+  EXPECT_EQ(all[0].words, 2u);
+  EXPECT_EQ(all[1].hanji, "食飯矣");  // equal counts in Han text order
+  EXPECT_EQ(all[1].words, 3u);
+  EXPECT_EQ(all[1].canonical, "tsiah8png70ah4");
+  EXPECT_EQ(all[2].hanji, "飯矣");
+  EXPECT_EQ(phrase_candidates(corpus, 2).size(), 1u);
+}
+
+TEST(Records, PhrasesSeenOftenEnoughBecomeRecordsOrCountForOne) {
+  const Corpus corpus =
+      corpus_of("食 飯\n食 飯\n食 飯 矣\n食 飯 矣\n好 天\n好 天\n一 擺\n一 擺\n這 擺\n",
+                "tsiah8 png7\ntsiah8 png7\ntsiah8 png7 0ah4\ntsiah8 png7 0ah4\nho2 thinn1\n"
+                "ho2 thinn1\ntsit8 pai2\ntsit8 pai2\ntsit4 pai2\n");  // 這擺 once
+  // 好天 is iTaigi's, off by default; 食飯 the MOE's.
+  const std::vector<SourceEntry> entries = {
+      entry("食飯", "tsia̍h-pn̄g", SourceCode::kautian, subcollection::kMain),
+      entry("好天", "hó-thinn", SourceCode::ihoana),
+  };
+  std::vector<BuildRecord> records = merge_entries(entries);
+  const std::vector<PhraseCandidate> phrases = phrase_candidates(corpus, 1);
+  add_phrase_records(records, phrases, 2);
+  std::vector<std::string> texts;
+  for (const BuildRecord& r : records) texts.push_back(r.hanji);
+  EXPECT_THAT(texts, ElementsAre("食飯", "好天", "一擺", "食飯矣", "飯矣"));
+  // Two words of 20 syllables each read longer than a record holds.
+  std::string long_hanji, long_tailo;
+  for (int i = 0; i < 20; ++i) long_hanji += "一";
+  for (int i = 0; i < 20; ++i) long_tailo += i == 0 ? "tsit8" : "-tsit8";
+  const std::string line = long_hanji + " " + long_hanji + "\n";
+  const std::string readings = long_tailo + " " + long_tailo + "\n";
+  const Corpus long_words = corpus_of(line + line, readings + readings);
+  std::vector<BuildRecord> none;
+  add_phrase_records(none, phrase_candidates(long_words, 2), 2);
+  EXPECT_TRUE(none.empty());
+  EXPECT_EQ(records[0].source_mask, 0x1 | 0x400);
+  EXPECT_EQ(records[1].source_mask, 0x4 | 0x400);  // now a new user finds it
+  EXPECT_EQ(records[3].roman, "tsia̍h-pn̄g--ah");
+  EXPECT_EQ(records[3].type, EntryType::CorpusPhrase);
+  EXPECT_EQ(records[3].source_mask, 0x400);
+  // A phrase is no word to abbreviate or to find by its Han text.
+  const auto not_readings = [&](bool readings_only) {
+    return std::ranges::count_if(
+        faces::record_key_texts(records[3].hanji, records[3].roman, readings_only),
+        [](const std::string& key) {
+          return key.find("-abbrev:") != std::string::npos || key.starts_with("hanzi:");
+        });
+  };
+  EXPECT_EQ(not_readings(true), 0);
+  EXPECT_EQ(not_readings(false), 4);
+
+  // The dictionary's word gets the counts of the corpus writing it as two words.
+  FrequencyIndex index(corpus);
+  for (const PhraseCandidate& p : phrases) index.add_canonical(p.hanji, p.canonical, p.count);
+  assign_ranks(records, corpus, index);
+  EXPECT_EQ(records[0].frequency, 4u);
+  EXPECT_EQ(records[3].frequency, 2u);
+  EXPECT_EQ(records[3].syllable_count, 3);
+  EXPECT_EQ(index.token_count(), 20u);
 }
 
 TEST(Faces, EveryNamespaceOfARecord) {

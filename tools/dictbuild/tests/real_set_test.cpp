@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "engine/lexicon/association_reader.h"
+#include "engine/lexicon/dictionary_filters.h"
 #include "engine/lexicon/dictionary_reader.h"
 #include "engine/lexicon/key_set.h"
 #include "engine/lexicon/prefix_index.h"
@@ -167,6 +168,36 @@ TEST_F(RealSet, TheCommonestWordOfAReadingLeads) {
   }
 }
 
+TEST_F(RealSet, EverydayWordsLeadTheirReadingsUnderTheDefaultSwitches) {
+  // Toned and toneless; the phrases of the corpus must not push these down.
+  struct Case {
+    std::string_view key;
+    std::string_view hanji;
+  };
+  const Case cases[] = {
+      {"tl:tai5uan5", "臺灣"}, {"tl:taiuan", "臺灣"}, {"tl:tsiah8png7", "食飯"},
+      {"tl:tsiahpng", "食飯"}, {"tl:ho2", "好"},      {"tl:gua2", "我"},
+      {"tl:gua", "我"},        {"tl:li2", "你"},      {"tl:li", "你"},
+      {"tl:tsa1boo2", "查某"}, {"tl:tsaboo", "查某"},
+  };
+  const std::uint32_t defaults = lexicon::dictionary_filters::default_filter_bitmask();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    std::vector<DictionaryRecord> shown;
+    for (DictionaryRecord& r : records_of(c.key)) {
+      if (lexicon::dictionary_filters::record_source_test(defaults, r.source_mask,
+                                                          r.subcollection_mask)) {
+        shown.push_back(std::move(r));
+      }
+    }
+    ASSERT_FALSE(shown.empty());
+    const auto first = std::ranges::min_element(shown, {}, [](const DictionaryRecord& r) {
+      return std::pair(r.order_key, -static_cast<std::int64_t>(r.frequency));
+    });
+    EXPECT_EQ(first->hanji.value_or(""), c.hanji) << first->roman;
+  }
+}
+
 TEST_F(RealSet, SubcollectionBits) {
   struct Case {
     const char* key;
@@ -193,12 +224,12 @@ TEST_F(RealSet, SubcollectionBits) {
 }
 
 TEST_F(RealSet, SyllablesOfCommonReadingsInEveryScript) {
-  for (std::string_view key : {"tl:tsiah",     "tl:tsiah8",  "tl:png7",   "tl:lang",
-                               "tl:lang5",     "tl:hoonn",   "tl:tsiann", "poj:chiah",
-                               "poj:chiah8",   "poj:chhinn", "poj:hoo7",  "poj:eng",
-                               "tps:ㄐㄧㄚㆷ", "tl:pia",     "tl:pann5",  "tl:piong",
-                               "poj:pia3",  // syllables no word reads
-                               "tps:ㄐㄧㄚㆷ̇", "tps:ㄌㄤˊ",  "tps:ㄌㄤ",  "tps:ㄐㄧㆩ"}) {
+  for (std::string_view key :
+       {"tl:tsiah",     "tl:tsiah8", "tl:png7",    "tl:lang",    "tl:lang5", "tl:hoonn",
+        "tl:tsiann",    "poj:chiah", "poj:chiah8", "poj:chhinn", "poj:hoo7", "poj:eng",
+        "tps:ㄐㄧㄚㆷ", "tl:pia",    "tl:pann5",   "tl:piong",
+        "poj:pia3",  // syllables no word reads
+        "tps:ㄐㄧㄚㆷ̇", "tps:ㄌㄤˊ", "tps:ㄌㄤ",   "tps:ㄐㄧㆩ"}) {
     EXPECT_TRUE(syllables_->contains(key)) << key;
   }
   // Pe̍h-ōe-jī spellings stay out of tl:, Tâi-lô ones out of poj:, and nothing has a tail.
