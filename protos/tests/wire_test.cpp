@@ -262,7 +262,7 @@ TEST(Wire, UnknownEnumNumbersAreKept) {
       {"RawNextWordPrediction", "source: 7", "source: 7"},
       {"TransformInputCase", "letter_case: 9", "letter_case: 9"},
       {"SearchWithSourcesRequest", "input_mode: 7", "input_mode: 7"},
-      {"CustomEntrySaved", "refusal: 7", "refusal: 7"},
+      {"CustomEntrySaved", "refusal: 8", "refusal: 8"},
       {"AppConfig", "syllable_separator: 5", "syllable_separator: 5"},
       {"HoanaWord", "sources: 99 sources: DICT_SOURCE_DEV", "sources: 99"},
   };
