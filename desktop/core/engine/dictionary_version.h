@@ -12,8 +12,10 @@ namespace hoana::desktop_core::dictionary_artifacts {
 
 // The program's own version, the one text every part of the program prints or sends: its number
 // goes with the install. Static and ending in a NUL, so that a C caller may keep the pointer.
+// Both from the one definition of the build: a view of the array is no constant for GCC 12 under
+// the address sanitizer, which the check below needs.
 inline constexpr char kProgramVersionText[] = SOWLAN_VERSION;
-inline constexpr std::string_view kProgramVersion = kProgramVersionText;
+inline constexpr std::string_view kProgramVersion = SOWLAN_VERSION;
 
 namespace detail {
 
