@@ -51,7 +51,16 @@ TEST(Worker, FullQueueDropsWritesAndKeepsTheOrderOfTheRest) {
   });
   started.get_future().wait();
   log::ScopedCapture capture;
-  for (int n = 0; n < static_cast<int>(WorkerQueue::kCapacity); ++n) database.write(insert(n));
+  // A full queue's newest write takes the writes that follow until it holds its most.
+  constexpr int kKept = WorkerQueue::kCapacity - 1 + WorkerQueue::kMostWritesPerMessage;
+  constexpr int kFailing = kKept - 2;  // one that joined: it fails on its own
+  for (int n = 0; n < kKept; ++n) {
+    if (n == kFailing) {
+      database.write([](sqlite::Connection& writer) { return writer.exec("INSERT INTO nowhere"); });
+    } else {
+      database.write(insert(n));
+    }
+  }
   EXPECT_TRUE(capture.events("storage.write_dropped").empty());
   database.write(insert(999));
   const auto dropped = capture.events("storage.write_dropped");
@@ -60,9 +69,13 @@ TEST(Worker, FullQueueDropsWritesAndKeepsTheOrderOfTheRest) {
   EXPECT_EQ(dropped[0].level, log::Level::Warn);
   second.set_value();
   database.wait_for_queued_writes();
+  EXPECT_EQ(capture.events("storage.write_failed").size(), 1u);
   const auto order = testing::texts(dir / "s.db", "SELECT CAST(n AS TEXT) FROM seq ORDER BY rowid");
-  ASSERT_EQ(order.size(), WorkerQueue::kCapacity);
-  for (std::size_t n = 0; n < order.size(); ++n) EXPECT_EQ(order[n], std::to_string(n));
+  std::vector<std::string> expected;
+  for (int n = 0; n < kKept; ++n) {
+    if (n != kFailing) expected.push_back(std::to_string(n));
+  }
+  EXPECT_EQ(order, expected);
 }
 
 TEST(Worker, WorkBeforeOpenFindsNoConnection) {
