@@ -98,14 +98,13 @@ void run_worker(const std::shared_ptr<WorkerQueue>& queue, const std::string& st
 WorkerQueue::Offer WorkerQueue::try_send(WriteMessage write) {
   std::unique_lock lock(mutex_);
   if (receiving_closed_) return Offer::Gone;
-  if (messages_.size() >= kCapacity) {
-    auto* newest = std::get_if<WriteMessage>(&messages_.back());
-    if (write.alone || !newest || newest->alone || writes_in(*newest) >= kMostWritesPerMessage) {
-      return Offer::Full;
-    }
+  // The worker already knows of the newest message: joining it needs no wake-up.
+  auto* newest = messages_.empty() ? nullptr : std::get_if<WriteMessage>(&messages_.back());
+  if (!write.alone && newest && !newest->alone && writes_in(*newest) < kMostWritesPerMessage) {
     newest->joined.push_back(std::move(write.work));
     return Offer::Accepted;
   }
+  if (messages_.size() >= kCapacity) return Offer::Full;
   messages_.push_back(std::move(write));
   lock.unlock();
   not_empty_.notify_one();

@@ -33,8 +33,9 @@ struct FlushMessage {
 };
 using WriteWork = std::move_only_function<sqlite::Result<>(sqlite::Connection&)>;
 // A queued write: the writes waiting one after another are applied in one transaction. One that
-// runs alone (a checkpoint, which no transaction may hold) ends such a run. Writes that found the
-// queue full wait in `joined`, each applied as a write of its own after `work`.
+// runs alone (a checkpoint, which no transaction may hold) ends such a run. The writes queued
+// right behind it while it waits join it in `joined`, each applied as a write of its own after
+// `work`.
 struct WriteMessage {
   WriteWork work;
   bool alone = false;
@@ -49,8 +50,9 @@ class WorkerQueue {
   static constexpr std::size_t kMostWritesPerMessage = 64;
   enum class Offer { Accepted, Full, Gone };
 
-  // Never waits. A write that finds the queue full joins the newest message when that is a write
-  // of a group with room left, so that a burst outlasting one commit is kept; otherwise Full.
+  // Never waits. A write joins the newest waiting message when that is a write of a group with
+  // room left, so that a burst that outlasts a commit fits the queue; otherwise it is queued, or
+  // Full.
   Offer try_send(WriteMessage write);
   // Waits while the queue is full; false when no worker receives any more.
   bool send(WorkerMessage message);
