@@ -65,8 +65,9 @@ class UserDataDatabase {
   // 10 seconds (long) or 250 milliseconds for the writer's busy time-out.
   void wait_long_for_locks(bool long_wait);
 
-  // Queued write: never waits; dropped with a record when the queue is full. The writes waiting
-  // together share one transaction; one that no transaction may hold (a checkpoint) runs alone.
+  // Queued write: never waits; it joins the newest waiting write while that has room, and is
+  // dropped with a record when the queue is full. The writes waiting together share one
+  // transaction; one that no transaction may hold (a checkpoint) runs alone.
   enum class WriteMode { Grouped, Alone };
   void write(std::move_only_function<sqlite::Result<>(sqlite::Connection&)> work,
              WriteMode mode = WriteMode::Grouped);

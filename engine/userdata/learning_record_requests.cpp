@@ -75,16 +75,11 @@ Reply<engine::LearningRecordAddedToCustomDictionary> add_learning_record_to_cust
           std::string(text::trim_white_space(record.tl())),
           std::string(text::trim_white_space(record.text()))));
   if (!added) {
-    // A full disk or a store held elsewhere is a refusal naming the cause.
-    if (added.error().kind() == custom_dictionary::CustomDictionaryError::Kind::Database) {
-      auto cause = added.error().unwritable_cause();
-      if (!cause) return std::unexpected(RequestError::storage(added.error().describe()));
-      reply.set_refusal(engine::CUSTOM_DICTIONARY_REFUSAL_STORAGE);
-      reply.set_detail(std::move(*cause));
-      return reply;
+    if (fails_request(added.error())) {
+      return std::unexpected(RequestError::storage(added.error().describe()));
     }
     reply.set_refusal(refusal_of(added.error()));
-    reply.set_detail(added.error().describe());
+    reply.set_detail(detail_of(added.error()));
     return reply;
   }
   // Now a custom entry, the phrase would otherwise be offered twice; the entry stays written

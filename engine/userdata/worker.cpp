@@ -23,6 +23,17 @@ struct Overloaded : Ts... {
 template <typename... Ts>
 Overloaded(Ts...) -> Overloaded<Ts...>;
 
+std::size_t writes_in(const WriteMessage& message) { return 1 + message.joined.size(); }
+
+// A message's writes, its own first, as separate writes: group commit and its handling of a
+// failed write see each on its own.
+void append_writes(std::deque<WriteMessage>& into, WriteMessage& message) {
+  into.push_back(WriteMessage{std::move(message.work)});
+  for (WriteWork& joined : message.joined) into.push_back(WriteMessage{std::move(joined)});
+}
+
+static_assert(kGroupLimit >= WorkerQueue::kMostWritesPerMessage);
+
 void handle(WorkerMessage& message, std::optional<sqlite::Connection>& connection,
             WorkerQueue& queue, const std::string& store_name) {
   std::visit(Overloaded{
@@ -43,8 +54,8 @@ void handle(WorkerMessage& message, std::optional<sqlite::Connection>& connectio
                      return;
                    }
                    std::deque<WriteMessage> writes;
-                   writes.push_back(std::move(write));
-                   queue.take_writes(writes, kGroupLimit - 1);
+                   append_writes(writes, write);
+                   queue.take_writes(writes, kGroupLimit - writes.size());
                    commit_writes(*connection, queue, std::move(writes), store_name);
                  },
              },
@@ -84,11 +95,17 @@ void run_worker(const std::shared_ptr<WorkerQueue>& queue, const std::string& st
 
 }  // namespace
 
-WorkerQueue::Offer WorkerQueue::try_send(WorkerMessage message) {
+WorkerQueue::Offer WorkerQueue::try_send(WriteMessage write) {
   std::unique_lock lock(mutex_);
   if (receiving_closed_) return Offer::Gone;
+  // The worker already knows of the newest message: joining it needs no wake-up.
+  auto* newest = messages_.empty() ? nullptr : std::get_if<WriteMessage>(&messages_.back());
+  if (!write.alone && newest && !newest->alone && writes_in(*newest) < kMostWritesPerMessage) {
+    newest->joined.push_back(std::move(write.work));
+    return Offer::Accepted;
+  }
   if (messages_.size() >= kCapacity) return Offer::Full;
-  messages_.push_back(std::move(message));
+  messages_.push_back(std::move(write));
   lock.unlock();
   not_empty_.notify_one();
   return Offer::Accepted;
@@ -134,10 +151,10 @@ void WorkerQueue::take_writes(std::deque<WriteMessage>& into, std::size_t most) 
     std::lock_guard lock(mutex_);
     while (!messages_.empty() && taken < most) {
       auto* write = std::get_if<WriteMessage>(&messages_.front());
-      if (!write || write->alone) break;
-      into.push_back(std::move(*write));
+      if (!write || write->alone || taken + writes_in(*write) > most) break;
+      taken += writes_in(*write);
+      append_writes(into, *write);
       messages_.pop_front();
-      ++taken;
     }
   }
   if (taken > 0) not_full_.notify_all();

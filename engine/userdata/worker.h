@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "engine/userdata/reply.h"
 #include "engine/userdata/sqlite.h"
@@ -30,21 +31,29 @@ struct JobMessage {
 struct FlushMessage {
   ReplySender<Flushed> reply;
 };
+using WriteWork = std::move_only_function<sqlite::Result<>(sqlite::Connection&)>;
 // A queued write: the writes waiting one after another are applied in one transaction. One that
-// runs alone (a checkpoint, which no transaction may hold) ends such a run.
+// runs alone (a checkpoint, which no transaction may hold) ends such a run. The writes queued
+// right behind it while it waits join it in `joined`, each applied as a write of its own after
+// `work`.
 struct WriteMessage {
-  std::move_only_function<sqlite::Result<>(sqlite::Connection&)> work;
+  WriteWork work;
   bool alone = false;
+  std::vector<WriteWork> joined = {};
 };
 using WorkerMessage = std::variant<OpenMessage, JobMessage, FlushMessage, WriteMessage>;
 
 class WorkerQueue {
  public:
   static constexpr std::size_t kCapacity = 256;
+  // A message holds at most this many writes: its own and those that joined it.
+  static constexpr std::size_t kMostWritesPerMessage = 64;
   enum class Offer { Accepted, Full, Gone };
 
-  // Never waits.
-  Offer try_send(WorkerMessage message);
+  // Never waits. A write joins the newest waiting message when that is a write of a group with
+  // room left, so that a burst that outlasts a commit fits the queue; otherwise it is queued, or
+  // Full.
+  Offer try_send(WriteMessage write);
   // Waits while the queue is full; false when no worker receives any more.
   bool send(WorkerMessage message);
   // Waits while the queue is full, up to the deadline (then Full).
@@ -52,7 +61,7 @@ class WorkerQueue {
   // Waits for the next message; empty once every sender is gone and the queue is drained.
   std::optional<WorkerMessage> receive();
   // Without waiting: up to `most` of the writes at the front of the queue that may join a group
-  // commit.
+  // commit, each joined write taken apart in order; a message whose writes do not all fit stays.
   void take_writes(std::deque<WriteMessage>& into, std::size_t most);
   // The store is gone: the worker handles what is queued, then ends.
   void close_sending();

@@ -23,16 +23,6 @@ RequestError storage(const CustomDictionaryError& error) {
   return RequestError::storage(error.describe());
 }
 
-// A full disk or a store held elsewhere is a refusal whose detail names the cause; any other
-// database failure fails the request.
-bool fails_request(const CustomDictionaryError& error) {
-  return error.kind() == CustomDictionaryError::Kind::Database && !error.unwritable_cause();
-}
-
-std::string detail_of(const CustomDictionaryError& error) {
-  return error.unwritable_cause().value_or(error.describe());
-}
-
 engine::CustomDictionaryRefusal refusal_of(const CustomDictionaryCSVError& error) {
   switch (error.kind()) {
     case CustomDictionaryCSVError::Kind::FileTooLarge:
@@ -63,6 +53,14 @@ Reply<engine::UserDataResponse> respond(Reply<T> reply, Set set) {
 }
 
 }  // namespace
+
+bool fails_request(const CustomDictionaryError& error) {
+  return error.kind() == CustomDictionaryError::Kind::Database && !error.unwritable_cause();
+}
+
+std::string detail_of(const CustomDictionaryError& error) {
+  return error.unwritable_cause().value_or(error.describe());
+}
 
 engine::CustomDictionaryRefusal refusal_of(const CustomDictionaryError& error) {
   switch (error.kind()) {

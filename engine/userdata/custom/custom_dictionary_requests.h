@@ -4,6 +4,7 @@
 
 #include <expected>
 #include <optional>
+#include <string>
 
 #include "engine/userdata/custom/custom_dictionary_row.h"
 #include "engine/userdata/request_error.h"
@@ -24,7 +25,12 @@ using custom_dictionary::CustomDictionaryStore;
 std::optional<Reply<engine::UserDataResponse>> custom_dictionary_page(
     CustomDictionaryStore& store, const engine::UserDataRequest& request);
 
-// The soft refusal of a store error other than Database.
+// A store error the user can act on (a full disk, a store held elsewhere) is a refusal whose
+// detail names the cause; any other database failure fails the request.
+bool fails_request(const custom_dictionary::CustomDictionaryError& error);
+// The text of a refusal: the cause the user can act on, or the error itself.
+std::string detail_of(const custom_dictionary::CustomDictionaryError& error);
+// The refusal of a store error that does not fail the request.
 engine::CustomDictionaryRefusal refusal_of(const custom_dictionary::CustomDictionaryError& error);
 
 engine::CustomDictionaryEntry custom_dictionary_entry(

@@ -1,5 +1,6 @@
 // A disk with no room left: a store that needs no change opens without writing, so reading,
-// listing and export keep working; a refused import names the cause; learning resumes.
+// listing and export keep working; a refused import or addition names the cause; learning
+// resumes.
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 
@@ -128,6 +129,14 @@ TEST(FullDisk, AFullFileSystemNamesTheCauseAndLearningResumesWithRoom) {
   EXPECT_EQ(refused.detail(), "No space left on device");
 
   fill(dir / "disk" / "filler", 0);
+  // A learned word added to the custom dictionary names the cause the same way.
+  engine::UserDataRequest add;
+  auto* record = add.mutable_add_learning_record_to_custom_dictionary()->mutable_record();
+  record->set_text("飯");
+  record->set_tl("pn̄g");
+  const auto not_added = ask(handle, add).learning_record_added_to_custom_dictionary();
+  EXPECT_EQ(not_added.refusal(), engine::CUSTOM_DICTIONARY_REFUSAL_STORAGE) << not_added.detail();
+  EXPECT_EQ(not_added.detail(), "No space left on device");
   log::ScopedCapture capture;
   for (int n = 0; n < 200; ++n) stores->frequency->record("滿" + std::to_string(n), "");
   ASSERT_TRUE(stores->drain(std::chrono::seconds(10)));

@@ -51,7 +51,16 @@ TEST(Worker, FullQueueDropsWritesAndKeepsTheOrderOfTheRest) {
   });
   started.get_future().wait();
   log::ScopedCapture capture;
-  for (int n = 0; n < static_cast<int>(WorkerQueue::kCapacity); ++n) database.write(insert(n));
+  // Each queued write takes the writes that follow until it holds its most.
+  constexpr int kKept = WorkerQueue::kCapacity * WorkerQueue::kMostWritesPerMessage;
+  constexpr int kFailing = kKept - 2;  // one that joined: it fails on its own
+  for (int n = 0; n < kKept; ++n) {
+    if (n == kFailing) {
+      database.write([](sqlite::Connection& writer) { return writer.exec("INSERT INTO nowhere"); });
+    } else {
+      database.write(insert(n));
+    }
+  }
   EXPECT_TRUE(capture.events("storage.write_dropped").empty());
   database.write(insert(999));
   const auto dropped = capture.events("storage.write_dropped");
@@ -60,9 +69,50 @@ TEST(Worker, FullQueueDropsWritesAndKeepsTheOrderOfTheRest) {
   EXPECT_EQ(dropped[0].level, log::Level::Warn);
   second.set_value();
   database.wait_for_queued_writes();
+  EXPECT_EQ(capture.events("storage.write_failed").size(), 1u);
   const auto order = testing::texts(dir / "s.db", "SELECT CAST(n AS TEXT) FROM seq ORDER BY rowid");
-  ASSERT_EQ(order.size(), WorkerQueue::kCapacity);
-  for (std::size_t n = 0; n < order.size(); ++n) EXPECT_EQ(order[n], std::to_string(n));
+  std::vector<std::string> expected;
+  for (int n = 0; n < kKept; ++n) {
+    if (n != kFailing) expected.push_back(std::to_string(n));
+  }
+  EXPECT_EQ(order, expected);
+}
+
+TEST(Worker, WritesJoinOnlyTheNewestGroupableWrite) {
+  auto write = [](bool alone = false) {
+    return WriteMessage{[](sqlite::Connection&) -> sqlite::Result<> { return {}; }, alone};
+  };
+  WorkerQueue queue;
+  for (std::size_t n = 0; n <= WorkerQueue::kMostWritesPerMessage; ++n) {
+    ASSERT_EQ(queue.try_send(write()), WorkerQueue::Offer::Accepted);
+  }
+  std::promise<Flushed> flushed;
+  ASSERT_TRUE(queue.send(FlushMessage{ReplySender<Flushed>(std::move(flushed), Flushed{})}));
+  (void)queue.try_send(write());  // after the flush, not before it
+  (void)queue.try_send(write(true));
+  (void)queue.try_send(write());  // not into a write that runs alone
+  queue.close_sending();
+  struct Expected {
+    bool flush;
+    bool alone;
+    std::size_t joined;
+  };
+  const Expected expected[] = {{false, false, WorkerQueue::kMostWritesPerMessage - 1},
+                               {false, false, 0},
+                               {true, false, 0},
+                               {false, false, 0},
+                               {false, true, 0},
+                               {false, false, 0}};
+  for (const Expected& next : expected) {
+    std::optional<WorkerMessage> message = queue.receive();
+    ASSERT_TRUE(message);
+    ASSERT_EQ(std::holds_alternative<FlushMessage>(*message), next.flush);
+    if (auto* received = std::get_if<WriteMessage>(&*message)) {
+      EXPECT_EQ(received->alone, next.alone);
+      EXPECT_EQ(received->joined.size(), next.joined);
+    }
+  }
+  EXPECT_FALSE(queue.receive());
 }
 
 TEST(Worker, WorkBeforeOpenFindsNoConnection) {
