@@ -154,7 +154,8 @@ void BM_IbusKey(benchmark::State& state) {
   if (!ready(state, sink)) return;
   const auto adapted = engine::adapt(runtime());
   engine::Engine made(kPath, adapted, adapted->take_token(),
-                      std::make_shared<engine::Registrations>());
+                      std::make_shared<engine::Registrations>(),
+                      &hoana::linux_core::session::process_raw_key);
   const engine::Emitter emitter(sink.connection, kPath, "");
   std::size_t i = 0;
   for (auto _ : state) {
@@ -270,7 +271,8 @@ void BM_IbusKeyOnLane(benchmark::State& state) {
   const auto lane = hoana::linux_ibus::key_lane::KeyLane::install(daemon.connection);
   const auto adapted = engine::adapt(runtime());
   const auto made = std::make_shared<engine::Engine>(kPath, adapted, adapted->take_token(),
-                                                     std::make_shared<engine::Registrations>());
+                                                     std::make_shared<engine::Registrations>(),
+                                                     &hoana::linux_core::session::process_raw_key);
   lane->add(kPath, made);
 
   // The daemon's calls, serialised once; ibus-daemon calls under the bus driver's name.

@@ -12,13 +12,6 @@ namespace {
 
 namespace unicode = phonetics::unicode;
 
-bool has_white_space(std::string_view text) {
-  for (const auto item : unicode::code_points(text)) {
-    if (unicode::is_white_space(item.code_point)) return true;
-  }
-  return false;
-}
-
 void fill_state(engine::DecideResult& result, const api::Engine& engine) {
   result.set_current_generation(engine.generation);
   result.set_predictions_visible(engine.predictions_visible);
@@ -28,7 +21,7 @@ void fill_state(engine::DecideResult& result, const api::Engine& engine) {
 // The compound's parts pair up in order, when its text and reading split alike.
 void learn_compound(std::string_view word, std::string_view reading,
                     std::vector<api::Association>& pairs) {
-  if (!has_white_space(word)) return;
+  if (!unicode::has_white_space(word)) return;
   if (phonetics::api::contains_tps(word) || phonetics::api::contains_tps(reading)) return;
   const auto words = split_compound(word);
   const auto readings = split_compound(reading);

@@ -35,13 +35,8 @@ std::string custom_search_reading(std::string_view roman) {
 }
 
 std::string fuse_latin_numeric(std::string_view text) {
-  const std::string base = normalization::hoana_unicode_base_form(unicode::to_lower(text));
-  std::string out;
-  out.reserve(base.size());
-  for (char c : base) {
-    if (c != ' ' && c != '-') out += c;
-  }
-  return out;
+  return strings::separatorless_form(
+      normalization::hoana_unicode_base_form(unicode::to_lower(text)));
 }
 
 void push_latin_family(std::vector<CustomSearchKey>& list, KeyFamily family,

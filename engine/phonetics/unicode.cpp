@@ -289,6 +289,13 @@ bool is_alphabetic(char32_t c) { return u_isUAlphabetic(static_cast<UChar32>(c))
 bool is_uppercase(char32_t c) { return u_isUUppercase(static_cast<UChar32>(c)); }
 bool is_white_space(char32_t c) { return u_isUWhiteSpace(static_cast<UChar32>(c)); }
 
+bool has_white_space(std::string_view text) {
+  for (const auto item : code_points(text)) {
+    if (is_white_space(item.code_point)) return true;
+  }
+  return false;
+}
+
 namespace {
 
 std::string change_case(std::string_view text, bool upper) {

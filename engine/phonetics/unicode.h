@@ -89,6 +89,8 @@ std::uint8_t combining_class(char32_t c);
 bool is_alphabetic(char32_t c);
 bool is_uppercase(char32_t c);
 bool is_white_space(char32_t c);
+// Whether any character of the text is White_Space.
+bool has_white_space(std::string_view text);
 
 // Full default (root-locale) case mappings; one character may map to several.
 std::string to_lower(std::string_view text);

@@ -27,9 +27,10 @@ struct RankFacts {
   std::uint32_t frequency = 0;
   std::uint16_t order_key = 0;     // 0xFFFF for user entries
   std::uint16_t source_flags = 0;  // dictionary-source bits
+  // How it matched its key.
   CandidateKind kind = CandidateKind::Exact;
   std::uint8_t context_rank = context::kNeutralRank;
-  bool is_custom = false;
+  bool is_custom = false;  // from the user's custom dictionary
 };
 
 // 0 for a custom entry, else 1 kautian, 2 hoanatv, 3 stti, 4 kungge by the first of their bits

@@ -1,9 +1,9 @@
 #include "engine/phonetics/hanji.h"
 #include "engine/userdata/custom/custom_dictionary_requests.h"
-#include "engine/userdata/custom/white_space.h"
 #include "engine/userdata/learning_records.h"
 #include "engine/userdata/page_requests.h"
 #include "engine/userdata/stores.h"
+#include "engine/userdata/white_space.h"
 
 namespace hoana::userdata::requests {
 

@@ -5,10 +5,10 @@
 
 #include "engine/userdata/capped.h"
 #include "engine/userdata/custom/like_patterns.h"
-#include "engine/userdata/custom/white_space.h"
 #include "engine/userdata/stores.h"
 #include "engine/userdata/table_jobs.h"
 #include "engine/userdata/transaction.h"
+#include "engine/userdata/white_space.h"
 
 namespace hoana::userdata::learning_records {
 

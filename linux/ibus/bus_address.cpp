@@ -12,9 +12,9 @@
 #include <string_view>
 #include <system_error>
 
-#include "engine/text/utf8.h"
 #include "engine/phonetics/unicode.h"
-#include "engine/userdata/custom/white_space.h"
+#include "engine/text/utf8.h"
+#include "engine/userdata/white_space.h"
 
 namespace hoana::linux_ibus::main {
 

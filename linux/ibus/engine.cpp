@@ -9,11 +9,12 @@
 namespace hoana::linux_ibus::engine {
 
 Engine::Engine(std::string path, std::shared_ptr<SessionRuntime> runtime, std::uint64_t token,
-               std::shared_ptr<Registrations> registrations)
+               std::shared_ptr<Registrations> registrations, KeyRoad road)
     : path_(std::move(path)),
       runtime_(std::move(runtime)),
       token_(token),
-      registrations_(std::move(registrations)) {}
+      registrations_(std::move(registrations)),
+      key_road_(road) {}
 
 void Engine::call(GDBusMethodInvocation* invocation, const char* method, GVariant* parameters) {
   if (registrations_->destroyed)

@@ -9,17 +9,29 @@
 #include <optional>
 #include <string>
 
+#include "desktop/core/composing/context_token.h"
+#include "linux/core/emit.h"
 #include "linux/core/engine_state.h"
 #include "linux/ibus/glib_ref.h"
 #include "linux/ibus/session_runtime.h"
 #include "linux/ibus/teardown.h"
 
+namespace hoana::linux_core::runtime {
+class Runtime;
+}
+
 namespace hoana::linux_ibus::engine {
+
+// The session layer's key road as an engine takes it: `linux_core::session::process_raw_key`
+// where the program is assembled, another where a test watches or breaks it.
+using KeyRoad = linux_core::executor::KeyReply (*)(
+    linux_core::runtime::Runtime& runtime, desktop_core::composing::coordinator::ContextToken token,
+    linux_core::session::EngineState& state, const linux_core::session::RawKey& key);
 
 class Engine {
  public:
   Engine(std::string path, std::shared_ptr<SessionRuntime> runtime, std::uint64_t token,
-         std::shared_ptr<Registrations> registrations);
+         std::shared_ptr<Registrations> registrations, KeyRoad road);
 
   const std::string& path() const { return path_; }
   std::uint64_t token() const { return token_; }
@@ -36,12 +48,14 @@ class Engine {
   linux_core::session::EngineState& state() { return state_; }
   bool destroyed() const { return registrations_->destroyed; }
   SessionRuntime& runtime() { return *runtime_; }
+  KeyRoad key_road() const { return key_road_; }
 
  private:
   std::string path_;
   std::shared_ptr<SessionRuntime> runtime_;
   std::uint64_t token_;
   std::shared_ptr<Registrations> registrations_;
+  KeyRoad key_road_;
   // This context's session; only the connection's dispatch thread touches it.
   linux_core::session::EngineState state_;
 };

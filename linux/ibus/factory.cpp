@@ -20,7 +20,7 @@ std::expected<std::string, std::string> Factory::create_engine(GDBusConnection* 
   const std::uint64_t token = runtime_->take_token();
 
   auto registrations = std::make_shared<engine::Registrations>();
-  auto made = std::make_shared<engine::Engine>(path, runtime_, token, registrations);
+  auto made = std::make_shared<engine::Engine>(path, runtime_, token, registrations, key_road_);
   auto engine_id = object_server::register_interface(
       connection, path.c_str(), introspection::engine_info(),
       [made](GDBusMethodInvocation* invocation, const char* method, GVariant* parameters) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "linux/ibus/engine.h"
 #include "linux/ibus/key_lane.h"
 #include "linux/ibus/session_runtime.h"
 
@@ -17,10 +18,11 @@ namespace hoana::linux_ibus::factory {
 
 class Factory {
  public:
-  // With `lane`, the keys of the engines it makes may be answered on GDBus's worker thread.
-  explicit Factory(std::shared_ptr<engine::SessionRuntime> runtime,
-                   std::shared_ptr<key_lane::KeyLane> lane = nullptr)
-      : runtime_(std::move(runtime)), lane_(std::move(lane)) {}
+  // The engines it makes compose on `runtime` and take `key_road`. With `lane`, their keys may
+  // be answered on GDBus's worker thread.
+  Factory(std::shared_ptr<engine::SessionRuntime> runtime, engine::KeyRoad key_road,
+          std::shared_ptr<key_lane::KeyLane> lane = nullptr)
+      : runtime_(std::move(runtime)), key_road_(key_road), lane_(std::move(lane)) {}
 
   // CreateEngine: serves a new engine and its service at a fresh path on `connection` and gives
   // the path, or the text of the failure.
@@ -31,6 +33,7 @@ class Factory {
 
  private:
   std::shared_ptr<engine::SessionRuntime> runtime_;
+  engine::KeyRoad key_road_;
   std::shared_ptr<key_lane::KeyLane> lane_;
   // Engines made so far; numbers are never used twice, also after a failed registration.
   std::atomic<std::uint64_t> next_engine_{0};

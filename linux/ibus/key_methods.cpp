@@ -1,7 +1,6 @@
 #include "linux/ibus/key_methods.h"
 
 #include <array>
-#include <atomic>
 #include <optional>
 #include <string_view>
 
@@ -22,8 +21,6 @@ namespace {
 using desktop_core::keys::shortcut_actions::ShortcutAction;
 using linux_core::executor::Emit;
 using linux_core::runtime::ContextToken;
-
-std::atomic<KeyRoad> g_key_road{&linux_core::session::process_raw_key};
 
 // The rows of our property menu that act, by key; every other key does nothing.
 struct MenuAction {
@@ -61,10 +58,6 @@ std::vector<Emit> activate(Engine& engine, std::string_view name) {
 
 }  // namespace
 
-KeyRoad replace_key_road(KeyRoad road) {
-  return g_key_road.exchange(road != nullptr ? road : &linux_core::session::process_raw_key);
-}
-
 linux_core::session::RawKey raw_key(std::uint32_t keyval, std::uint32_t keycode,
                                     std::uint32_t state) {
   return {keyval, keycode == 0 ? 0 : keycode + 8, state};
@@ -75,7 +68,7 @@ bool handle_key(Engine& engine, const Emitter& emitter, const linux_core::sessio
   auto* core = engine.runtime().core();
   if (core == nullptr) return false;
   const auto reply = guarded(
-      [&] { return g_key_road.load()(*core, ContextToken{engine.token()}, engine.state(), key); });
+      [&] { return engine.key_road()(*core, ContextToken{engine.token()}, engine.state(), key); });
   if (!reply) return false;
   apply_reply(engine, emitter, reply->emits);
   return reply->handled;

@@ -16,23 +16,13 @@ namespace hoana::linux_ibus::engine {
 
 class Engine;
 
-// The session layer's key road as the engine calls it; replaceable so a test can watch or
-// break it.
-using KeyRoad = linux_core::executor::KeyReply (*)(linux_core::runtime::Runtime& runtime,
-                                                   linux_core::runtime::ContextToken token,
-                                                   linux_core::session::EngineState& state,
-                                                   const linux_core::session::RawKey& key);
-
-// Test seam: the road every later key takes, returning the one it replaced; nullptr restores
-// the session layer's `process_raw_key`.
-KeyRoad replace_key_road(KeyRoad road);
-
 // The daemon's key fields as the key translation reads them: its key codes are evdev codes,
 // ours are X key codes (8 more), and 0 means no code at all.
 linux_core::session::RawKey raw_key(std::uint32_t keyval, std::uint32_t keycode,
                                     std::uint32_t state);
 
-// A decoded key on the engine's session, its signals sent through `emitter`; the handled flag.
+// A decoded key on the engine's session by the engine's key road, its signals sent through
+// `emitter`; the handled flag.
 bool handle_key(Engine& engine, const Emitter& emitter, const linux_core::session::RawKey& key);
 
 // A ProcessKeyEvent body (uuu) on the engine's session: the handled flag.

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "linux/settings/banner.h"
-#include "linux/settings/jobs/active_job.h"
+#include "linux/settings/jobs/watched_job_counter.h"
 #include "linux/settings/pane.h"
 #include "linux/settings/recorder_state.h"
 #include "linux/settings/window_settings.h"
@@ -47,7 +47,7 @@ struct WindowState {
   WindowSettings settings;
   std::vector<PageRefreshers> page_refreshers;
   // The data pages' running write job and the number of the last one started.
-  std::shared_ptr<jobs::ActiveJob> active_job = std::make_shared<jobs::ActiveJob>();
+  std::shared_ptr<jobs::WatchedJobCounter> active_job = std::make_shared<jobs::WatchedJobCounter>();
   DisplayLanguage built_language = DisplayLanguage::Hanji;
   bool suppress_row_selected = false;
   Pane current_pane = Pane::General;

@@ -4,18 +4,8 @@
 #include "engine/phonetics/unicode.h"
 
 namespace hoana::desktop_core::policies::auto_space {
-namespace {
 
 namespace unicode = phonetics::unicode;
-
-bool has_white_space(std::string_view text) {
-  for (const auto item : unicode::code_points(text)) {
-    if (unicode::is_white_space(item.code_point)) return true;
-  }
-  return false;
-}
-
-}  // namespace
 
 bool should_append_space(std::string_view committed) {
   return !committed.empty() && committed.back() != '-';
@@ -23,7 +13,7 @@ bool should_append_space(std::string_view committed) {
 
 AugmentedInsert augment_insert(std::string_view text, std::string_view preceding, bool auto_space) {
   if (!auto_space || text.empty()) return {std::string(text), false};
-  if (has_white_space(text)) return {std::string(text), text == " "};
+  if (unicode::has_white_space(text)) return {std::string(text), text == " "};
   if (!should_append_space(preceding)) return {std::string(text), false};
   if (engine::phonetics::is_attaching_punctuation(text)) return {std::string(text) + " ", true};
   return {" " + std::string(text), false};

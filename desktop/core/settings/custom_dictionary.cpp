@@ -1,6 +1,6 @@
 #include "desktop/core/settings/custom_dictionary.h"
 
-#include "engine/userdata/custom/white_space.h"
+#include "engine/userdata/white_space.h"
 
 namespace hoana::desktop_core::settings::custom_dictionary {
 

@@ -32,9 +32,10 @@ struct RawCandidate {
   std::uint32_t frequency = 0;
   std::uint16_t order_key = 0;     // 0xFFFF for user words
   std::uint16_t source_flags = 0;  // after the record source test; 0 for user words
-  bool is_custom = false;
+  bool is_custom = false;          // from the user's custom dictionary
   std::uint8_t syllable_count = 1;
   std::uint8_t context_rank = ranking::context::kNeutralRank;
+  // How it matched its key: exact, partial prefix or abbreviation.
   ranking::sort_key::CandidateKind kind = ranking::sort_key::CandidateKind::Exact;
 
   ranking::sort_key::RankFacts rank_facts() const;

@@ -1,7 +1,7 @@
 #include "engine/userdata/custom/custom_dictionary_csv.h"
 
 #include "engine/text/utf8.h"
-#include "engine/userdata/custom/white_space.h"
+#include "engine/userdata/white_space.h"
 
 namespace hoana::userdata::csv {
 

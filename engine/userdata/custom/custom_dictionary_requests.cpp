@@ -8,7 +8,7 @@
 #include "engine/userdata/capped.h"
 #include "engine/userdata/custom/custom_dictionary_csv.h"
 #include "engine/userdata/custom/custom_dictionary_store.h"
-#include "engine/userdata/custom/white_space.h"
+#include "engine/userdata/white_space.h"
 
 namespace hoana::userdata::requests {
 

@@ -11,9 +11,9 @@
 #include "engine/userdata/custom/custom_dictionary_statements.h"
 #include "engine/userdata/custom/entry_text.h"
 #include "engine/userdata/custom/like_patterns.h"
-#include "engine/userdata/custom/white_space.h"
 #include "engine/userdata/table_jobs.h"
 #include "engine/userdata/transaction.h"
+#include "engine/userdata/white_space.h"
 
 namespace hoana::userdata::custom_dictionary {
 

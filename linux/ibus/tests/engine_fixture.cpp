@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "linux/core/run_key.h"
+#include "linux/core/session.h"
 #include "linux/ibus/bus_names.h"
 #include "linux/ibus/caller_gate.h"
 #include "linux/ibus/engine_operations.h"
@@ -58,7 +59,8 @@ void EngineOnBus::serve(
     for (int number = 1; number <= engines; ++number) {
       const std::string path = path_of(number);
       auto made = std::make_shared<engine::Engine>(path, session, session->take_token(),
-                                                   std::make_shared<engine::Registrations>());
+                                                   std::make_shared<engine::Registrations>(),
+                                                   &linux_core::session::process_raw_key);
       (void)object_server::register_interface(
           connection_.get(), path.c_str(), introspection::engine_info(),
           [made](GDBusMethodInvocation* invocation, const char* method, GVariant* parameters) {

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <set>
 
+#include "linux/core/session.h"
 #include "linux/ibus/engine.h"
 #include "linux/ibus/tests/bus_fixture.h"
 
@@ -312,7 +313,8 @@ namespace {
 TEST(EngineContentType, PasswordAndPinPurposesTurnThePasswordFlagOn) {
   hoana::linux_ibus::engine::Engine engine(
       kPath, std::make_shared<RecordingRuntime>(), 1,
-      std::make_shared<hoana::linux_ibus::engine::Registrations>());
+      std::make_shared<hoana::linux_ibus::engine::Registrations>(),
+      &hoana::linux_core::session::process_raw_key);
   struct Case {
     GVariant* value;
     bool accepted;

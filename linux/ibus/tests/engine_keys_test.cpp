@@ -5,13 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "linux/ibus/key_methods.h"
+#include "linux/core/session.h"
 #include "linux/ibus/tests/peer_fixture.h"
 
 namespace {
@@ -29,9 +30,6 @@ constexpr std::uint32_t kRelease = 1u << 30;
 constexpr std::uint32_t kSpace = 0x20;
 const std::string kMeal = "\xE9\xA3\x9F\xE9\xA3\xAF";  // 食飯
 
-using EngineKeys = EnginePeerTest;
-using KeyLane = EnginePeerTest;
-
 struct Seen {
   RawKey key;
   std::uint32_t capabilities = 0;
@@ -47,11 +45,29 @@ KeyReply throwing_road(Runtime&, ContextToken, EngineState&, const RawKey&) {
   throw std::runtime_error("a broken invariant");
 }
 
+// The road a RoadSwap puts in for a while; none: the session layer's.
+std::atomic<engine::KeyRoad> g_swapped{nullptr};
+
+KeyReply swappable_road(Runtime& runtime, ContextToken token, EngineState& state,
+                        const RawKey& key) {
+  const engine::KeyRoad swapped = g_swapped.load();
+  return (swapped != nullptr ? swapped : &hoana::linux_core::session::process_raw_key)(
+      runtime, token, state, key);
+}
+
 // Restores the session layer's road however the test ends.
 struct RoadSwap {
-  explicit RoadSwap(engine::KeyRoad road) { engine::replace_key_road(road); }
-  ~RoadSwap() { engine::replace_key_road(nullptr); }
+  explicit RoadSwap(engine::KeyRoad road) { g_swapped = road; }
+  ~RoadSwap() { g_swapped = nullptr; }
 };
+
+// The served engine takes the road that a RoadSwap may replace.
+class SwappableRoad : public EnginePeerTest {
+ protected:
+  SwappableRoad() { key_road_ = swappable_road; }
+};
+using EngineKeys = SwappableRoad;
+using KeyLane = SwappableRoad;
 
 // Without a callback GDBus would ask for no reply at all.
 void ignore_reply(GObject* connection, GAsyncResult* result, gpointer) {

@@ -69,8 +69,8 @@ void EnginePeerTest::serve(const std::string& values, bool lane) {
     g_object_unref(server_stream);
     auto registrations = std::make_shared<engine::Registrations>();
     if (server_) {
-      engine_ = std::make_shared<engine::Engine>(kPath, engine::adapt(runtime_),
-                                                 runtime_->take_token().value, registrations);
+      engine_ = std::make_shared<engine::Engine>(
+          kPath, engine::adapt(runtime_), runtime_->take_token().value, registrations, key_road_);
       auto id = object_server::register_interface(
           server_.get(), kPath, introspection::engine_info(),
           [served = engine_](GDBusMethodInvocation* invocation, const char* method,

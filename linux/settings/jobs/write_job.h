@@ -11,8 +11,8 @@
 #include "desktop/core/settings/job_outcome.h"
 #include "desktop/core/strings/display_language.h"
 #include "desktop/core/strings/generated.h"
-#include "linux/settings/jobs/active_job.h"
 #include "linux/settings/jobs/run_in_background.h"
+#include "linux/settings/jobs/watched_job_counter.h"
 
 namespace hoana::linux_settings::window {
 struct WindowState;
@@ -35,8 +35,9 @@ using WriteJob = std::move_only_function<JobOutcome()>;
 // What a data page's state shares with its write jobs. Main thread only.
 class WriteJobPage {
  public:
-  WriteJobPage(std::shared_ptr<ActiveJob> job_cell, std::weak_ptr<window::WindowState> owner,
-               DisplayLanguage page_language, StringKey title_if_failed)
+  WriteJobPage(std::shared_ptr<WatchedJobCounter> job_cell,
+               std::weak_ptr<window::WindowState> owner, DisplayLanguage page_language,
+               StringKey title_if_failed)
       : active_job(std::move(job_cell)),
         window(std::move(owner)),
         language(page_language),
@@ -50,7 +51,7 @@ class WriteJobPage {
   // Starts the page's list job.
   virtual void reload() = 0;
 
-  std::shared_ptr<ActiveJob> active_job;
+  std::shared_ptr<WatchedJobCounter> active_job;
   std::weak_ptr<window::WindowState> window;
   DisplayLanguage language;
   // The toast title of a job that threw.
@@ -61,7 +62,7 @@ class WriteJobPage {
 
 // What a job's completion needs; the page is held weakly.
 struct FinishContext {
-  std::shared_ptr<ActiveJob> active_job;
+  std::shared_ptr<WatchedJobCounter> active_job;
   std::weak_ptr<window::WindowState> window;
   std::weak_ptr<WriteJobPage> page;
   std::uint64_t token = 0;

@@ -11,7 +11,7 @@ window::PageRefreshers build_pages(window::Pane pane, const std::shared_ptr<Wind
                                    DisplayLanguage language,
                                    std::shared_ptr<const SettingsDocument> settings,
                                    bool user_data_ready,
-                                   std::shared_ptr<jobs::ActiveJob> active_job) {
+                                   std::shared_ptr<jobs::WatchedJobCounter> active_job) {
   PageContext context;
   context.window = window;
   context.language = language;

@@ -26,7 +26,7 @@ struct PageContext {
   // Always a concrete language.
   DisplayLanguage language = DisplayLanguage::Hanji;
   std::shared_ptr<const SettingsDocument> settings;
-  std::shared_ptr<jobs::ActiveJob> active_job;
+  std::shared_ptr<jobs::WatchedJobCounter> active_job;
   std::shared_ptr<bool> updating = std::make_shared<bool>(false);
   bool user_data_ready = false;
 };
@@ -36,7 +36,7 @@ window::PageRefreshers build_pages(window::Pane pane, const std::shared_ptr<Wind
                                    DisplayLanguage language,
                                    std::shared_ptr<const SettingsDocument> settings,
                                    bool user_data_ready,
-                                   std::shared_ptr<jobs::ActiveJob> active_job);
+                                   std::shared_ptr<jobs::WatchedJobCounter> active_job);
 
 void build_general_page(PageContext& context, AdwPreferencesPage* page);
 void build_appearance_page(PageContext& context, AdwPreferencesPage* page);

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "linux/settings/application.h"
-#include "linux/settings/jobs/active_job.h"
 #include "linux/settings/jobs/run_in_background.h"
+#include "linux/settings/jobs/watched_job_counter.h"
 #include "linux/settings/jobs/write_job.h"
 #include "linux/settings/pages/page_message.h"
 #include "linux/settings/tests/gtk_session.h"
@@ -25,8 +25,8 @@ using testing::pump_until;
 using testing::toast_texts;
 using namespace std::chrono_literals;
 
-TEST(BackgroundJobsActiveJob, OneJobAtATimeWithListenersHearingEachChange) {
-  ActiveJob cell;
+TEST(BackgroundJobsWatchedJobCounter, OneJobAtATimeWithListenersHearingEachChange) {
+  WatchedJobCounter cell;
   std::vector<std::optional<std::uint64_t>> heard;
   auto listening = cell.listen([&] { heard.push_back(cell.token()); });
 

@@ -13,15 +13,32 @@
 #include <vector>
 
 #include "desktop/core/composing/manager.h"
+#include "desktop/core/engine/bridge.h"
 #include "desktop/core/engine/dictionary_artifacts.h"
 #include "desktop/core/engine/dictionary_version.h"
 #include "desktop/core/engine/lexicon.h"
+#include "engine/dispatch/dispatch.h"
 #include "tools/dictwriter/fixture_set.h"
 
 namespace hoana::desktop_core::composing::testing {
 
 using engine::transition::Effect;
 using settings::engine_settings::EngineSettings;
+
+// The requests sent while a SpyEntry is alive, in order.
+inline std::vector<hoana::engine::Request> g_sent;
+inline std::string spy(std::string_view bytes) {
+  hoana::engine::Request request;
+  request.ParseFromArray(bytes.data(), static_cast<int>(bytes.size()));
+  g_sent.push_back(request);
+  return dispatch::process_request(bytes);
+}
+// Forwards every request to the engine and keeps it in g_sent, so a test can count and read them.
+struct SpyEntry {
+  SpyEntry() { g_sent.clear(), previous = engine::bridge::set_entry(&spy); }
+  ~SpyEntry() { engine::bridge::set_entry(previous); }
+  engine::bridge::Entry previous;
+};
 
 class RecordingExecutor final : public ComposingEffectExecutor {
  public:

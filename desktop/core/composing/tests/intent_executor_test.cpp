@@ -15,19 +15,8 @@ namespace proto = hoana::engine;
 using testing::install_fixture_dictionary;
 using testing::ManagerRig;
 
-// Forwards every request to the engine and keeps it, so a test can count and read them.
-std::vector<proto::Request> g_sent;
-std::string spy(std::string_view bytes) {
-  proto::Request request;
-  request.ParseFromArray(bytes.data(), static_cast<int>(bytes.size()));
-  g_sent.push_back(request);
-  return dispatch::process_request(bytes);
-}
-struct SpyEntry {
-  SpyEntry() { g_sent.clear(), previous = engine::bridge::set_entry(&spy); }
-  ~SpyEntry() { engine::bridge::set_entry(previous); }
-  engine::bridge::Entry previous;
-};
+using testing::g_sent;
+using testing::SpyEntry;
 
 // The front end as a list of calls.
 class RecordingSurface final : public IntentSurface {

@@ -25,20 +25,8 @@ using testing::RecordingExecutor;
 // Every test of the binary starts with nothing installed and no composition.
 [[maybe_unused]] const bool kFreshEngines = dispatch::testing::FreshEnginesForEveryTest::install();
 
-// Forwards to the engine and keeps what was sent, so a test can read the requests back.
-std::vector<proto::Request> g_sent;
-std::string spy(std::string_view bytes) {
-  proto::Request request;
-  request.ParseFromArray(bytes.data(), static_cast<int>(bytes.size()));
-  g_sent.push_back(request);
-  return dispatch::process_request(bytes);
-}
-
-struct SpyEntry {
-  SpyEntry() { g_sent.clear(), previous = engine::bridge::set_entry(&spy); }
-  ~SpyEntry() { engine::bridge::set_entry(previous); }
-  engine::bridge::Entry previous;
-};
+using testing::g_sent;
+using testing::SpyEntry;
 
 void type(ComposingManager& manager, std::string_view letters, RecordingExecutor& executor) {
   for (char c : letters) manager.append(std::string(1, c), executor);

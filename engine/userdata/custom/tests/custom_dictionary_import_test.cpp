@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/userdata/custom/custom_dictionary_store.h"
-#include "engine/userdata/custom/tests/store_fixture.h"
+#include "engine/userdata/custom/tests/custom_dictionary_store_fixture.h"
 
 namespace hoana::userdata::custom_dictionary {
 namespace {

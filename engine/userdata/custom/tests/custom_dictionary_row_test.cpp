@@ -6,7 +6,7 @@
 #include <unordered_set>
 
 #include "engine/userdata/custom/like_patterns.h"
-#include "engine/userdata/custom/white_space.h"
+#include "engine/userdata/white_space.h"
 
 namespace hoana::userdata::custom_dictionary {
 namespace {

@@ -8,7 +8,7 @@
 #include "engine/phonetics/custom_search.h"
 #include "engine/userdata/custom/custom_dictionary_sql.h"
 #include "engine/userdata/custom/like_patterns.h"
-#include "engine/userdata/custom/tests/store_fixture.h"
+#include "engine/userdata/custom/tests/custom_dictionary_store_fixture.h"
 #include "engine/userdata/table_jobs.h"
 
 namespace hoana::userdata::custom_dictionary {

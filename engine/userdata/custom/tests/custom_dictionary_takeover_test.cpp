@@ -8,7 +8,7 @@
 #include "engine/log/log.h"
 #include "engine/phonetics/custom_search.h"
 #include "engine/userdata/custom/custom_dictionary_store.h"
-#include "engine/userdata/custom/tests/store_fixture.h"
+#include "engine/userdata/custom/tests/custom_dictionary_store_fixture.h"
 #include "engine/userdata/schema_probes.h"
 #include "engine/userdata/snapshot.h"
 

@@ -34,7 +34,7 @@ struct WordDialog {
   std::shared_ptr<void> job_listener;
 };
 
-void update_save(const WordDialog& word, const jobs::ActiveJob& active_job) {
+void update_save(const WordDialog& word, const jobs::WatchedJobCounter& active_job) {
   adw_message_dialog_set_response_enabled(
       ADW_MESSAGE_DIALOG(word.dialog), "save",
       save_allowed(gtk_editable_get_text(GTK_EDITABLE(word.roman)), active_job.busy()));
@@ -88,17 +88,18 @@ void open_word_dialog(const std::shared_ptr<PageState>& state, CustomDictionaryE
   adw_message_dialog_set_close_response(message, "cancel");
 
   auto* word = new WordDialog{state, dialog, roman, hanji, entry.id(), nullptr};
-  const std::shared_ptr<jobs::ActiveJob> active_job = state->active_job;
+  const std::shared_ptr<jobs::WatchedJobCounter> active_job = state->active_job;
   update_save(*word, *active_job);
   // A save asked for while another write runs would be dropped with the typed word: Save waits
   // until the window's job ends.
   word->job_listener =
-      active_job->listen([word, weak_job = std::weak_ptr<jobs::ActiveJob>(active_job)] {
+      active_job->listen([word, weak_job = std::weak_ptr<jobs::WatchedJobCounter>(active_job)] {
         if (auto job = weak_job.lock()) update_save(*word, *job);
       });
-  signals::on(roman, "changed", [word, weak_job = std::weak_ptr<jobs::ActiveJob>(active_job)] {
-    if (auto job = weak_job.lock()) update_save(*word, *job);
-  });
+  signals::on(roman, "changed",
+              [word, weak_job = std::weak_ptr<jobs::WatchedJobCounter>(active_job)] {
+                if (auto job = weak_job.lock()) update_save(*word, *job);
+              });
   g_signal_connect_data(
       dialog, "response", G_CALLBACK(on_response), word,
       [](gpointer data, GClosure*) { delete static_cast<WordDialog*>(data); }, GConnectFlags{});

@@ -1,6 +1,6 @@
 #include "linux/settings/pages/custom_dictionary/word_rules.h"
 
-#include "engine/userdata/custom/white_space.h"
+#include "engine/userdata/white_space.h"
 
 namespace hoana::linux_settings::pages::custom_dictionary {
 

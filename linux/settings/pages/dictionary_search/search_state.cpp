@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "desktop/core/strings/string_resolver.h"
-#include "engine/userdata/custom/white_space.h"
+#include "engine/userdata/white_space.h"
 
 namespace hoana::linux_settings::pages::dictionary_search {
 namespace {

@@ -138,8 +138,8 @@ void edit_count(const std::shared_ptr<PageState>& state, const LearningRecord& r
   adw_message_dialog_set_close_response(ADW_MESSAGE_DIALOG(dialog), "cancel");
 
   auto* held = new EditDialog{record, state, spin, nullptr};
-  const std::shared_ptr<jobs::ActiveJob> active_job = state->active_job;
-  auto follow = [dialog, active = std::weak_ptr<jobs::ActiveJob>(active_job)] {
+  const std::shared_ptr<jobs::WatchedJobCounter> active_job = state->active_job;
+  auto follow = [dialog, active = std::weak_ptr<jobs::WatchedJobCounter>(active_job)] {
     if (auto cell = active.lock()) {
       adw_message_dialog_set_response_enabled(ADW_MESSAGE_DIALOG(dialog), kSave, !cell->busy());
     }

@@ -1,31 +1,31 @@
-#include "linux/settings/jobs/active_job.h"
+#include "linux/settings/jobs/watched_job_counter.h"
 
 #include <algorithm>
 #include <utility>
 
 namespace hoana::linux_settings::jobs {
 
-std::optional<std::uint64_t> ActiveJob::begin() {
+std::optional<std::uint64_t> WatchedJobCounter::begin() {
   if (token_) return std::nullopt;
   token_ = ++counter_;
   notify();
   return token_;
 }
 
-void ActiveJob::end(std::uint64_t token) {
+void WatchedJobCounter::end(std::uint64_t token) {
   if (token_ != token) return;
   token_.reset();
   notify();
 }
 
-std::shared_ptr<void> ActiveJob::listen(Listener listener) {
+std::shared_ptr<void> WatchedJobCounter::listen(Listener listener) {
   auto held = std::make_shared<Listener>(std::move(listener));
   std::erase_if(listeners_, [](const auto& weak) { return weak.expired(); });
   listeners_.push_back(held);
   return held;
 }
 
-void ActiveJob::notify() {
+void WatchedJobCounter::notify() {
   // A listener may add or drop listeners; it runs on a copy of the list.
   std::vector<std::shared_ptr<Listener>> live;
   for (const auto& weak : listeners_) {

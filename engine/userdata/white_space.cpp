@@ -1,4 +1,4 @@
-#include "engine/userdata/custom/white_space.h"
+#include "engine/userdata/white_space.h"
 
 #include "engine/phonetics/unicode.h"
 

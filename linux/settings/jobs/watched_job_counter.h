@@ -1,5 +1,5 @@
-// The write job that runs in the window, one for all data pages, so that two writes never
-// overlap. Listeners hear every change: a dialog's Save follows it.
+// The window's count of data-page write jobs and the one running now, one for all data pages,
+// so that two writes never overlap. Listeners hear every change: a dialog's Save follows it.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +10,7 @@
 
 namespace hoana::linux_settings::jobs {
 
-class ActiveJob {
+class WatchedJobCounter {
  public:
   using Listener = std::function<void()>;
 

@@ -1,5 +1,6 @@
 // A custom dictionary store over a file in a private temporary directory, and a side
-// connection to look at the file as another process would.
+// connection to look at the file as another process would (the store tests' shared SQL
+// helpers, on this store's file).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "engine/phonetics/custom_search.h"
 #include "engine/userdata/custom/custom_dictionary_store.h"
 #include "engine/userdata/sqlite.h"
+#include "engine/userdata/tests/store_fixture.h"
 
 namespace hoana::userdata::custom_dictionary::testing {
 
@@ -37,19 +39,9 @@ class StoreTest : public ::testing::Test {
     return store;
   }
 
-  sqlite::Connection side() const {
-    sqlite::Connection connection =
-        sqlite::Connection::open(file(), sqlite::OpenMode::ReadWriteCreate).value();
-    (void)connection.set_busy_timeout(5000);
-    return connection;
-  }
+  sqlite::Connection side() const { return userdata::testing::connect(file()); }
 
-  std::int64_t query(std::string_view sql) const {
-    sqlite::Connection connection = side();
-    auto value = sqlite::query_integer(connection, sql);
-    EXPECT_TRUE(value.has_value()) << sql << ": " << (value ? "" : value.error().message);
-    return value.value_or(-1);
-  }
+  std::int64_t query(std::string_view sql) const { return userdata::testing::query(file(), sql); }
 
   // Entries that have no search key at all: a torn write would leave some.
   std::int64_t entries_without_keys() const {

@@ -1,5 +1,5 @@
 // Trimming by the Unicode White_Space property, the rule for user-entered readings, words and
-// CSV fields.
+// CSV fields wherever they are read: the stores, the desktop's word checks, the settings pages.
 #pragma once
 
 #include <string_view>
