@@ -63,9 +63,11 @@ class UserFrequencyStore {
  private:
   database::UserDataDatabase database_;
   capacity::LearningCapacity capacity_;
-  // The rows of each word asked for, none for a word without rows.
+  // Every word's rows, or, in a table of more words than its capacity lets it hold between two
+  // prunings, the rows of each word asked for, none for a word without rows.
   std::shared_ptr<database::KeptReads<std::vector<FrequencyRow>>> kept_ =
-      std::make_shared<database::KeptReads<std::vector<FrequencyRow>>>(4096);
+      std::make_shared<database::KeptReads<std::vector<FrequencyRow>>>(
+          4096, capacity_.limits().maximum + capacity_.limits().interval);
 };
 
 }  // namespace hoana::userdata::frequency
