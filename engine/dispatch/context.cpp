@@ -32,7 +32,13 @@ std::optional<nextword::api::ContextWord> context_word(
 
 ranking::context::ContextRanks bundled_ranks(
     const std::optional<nextword::api::ContextWord>& word) {
-  if (!word) return {};
+  return *shared_bundled_ranks(word);
+}
+
+std::shared_ptr<const ranking::context::ContextRanks> shared_bundled_ranks(
+    const std::optional<nextword::api::ContextWord>& word) {
+  const auto none = [] { return std::make_shared<const ranking::context::ContextRanks>(); };
+  if (!word) return none();
   auto ranks = lexicon::handle::with_state([&](const lexicon::handle::EngineState& state) {
     return composing::kept::continuation_ranks(
         state.install_serial, word->word, word->reading, [&] {
@@ -48,7 +54,7 @@ ranking::context::ContextRanks bundled_ranks(
   if (!ranks) {
     log::debug("dispatch::context", "assoc.bundled_lookup_skipped", "error",
                ranks.error().describe());
-    return {};
+    return none();
   }
   return std::move(*ranks);
 }

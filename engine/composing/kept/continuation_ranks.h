@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string_view>
 
 #include "engine/ranking/context.h"
@@ -11,9 +12,8 @@
 namespace hoana::composing::kept {
 
 // The ranks make() gives for (word, reading) under the installed set of install_serial, made
-// again only when the word, its reading or the set changed since the last call. The reference
-// holds until the next call on this thread.
-const ranking::context::ContextRanks& continuation_ranks(
+// again only when the word, its reading or the set changed since the last call.
+std::shared_ptr<const ranking::context::ContextRanks> continuation_ranks(
     std::uint64_t install_serial, std::string_view word, std::string_view reading,
     const std::function<ranking::context::ContextRanks()>& make);
 
