@@ -45,20 +45,23 @@ sqlite::Result<std::vector<std::vector<FrequencyRow>>> seek_rows(sqlite::Connect
 
 using Kept = database::KeptReads<std::vector<FrequencyRow>>;
 
-// Every word's rows, each word's in the order seek_rows gives them.
-sqlite::Result<Kept::Values> every_word_rows(sqlite::Connection& reader) {
-  static const std::string kAll = std::string(kColumns) + " ORDER BY word, tl";
+// Every word's rows, each word's in the order seek_rows gives them; none when the table holds
+// more than kMostWholeWords rows, of which no more are read.
+sqlite::Result<std::optional<Kept::Values>> every_word_rows(sqlite::Connection& reader) {
+  static const std::string kAll =
+      std::string(kColumns) + " ORDER BY word, tl LIMIT " + std::to_string(kMostWholeWords + 1);
   auto statement = reader.cached(kAll);
   if (!statement) return std::unexpected(statement.error());
   auto rows = database::collect_rows(**statement, decode_row);
   if (!rows) return std::unexpected(rows.error());
+  if (rows->size() > kMostWholeWords) return std::nullopt;
   Kept::Values by_word;
   for (FrequencyRow& row : *rows) {
     auto at = by_word.find(row.word);
     if (at == by_word.end()) at = by_word.emplace(row.word, std::vector<FrequencyRow>{}).first;
     at->second.push_back(std::move(row));
   }
-  return by_word;
+  return std::optional(std::move(by_word));
 }
 
 // The rows of each word of one chunk once, in the order the chunk's IN-list read gives them:

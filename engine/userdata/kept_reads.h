@@ -48,17 +48,18 @@ class KeptReads {
     }
     // True when the kept answers are the whole table's: a question without one has no rows.
     bool whole() const { return lock_ && owner_.whole_; }
-    // True when keep_all() may be worth a read: not yet whole, and not found too big for it at
-    // this stamp.
+    // True when keep_all() may be worth a read: not yet whole, and the table not found too big
+    // for it once.
     bool may_keep_all() const { return lock_ && stamp_ && !owner_.whole_ && !owner_.too_big_; }
     // Keeps every answer of the table, read in this pass; can_keep() must hold. A table of more
-    // answers than the whole may hold is not kept, nor read again at this stamp.
-    void keep_all(Values all) {
-      if (all.size() > owner_.most_whole_) {
+    // answers than the whole may hold (or none, when the read stopped early) is not kept, nor
+    // read whole again: it reads question by question from then on.
+    void keep_all(std::optional<Values> all) {
+      if (!all || all->size() > owner_.most_whole_) {
         owner_.too_big_ = true;
         return;
       }
-      owner_.values_ = std::move(all);
+      owner_.values_ = std::move(*all);
       owner_.whole_ = true;
     }
     // Makes room for `count` more answers; pointers from find() do not outlive this call.
@@ -84,7 +85,6 @@ class KeptReads {
         return;
       }
       owner_.forget();
-      owner_.too_big_ = false;
       owner_.stamp_ = stamp_;
     }
     KeptReads& owner_;
@@ -139,7 +139,7 @@ class KeptReads {
   int writing_ = 0;
   // values_ holds every answer of the table at stamp_.
   bool whole_ = false;
-  // The table at stamp_ has more answers than most_whole_.
+  // The table once had more answers than most_whole_: tables rarely shrink.
   bool too_big_ = false;
 };
 

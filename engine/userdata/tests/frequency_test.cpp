@@ -105,19 +105,21 @@ TEST_F(FrequencyStoreTest, KeptRowsOfUnknownWordsComeAsTheListReadsRows) {
 }
 
 // A table kept whole answers a word it lacks with no rows, also after the store's own writes;
-// one of more words than its capacity lets it keep whole answers word by word. Both as read.
+// one of more words than it keeps whole answers word by word. Both as read.
 TEST_F(FrequencyStoreTest, WholeAndWordByWordKeptRowsAnswerAlike) {
   struct Case {
     const char* name;
-    capacity::CapacityLimits limits;
+    std::size_t others;
   };
-  const Case cases[] = {{"whole", capacity::LearningCapacity::frequency()},
-                        {"word by word", {"user_frequency", 1, 0, 2}}};
+  const Case cases[] = {{"whole", 0}, {"word by word", kMostWholeWords}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     lexicon::testing::TempDir dir;
-    UserFrequencyStore store(dir / "user_frequency.db", JournalMode::Wal, c.limits);
+    UserFrequencyStore store(dir / "user_frequency.db", JournalMode::Wal);
     store.database().open_blocking();
+    std::vector<FrequencyEntry> others;
+    for (std::size_t i = 0; i < c.others; ++i) others.push_back({"o" + std::to_string(i), "", 1});
+    ASSERT_TRUE(store.import_merge(std::move(others)));
     for (const char* word : {"w0", "w1", "w2", "w3", "w4"}) store.record(word, "a");
     store.database().wait_for_queued_writes();
     const auto words = [&](std::vector<std::string> asked) {
