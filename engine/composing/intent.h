@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -48,7 +49,8 @@ struct FetchAtPos {
   std::uint32_t enabled_sources_bitmask = 0xFFFFFFFF;
   bool literal_roman_candidate_disabled = false;
   UserRows user_rows;
-  ranking::context::ContextRanks context;
+  // Shared by the queries of one key; none stands for no context.
+  std::shared_ptr<const ranking::context::ContextRanks> context;
 };
 struct CommitContinuous {
   std::string canonical_text;

@@ -139,7 +139,7 @@ engine::ComposingResponse query(const api::Intent& intent, const api::Engine& en
       .mode = mode,
       .enabled_sources = fetch->enabled_sources_bitmask,
       .frequency = fetch->user_rows.frequency,
-      .context = fetch->context,
+      .context = fetch->context ? *fetch->context : ranking::context::ContextRanks::empty(),
       .now_ms = fetch->now_ms,
       .custom = fetch->user_rows.custom,
       .learned = learned,

@@ -107,6 +107,14 @@ std::expected<api::Intent, ComposingError> decode_intent(const engine::Composing
 
 api::Intent fetch_at_pos_intent(const engine::FetchAtPos& message, api::UserRows user_rows,
                                 ranking::context::ContextRanks context) {
+  return fetch_at_pos_intent_sharing(
+      message, std::move(user_rows),
+      std::make_shared<const ranking::context::ContextRanks>(std::move(context)));
+}
+
+api::Intent fetch_at_pos_intent_sharing(
+    const engine::FetchAtPos& message, api::UserRows user_rows,
+    std::shared_ptr<const ranking::context::ContextRanks> context) {
   intent::FetchAtPos out;
   out.now_ms = static_cast<std::uint64_t>(message.now_ms());
   out.enabled_sources_bitmask = enabled_sources(message);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <expected>
+#include <memory>
 
 #include "engine/composing/engine.h"
 #include "engine/composing/error.h"
@@ -28,6 +29,10 @@ std::expected<api::Intent, ComposingError> decode_intent(const engine::Composing
 // gathered.
 api::Intent fetch_at_pos_intent(const engine::FetchAtPos& message, api::UserRows user_rows,
                                 ranking::context::ContextRanks context);
+// The same with context ranks that other queries share.
+api::Intent fetch_at_pos_intent_sharing(
+    const engine::FetchAtPos& message, api::UserRows user_rows,
+    std::shared_ptr<const ranking::context::ContextRanks> context);
 
 // The read-only answer of a FetchAtPos over a copy of the composition: its preedit and its
 // candidate list. Any other intent is a fault of the caller and throws std::logic_error.

@@ -37,24 +37,24 @@ engine::ComposingResponse answer(const engine::FetchAtPos& message,
   namespace with_stores = user_data::with_stores;
   const composing::handle::PendingSnapshot snapshot = composition.pending_snapshot(config);
   const auto word = context::context_word(snapshot, static_cast<std::uint64_t>(message.now_ms()));
-  ranking::context::ContextRanks ranks = context::bundled_ranks(word);
+  std::shared_ptr<const ranking::context::ContextRanks> ranks = context::shared_bundled_ranks(word);
   if (!stores) {
     return composing::requests::query(
-        composing::requests::fetch_at_pos_intent(message, {}, std::move(ranks)), composition,
-        config);
+        composing::requests::fetch_at_pos_intent_sharing(message, {}, std::move(ranks)),
+        composition, config);
   }
   if (word) with_stores::insert_user_following(ranks, *stores, *word);
   composing::api::UserRows rows = with_stores::user_rows(
       *stores, snapshot.pending, config.input_mode(), message.custom_dictionary_disabled());
 
   engine::ComposingResponse first = composing::requests::query(
-      composing::requests::fetch_at_pos_intent(message, rows, ranks), composition, config);
+      composing::requests::fetch_at_pos_intent_sharing(message, rows, ranks), composition, config);
   if (!first.has_continuous() || first.continuous().candidates().empty()) return first;
   const std::vector<std::string> words = listed_words(first);
   rows.frequency = with_stores::frequencies_for(*stores, words);
   if (rows.frequency.by_display.empty()) return first;
   return composing::requests::query(
-      composing::requests::fetch_at_pos_intent(message, std::move(rows), std::move(ranks)),
+      composing::requests::fetch_at_pos_intent_sharing(message, std::move(rows), std::move(ranks)),
       composition, config);
 }
 

@@ -4,7 +4,9 @@
 #include <limits>
 #include <type_traits>
 
+#include "engine/composing/kept/continuation_ranks.h"
 #include "engine/lexicon/api.h"
+#include "engine/lexicon/handle.h"
 #include "engine/log/log.h"
 #include "engine/nextword/handle.h"
 
@@ -30,13 +32,31 @@ std::optional<nextword::api::ContextWord> context_word(
 
 ranking::context::ContextRanks bundled_ranks(
     const std::optional<nextword::api::ContextWord>& word) {
-  ranking::context::ContextRanks ranks;
-  if (!word) return ranks;
-  for (auto& hit : bundled_continuations(word->word, word->reading, kContextRowLimit,
-                                         std::numeric_limits<std::uint32_t>::max())) {
-    ranks.insert(std::move(hit.associated_word), std::move(hit.reading), kContinuationRank);
+  return *shared_bundled_ranks(word);
+}
+
+std::shared_ptr<const ranking::context::ContextRanks> shared_bundled_ranks(
+    const std::optional<nextword::api::ContextWord>& word) {
+  const auto none = [] { return std::make_shared<const ranking::context::ContextRanks>(); };
+  if (!word) return none();
+  auto ranks = lexicon::handle::with_state([&](const lexicon::handle::EngineState& state) {
+    return composing::kept::continuation_ranks(
+        state.install_serial, word->word, word->reading, [&] {
+          ranking::context::ContextRanks made;
+          for (auto& hit : lexicon::search::lookup_associations(
+                   state.associations, word->word, word->reading, kContextRowLimit,
+                   std::numeric_limits<std::uint32_t>::max())) {
+            made.insert(std::move(hit.associated_word), std::move(hit.reading), kContinuationRank);
+          }
+          return made;
+        });
+  });
+  if (!ranks) {
+    log::debug("dispatch::context", "assoc.bundled_lookup_skipped", "error",
+               ranks.error().describe());
+    return none();
   }
-  return ranks;
+  return std::move(*ranks);
 }
 
 std::vector<lexicon::search::AssociationHit> bundled_continuations(std::string_view word,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,9 @@ std::optional<nextword::api::ContextWord> context_word(
 
 // The continuations of the word (every source) at rank 1; empty without a word.
 ranking::context::ContextRanks bundled_ranks(const std::optional<nextword::api::ContextWord>& word);
+// The same ranks, shared with the next key's while the word stays; never null.
+std::shared_ptr<const ranking::context::ContextRanks> shared_bundled_ranks(
+    const std::optional<nextword::api::ContextWord>& word);
 
 // The dictionary's continuations of the word; none when no dictionary (or no association
 // file) is installed. The limit is clamped to the lexicon's 32-bit one.

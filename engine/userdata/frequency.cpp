@@ -45,6 +45,25 @@ sqlite::Result<std::vector<std::vector<FrequencyRow>>> seek_rows(sqlite::Connect
 
 using Kept = database::KeptReads<std::vector<FrequencyRow>>;
 
+// Every word's rows, each word's in the order seek_rows gives them; none when the table holds
+// more than kMostWholeWords rows, of which no more are read.
+sqlite::Result<std::optional<Kept::Values>> every_word_rows(sqlite::Connection& reader) {
+  static const std::string kAll =
+      std::string(kColumns) + " ORDER BY word, tl LIMIT " + std::to_string(kMostWholeWords + 1);
+  auto statement = reader.cached(kAll);
+  if (!statement) return std::unexpected(statement.error());
+  auto rows = database::collect_rows(**statement, decode_row);
+  if (!rows) return std::unexpected(rows.error());
+  if (rows->size() > kMostWholeWords) return std::nullopt;
+  Kept::Values by_word;
+  for (FrequencyRow& row : *rows) {
+    auto at = by_word.find(row.word);
+    if (at == by_word.end()) at = by_word.emplace(row.word, std::vector<FrequencyRow>{}).first;
+    at->second.push_back(std::move(row));
+  }
+  return std::optional(std::move(by_word));
+}
+
 // The rows of each word of one chunk once, in the order the chunk's IN-list read gives them:
 // kept ones from the pass, the others read and then kept, a word without rows as none.
 sqlite::Result<std::vector<FrequencyRow>> chunk_rows(sqlite::Connection& reader, Kept::Pass& kept,
@@ -56,7 +75,7 @@ sqlite::Result<std::vector<FrequencyRow>> chunk_rows(sqlite::Connection& reader,
     if (!asked.insert(word).second) continue;
     if (const auto* known = kept.find(word)) {
       rows.insert(rows.end(), known->begin(), known->end());
-    } else {
+    } else if (!kept.whole()) {
       unknown.push_back(word);
     }
   }
@@ -85,7 +104,8 @@ std::function<void(Kept::Values&)> renewed_rows(sqlite::Connection& writer, std:
   if (pruned) return [](Kept::Values& values) { values.clear(); };
   std::vector<std::string> words{word};
   auto read = seek_rows(writer, words);
-  if (!read) return [word = std::move(word)](Kept::Values& values) { values.erase(word); };
+  // Unread, the word's rows are unknown: nothing kept can stand for the whole table then.
+  if (!read) return [](Kept::Values& values) { values.clear(); };
   return [word = std::move(word), rows = std::move(read->front())](Kept::Values& values) {
     values.insert_or_assign(word, rows);
   };
@@ -127,6 +147,11 @@ std::optional<std::vector<FrequencyRow>> UserFrequencyStore::rows_for_words(
   return database_.try_read(
       [&](sqlite::Connection& reader) -> sqlite::Result<std::vector<FrequencyRow>> {
         Kept::Pass kept = kept_->begin(reader);
+        // The whole table once a stamp, so that a word never listed before reads nothing.
+        if (kept.may_keep_all()) {
+          auto all = sqlite::in_read_transaction(reader, [&] { return every_word_rows(reader); });
+          if (all && kept.can_keep(reader)) kept.keep_all(std::move(*all));
+        }
         std::vector<FrequencyRow> rows;
         for (std::size_t start = 0; start < words.size(); start += kChunk) {
           auto chunk = chunk_rows(reader, kept,

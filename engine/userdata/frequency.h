@@ -1,6 +1,7 @@
 // How often the user committed each word under each reading, in "user_frequency.db".
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -39,6 +40,11 @@ sqlite::Result<> apply_schema(sqlite::Connection& connection);
 // Columns word, tl, count, last_used in milliseconds; a NULL time reads as 0.
 sqlite::Result<FrequencyRow> decode_row(const sqlite::Statement& row);
 
+// The most rows read whole: the table is read again after every commit the worker cannot hand
+// over (its grouped commits among them), which must cost no more than the words a key lists
+// would.
+inline constexpr std::size_t kMostWholeWords = 512;
+
 class UserFrequencyStore {
  public:
   UserFrequencyStore(std::filesystem::path path, database::JournalMode journal,
@@ -63,9 +69,10 @@ class UserFrequencyStore {
  private:
   database::UserDataDatabase database_;
   capacity::LearningCapacity capacity_;
-  // The rows of each word asked for, none for a word without rows.
+  // Every word's rows, or, once the table held more than kMostWholeWords rows, the rows of each
+  // word asked for, none for a word without rows.
   std::shared_ptr<database::KeptReads<std::vector<FrequencyRow>>> kept_ =
-      std::make_shared<database::KeptReads<std::vector<FrequencyRow>>>(4096);
+      std::make_shared<database::KeptReads<std::vector<FrequencyRow>>>(4096, kMostWholeWords);
 };
 
 }  // namespace hoana::userdata::frequency

@@ -26,7 +26,10 @@ class KeptReads {
  public:
   using Values = hoana::text::TextMap<V>;
 
-  explicit KeptReads(std::size_t most) : most_(most) {}
+  // Keeps answers to at most `most` questions, or, for a reader that keeps the whole table
+  // (keep_all), at most `most_whole` answers.
+  explicit KeptReads(std::size_t most, std::size_t most_whole = 0)
+      : most_(most), most_whole_(most_whole) {}
 
   // The reader's side, under the reader's lock: a pass that sees the answers kept for the file
   // as it is now, or nothing kept when the worker is busy updating them or the file has no
@@ -43,9 +46,25 @@ class KeptReads {
     bool can_keep(sqlite::Connection& reader) const {
       return lock_ && stamp_ && reader.commit_stamp() == stamp_;
     }
+    // True when the kept answers are the whole table's: a question without one has no rows.
+    bool whole() const { return lock_ && owner_.whole_; }
+    // True when keep_all() may be worth a read: not yet whole, and the table not found too big
+    // for it once.
+    bool may_keep_all() const { return lock_ && stamp_ && !owner_.whole_ && !owner_.too_big_; }
+    // Keeps every answer of the table, read in this pass; can_keep() must hold. A table of more
+    // answers than the whole may hold (or none, when the read stopped early) is not kept, nor
+    // read whole again: it reads question by question from then on.
+    void keep_all(std::optional<Values> all) {
+      if (!all || all->size() > owner_.most_whole_) {
+        owner_.too_big_ = true;
+        return;
+      }
+      owner_.values_ = std::move(*all);
+      owner_.whole_ = true;
+    }
     // Makes room for `count` more answers; pointers from find() do not outlive this call.
     void reserve_room(std::size_t count) {
-      if (owner_.values_.size() + count > owner_.most_) owner_.values_.clear();
+      if (owner_.values_.size() + count > owner_.most()) owner_.forget();
     }
     void keep(std::string key, V value) {
       reserve_room(1);
@@ -65,7 +84,7 @@ class KeptReads {
         lock_.unlock();
         return;
       }
-      owner_.values_.clear();
+      owner_.forget();
       owner_.stamp_ = stamp_;
     }
     KeptReads& owner_;
@@ -93,23 +112,35 @@ class KeptReads {
   }
   // Given the stamps before and after, when its commit alone took the file from the one to the
   // other, `update` brings the kept answers along. Kept answers of another stamp are left to the
-  // reader's next pass to drop.
+  // reader's next pass to drop. An update that leaves nothing kept leaves a whole table to be
+  // read again.
   void end_write(const std::optional<std::pair<sqlite::CommitStamp, sqlite::CommitStamp>>& stamps,
                  const std::function<void(Values&)>& update) {
     std::lock_guard lock(mutex_);
     --writing_;
     if (!stamps || stamp_ != stamps->first) return;
     if (update) update(values_);
-    if (values_.size() > most_) values_.clear();
+    if (values_.size() > most() || values_.empty()) forget();
     stamp_ = stamps->second;
   }
 
  private:
+  std::size_t most() const { return whole_ ? most_whole_ : most_; }
+  void forget() {
+    values_.clear();
+    whole_ = false;
+  }
+
   std::size_t most_;
+  std::size_t most_whole_;
   std::mutex mutex_;
   std::optional<sqlite::CommitStamp> stamp_;
   Values values_;
   int writing_ = 0;
+  // values_ holds every answer of the table at stamp_.
+  bool whole_ = false;
+  // The table once had more answers than most_whole_: tables rarely shrink.
+  bool too_big_ = false;
 };
 
 // A key of several texts; a NUL cannot end one part early, as each is length-prefixed.

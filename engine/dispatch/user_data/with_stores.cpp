@@ -27,14 +27,32 @@ composing::api::UserRows user_rows(userdata::stores::UserDataStores& stores,
   return rows;
 }
 
+namespace {
+
+void insert_rows(ranking::context::ContextRanks& ranks,
+                 std::vector<userdata::association::FollowingRow> rows) {
+  for (auto& row : rows) {
+    ranks.insert(std::move(row.next_word), std::move(row.next_tl), context::kUserFollowingRank);
+  }
+}
+
+}  // namespace
+
 void insert_user_following(ranking::context::ContextRanks& ranks,
                            userdata::stores::UserDataStores& stores,
                            const nextword::api::ContextWord& word) {
   auto following = stores.association->rows_following(word.word, word.reading, kFollowingRowLimit);
-  if (!following) return;
-  for (auto& row : *following) {
-    ranks.insert(std::move(row.next_word), std::move(row.next_tl), context::kUserFollowingRank);
-  }
+  if (following) insert_rows(ranks, std::move(*following));
+}
+
+void insert_user_following(std::shared_ptr<const ranking::context::ContextRanks>& ranks,
+                           userdata::stores::UserDataStores& stores,
+                           const nextword::api::ContextWord& word) {
+  auto following = stores.association->rows_following(word.word, word.reading, kFollowingRowLimit);
+  if (!following || following->empty()) return;
+  auto own = std::make_shared<ranking::context::ContextRanks>(*ranks);
+  insert_rows(*own, std::move(*following));
+  ranks = std::move(own);
 }
 
 ranking::score::FrequencyMap frequencies_for(userdata::stores::UserDataStores& stores,

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -31,6 +32,10 @@ composing::api::UserRows user_rows(userdata::stores::UserDataStores& stores,
 
 // The words the user committed after the context word, at rank 0.
 void insert_user_following(ranking::context::ContextRanks& ranks,
+                           userdata::stores::UserDataStores& stores,
+                           const nextword::api::ContextWord& word);
+// The same into shared ranks, which are copied only when the user committed words after it.
+void insert_user_following(std::shared_ptr<const ranking::context::ContextRanks>& ranks,
                            userdata::stores::UserDataStores& stores,
                            const nextword::api::ContextWord& word);
 

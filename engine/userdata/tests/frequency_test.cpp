@@ -104,6 +104,40 @@ TEST_F(FrequencyStoreTest, KeptRowsOfUnknownWordsComeAsTheListReadsRows) {
   EXPECT_EQ(listed(*kept), listed(*read));
 }
 
+// A table kept whole answers a word it lacks with no rows, also after the store's own writes;
+// one of more words than it keeps whole answers word by word. Both as read.
+TEST_F(FrequencyStoreTest, WholeAndWordByWordKeptRowsAnswerAlike) {
+  struct Case {
+    const char* name;
+    std::size_t others;
+  };
+  const Case cases[] = {{"whole", 0}, {"word by word", kMostWholeWords}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    lexicon::testing::TempDir dir;
+    UserFrequencyStore store(dir / "user_frequency.db", JournalMode::Wal);
+    store.database().open_blocking();
+    std::vector<FrequencyEntry> others;
+    for (std::size_t i = 0; i < c.others; ++i) others.push_back({"o" + std::to_string(i), "", 1});
+    ASSERT_TRUE(store.import_merge(std::move(others)));
+    for (const char* word : {"w0", "w1", "w2", "w3", "w4"}) store.record(word, "a");
+    store.database().wait_for_queued_writes();
+    const auto words = [&](std::vector<std::string> asked) {
+      std::vector<std::string> out;
+      for (const FrequencyRow& row :
+           store.rows_for_words(asked).value_or(std::vector<FrequencyRow>{})) {
+        out.push_back(row.word + "/" + row.tl + "/" + std::to_string(row.count));
+      }
+      return out;
+    };
+    EXPECT_EQ(words({"w4", "none", "w0"}), (std::vector<std::string>{"w0/a/1", "w4/a/1"}));
+    store.record("w4", "a");
+    store.record("new", "b");
+    store.database().wait_for_queued_writes();
+    EXPECT_EQ(words({"new", "w4", "none"}), (std::vector<std::string>{"new/b/1", "w4/a/2"}));
+  }
+}
+
 TEST_F(FrequencyStoreTest, ImportMergesByMaximumAndSkipsEmptyWords) {
   UserFrequencyStore& store = open_store();
   for (int n = 0; n < 5; ++n) store.record("X", "a");
