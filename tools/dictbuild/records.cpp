@@ -4,6 +4,7 @@
 #include <bit>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -11,6 +12,7 @@
 #include "engine/phonetics/api.h"
 #include "engine/phonetics/syllable.h"
 #include "tools/dictbuild/faces.h"
+#include "tools/dictbuild/walk_model.h"
 
 namespace hoana::dictbuild {
 
@@ -207,14 +209,38 @@ void add_dev_records(std::vector<BuildRecord>& records, std::vector<BuildRecord>
   }
 }
 
-void add_phrase_records(std::vector<BuildRecord>& records, std::span<const PhraseCandidate> phrases,
-                        std::uint32_t min_count) {
-  const auto known = records_by_text_and_reading(records);
+namespace {
+
+SourceEntry phrase_entry() {
   SourceEntry as_entry;
   as_entry.source = SourceCode::dev;
   as_entry.type = EntryType::CorpusPhrase;
   as_entry.file = SourceFile::CorpusHanji;
-  const std::uint16_t penalty = entry_penalty(as_entry);
+  return as_entry;
+}
+
+// The record of a phrase, none when a syllable is not valid or a text too long.
+std::optional<BuildRecord> phrase_record(const PhraseCandidate& p, std::uint16_t penalty) {
+  const std::string reading = neutral_tone_as_hyphens(p.reading);
+  if (!all_syllables_valid(reading)) return std::nullopt;
+  BuildRecord r;
+  r.hanji = p.hanji;
+  r.roman = phonetics::api::tone_digits_to_marks(reading);
+  // Long words in a row may pass what a record holds; a word never does in the sources.
+  if (r.hanji.size() > kMaxRecordText || r.roman.size() > kMaxRecordText) return std::nullopt;
+  r.source_mask = static_cast<std::uint16_t>(SourceCode::dev);
+  r.type = EntryType::CorpusPhrase;
+  r.penalty = penalty;
+  r.file = SourceFile::CorpusHanji;
+  return r;
+}
+
+}  // namespace
+
+void add_phrase_records(std::vector<BuildRecord>& records, std::span<const PhraseCandidate> phrases,
+                        std::uint32_t min_count, std::uint32_t add_from) {
+  const auto known = records_by_text_and_reading(records);
+  const std::uint16_t penalty = entry_penalty(phrase_entry());
   for (const PhraseCandidate& p : phrases) {
     if (p.count < min_count) continue;
     auto found = known.find(p.hanji + '\x01' + p.canonical);
@@ -222,19 +248,37 @@ void add_phrase_records(std::vector<BuildRecord>& records, std::span<const Phras
       records[found->second].source_mask |= static_cast<std::uint16_t>(SourceCode::dev);
       continue;
     }
-    const std::string reading = neutral_tone_as_hyphens(p.reading);
-    if (!all_syllables_valid(reading)) continue;
-    BuildRecord r;
-    r.hanji = p.hanji;
-    r.roman = phonetics::api::tone_digits_to_marks(reading);
-    // Long words in a row may pass what a record holds; a word never does in the sources.
-    if (r.hanji.size() > kMaxRecordText || r.roman.size() > kMaxRecordText) continue;
-    r.source_mask = static_cast<std::uint16_t>(SourceCode::dev);
-    r.type = EntryType::CorpusPhrase;
-    r.penalty = penalty;
-    r.file = SourceFile::CorpusHanji;
-    records.push_back(std::move(r));
+    if (p.count < add_from) continue;
+    if (auto r = phrase_record(p, penalty)) records.push_back(std::move(*r));
   }
+}
+
+std::size_t add_phrases_the_walk_misses(std::vector<BuildRecord>& records,
+                                        std::span<const PhraseCandidate> phrases,
+                                        std::uint32_t below, std::uint64_t tokens) {
+  const WalkModel walk(records);
+  const auto known = records_by_text_and_reading(records);
+  const std::uint16_t penalty = entry_penalty(phrase_entry());
+  std::vector<BuildRecord> added;
+  for (const PhraseCandidate& p : phrases) {
+    if (p.count >= below || known.contains(p.hanji + '\x01' + p.canonical)) continue;
+    const std::vector<std::string_view> syllables = canonical_syllables(p.canonical);
+    if (syllables.empty()) continue;
+    std::size_t letters = 0;
+    for (const char c : p.canonical) letters += c >= 'a' && c <= 'z';
+    const double own = WalkModel::edge_cost(
+        order_key(estimated_count(p.count, 0), penalty, tokens, records.size()), syllables.size(),
+        letters);
+    bool needed = false;
+    for (const bool toned : {false, true}) {
+      const auto path = walk.best(syllables, toned);
+      if (!path || (path->hanji != p.hanji && own < path->cost)) needed = true;
+    }
+    if (!needed) continue;
+    if (auto r = phrase_record(p, penalty)) added.push_back(std::move(*r));
+  }
+  for (BuildRecord& r : added) records.push_back(std::move(r));
+  return added.size();
 }
 
 void assign_ranks(std::vector<BuildRecord>& records, const Corpus& corpus,

@@ -21,6 +21,7 @@
 #include "tools/dictbuild/faces.h"
 #include "tools/dictbuild/records.h"
 #include "tools/dictbuild/tests/fixture_util.h"
+#include "tools/dictbuild/walk_model.h"
 
 namespace hoana::dictbuild {
 namespace {
@@ -270,6 +271,41 @@ TEST(Records, PhrasesSeenOftenEnoughBecomeRecordsOrCountForOne) {
   EXPECT_EQ(records[3].frequency, 2u);
   EXPECT_EQ(records[3].syllable_count, 3);
   EXPECT_EQ(index.token_count(), 20u);
+}
+
+TEST(Records, PhrasesSeenSeldomOnlyWhereTheWalkMissesThem) {
+  EXPECT_THAT(canonical_syllables("tsit4e5"), ElementsAre("tsit4", "e5"));
+  EXPECT_THAT(canonical_syllables("loo70li2"), ElementsAre("loo7", "0li2"));
+  EXPECT_TRUE(canonical_syllables("tsit").empty());
+
+  const Corpus corpus =
+      corpus_of("一 个\n這 个\n一 擺\n一 擺\n", "tsit8 e5\ntsit4 e5\ntsit8 pai2\ntsit8 pai2\n");
+  const std::vector<SourceEntry> entries = {
+      entry("一", "tsi̍t", SourceCode::kautian, subcollection::kMain),
+      entry("這", "tsit", SourceCode::kautian, subcollection::kMain),
+      entry("个", "ê", SourceCode::kautian, subcollection::kMain),
+      entry("擺", "pái", SourceCode::kautian, subcollection::kMain),
+  };
+  const auto records_keyed = [&] {
+    std::vector<BuildRecord> records = merge_entries(entries);
+    for (BuildRecord& r : records) r.order_key = r.hanji == "一" ? 3500 : 3000;
+    return records;
+  };
+  const std::vector<PhraseCandidate> phrases = phrase_candidates(corpus, 1);
+  // Toneless, 這 reads tsit: 一个 needs its own edge, 這个 does not, and 一擺 is seen often
+  // enough to be left to add_phrase_records.
+  std::vector<BuildRecord> records = records_keyed();
+  EXPECT_EQ(add_phrases_the_walk_misses(records, phrases, 2, 10), 1u);
+  ASSERT_EQ(records.size(), 5u);
+  EXPECT_EQ(records[4].hanji, "一个");
+  EXPECT_EQ(records[4].roman, "tsi̍t-ê");
+  EXPECT_EQ(records[4].type, EntryType::CorpusPhrase);
+  // An edge dearer than the words the walk reads mends nothing.
+  std::vector<BuildRecord> dear = records_keyed();
+  EXPECT_EQ(add_phrases_the_walk_misses(dear, phrases, 2, 1'000'000'000), 0u);
+  // A phrase whose words the set lacks has no reading but its own.
+  std::vector<BuildRecord> bare;
+  EXPECT_EQ(add_phrases_the_walk_misses(bare, phrases, 3, 10), 3u);
 }
 
 TEST(Faces, EveryNamespaceOfARecord) {
