@@ -5,6 +5,7 @@
 #include <iterator>
 #include <limits>
 #include <optional>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -259,26 +260,42 @@ std::size_t add_phrases_the_walk_misses(std::vector<BuildRecord>& records,
   const WalkModel walk(records);
   const auto known = records_by_text_and_reading(records);
   const std::uint16_t penalty = entry_penalty(phrase_entry());
-  std::vector<BuildRecord> added;
-  for (const PhraseCandidate& p : phrases) {
-    if (p.count >= below || known.contains(p.hanji + '\x01' + p.canonical)) continue;
+  const auto needed = [&](const PhraseCandidate& p) {
+    if (p.count >= below || known.contains(p.hanji + '\x01' + p.canonical)) return false;
     const std::vector<std::string_view> syllables = canonical_syllables(p.canonical);
-    if (syllables.empty()) continue;
+    if (syllables.empty()) return false;
     std::size_t letters = 0;
     for (const char c : p.canonical) letters += c >= 'a' && c <= 'z';
     const double own = WalkModel::edge_cost(
         order_key(estimated_count(p.count, 0), penalty, tokens, records.size()), syllables.size(),
         letters);
-    bool needed = false;
     for (const bool toned : {false, true}) {
       const auto path = walk.best(syllables, toned);
-      if (!path || (path->hanji != p.hanji && own < path->cost)) needed = true;
+      if (!path || (path->hanji != p.hanji && own < path->cost)) return true;
     }
-    if (!needed) continue;
-    if (auto r = phrase_record(p, penalty)) added.push_back(std::move(*r));
+    return false;
+  };
+  // Each candidate is judged on its own, so the work splits over threads; the records are
+  // appended in the candidates' order afterwards, whatever the number of threads.
+  std::vector<char> wanted(phrases.size());
+  {
+    const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
+    std::vector<std::jthread> workers;
+    for (std::size_t t = 0; t < threads; ++t) {
+      workers.emplace_back([&, t] {
+        for (std::size_t i = t; i < phrases.size(); i += threads) wanted[i] = needed(phrases[i]);
+      });
+    }
   }
-  for (BuildRecord& r : added) records.push_back(std::move(r));
-  return added.size();
+  std::size_t added = 0;
+  for (std::size_t i = 0; i < phrases.size(); ++i) {
+    if (!wanted[i]) continue;
+    if (auto r = phrase_record(phrases[i], penalty)) {
+      records.push_back(std::move(*r));
+      ++added;
+    }
+  }
+  return added;
 }
 
 void assign_ranks(std::vector<BuildRecord>& records, const Corpus& corpus,
