@@ -173,7 +173,8 @@ constexpr std::uint32_t kPhraseMinCount = 2;
 // walk over the other records reads it wrong (add_phrases_the_walk_misses). On the development
 // tenth: every phrase seen twice and none seen once, 59.5% of sentences exact toneless at 25.1
 // MB peak in a typing session; only those the walk misses, seen once or more, 60.5% at 27.3 MB;
-// those seen four times kept as well, 60.9% at 27.2 MB (twice: 60.9% at 29.0 MB).
+// those seen four times kept as well, 60.9% at 27.2 MB (twice: 60.9% at 29.0 MB); the triples
+// judged after the pairs, 60.9% at 25.5 MB.
 constexpr std::uint32_t kPhraseTrustedCount = 4;
 
 }  // namespace

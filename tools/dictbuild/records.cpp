@@ -257,42 +257,51 @@ void add_phrase_records(std::vector<BuildRecord>& records, std::span<const Phras
 std::size_t add_phrases_the_walk_misses(std::vector<BuildRecord>& records,
                                         std::span<const PhraseCandidate> phrases,
                                         std::uint32_t below, std::uint64_t tokens) {
-  const WalkModel walk(records);
   const auto known = records_by_text_and_reading(records);
   const std::uint16_t penalty = entry_penalty(phrase_entry());
-  const auto needed = [&](const PhraseCandidate& p) {
-    if (p.count >= below || known.contains(p.hanji + '\x01' + p.canonical)) return false;
-    const std::vector<std::string_view> syllables = canonical_syllables(p.canonical);
-    if (syllables.empty()) return false;
-    std::size_t letters = 0;
-    for (const char c : p.canonical) letters += c >= 'a' && c <= 'z';
-    const double own = WalkModel::edge_cost(
-        order_key(estimated_count(p.count, 0), penalty, tokens, records.size()), syllables.size(),
-        letters);
-    for (const bool toned : {false, true}) {
-      const auto path = walk.best(syllables, toned);
-      if (!path || (path->hanji != p.hanji && own < path->cost)) return true;
-    }
-    return false;
+  const std::uint64_t record_count = records.size();
+  const auto key_of = [&](const PhraseCandidate& p) {
+    return order_key(estimated_count(p.count, 0), penalty, tokens, record_count);
   };
-  // Each candidate is judged on its own, so the work splits over threads; the records are
-  // appended in the candidates' order afterwards, whatever the number of threads.
-  std::vector<char> wanted(phrases.size());
-  {
-    const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
-    std::vector<std::jthread> workers;
-    for (std::size_t t = 0; t < threads; ++t) {
-      workers.emplace_back([&, t] {
-        for (std::size_t i = t; i < phrases.size(); i += threads) wanted[i] = needed(phrases[i]);
-      });
-    }
-  }
   std::size_t added = 0;
-  for (std::size_t i = 0; i < phrases.size(); ++i) {
-    if (!wanted[i]) continue;
-    if (auto r = phrase_record(phrases[i], penalty)) {
-      records.push_back(std::move(*r));
-      ++added;
+  // Two words first, then three over the pairs just added: a triple the walk reads right
+  // through a pair needs no record of its own.
+  for (const std::uint32_t words : {2u, 3u}) {
+    const WalkModel walk(records);
+    const auto needed = [&](const PhraseCandidate& p) {
+      if (p.words != words || p.count >= below) return false;
+      if (known.contains(p.hanji + '\x01' + p.canonical)) return false;
+      const std::vector<std::string_view> syllables = canonical_syllables(p.canonical);
+      if (syllables.empty()) return false;
+      std::size_t letters = 0;
+      for (const char c : p.canonical) letters += c >= 'a' && c <= 'z';
+      const double own = WalkModel::edge_cost(key_of(p), syllables.size(), letters);
+      for (const bool toned : {false, true}) {
+        const auto path = walk.best(syllables, toned);
+        if (!path || (path->hanji != p.hanji && own < path->cost)) return true;
+      }
+      return false;
+    };
+    // Each candidate is judged on its own, so the work splits over threads; the records are
+    // appended in the candidates' order afterwards, whatever the number of threads.
+    std::vector<char> wanted(phrases.size());
+    {
+      const std::size_t threads =
+          std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
+      std::vector<std::jthread> workers;
+      for (std::size_t t = 0; t < threads; ++t) {
+        workers.emplace_back([&, t] {
+          for (std::size_t i = t; i < phrases.size(); i += threads) wanted[i] = needed(phrases[i]);
+        });
+      }
+    }
+    for (std::size_t i = 0; i < phrases.size(); ++i) {
+      if (!wanted[i]) continue;
+      if (auto r = phrase_record(phrases[i], penalty)) {
+        r->order_key = key_of(phrases[i]);  // until assign_ranks, for the next stage's walk
+        records.push_back(std::move(*r));
+        ++added;
+      }
     }
   }
   return added;

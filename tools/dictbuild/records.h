@@ -83,7 +83,8 @@ void add_phrase_records(std::vector<BuildRecord>& records, std::span<const Phras
 // Phrase records for the candidates seen fewer than `below` times that the walk over the records
 // (ranked already) reads wrong, toned or toneless, where the phrase's own edge would be cheaper
 // than what the walk reads: a collocation seen once is worth its room only where it mends a
-// reading. Returns how many were appended; they want assign_ranks again.
+// reading. Pairs are judged first, then triples over the records with the pairs added.
+// Returns how many were appended; they want assign_ranks again.
 std::size_t add_phrases_the_walk_misses(std::vector<BuildRecord>& records,
                                         std::span<const PhraseCandidate> phrases,
                                         std::uint32_t below, std::uint64_t tokens);
