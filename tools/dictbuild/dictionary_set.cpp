@@ -167,10 +167,15 @@ RecordIndex index_all(std::span<const BuildRecord> records, unsigned requested) 
   return all;
 }
 
-// A sequence seen twice in the news is trusted as a phrase. Those seen once where a word of
-// them loses its toneless reading to a commoner one gained the development text 0.6 points
-// exact toneless, but a typing session's memory grows by a quarter with them, by a tenth without.
+// A sequence seen twice in the news makes a record the default switches hide visible.
 constexpr std::uint32_t kPhraseMinCount = 2;
+// Seen four times, it is a record whatever the walk makes of it; seen fewer, only where the
+// walk over the other records reads it wrong (add_phrases_the_walk_misses). On the development
+// tenth: every phrase seen twice and none seen once, 59.5% of sentences exact toneless at 25.1
+// MB peak in a typing session; only those the walk misses, seen once or more, 60.5% at 27.3 MB;
+// those seen four times kept as well, 60.9% at 27.2 MB (twice: 60.9% at 29.0 MB); the triples
+// judged after the pairs, 60.9% at 25.5 MB.
+constexpr std::uint32_t kPhraseTrustedCount = 4;
 
 }  // namespace
 
@@ -182,12 +187,16 @@ std::expected<DictionarySet, BuildError> build_dictionary_set(const SourceData& 
   set.records = merge_entries(data.entries);
   add_dev_records(set.records, dev_records(data.corpus, data.entries));
   const std::vector<PhraseCandidate> phrases = phrase_candidates(data.corpus, 1);
-  add_phrase_records(set.records, phrases, kPhraseMinCount);
+  add_phrase_records(set.records, phrases, kPhraseMinCount, kPhraseTrustedCount);
   FrequencyIndex frequencies(data.corpus);
   frequencies.add(data.examples);
   // A word the corpus writes as two or three counts those occurrences too.
   for (const PhraseCandidate& p : phrases) frequencies.add_canonical(p.hanji, p.canonical, p.count);
   assign_ranks(set.records, data.corpus, frequencies);
+  if (add_phrases_the_walk_misses(set.records, phrases, kPhraseTrustedCount,
+                                  frequencies.token_count()) > 0) {
+    assign_ranks(set.records, data.corpus, frequencies);
+  }
 
   dictwriter::DictionaryWriter dictionary(options.build_timestamp);
   for (const BuildRecord& r : set.records) {

@@ -4,6 +4,8 @@
 #include <bit>
 #include <iterator>
 #include <limits>
+#include <optional>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -11,6 +13,7 @@
 #include "engine/phonetics/api.h"
 #include "engine/phonetics/syllable.h"
 #include "tools/dictbuild/faces.h"
+#include "tools/dictbuild/walk_model.h"
 
 namespace hoana::dictbuild {
 
@@ -207,14 +210,38 @@ void add_dev_records(std::vector<BuildRecord>& records, std::vector<BuildRecord>
   }
 }
 
-void add_phrase_records(std::vector<BuildRecord>& records, std::span<const PhraseCandidate> phrases,
-                        std::uint32_t min_count) {
-  const auto known = records_by_text_and_reading(records);
+namespace {
+
+SourceEntry phrase_entry() {
   SourceEntry as_entry;
   as_entry.source = SourceCode::dev;
   as_entry.type = EntryType::CorpusPhrase;
   as_entry.file = SourceFile::CorpusHanji;
-  const std::uint16_t penalty = entry_penalty(as_entry);
+  return as_entry;
+}
+
+// The record of a phrase, none when a syllable is not valid or a text too long.
+std::optional<BuildRecord> phrase_record(const PhraseCandidate& p, std::uint16_t penalty) {
+  const std::string reading = neutral_tone_as_hyphens(p.reading);
+  if (!all_syllables_valid(reading)) return std::nullopt;
+  BuildRecord r;
+  r.hanji = p.hanji;
+  r.roman = phonetics::api::tone_digits_to_marks(reading);
+  // Long words in a row may pass what a record holds; a word never does in the sources.
+  if (r.hanji.size() > kMaxRecordText || r.roman.size() > kMaxRecordText) return std::nullopt;
+  r.source_mask = static_cast<std::uint16_t>(SourceCode::dev);
+  r.type = EntryType::CorpusPhrase;
+  r.penalty = penalty;
+  r.file = SourceFile::CorpusHanji;
+  return r;
+}
+
+}  // namespace
+
+void add_phrase_records(std::vector<BuildRecord>& records, std::span<const PhraseCandidate> phrases,
+                        std::uint32_t min_count, std::uint32_t add_from) {
+  const auto known = records_by_text_and_reading(records);
+  const std::uint16_t penalty = entry_penalty(phrase_entry());
   for (const PhraseCandidate& p : phrases) {
     if (p.count < min_count) continue;
     auto found = known.find(p.hanji + '\x01' + p.canonical);
@@ -222,19 +249,62 @@ void add_phrase_records(std::vector<BuildRecord>& records, std::span<const Phras
       records[found->second].source_mask |= static_cast<std::uint16_t>(SourceCode::dev);
       continue;
     }
-    const std::string reading = neutral_tone_as_hyphens(p.reading);
-    if (!all_syllables_valid(reading)) continue;
-    BuildRecord r;
-    r.hanji = p.hanji;
-    r.roman = phonetics::api::tone_digits_to_marks(reading);
-    // Long words in a row may pass what a record holds; a word never does in the sources.
-    if (r.hanji.size() > kMaxRecordText || r.roman.size() > kMaxRecordText) continue;
-    r.source_mask = static_cast<std::uint16_t>(SourceCode::dev);
-    r.type = EntryType::CorpusPhrase;
-    r.penalty = penalty;
-    r.file = SourceFile::CorpusHanji;
-    records.push_back(std::move(r));
+    if (p.count < add_from) continue;
+    if (auto r = phrase_record(p, penalty)) records.push_back(std::move(*r));
   }
+}
+
+std::size_t add_phrases_the_walk_misses(std::vector<BuildRecord>& records,
+                                        std::span<const PhraseCandidate> phrases,
+                                        std::uint32_t below, std::uint64_t tokens) {
+  const auto known = records_by_text_and_reading(records);
+  const std::uint16_t penalty = entry_penalty(phrase_entry());
+  const std::uint64_t record_count = records.size();
+  const auto key_of = [&](const PhraseCandidate& p) {
+    return order_key(estimated_count(p.count, 0), penalty, tokens, record_count);
+  };
+  std::size_t added = 0;
+  // Two words first, then three over the pairs just added: a triple the walk reads right
+  // through a pair needs no record of its own.
+  for (const std::uint32_t words : {2u, 3u}) {
+    const WalkModel walk(records);
+    const auto needed = [&](const PhraseCandidate& p) {
+      if (p.words != words || p.count >= below) return false;
+      if (known.contains(p.hanji + '\x01' + p.canonical)) return false;
+      const std::vector<std::string_view> syllables = canonical_syllables(p.canonical);
+      if (syllables.empty()) return false;
+      std::size_t letters = 0;
+      for (const char c : p.canonical) letters += c >= 'a' && c <= 'z';
+      const double own = WalkModel::edge_cost(key_of(p), syllables.size(), letters);
+      for (const bool toned : {false, true}) {
+        const auto path = walk.best(syllables, toned);
+        if (!path || (path->hanji != p.hanji && own < path->cost)) return true;
+      }
+      return false;
+    };
+    // Each candidate is judged on its own, so the work splits over threads; the records are
+    // appended in the candidates' order afterwards, whatever the number of threads.
+    std::vector<char> wanted(phrases.size());
+    {
+      const std::size_t threads =
+          std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
+      std::vector<std::jthread> workers;
+      for (std::size_t t = 0; t < threads; ++t) {
+        workers.emplace_back([&, t] {
+          for (std::size_t i = t; i < phrases.size(); i += threads) wanted[i] = needed(phrases[i]);
+        });
+      }
+    }
+    for (std::size_t i = 0; i < phrases.size(); ++i) {
+      if (!wanted[i]) continue;
+      if (auto r = phrase_record(phrases[i], penalty)) {
+        r->order_key = key_of(phrases[i]);  // until assign_ranks, for the next stage's walk
+        records.push_back(std::move(*r));
+        ++added;
+      }
+    }
+  }
+  return added;
 }
 
 void assign_ranks(std::vector<BuildRecord>& records, const Corpus& corpus,

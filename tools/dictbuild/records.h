@@ -72,13 +72,22 @@ std::vector<BuildRecord> dev_records(const Corpus& corpus, std::span<const Sourc
 // appended in their order.
 void add_dev_records(std::vector<BuildRecord>& records, std::vector<BuildRecord> dev);
 
-// Phrase records of the dev supplement: the candidates seen at least min_count times, every
-// syllable a valid one, read with tone marks and the neutral tone as "--", appended commonest
-// first. One that a record already spells (same Han text and canonical reading) gives that
-// record the dev bit instead, as add_dev_records does.
+// Phrase records of the dev supplement: the candidates seen at least max(min_count, add_from)
+// times, every syllable a valid one, read with tone marks and the neutral tone as "--",
+// appended commonest first. One seen at least min_count times that a record already spells
+// (same Han text and canonical reading) gives that record the dev bit instead, as
+// add_dev_records does.
 void add_phrase_records(std::vector<BuildRecord>& records, std::span<const PhraseCandidate> phrases,
-                        std::uint32_t min_count);
+                        std::uint32_t min_count, std::uint32_t add_from = 0);
 
+// Phrase records for the candidates seen fewer than `below` times that the walk over the records
+// (ranked already) reads wrong, toned or toneless, where the phrase's own edge would be cheaper
+// than what the walk reads: a collocation seen once is worth its room only where it mends a
+// reading. Pairs are judged first, then triples over the records with the pairs added.
+// Returns how many were appended; they want assign_ranks again.
+std::size_t add_phrases_the_walk_misses(std::vector<BuildRecord>& records,
+                                        std::span<const PhraseCandidate> phrases,
+                                        std::uint32_t below, std::uint64_t tokens);
 // Fills frequency (the estimated count, rounded), syllable count and order key of every
 // record from the corpora the index counts; corpus gives the compounds a word begins.
 void assign_ranks(std::vector<BuildRecord>& records, const Corpus& corpus,

@@ -21,6 +21,7 @@
 #include "tools/dictbuild/faces.h"
 #include "tools/dictbuild/records.h"
 #include "tools/dictbuild/tests/fixture_util.h"
+#include "tools/dictbuild/walk_model.h"
 
 namespace hoana::dictbuild {
 namespace {
@@ -270,6 +271,47 @@ TEST(Records, PhrasesSeenOftenEnoughBecomeRecordsOrCountForOne) {
   EXPECT_EQ(records[3].frequency, 2u);
   EXPECT_EQ(records[3].syllable_count, 3);
   EXPECT_EQ(index.token_count(), 20u);
+}
+
+TEST(Records, PhrasesSeenSeldomOnlyWhereTheWalkMissesThem) {
+  EXPECT_THAT(canonical_syllables("tsit4e5"), ElementsAre("tsit4", "e5"));
+  EXPECT_THAT(canonical_syllables("loo70li2"), ElementsAre("loo7", "0li2"));
+  EXPECT_TRUE(canonical_syllables("tsit").empty());
+
+  const Corpus corpus = corpus_of("一 个\n這 个\n一 擺\n一 擺\n有 一 个\n",
+                                  "tsit8 e5\ntsit4 e5\ntsit8 pai2\ntsit8 pai2\nu7 tsit8 e5\n");
+  const std::vector<SourceEntry> entries = {
+      entry("一", "tsi̍t", SourceCode::kautian, subcollection::kMain),
+      entry("這", "tsit", SourceCode::kautian, subcollection::kMain),
+      entry("个", "ê", SourceCode::kautian, subcollection::kMain),
+      entry("擺", "pái", SourceCode::kautian, subcollection::kMain),
+      entry("有", "ū", SourceCode::kautian, subcollection::kMain),
+  };
+  const auto records_keyed = [&] {
+    std::vector<BuildRecord> records = merge_entries(entries);
+    for (BuildRecord& r : records) r.order_key = r.hanji == "一" ? 3500 : 3000;
+    return records;
+  };
+  const std::vector<PhraseCandidate> phrases = phrase_candidates(corpus, 1);
+  // Toneless, 這 reads tsit: 一个, 一擺 and 有一 need their own edges, 這个 does not, and
+  // 有一个 reads right once the pairs are in.
+  std::vector<BuildRecord> records = records_keyed();
+  EXPECT_EQ(add_phrases_the_walk_misses(records, phrases, 3, 10), 3u);
+  std::vector<std::string> texts;
+  for (const BuildRecord& r : records) texts.push_back(r.hanji);
+  EXPECT_THAT(texts, ElementsAre("一", "這", "个", "擺", "有", "一个", "一擺", "有一"));
+  EXPECT_EQ(records[5].roman, "tsi̍t-ê");
+  EXPECT_EQ(records[5].type, EntryType::CorpusPhrase);
+  // Those seen `below` times or more are left to add_phrase_records.
+  std::vector<BuildRecord> seldom = records_keyed();
+  EXPECT_EQ(add_phrases_the_walk_misses(seldom, phrases, 2, 10), 1u);
+  EXPECT_EQ(seldom.back().hanji, "有一");
+  // An edge dearer than the words the walk reads mends nothing.
+  std::vector<BuildRecord> dear = records_keyed();
+  EXPECT_EQ(add_phrases_the_walk_misses(dear, phrases, 3, 1'000'000'000), 0u);
+  // A phrase whose words the set lacks has no reading but its own.
+  std::vector<BuildRecord> bare;
+  EXPECT_EQ(add_phrases_the_walk_misses(bare, phrases, 3, 10), 5u);
 }
 
 TEST(Faces, EveryNamespaceOfARecord) {
