@@ -116,12 +116,13 @@ TEST_F(StoreTest, OneUnsearchableReadingStopsTheImportBeforeAnyWrite) {
 TEST_F(StoreTest, AFullDiskKeepsTheBatchesWrittenBefore) {
   auto store = open_store();
   ASSERT_EQ(store->import_until_full(numbered_rows(10)).value().imported, 10u);
-  // Room for roughly two batches more, then SQLITE_FULL.
+  // Room for two batches more (a batch of random ids takes up to about 260 pages), then
+  // SQLITE_FULL.
   auto limited = store->database().perform(
       [](sqlite::Connection& writer) -> std::expected<void, CustomDictionaryError> {
         auto pages = sqlite::query_integer(writer, "PRAGMA page_count");
         if (!pages) return std::unexpected(pages.error());
-        if (auto set = writer.exec("PRAGMA max_page_count = " + std::to_string(*pages + 260));
+        if (auto set = writer.exec("PRAGMA max_page_count = " + std::to_string(*pages + 700));
             !set) {
           return std::unexpected(set.error());
         }
