@@ -49,12 +49,23 @@ struct Group {
   std::deque<WriteMessage> writes;
 };
 
+// Tells what waits for the end of the group's transaction that it did not commit, on every way
+// out of a try but its commit.
+struct NotCommitted {
+  sqlite::Connection& writer;
+  bool armed = true;
+  ~NotCommitted() {
+    if (armed) writer.transaction_ended(false);
+  }
+};
+
 // One try at the pending writes; the writes that failed on their own leave `pending`.
 Outcome try_once(sqlite::Connection& writer, Group& group, std::vector<WriteMessage*>& pending,
                  std::string_view store_name) {
   if (auto begun = writer.exec("BEGIN IMMEDIATE;"); !begun) {
     return {is_busy(begun.error()) ? Round::Busy : Round::Failed, begun.error()};
   }
+  NotCommitted not_committed{writer};
   for (auto write = pending.begin();;) {
     if (write == pending.end()) {
       // Writes queued while these ran join the commit rather than wait for the next one.
@@ -84,6 +95,8 @@ Outcome try_once(sqlite::Connection& writer, Group& group, std::vector<WriteMess
     (void)writer.exec("ROLLBACK;");
     return {is_busy(committed.error()) ? Round::Busy : Round::Failed, committed.error()};
   }
+  not_committed.armed = false;
+  writer.transaction_ended(true);
   return {Round::Committed, {}};
 }
 

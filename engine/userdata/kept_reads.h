@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "engine/text/text_map.h"
 #include "engine/userdata/sqlite.h"
@@ -25,6 +26,8 @@ template <typename V>
 class KeptReads {
  public:
   using Values = hoana::text::TextMap<V>;
+  using Update = std::function<void(Values&)>;
+  using Stamps = std::pair<sqlite::CommitStamp, sqlite::CommitStamp>;
 
   // Keeps answers to at most `most` questions, or, for a reader that keeps the whole table
   // (keep_all), at most `most_whole` answers.
@@ -114,17 +117,38 @@ class KeptReads {
   // other, `update` brings the kept answers along. Kept answers of another stamp are left to the
   // reader's next pass to drop. An update that leaves nothing kept leaves a whole table to be
   // read again.
-  void end_write(const std::optional<std::pair<sqlite::CommitStamp, sqlite::CommitStamp>>& stamps,
-                 const std::function<void(Values&)>& update) {
+  void end_write(const std::optional<Stamps>& stamps, const Update& update) {
     std::lock_guard lock(mutex_);
     --writing_;
     if (!stamps || stamp_ != stamps->first) return;
-    if (update) update(values_);
-    if (values_.size() > most() || values_.empty()) forget();
+    bring_along(update);
+    stamp_ = stamps->second;
+  }
+  // A write inside a transaction that others' writes share: its update waits for that
+  // transaction's end, and the write stays under way until then. True for the first update held
+  // since the last end_held().
+  bool hold_write(Update update) {
+    std::lock_guard lock(mutex_);
+    held_.push_back(std::move(update));
+    return held_.size() == 1;
+  }
+  // The held writes' transaction ended: committed, from the one stamp to the other, their updates
+  // bring the kept answers along in order, all at once; rolled back (no stamps), they are dropped,
+  // and the writes a retry runs again hold theirs anew.
+  void end_held(const std::optional<Stamps>& stamps) {
+    std::lock_guard lock(mutex_);
+    writing_ -= static_cast<int>(held_.size());
+    const std::vector<Update> held = std::exchange(held_, {});
+    if (!stamps || stamp_ != stamps->first) return;
+    for (const Update& update : held) bring_along(update);
     stamp_ = stamps->second;
   }
 
  private:
+  void bring_along(const Update& update) {
+    if (update) update(values_);
+    if (values_.size() > most() || values_.empty()) forget();
+  }
   std::size_t most() const { return whole_ ? most_whole_ : most_; }
   void forget() {
     values_.clear();
@@ -137,6 +161,8 @@ class KeptReads {
   std::optional<sqlite::CommitStamp> stamp_;
   Values values_;
   int writing_ = 0;
+  // The updates of writes whose transaction has not ended yet.
+  std::vector<Update> held_;
   // values_ holds every answer of the table at stamp_.
   bool whole_ = false;
   // The table once had more answers than most_whole_: tables rarely shrink.

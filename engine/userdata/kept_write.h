@@ -1,6 +1,7 @@
 // A queued write whose commit brings a store's kept reads along: after the work succeeded, the
 // worker reads what changed for them and, when no other connection committed meanwhile, hands
-// that to the kept reads together with the file's stamps before and after.
+// that to the kept reads together with the file's stamps before and after. Inside the worker's
+// group the hand-over waits for the group's commit, and a rollback drops it.
 #pragma once
 
 #include <functional>
@@ -60,10 +61,29 @@ void write_keeping(UserDataDatabase& database,
       KeptReads<V>& kept;
       std::optional<CommitWatch::Stamps> stamps;
       std::function<void(typename KeptReads<V>::Values&)> update;
-      ~Ending() { kept.end_write(stamps, update); }
+      bool held = false;
+      ~Ending() {
+        if (!held) kept.end_write(stamps, update);
+      }
     } ending{*kept, std::nullopt, nullptr};
     const CommitWatch watch = CommitWatch::before(writer);
-    if (auto done = work(writer); !done) return done;
+    auto done = work(writer);
+    if (writer.in_transaction()) {
+      // Inside the worker's group, whose commit may still fail: until it has committed, readers
+      // keep the answers of the file as it was. A write that failed there may have left rows of
+      // its own, which no update describes.
+      auto update = done ? applied(writer) : forgetting<V>({}, true);
+      const bool first = kept->hold_write(std::move(update));
+      ending.held = true;
+      // Watched from before the first held write's statements to after the group's commit.
+      if (first) {
+        writer.at_transaction_end([kept, watch, &writer](bool committed) {
+          kept->end_held(committed ? watch.after(writer) : std::nullopt);
+        });
+      }
+      return done;
+    }
+    if (!done) return done;
     ending.update = applied(writer);
     ending.stamps = watch.after(writer);
     return {};

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <utility>
 
 namespace hoana::userdata::sqlite {
 
@@ -215,6 +216,16 @@ Result<> Connection::plan_without_bindings() {
 }
 
 bool Connection::in_transaction() const { return sqlite3_get_autocommit(db_.get()) == 0; }
+
+void Connection::at_transaction_end(std::move_only_function<void(bool committed)> action) {
+  at_transaction_end_.push_back(std::move(action));
+}
+
+void Connection::transaction_ended(bool committed) {
+  // Taken first, so that none runs twice.
+  auto actions = std::exchange(at_transaction_end_, {});
+  for (auto& action : actions) action(committed);
+}
 
 bool Connection::is_read_only() const { return sqlite3_db_readonly(db_.get(), "main") == 1; }
 

@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -88,6 +90,11 @@ class Connection {
   Result<> plan_without_bindings();
   // Whether a transaction is open: statements run so far are not committed yet.
   bool in_transaction() const;
+  // Work for when the open transaction ends, told whether it committed, in the order given. The
+  // code that opened the transaction for others' statements (the worker's group) calls
+  // transaction_ended() once it committed or rolled back.
+  void at_transaction_end(std::move_only_function<void(bool committed)> action);
+  void transaction_ended(bool committed);
   // Whether SQLite opened the main file read-only (it does so silently for protected files).
   bool is_read_only() const;
   // The last error on this connection, for a failed call.
@@ -102,6 +109,7 @@ class Connection {
   // Closed with sqlite3_close_v2, so statements still alive only delay the close.
   std::unique_ptr<sqlite3, Close> db_;
   std::unordered_map<std::string, Statement> cache_;
+  std::vector<std::move_only_function<void(bool)>> at_transaction_end_;
   // The log index's header as SQLite maps it for this connection; valid while it is open.
   const volatile std::uint32_t* log_header_ = nullptr;
   enum class StampSource { Unknown, LogIndex, FileHeader, None };

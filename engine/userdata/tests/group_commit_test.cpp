@@ -12,6 +12,7 @@
 #include "engine/lexicon/tests/test_files.h"
 #include "engine/log/log.h"
 #include "engine/userdata/database.h"
+#include "engine/userdata/kept_write.h"
 #include "engine/userdata/tests/store_fixture.h"
 #include "engine/userdata/transaction.h"
 
@@ -182,6 +183,99 @@ TEST_F(GroupCommit, AFullFileFailsTheWritesAndLearningResumesWithRoom) {
   database_.wait_for_queued_writes();
   EXPECT_EQ(testing::query(file(), "SELECT COUNT(*) FROM seq WHERE n >= 100 AND n < 150"), 50);
   EXPECT_EQ(testing::texts(file(), "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+}
+
+// The kept answer to "how many rows", which each kept write of one row counts up: whatever a
+// group's transaction did before its commit, or lost with a rollback, the answer never shows it,
+// and a committed group carries the answer along instead of leaving it to be read again.
+TEST_F(GroupCommit, KeptAnswersFollowOnlyWhatTheGroupCommitted) {
+  for (JournalMode journal : {JournalMode::Wal, JournalMode::Delete}) {
+    SCOPED_TRACE(journal == JournalMode::Wal ? "wal" : "delete");
+    TempDir dir;
+    const std::filesystem::path file = dir / "s.db";
+    UserDataDatabase database("TestStore", file, journal, kSchema);
+    database.open_blocking();
+    using Kept = KeptReads<std::int64_t>;
+    auto kept = std::make_shared<Kept>(8);
+    sqlite::Connection reader = testing::connect(file);
+    int reads = 0;
+    const auto answer = [&] {
+      auto count = kept->answer(reader, "rows", [&] {
+        ++reads;
+        return sqlite::query_integer(reader, "SELECT COUNT(*) FROM seq");
+      });
+      EXPECT_TRUE(count);
+      return count.value_or(-1);
+    };
+    const auto write_counted = [&](Write work) {
+      write_keeping<std::int64_t>(database, std::move(work), kept, [](sqlite::Connection&) {
+        return [](Kept::Values& values) {
+          if (auto found = values.find("rows"); found != values.end()) ++found->second;
+        };
+      });
+    };
+    // Its rows are fine, its commit fails: a deferred reference to no row.
+    ASSERT_TRUE(database.perform([](sqlite::Connection& writer) {
+      return from_sqlite(writer.exec(
+          "PRAGMA foreign_keys = ON; CREATE TABLE parent (id INTEGER PRIMARY KEY); "
+          "CREATE TABLE child (p INTEGER REFERENCES parent (id) DEFERRABLE INITIALLY DEFERRED)"));
+    }));
+    const auto commit_fails = [](int n) -> Write {
+      return [n](sqlite::Connection& writer) {
+        return writer.exec("INSERT INTO seq VALUES (" + std::to_string(n) +
+                           "); INSERT INTO child VALUES (99)");
+      };
+    };
+    EXPECT_EQ(answer(), 0);
+    log::ScopedCapture capture;
+
+    std::int64_t before_commit = -1;
+    {
+      HeldWorker held(database);
+      write_counted(insert(1));
+      database.write([&](sqlite::Connection&) -> sqlite::Result<> {
+        before_commit = answer();
+        return {};
+      });
+      held.release();
+    }
+    database.wait_for_queued_writes();
+    EXPECT_EQ(before_commit, 0);
+    EXPECT_EQ(answer(), 1);
+
+    // A later write ends the transaction: the group runs again, its kept write counted once.
+    std::int64_t after_rollback = -1;
+    {
+      HeldWorker held(database);
+      write_counted(insert(2));
+      database.write([&](sqlite::Connection& writer) -> sqlite::Result<> {
+        (void)writer.exec("ROLLBACK");
+        after_rollback = answer();
+        return std::unexpected(sqlite::SqliteError{10, "disk I/O error"});
+      });
+      held.release();
+    }
+    database.wait_for_queued_writes();
+    EXPECT_EQ(after_rollback, 1);
+    EXPECT_EQ(answer(), 2);
+
+    // The group's commit fails; each write then commits alone, the failing one never.
+    {
+      HeldWorker held(database);
+      write_counted(insert(3));
+      write_counted(commit_fails(4));
+      held.release();
+    }
+    database.wait_for_queued_writes();
+    EXPECT_EQ(answer(), 3);
+    // A group of that write alone is given up.
+    write_counted(commit_fails(5));
+    database.wait_for_queued_writes();
+    EXPECT_EQ(testing::query(file, "SELECT COUNT(*) FROM seq"), 3);
+    EXPECT_EQ(answer(), 3);
+    EXPECT_EQ(capture.events("storage.write_failed").size(), 3u);
+    EXPECT_EQ(reads, 1);
+  }
 }
 
 TEST_F(GroupCommit, AWriteThatNoTransactionMayHoldRunsAlone) {
