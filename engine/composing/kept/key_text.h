@@ -2,11 +2,16 @@
 // carry their length, so that no two different reads write the same key.
 #pragma once
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "engine/ranking/display_map.h"
 
 namespace hoana::composing::kept {
 
@@ -33,6 +38,24 @@ const T& entry_of(const T& entry) {
 template <typename T>
 const T& entry_of(const T* entry) {
   return *entry;
+}
+
+// Every (display, reading, value) of map in sorted order, each value written by put_value.
+template <typename V, typename PutValue>
+void put_by_display(std::string& out, const ranking::ByDisplay<V>& map, PutValue put_value) {
+  std::vector<std::tuple<std::string_view, std::string_view, const V*>> entries;
+  for (const auto& [display, readings] : map) {
+    for (const auto& [reading, value] : readings) entries.emplace_back(display, reading, &value);
+  }
+  std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+    return std::tie(std::get<0>(a), std::get<1>(a)) < std::tie(std::get<0>(b), std::get<1>(b));
+  });
+  put_number(out, entries.size());
+  for (const auto& [display, reading, value] : entries) {
+    put_text(out, display);
+    put_text(out, reading);
+    put_value(*value);
+  }
 }
 
 // The custom words then the learned phrases, each by its content; `custom` and `learned` are

@@ -190,7 +190,7 @@ std::vector<RawCandidate> kept_list(const continuous::AssemblyInput& in,
     ranking.lists.emplace(key, list);
     return list;
   }
-  std::string rest_key = user_rows_key_without_usage(in);
+  std::string rest_key = user_rows_key_without_usage(in, kept.context_key);
   std::string rows_key = user_rows_usage_key(in) + rest_key;
   const bool usage = !in.frequency.by_display.empty();
   const LastWalk* seed = nullptr;

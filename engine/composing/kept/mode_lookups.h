@@ -17,6 +17,7 @@
 #include "engine/composing/candidates.h"
 #include "engine/composing/continuous.h"
 #include "engine/composing/kept/best_words.h"
+#include "engine/composing/kept/context_key.h"
 #include "engine/composing/kept/edge_keys.h"
 #include "engine/composing/kept/last_walk.h"
 #include "engine/composing/kept/reached_rows.h"
@@ -84,6 +85,8 @@ struct ModeLookups {
   std::array<std::string, 2> rest_keys;
   std::array<bool, 2> with_usage{};
   std::size_t last_used = 0;
+  // The context ranks' part of the last rows key, by the ranks' content.
+  ContextKey context_key;
 
   // The rankings with rows, whose walks point into the shared best words.
   void clear_with_rows();

@@ -19,4 +19,8 @@ std::string user_rows_key(const continuous::AssemblyInput& in);
 std::string user_rows_usage_key(const continuous::AssemblyInput& in);
 std::string user_rows_key_without_usage(const continuous::AssemblyInput& in);
 
+class ContextKey;
+// The same, with the context ranks' text kept in context for the next key's ranks.
+std::string user_rows_key_without_usage(const continuous::AssemblyInput& in, ContextKey& context);
+
 }  // namespace hoana::composing::kept

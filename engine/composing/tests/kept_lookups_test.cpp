@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/composing/kept/context_key.h"
 #include "engine/composing/requests.h"
 #include "engine/composing/shadow.h"
 #include "engine/composing/syllabifier.h"
@@ -187,6 +188,52 @@ TEST(KeptLookups, BestWordsServeOtherRowsOnlyWhereTheRowsReachingThemAgree) {
     }).join();
     ASSERT_EQ(kept_short, fresh_short);
   }
+}
+
+// The context ranks' text kept from the ranks before equals one written afresh, through ranks
+// that differ from the last in one rank, one reading, one word more or less, or only in the
+// order they were filled in.
+TEST(KeptLookups, ContextKeysEqualFreshOnesAsTheRanksChange) {
+  using ranking::context::ContextRanks;
+  ContextRanks base;
+  base.insert("去", "khì", 2);
+  base.insert("起", "khí", 4);
+  base.insert("食", "tsia̍h", 1);
+  ContextRanks reordered;
+  reordered.insert("食", "tsia̍h", 1);
+  reordered.insert("起", "khí", 4);
+  reordered.insert("去", "khì", 2);
+  ContextRanks other_rank = base;
+  other_rank.by_display["起"]["khí"] = 5;
+  ContextRanks other_reading;
+  other_reading.insert("去", "khì", 2);
+  other_reading.insert("起", "khi", 4);
+  other_reading.insert("食", "tsia̍h", 1);
+  ContextRanks more = base;
+  more.insert("去", "khù", 3);
+  const ContextRanks* sequence[] = {&base,
+                                    &base,
+                                    &reordered,
+                                    &other_rank,
+                                    &base,
+                                    &other_reading,
+                                    &more,
+                                    &base,
+                                    &ContextRanks::empty(),
+                                    &ContextRanks::empty(),
+                                    &more};
+  kept::ContextKey kept;
+  for (std::size_t at = 0; at < std::size(sequence); ++at) {
+    SCOPED_TRACE(at);
+    std::string fresh;
+    kept::put_context_ranks(fresh, *sequence[at]);
+    ASSERT_EQ(kept.text_of(*sequence[at]), fresh);
+  }
+  std::string base_text;
+  kept::put_context_ranks(base_text, base);
+  std::string rank_text;
+  kept::put_context_ranks(rank_text, other_rank);
+  EXPECT_NE(base_text, rank_text);  // the texts tell the ranks apart
 }
 
 // A lattice built from the ends the lattice before found equals one built afresh, whatever the
