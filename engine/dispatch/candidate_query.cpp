@@ -37,7 +37,7 @@ engine::ComposingResponse answer(const engine::FetchAtPos& message,
   namespace with_stores = user_data::with_stores;
   const composing::handle::PendingSnapshot snapshot = composition.pending_snapshot(config);
   const auto word = context::context_word(snapshot, static_cast<std::uint64_t>(message.now_ms()));
-  std::shared_ptr<const ranking::context::ContextRanks> ranks = context::shared_bundled_ranks(word);
+  std::shared_ptr<const ranking::context::ContextRanks> ranks = context::bundled_ranks(word);
   if (!stores) {
     return composing::requests::query(
         composing::requests::fetch_at_pos_intent_sharing(message, {}, std::move(ranks)),

@@ -30,12 +30,7 @@ std::optional<nextword::api::ContextWord> context_word(
       snapshot.context);
 }
 
-ranking::context::ContextRanks bundled_ranks(
-    const std::optional<nextword::api::ContextWord>& word) {
-  return *shared_bundled_ranks(word);
-}
-
-std::shared_ptr<const ranking::context::ContextRanks> shared_bundled_ranks(
+std::shared_ptr<const ranking::context::ContextRanks> bundled_ranks(
     const std::optional<nextword::api::ContextWord>& word) {
   const auto none = [] { return std::make_shared<const ranking::context::ContextRanks>(); };
   if (!word) return none();

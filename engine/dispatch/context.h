@@ -27,10 +27,9 @@ inline constexpr std::uint64_t kContextRowLimit = 30;
 std::optional<nextword::api::ContextWord> context_word(
     const composing::handle::PendingSnapshot& snapshot, std::uint64_t now_ms);
 
-// The continuations of the word (every source) at rank 1; empty without a word.
-ranking::context::ContextRanks bundled_ranks(const std::optional<nextword::api::ContextWord>& word);
-// The same ranks, shared with the next key's while the word stays; never null.
-std::shared_ptr<const ranking::context::ContextRanks> shared_bundled_ranks(
+// The continuations of the word (every source) at rank 1, empty without a word; shared with the
+// next key's while the word stays, never null.
+std::shared_ptr<const ranking::context::ContextRanks> bundled_ranks(
     const std::optional<nextword::api::ContextWord>& word);
 
 // The dictionary's continuations of the word; none when no dictionary (or no association

@@ -16,8 +16,6 @@ namespace hoana::userdata::database {
 namespace {
 
 constexpr std::string_view kTarget = "userdata::database";
-constexpr int kLongBusyMs = 10000;
-constexpr int kShortBusyMs = 250;
 // Two processes making the same new file at once can meet in a lock that SQLite breaks at once
 // instead of waiting (one of them must give up the read it holds): that one opens again.
 constexpr int kOpenAttempts = 5;
@@ -50,7 +48,7 @@ std::expected<sqlite::Connection, UserDataDatabaseError> open_writer(const OpenJ
 }
 
 Step prepare_writer(const OpenJob& job, sqlite::Connection& writer) {
-  if (auto set = lift(writer.set_busy_timeout(kLongBusyMs)); !set) return set;
+  if (auto set = lift(writer.set_busy_timeout(UserDataDatabase::kLongBusyMs)); !set) return set;
   // Before anything below writes: a file of another program, or a damaged one, stays as it is.
   if (auto ours = check_file_is_ours(writer, job.path); !ours) return ours;
   auto version = lift(user_version(writer));
@@ -77,7 +75,7 @@ Step prepare_writer(const OpenJob& job, sqlite::Connection& writer) {
   if (!*taken_over && job.schema.takes_over) {
     if (auto marked = lift(mark_taken_over(writer)); !marked) return marked;
   }
-  return lift(writer.set_busy_timeout(kShortBusyMs));
+  return lift(writer.set_busy_timeout(UserDataDatabase::kShortBusyMs));
 }
 
 Step install_reader(const OpenJob& job) {

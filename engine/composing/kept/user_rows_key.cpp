@@ -7,10 +7,6 @@
 
 namespace hoana::composing::kept {
 
-std::string user_rows_key(const continuous::AssemblyInput& in) {
-  return user_rows_usage_key(in) + user_rows_key_without_usage(in);
-}
-
 std::string user_rows_usage_key(const continuous::AssemblyInput& in) {
   std::string out;
   // The clock ranks only through the decay of usage rows: without them a later key of the same
@@ -21,14 +17,6 @@ std::string user_rows_usage_key(const continuous::AssemblyInput& in) {
     put_number(out, static_cast<std::uint32_t>(data.count));
     put_number(out, static_cast<std::uint64_t>(data.last_used_ms));
   });
-  return out;
-}
-
-std::string user_rows_key_without_usage(const continuous::AssemblyInput& in) {
-  std::string out;
-  out += 'r';
-  put_context_ranks(out, in.context);
-  put_user_words(out, in.custom, in.learned);
   return out;
 }
 

@@ -158,13 +158,13 @@ TEST_F(NextWordRoute, OpenStoresLearnPairsAndPredictThem) {
 
 TEST_F(NextWordRoute, TheDictionarysContinuationsRankEveryListAfterTheWord) {
   const ranking::context::ContextRanks ranks =
-      context::bundled_ranks(nextword::api::ContextWord{"食", "tsia̍h"});
+      *context::bundled_ranks(nextword::api::ContextWord{"食", "tsia̍h"});
   for (const auto& [word, reading] :
        {std::pair{"飯", "pn̄g"}, std::pair{"茶", "tê"}, std::pair{"水", "tsuí"}}) {
     EXPECT_EQ(ranks.rank(word, reading), context::kContinuationRank) << word;
   }
   EXPECT_EQ(ranks.rank("物", "mi̍h"), ranking::context::kNeutralRank);
-  EXPECT_TRUE(context::bundled_ranks(std::nullopt).by_display.empty());
+  EXPECT_TRUE(context::bundled_ranks(std::nullopt)->by_display.empty());
 }
 
 TEST_F(NextWordRoute, AFaultInTheEngineIsAnsweredAndTheEngineReset) {
