@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "bench/key_times.h"
+#include "bench/shipped_dictionaries.h"
 #include "linux/ffi/hoana.h"
 
 namespace {
@@ -74,7 +75,7 @@ void use_private_directories() {
 }
 
 bool dictionaries_present() {
-  return fs::exists(fs::path(std::getenv("SOWLAN_DATA_DIR")) / "dictionaries" / "dictionary.fst");
+  return fs::exists(hoana::bench::shipped_dictionaries_dir() / "dictionary.fst");
 }
 
 // Reads every item as the addon does; answers whether a composition is left.

@@ -31,6 +31,8 @@ constexpr std::array<ActionInfo, 7> kInfo{{
     {{}, {}, StringKey::i18n_desktop_actionCommitAlternateScript},
 }};
 
+static_assert(kInfo.size() == settings::document::kComposingShortcutKeys.size());
+
 std::size_t index_of(ComposingAction action) {
   return static_cast<std::size_t>(action) % kInfo.size();
 }
@@ -62,7 +64,6 @@ std::optional<ComposingAction> from_raw(std::string_view name) {
   return std::nullopt;
 }
 
-bool has_stored_second(ComposingAction action) { return keys_of(action).second_stored; }
 
 std::string_view settings_key_name(ComposingAction action, ChordField field) {
   const settings::document::ComposingShortcutKeys& keys = keys_of(action);

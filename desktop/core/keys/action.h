@@ -60,8 +60,6 @@ std::optional<std::size_t> field_index(ComposingAction action, ChordField field)
 std::string_view name(ComposingAction action);
 // Exact, case-sensitive.
 std::optional<ComposingAction> from_raw(std::string_view name);
-// Only these actions keep a second chord in the settings document.
-bool has_stored_second(ComposingAction action);
 // "composingShortcut." + the action's name, and ".second" after it for the second chord.
 std::string_view settings_key_name(ComposingAction action, ChordField field);
 // "composingShortcut." + any name.

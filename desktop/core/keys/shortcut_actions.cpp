@@ -31,6 +31,8 @@ constexpr std::array<ActionInfo, 8> kInfo{{
     {"s", true, StringKey::i18n_desktop_shortcutOpenSettings},
 }};
 
+static_assert(kInfo.size() == settings::document::kGlobalShortcutKeys.size());
+
 std::size_t index_of(ShortcutAction action) {
   return static_cast<std::size_t>(action) % kInfo.size();
 }
