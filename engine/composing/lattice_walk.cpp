@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "engine/composing/continuous.h"
+#include "engine/composing/edge_cost.h"
 #include "engine/composing/kept/edge_keys.h"
 #include "engine/composing/kept/key_text.h"
 #include "engine/composing/kept/user_word_keys.h"
@@ -40,17 +41,6 @@ void file_under(auto& index, std::optional<std::string> key, const auto* entry, 
       phonetics::syllable::nasal_oo_alias_spelling(std::string_view(*key).substr(prefix.size()));
   if (alias) index[std::string(prefix) + *alias].push_back(entry);
   index[std::move(*key)].push_back(entry);
-}
-
-double found_edge_cost(std::uint16_t figure, std::uint8_t s, double b, std::size_t n) {
-  double c = figure / 1000.0;
-  if (s > 1) {
-    const double step = static_cast<double>(0.1F);
-    const double rhs = 7.878 + std::log(2001.0 / (1.0 + 2000.0 * std::clamp(b / step, 0.0, 1.0)));
-    if (!std::isnan(rhs)) c = std::min(c, rhs);
-  }
-  c = c / std::pow(static_cast<double>(n), 0.2) * std::pow(s < 2 ? 1.0 : double(s), 0.2);
-  return c - std::log(1.0 + std::max(s < 2 ? 0.0 : b, 0.0));
 }
 
 // The cheapest way found so far to a shadow position, by the span that ends there.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/composing/edge_cost.h"
 #include "engine/lexicon/dictionary_filters.h"
 #include "tools/dictbuild/corpus_index.h"
 
@@ -74,9 +75,9 @@ WalkModel::WalkModel(std::span<const BuildRecord> records) {
 }
 
 double WalkModel::edge_cost(std::uint16_t order_key, std::size_t syllables, std::size_t letters) {
-  const double n = static_cast<double>(std::max<std::size_t>(letters, 1));
-  const double s = syllables < 2 ? 1.0 : static_cast<double>(syllables);
-  return order_key / 1000.0 / std::pow(n, 0.2) * std::pow(s, 0.2);
+  // A dictionary word carries no user boost.
+  return composing::continuous::found_edge_cost(order_key, static_cast<std::uint8_t>(syllables),
+                                                0.0, std::max<std::size_t>(letters, 1));
 }
 
 std::optional<WalkModel::Path> WalkModel::best(std::span<const std::string_view> syllables,

@@ -29,9 +29,9 @@ class WalkModel {
     std::string hanji;
     double cost = 0.0;
   };
-  // The cheapest reading of the syllables as the walk prices it (an edge of s syllables and n
-  // letters costs order key / 1000 × (s / n)^0.2, a single syllable order key / 1000 / n^0.2),
-  // typed with tone digits or without; none when a syllable has no record.
+  // The cheapest reading of the syllables as the walk prices it (each edge as the walk's own
+  // found_edge_cost, without a user boost), typed with tone digits or without; none when a
+  // syllable has no record.
   std::optional<Path> best(std::span<const std::string_view> syllables, bool toned) const;
 
   // What one edge of the given order key costs over the syllables.
