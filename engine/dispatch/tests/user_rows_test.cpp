@@ -65,10 +65,12 @@ TEST_F(UserRows, TheUsersFollowingWordsRankFirst) {
   stores_.association->record({{"食", "tsia̍h", "飯", "pn̄g"}, {"食", "tsia̍h", "茶", "tê"}});
   drain();
   // 飯 is also a dictionary continuation (rank 1 there): the better rank holds.
-  ranking::context::ContextRanks ranks;
-  ranks.insert("飯", "pn̄g", context::kContinuationRank);
-  ranks.insert("水", "tsuí", context::kContinuationRank);
-  with_stores::insert_user_following(ranks, stores_, {"食", "tsia̍h"});
+  auto dictionary = std::make_shared<ranking::context::ContextRanks>();
+  dictionary->insert("飯", "pn̄g", context::kContinuationRank);
+  dictionary->insert("水", "tsuí", context::kContinuationRank);
+  std::shared_ptr<const ranking::context::ContextRanks> shared = dictionary;
+  with_stores::insert_user_following(shared, stores_, {"食", "tsia̍h"});
+  const ranking::context::ContextRanks& ranks = *shared;
   EXPECT_EQ(ranks.rank("飯", "pn̄g"), 0);
   EXPECT_EQ(ranks.rank("茶", "tê"), 0);
   EXPECT_EQ(ranks.rank("水", "tsuí"), 1);

@@ -38,13 +38,6 @@ void insert_rows(ranking::context::ContextRanks& ranks,
 
 }  // namespace
 
-void insert_user_following(ranking::context::ContextRanks& ranks,
-                           userdata::stores::UserDataStores& stores,
-                           const nextword::api::ContextWord& word) {
-  auto following = stores.association->rows_following(word.word, word.reading, kFollowingRowLimit);
-  if (following) insert_rows(ranks, std::move(*following));
-}
-
 void insert_user_following(std::shared_ptr<const ranking::context::ContextRanks>& ranks,
                            userdata::stores::UserDataStores& stores,
                            const nextword::api::ContextWord& word) {

@@ -30,11 +30,8 @@ composing::api::UserRows user_rows(userdata::stores::UserDataStores& stores,
                                    std::string_view pending, std::string_view input_mode,
                                    bool custom_dictionary_disabled);
 
-// The words the user committed after the context word, at rank 0.
-void insert_user_following(ranking::context::ContextRanks& ranks,
-                           userdata::stores::UserDataStores& stores,
-                           const nextword::api::ContextWord& word);
-// The same into shared ranks, which are copied only when the user committed words after it.
+// The words the user committed after the context word, at rank 0, into shared ranks, which are
+// copied only when there are such words.
 void insert_user_following(std::shared_ptr<const ranking::context::ContextRanks>& ranks,
                            userdata::stores::UserDataStores& stores,
                            const nextword::api::ContextWord& word);
