@@ -22,7 +22,7 @@ constexpr std::uint32_t kCommitOnFocusLoss = 1;
 // A signal's arguments as a new tuple; the fields are new values or shared ones. Built without a
 // format string, which GLib would parse at every signal.
 GVariant* body(std::initializer_list<GVariant*> fields) {
-  reuse::keep_signal_layouts();
+  (void)reuse::constants();  // the layouts it keeps, from the first signal on
   return g_variant_new_tuple(fields.begin(), fields.size());
 }
 

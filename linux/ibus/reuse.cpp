@@ -35,12 +35,6 @@ const Constants& constants() {
   return *made;
 }
 
-void keep_signal_layouts() {
-  static const Variant kept[] = {layout_keeper("(v)"), layout_keeper("(vb)"),
-                                 layout_keeper("(vubu)")};
-  (void)kept;
-}
-
 Variant type_name_of(std::string_view name) {
   for (const auto& [known, value] : constants().named) {
     if (name == known) return *value;

@@ -41,10 +41,12 @@ struct Constants {
   Variant empty_text;
   Variant boxed_empty_text;
   Variant boxed_empty_prop_list;
-  // The kinds that no constant above holds, and the header dictionary that GDBus builds for
-  // every message it sends.
-  Variant kept_layouts[4] = {layout_keeper("(sa{sv}uuuu)"), layout_keeper("(sa{sv}uubbiavav)"),
-                             layout_keeper("(sa{sv}suvsvbbuvv)"), layout_keeper("a{yv}")};
+  // The kinds that no constant above holds, the signal bodies every key sends anew, and the
+  // header dictionary that GDBus builds for every message it sends.
+  Variant kept_layouts[7] = {layout_keeper("(sa{sv}uuuu)"), layout_keeper("(sa{sv}uubbiavav)"),
+                             layout_keeper("(sa{sv}suvsvbbuvv)"), layout_keeper("(v)"),
+                             layout_keeper("(vb)"), layout_keeper("(vubu)"),
+                             layout_keeper("a{yv}")};
   // The flags and small numbers every signal carries: page sizes, cursors, lengths, modes.
   static constexpr std::uint32_t kSmallNumbers = 64;
   Variant booleans[2] = {Variant(g_variant_new_boolean(FALSE)),
@@ -63,8 +65,6 @@ struct Constants {
 
 const Constants& constants();
 
-// Keeps the layouts of the signal bodies every key sends anew, from the first signal on.
-void keep_signal_layouts();
 
 // The type name of a serialisable kind: a shared one for the kinds above.
 Variant type_name_of(std::string_view name);
