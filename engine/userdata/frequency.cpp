@@ -28,7 +28,8 @@ constexpr database::SchemaDescription kSchema{&apply_schema, 2, true};
 // another are the rows read_rows() gives; each word's rows are its own vector.
 sqlite::Result<std::vector<std::vector<FrequencyRow>>> seek_rows(sqlite::Connection& reader,
                                                                  std::vector<std::string>& words) {
-  static const std::string kOneWord = std::string(kColumns) + " WHERE word = ?1";
+  // Never destroyed: a store worker may read it while the process exits.
+  static const std::string& kOneWord = *new std::string(std::string(kColumns) + " WHERE word = ?1");
   std::sort(words.begin(), words.end());
   std::vector<std::vector<FrequencyRow>> rows;
   rows.reserve(words.size());
@@ -48,8 +49,8 @@ using Kept = database::KeptReads<std::vector<FrequencyRow>>;
 // Every word's rows, each word's in the order seek_rows gives them; none when the table holds
 // more than kMostWholeWords rows, of which no more are read.
 sqlite::Result<std::optional<Kept::Values>> every_word_rows(sqlite::Connection& reader) {
-  static const std::string kAll =
-      std::string(kColumns) + " ORDER BY word, tl LIMIT " + std::to_string(kMostWholeWords + 1);
+  static const std::string& kAll = *new std::string(std::string(kColumns) + " ORDER BY word, tl LIMIT " +
+                                                  std::to_string(kMostWholeWords + 1));
   auto statement = reader.cached(kAll);
   if (!statement) return std::unexpected(statement.error());
   auto rows = database::collect_rows(**statement, decode_row);

@@ -145,7 +145,8 @@ Result<Statement*> Connection::cached(const std::string& sql) {
 }
 
 Result<std::int64_t> Connection::data_version() {
-  static const std::string kDataVersion = "PRAGMA data_version";
+  // Never destroyed: detached store workers may still commit while the process exits.
+  static const std::string& kDataVersion = *new std::string("PRAGMA data_version");
   auto statement = cached(kDataVersion);
   if (!statement) return std::unexpected(statement.error());
   const auto read = [&]() -> Result<std::int64_t> {

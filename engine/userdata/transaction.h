@@ -47,8 +47,9 @@ auto in_transaction(Connection& connection, F&& body) -> std::invoke_result_t<F&
 // statements share one snapshot of the file and take the read lock once.
 template <typename F>
 auto in_read_transaction(Connection& connection, F&& body) -> std::invoke_result_t<F&> {
-  static const std::string kBegin = "BEGIN";
-  static const std::string kCommit = "COMMIT";
+  // Never destroyed: store workers may still run statements while the process exits.
+  static const std::string& kBegin = *new std::string("BEGIN");
+  static const std::string& kCommit = *new std::string("COMMIT");
   auto begin = connection.cached(kBegin);
   if (!begin) return std::unexpected(begin.error());
   if (auto begun = (*begin)->run(); !begun) return std::unexpected(begun.error());

@@ -45,8 +45,9 @@ sqlite::Result<std::vector<CustomDictionaryRow>> ranked_hits(Connection& reader,
                                                              const CustomSearchKey& query,
                                                              std::int64_t limit) {
   if (limit == 0) return std::vector<CustomDictionaryRow>{};
-  static const std::string kHits(sql::kKeystrokeHits);
-  static const std::string kRow(sql::kOneRow);
+  // Never destroyed: a store worker may still use them while the process exits.
+  static const std::string& kHits = *new std::string(sql::kKeystrokeHits);
+  static const std::string& kRow = *new std::string(sql::kOneRow);
   auto hits = reader.cached(kHits);
   if (!hits) return std::unexpected(hits.error());
   if (auto bound = database::bind_texts(**hits, {query.family, query.form, query.key}); !bound) {
