@@ -1,4 +1,5 @@
 // What composing commits teach once the user data is open, read back from the stores.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -59,7 +60,10 @@ TEST(Learning, CommitsBeforeTheStoresOpenTeachNothingAfterwardsTheyDo) {
   EXPECT_EQ(answer(pick(4, "飯", "pn̄g")).composing().commit().outcome(),
             engine::COMMIT_OUTCOME_FINALIZED);
   ASSERT_TRUE(userdata::handle::UserDataHandle::instance().drain(std::chrono::seconds(10)));
-  EXPECT_EQ(records("LEARNING_RECORD_KIND_FREQUENCY"), "食/tsia̍h/1 飯/pn̄g/1 ");
+  // The two commits can fall in different seconds of last_used, so their order is not fixed.
+  EXPECT_THAT(
+      records("LEARNING_RECORD_KIND_FREQUENCY"),
+      ::testing::AnyOf(std::string("食/tsia̍h/1 飯/pn̄g/1 "), std::string("飯/pn̄g/1 食/tsia̍h/1 ")));
   // No dictionary is installed, so no compound joins the two readings.
   EXPECT_EQ(records("LEARNING_RECORD_KIND_LEARNED_PHRASE"), "食飯/tsia̍h pn̄g/1 ");
   std::filesystem::remove_all(dir);
