@@ -56,6 +56,8 @@ bool all_syllables_valid(std::string_view reading) {
   return any;
 }
 
+constexpr std::uint16_t kAlternativeReadingPenalty = 2000;
+
 // A record's texts have one-byte lengths.
 constexpr std::size_t kMaxRecordText = 255;
 
@@ -68,6 +70,10 @@ std::unordered_map<std::string, std::size_t> records_by_text_and_reading(
     known.try_emplace(records[i].hanji + '\x01' + canonical_reading(records[i].roman), i);
   }
   return known;
+}
+
+std::uint16_t alternative_part(const SourceEntry& entry) {
+  return entry.file == SourceFile::MoeAlternativeReadings ? kAlternativeReadingPenalty : 0;
 }
 
 }  // namespace
@@ -105,9 +111,9 @@ std::uint16_t entry_penalty(const SourceEntry& entry) {
       penalty = 2500;
       break;
   }
-  // Another reading of an entry comes after the readings the entry itself gives.
-  if (entry.file == SourceFile::MoeAlternativeReadings) penalty += 2000;
-  return penalty;
+  // Another reading of an entry comes after the readings the entry itself gives, until the
+  // corpus shows it in use (worn_penalty).
+  return static_cast<std::uint16_t>(penalty + alternative_part(entry));
 }
 
 std::uint32_t milli_nats(std::uint64_t n, std::uint64_t d) {
@@ -151,6 +157,7 @@ std::vector<BuildRecord> merge_entries(std::span<const SourceEntry> entries) {
       r.roman = e.reading;
       r.type = e.type;
       r.penalty = penalty;
+      r.alternative_penalty = alternative_part(e);
       r.file = e.file;
       r.line = e.line;
       records.push_back(std::move(r));
@@ -160,6 +167,7 @@ std::vector<BuildRecord> merge_entries(std::span<const SourceEntry> entries) {
     r.subcollection_mask |= e.subcollections;
     if (penalty < r.penalty) {
       r.penalty = penalty;
+      r.alternative_penalty = alternative_part(e);
       r.type = e.type;
     }
   }
@@ -307,6 +315,16 @@ std::size_t add_phrases_the_walk_misses(std::vector<BuildRecord>& records,
   return added;
 }
 
+std::uint16_t worn_penalty(const BuildRecord& record, std::uint32_t whole) {
+  // Occurrences at which half the alternative reading's prior is gone. On the development
+  // tenth 2 to 10 measured alike (除了 tî-liáu, 287 tokens against 27 for tû-liáu, then leads
+  // 治療 toneless); the prior stays whole for a reading the corpus never has.
+  constexpr std::uint64_t kHalfWorn = 10;
+  const std::uint64_t alternative = record.alternative_penalty;
+  return static_cast<std::uint16_t>(record.penalty - alternative +
+                                    alternative * kHalfWorn / (kHalfWorn + whole));
+}
+
 void assign_ranks(std::vector<BuildRecord>& records, const Corpus& corpus,
                   const FrequencyIndex& index) {
   std::vector<std::string> keys;
@@ -322,12 +340,14 @@ void assign_ranks(std::vector<BuildRecord>& records, const Corpus& corpus,
   for (std::size_t i = 0; i < records.size(); ++i) {
     BuildRecord& r = records[i];
     const auto found = inside.find(keys[i]);
-    const std::uint64_t estimate = estimated_count(index.frequency(r.hanji, r.roman),
-                                                   found == inside.end() ? 0 : found->second);
+    const std::uint32_t whole = index.frequency(r.hanji, r.roman);
+    const std::uint64_t estimate =
+        estimated_count(whole, found == inside.end() ? 0 : found->second);
+    const std::uint16_t penalty = worn_penalty(r, whole);
     r.frequency = static_cast<std::uint32_t>(
         std::min<std::uint64_t>((estimate + 50) / 100, std::numeric_limits<std::uint32_t>::max()));
     r.syllable_count = static_cast<std::uint8_t>(faces::syllable_count(r.roman));
-    r.order_key = order_key(estimate, r.penalty, index.token_count(), records.size());
+    r.order_key = order_key(estimate, penalty, index.token_count(), records.size());
   }
 }
 

@@ -23,6 +23,9 @@ struct BuildRecord {
   std::uint16_t subcollection_mask = 0;
   EntryType type = EntryType::Word;  // of the entry with the smallest penalty
   std::uint16_t penalty = 0;         // that entry's penalty, in thousandths of a nat
+  // The part of it for an alternative reading, which the corpus's own use of the reading wears
+  // down (assign_ranks).
+  std::uint16_t alternative_penalty = 0;
   std::uint32_t frequency = 0;
   std::uint16_t order_key = 0;
   std::uint8_t syllable_count = 1;
@@ -88,8 +91,13 @@ void add_phrase_records(std::vector<BuildRecord>& records, std::span<const Phras
 std::size_t add_phrases_the_walk_misses(std::vector<BuildRecord>& records,
                                         std::span<const PhraseCandidate> phrases,
                                         std::uint32_t below, std::uint64_t tokens);
+// The record's penalty once its reading's own corpus occurrences (whole) have worn down the
+// part for an alternative reading: an alternative reading the corpus uses is what people say.
+std::uint16_t worn_penalty(const BuildRecord& record, std::uint32_t whole);
+
 // Fills frequency (the estimated count, rounded), syllable count and order key of every
-// record from the corpora the index counts; corpus gives the compounds a word begins.
+// record from the corpora the index counts, with the record's worn_penalty; corpus gives the
+// compounds a word begins.
 void assign_ranks(std::vector<BuildRecord>& records, const Corpus& corpus,
                   const FrequencyIndex& index);
 

@@ -172,6 +172,38 @@ TEST(Records, AWordThatBeginsLongerWordsCountsAQuarterOfThem) {
               milli_nats(estimated_count(4, 0) + 50, estimated_count(1, 4) + 50), 1);
 }
 
+TEST(Records, AnAlternativeReadingInUseLosesItsPenalty) {
+  std::string hanji, tailo;
+  for (int i = 0; i < 20; ++i) hanji += "除了 ", tailo += "ti5-liau2 ";
+  for (int i = 0; i < 5; ++i) hanji += "治療 ", tailo += "ti7-liau5 ";
+  hanji += "除了\n", tailo += "tu5-liau2\n";
+  const Corpus corpus = corpus_of(hanji, tailo);
+  const auto alternative = [](std::string text, std::string reading) {
+    return entry(std::move(text), std::move(reading), SourceCode::kautian,
+                 subcollection::kAltReading, EntryType::Word, SourceFile::MoeAlternativeReadings);
+  };
+  const std::vector<SourceEntry> entries = {
+      entry("除了", "tû-liáu", SourceCode::kautian, subcollection::kMain),
+      alternative("除了", "tî-liáu"),
+      entry("治療", "tī-liâu", SourceCode::kautian, subcollection::kMain),
+      entry("甲", "kah", SourceCode::kautian, subcollection::kMain),
+      alternative("甲", "kap"),
+      // Given by the entry itself too: no penalty to wear.
+      entry("食飯", "tsia̍h-pn̄g", SourceCode::kautian, subcollection::kMain),
+      alternative("食飯", "tsia̍h-pn̄g"),
+  };
+  std::vector<BuildRecord> records = merge_entries(entries);
+  ASSERT_EQ(records.size(), 6u);
+  assign_ranks(records, corpus, FrequencyIndex(corpus));
+  // Twenty occurrences put the alternative reading ahead of the entry's own reading, seen once,
+  // and of the commoner word of its toneless reading, seen five times.
+  EXPECT_LT(records[1].order_key, records[0].order_key);
+  EXPECT_LT(records[1].order_key, records[2].order_key);
+  // Unseen, it keeps the whole penalty.
+  EXPECT_EQ(records[4].order_key, records[3].order_key + 2000);
+  EXPECT_EQ(records[5].order_key, records[3].order_key);
+}
+
 TEST(Records, DevSupplementHoldsWhatTheDefaultSwitchesHide) {
   const Corpus corpus = corpus_of("臺灣 路裡 美國\n臺灣 路裡 美國\n臺灣 路裡 美國\n",
                                   "tai5-uan5 loo7-0li2 bi2-kok4\ntai5-uan5 loo7-0li2 bi2-kok4\n"
