@@ -52,11 +52,16 @@ TEST(ChildProcess, StreamsPairJobs) {
   }
 }
 
-// Child: imports batches of rows until it is killed.
+// Child: imports batches of rows until it is killed. With HOANA_CHILD_PAUSE it rests that many
+// milliseconds between imports, as a person importing does: back to back, the lock is taken again
+// at once, and SQLite's sleeping busy handler may miss every free moment for the waiter's whole
+// time-out on a loaded machine.
 TEST(ChildProcess, StreamsImports) {
   const char* file = std::getenv("HOANA_CHILD_FILE");
   const char* marker = std::getenv("HOANA_CHILD_MARKER");
   if (!file || !marker) GTEST_SKIP() << "runs only as a child of the tests below";
+  const char* pause = std::getenv("HOANA_CHILD_PAUSE");
+  const auto rest = std::chrono::milliseconds(pause ? std::atoi(pause) : 0);
   frequency::UserFrequencyStore store(file, database::JournalMode::Wal, kUnboundedFrequency);
   store.database().open_blocking();
   ASSERT_TRUE(store.is_ready());
@@ -67,6 +72,7 @@ TEST(ChildProcess, StreamsImports) {
     }
     ASSERT_TRUE(store.import_merge(std::move(entries)));
     if (batch == 0) mark_started(marker);
+    std::this_thread::sleep_for(rest);
   }
 }
 
@@ -201,7 +207,9 @@ TEST(Contention, ASecondWriterDelaysLearningWithoutLosingIt) {
   int pid = 0;
   ASSERT_EQ(testing::run_child(
                 "ChildProcess.StreamsImports",
-                {"HOANA_CHILD_FILE=" + file.string(), "HOANA_CHILD_MARKER=" + marker.string()},
+                {"HOANA_CHILD_FILE=" + file.string(), "HOANA_CHILD_MARKER=" + marker.string(),
+                 // Longer than the busy handler's longest sleep (100 ms), so a waiter gets in.
+                 "HOANA_CHILD_PAUSE=250"},
                 &pid, false),
             0);
   const auto give_up = std::chrono::steady_clock::now() + 60s;
