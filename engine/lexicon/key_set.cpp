@@ -19,20 +19,24 @@ std::expected<KeySet, error::LexiconError> KeySet::open(const std::filesystem::p
   auto file = mapped_file::MappedFile::open(path);
   if (!file) return std::unexpected(file.error());
   auto set = parse(std::move(*file));
-  if (!set || !set->checksum_) return set;
-  // A file cut short or overwritten still parses (its footer is then just other bytes), and
-  // every search of it finds nothing: the checksum tells such a file from the one written.
-  const std::span<const std::uint8_t> body = set->file_.bytes.first(set->file_.bytes.size() -
-                                                                     kChecksumSize);
-  const std::uint32_t computed = crc32c::of(body);
-  set->file_.map.drop_resident();
-  if (computed != *set->checksum_) {
-    char text[64];
-    std::snprintf(text, sizeof text, "checksum mismatch (stored %08x, computed %08x)",
-                  *set->checksum_, computed);
-    return std::unexpected(
-        error::LexiconError::invalid_format("fst load `" + set->file_.shown + "`: " + text));
+  if (!set) return set;
+  if (set->checksum_) {
+    // A file cut short or overwritten still parses (its footer is then just other bytes), and
+    // every search of it finds nothing: the checksum tells such a file from the one written.
+    const std::span<const std::uint8_t> body =
+        set->file_.bytes.first(set->file_.bytes.size() - kChecksumSize);
+    const std::uint32_t computed = crc32c::of(body);
+    set->file_.map.drop_resident();
+    if (computed != *set->checksum_) {
+      char text[64];
+      std::snprintf(text, sizeof text, "checksum mismatch (stored %08x, computed %08x)",
+                    *set->checksum_, computed);
+      return std::unexpected(
+          error::LexiconError::invalid_format("fst load `" + set->file_.shown + "`: " + text));
+    }
   }
+  // Only after the checksum's pass over the whole file, which wide faults make fast.
+  set->file_.map.read_scattered();
   return set;
 }
 

@@ -58,6 +58,14 @@ class MmapHandle {
   // cache keeps them, and a later read maps them in again one by one.
   void drop_resident() const;
 
+  // What a read of a mapping set for scattered reads maps at most.
+  static constexpr std::size_t kScatteredReadBytes = 16 * 1024;
+  // Sets the mapping for reads of a few bytes here and there all over the file. A read fault
+  // maps up to 64 KiB of the file's cached pages around the page read, most of which such
+  // reads never touch and which only fill the resident set; from here on it maps at most
+  // kScatteredReadBytes. Smaller pieces would cost a fault and a kernel area each for little.
+  void read_scattered() const;
+
  private:
   MmapHandle(const std::uint8_t* data, std::size_t size,
              std::pair<std::uint64_t, std::uint64_t> identity)
