@@ -15,6 +15,13 @@ std::optional<std::string> successor(std::string_view text) {
   return out;
 }
 
+namespace {
+
+// What the checksum reads of the file before it gives the pages back.
+constexpr std::size_t kCheckedAtOnce = std::size_t{1} << 20;
+
+}  // namespace
+
 std::expected<KeySet, error::LexiconError> KeySet::open(const std::filesystem::path& path) {
   auto file = mapped_file::MappedFile::open(path);
   if (!file) return std::unexpected(file.error());
@@ -25,8 +32,15 @@ std::expected<KeySet, error::LexiconError> KeySet::open(const std::filesystem::p
     // every search of it finds nothing: the checksum tells such a file from the one written.
     const std::span<const std::uint8_t> body =
         set->file_.bytes.first(set->file_.bytes.size() - kChecksumSize);
-    const std::uint32_t computed = crc32c::of(body);
-    set->file_.map.drop_resident();
+    // A piece at a time, each taken out once checked: the whole file resident at once would be
+    // the process's highest mark, above anything typing needs.
+    std::uint32_t computed = 0;
+    for (std::size_t at = 0; at < body.size(); at += kCheckedAtOnce) {
+      const std::span<const std::uint8_t> piece =
+          body.subspan(at, std::min(kCheckedAtOnce, body.size() - at));
+      computed = crc32c::of(piece, computed);
+      set->file_.map.drop_resident(at, piece.size());
+    }
     if (computed != *set->checksum_) {
       char text[64];
       std::snprintf(text, sizeof text, "checksum mismatch (stored %08x, computed %08x)",

@@ -76,8 +76,10 @@ MmapHandle& MmapHandle::operator=(MmapHandle&& other) noexcept {
 
 MmapHandle::~MmapHandle() { release(); }
 
-void MmapHandle::drop_resident() const {
-  if (data_ != nullptr) ::madvise(const_cast<std::uint8_t*>(data_), size_, MADV_DONTNEED);
+void MmapHandle::drop_resident(std::size_t offset, std::size_t length) const {
+  if (data_ == nullptr || offset >= size_) return;
+  ::madvise(const_cast<std::uint8_t*>(data_) + offset, std::min(length, size_ - offset),
+            MADV_DONTNEED);
 }
 
 void MmapHandle::read_scattered() const {
