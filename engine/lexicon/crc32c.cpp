@@ -63,8 +63,8 @@ __attribute__((target("sse4.2"))) std::uint32_t by_instruction(std::uint32_t crc
 
 }  // namespace
 
-std::uint32_t of(std::span<const std::uint8_t> bytes) {
-  std::uint32_t crc = 0xFFFFFFFFu;
+std::uint32_t of(std::span<const std::uint8_t> bytes, std::uint32_t previous) {
+  const std::uint32_t crc = previous ^ 0xFFFFFFFFu;
 #if defined(__x86_64__)
   static const bool hardware = __builtin_cpu_supports("sse4.2");
   if (hardware) return by_instruction(crc, bytes.data(), bytes.size()) ^ 0xFFFFFFFFu;

@@ -7,6 +7,8 @@
 
 namespace hoana::lexicon::crc32c {
 
-std::uint32_t of(std::span<const std::uint8_t> bytes);
+// previous is the checksum of the bytes before these, so that a long run can be checked in
+// pieces.
+std::uint32_t of(std::span<const std::uint8_t> bytes, std::uint32_t previous = 0);
 
 }  // namespace hoana::lexicon::crc32c

@@ -43,6 +43,7 @@ std::expected<DictionaryReader, error::LexiconError> DictionaryReader::open(
         "dictionary.bin: file truncated (the last record, at " + std::to_string(start) +
         ", runs past the end at " + std::to_string(len) + ")"));
   }
+  reader->file_.map.read_scattered();
   return reader;
 }
 

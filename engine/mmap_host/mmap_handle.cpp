@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <limits>
 #include <system_error>
@@ -75,8 +76,23 @@ MmapHandle& MmapHandle::operator=(MmapHandle&& other) noexcept {
 
 MmapHandle::~MmapHandle() { release(); }
 
-void MmapHandle::drop_resident() const {
-  if (data_ != nullptr) ::madvise(const_cast<std::uint8_t*>(data_), size_, MADV_DONTNEED);
+void MmapHandle::drop_resident(std::size_t offset, std::size_t length) const {
+  if (data_ == nullptr || offset >= size_) return;
+  ::madvise(const_cast<std::uint8_t*>(data_) + offset, std::min(length, size_ - offset),
+            MADV_DONTNEED);
+}
+
+void MmapHandle::read_scattered() const {
+  if (data_ == nullptr) return;
+  const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  const std::size_t piece = std::max(kScatteredReadBytes, page);
+  // A fault maps no further than the area its page lies in, and neighbours of differing advice
+  // are areas apart: every other piece is marked. A core dump leaves shared file mappings out
+  // anyway, so the mark changes nothing else.
+  auto* base = const_cast<std::uint8_t*>(data_);
+  for (std::size_t at = piece; at < size_; at += 2 * piece) {
+    ::madvise(base + at, std::min(piece, size_ - at), MADV_DONTDUMP);
+  }
 }
 
 void MmapHandle::release() {

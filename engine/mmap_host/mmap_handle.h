@@ -54,9 +54,18 @@ class MmapHandle {
   // The device and inode of the file mapped, so that a reader can tell whether a descriptor
   // opened later on the same path reads the same file; zero for an empty handle.
   std::pair<std::uint64_t, std::uint64_t> identity() const { return identity_; }
-  // Takes the pages a pass over the whole file made resident out of this process: the page
-  // cache keeps them, and a later read maps them in again one by one.
-  void drop_resident() const;
+  // Takes the pages of bytes [offset, offset + length) that a pass over them made resident out
+  // of this process: the page cache keeps them, and a later read maps them in again. offset is
+  // a multiple of the page size.
+  void drop_resident(std::size_t offset, std::size_t length) const;
+
+  // What a read of a mapping set for scattered reads maps at most.
+  static constexpr std::size_t kScatteredReadBytes = 16 * 1024;
+  // Sets the mapping for reads of a few bytes here and there all over the file. A read fault
+  // maps up to 64 KiB of the file's cached pages around the page read, most of which such
+  // reads never touch and which only fill the resident set; from here on it maps at most
+  // kScatteredReadBytes. Smaller pieces would cost a fault and a kernel area each for little.
+  void read_scattered() const;
 
  private:
   MmapHandle(const std::uint8_t* data, std::size_t size,

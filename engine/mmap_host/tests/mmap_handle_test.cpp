@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -45,6 +47,48 @@ TEST_F(MmapHandleTest, MapsTheWholeFileAndSurvivesMoves) {
   EXPECT_EQ(handle->size(), 0u);
   EXPECT_EQ(moved.data(), base);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(moved.data()), moved.size()), contents);
+}
+
+// The resident bytes of the process's areas inside [begin, end), from its smaps.
+std::size_t resident_in(const std::uint8_t* begin, const std::uint8_t* end) {
+  std::ifstream smaps("/proc/self/smaps");
+  std::string line;
+  bool inside = false;
+  std::size_t kib = 0;
+  while (std::getline(smaps, line)) {
+    unsigned long from = 0;
+    unsigned long to = 0;
+    char dash = 0;
+    if (std::sscanf(line.c_str(), "%lx%c%lx", &from, &dash, &to) == 3 && dash == '-') {
+      inside = from >= reinterpret_cast<std::uintptr_t>(begin) &&
+               to <= reinterpret_cast<std::uintptr_t>(end) + ::sysconf(_SC_PAGESIZE);
+    } else if (inside && line.rfind("Rss:", 0) == 0) {
+      kib += std::strtoul(line.c_str() + 4, nullptr, 10);
+    }
+  }
+  return kib * 1024;
+}
+
+TEST_F(MmapHandleTest, AScatteredReadMapsOnlyItsPiece) {
+  constexpr std::size_t kPiece = MmapHandle::kScatteredReadBytes;
+  std::string contents(64 * kPiece + 100, '\0');
+  for (std::size_t i = 0; i < contents.size(); ++i) contents[i] = static_cast<char>(i * 7);
+  // Written just now, every page of the file is cached: the case where the system would map
+  // the neighbours of a page read along with it.
+  auto handle = MmapHandle::open_readonly(write("pages.bin", contents));
+  ASSERT_TRUE(handle.has_value()) << handle.error().describe();
+  handle->read_scattered();
+  const std::uint8_t* base = handle->data();
+  EXPECT_EQ(resident_in(base, base + handle->size()), 0u);
+
+  const std::size_t read[] = {0, 17 * kPiece + 5, 40 * kPiece - 1, 64 * kPiece + 99};
+  for (const std::size_t at : read) {
+    EXPECT_EQ(static_cast<char>(*static_cast<const volatile std::uint8_t*>(base + at)),
+              contents[at]);
+  }
+  EXPECT_LE(resident_in(base, base + handle->size()), std::size(read) * kPiece);
+  // Reads across the pieces' edges see the file as it is.
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(base), handle->size()), contents);
 }
 
 TEST_F(MmapHandleTest, EmptyFileIsAnEmptyHandle) {

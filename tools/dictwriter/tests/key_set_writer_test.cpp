@@ -161,6 +161,11 @@ TEST(KeySetWriter, VersionThreeEndsWithTheChecksumOfEverythingBefore) {
                 std::vector<std::uint8_t>{'1', '2', '3', '4', '5', '6', '7', '8', '9'}),
             0xE3069283u);
   EXPECT_EQ(hoana::lexicon::crc32c::of({}), 0u);
+  // Checked in pieces, as an installed key set is.
+  EXPECT_EQ(hoana::lexicon::crc32c::of(
+                std::vector<std::uint8_t>{'6', '7', '8', '9'},
+                hoana::lexicon::crc32c::of(std::vector<std::uint8_t>{'1', '2', '3', '4', '5'})),
+            0xE3069283u);
 
   const std::vector<std::string> keys = {"hanzi:\xE5\x8F\xB0", "tl:tai", "tl:tai5"};
   const auto v3 = build_key_set(keys, KeySetVersion::V3).value();
