@@ -1,11 +1,13 @@
 #include "engine/phonetics/permissive_tone.h"
 
+#include <array>
 #include <vector>
 
 #include "engine/phonetics/normalization.h"
 #include "engine/phonetics/poj.h"
 #include "engine/phonetics/syllable.h"
 #include "engine/phonetics/tables.h"
+#include "engine/phonetics/text_memo.h"
 #include "engine/phonetics/tl.h"
 #include "engine/phonetics/unicode.h"
 
@@ -48,6 +50,36 @@ std::optional<std::size_t> placeholder_index(std::string_view placed) {
     ++index;
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+namespace {
+
+// The letters before a tone digit with the digit's mark placed, or both as typed where no
+// letter takes the mark.
+std::string marked_syllable(std::string_view letters, char digit, bool poj) {
+  std::string out;
+  const std::u32string d = unicode::to_code_points(unicode::nfd(letters));
+  const auto position = tone_position(d, poj);
+  if (!position) {
+    out.append(letters);
+    out.push_back(digit);
+    return out;
+  }
+  const std::string tone(1, digit);
+  const std::string_view mark = poj ? tables::poj_tone_mark(tone) : tables::tl_tone_mark(tone);
+  std::size_t last = 0;
+  for (std::size_t j = 0; j < d.size(); ++j) {
+    if (last < position->strip_start) {
+      if (unicode::combining_class(d[j]) == 0) last = j;
+    } else if (normalization::is_combining_tone_mark(d[j])) {
+      continue;
+    }
+    unicode::append_utf8(out, d[j]);
+    if (j == position->mark_index) out += mark;
+  }
+  return out;
 }
 
 }  // namespace
@@ -95,6 +127,9 @@ std::optional<TonePosition> tone_position(std::span<const char32_t> chars, bool 
 }
 
 std::string apply(std::string_view text, bool poj) {
+  // A composition types the same few syllables again on every key: each syllable's marked text
+  // is worked out once per thread.
+  thread_local std::array<TextMemo, 2> marked;
   const std::u32string chars = unicode::to_code_points(text);
   std::string out;
   out.reserve(text.size() + 8);
@@ -104,26 +139,14 @@ std::string apply(std::string_view text, bool poj) {
     if (c >= '1' && c <= '9') {
       const bool literal = (i > 0 && unicode::is_ascii_digit(chars[i - 1])) ||
                            (i + 1 < chars.size() && unicode::is_ascii_digit(chars[i + 1]));
-      const std::u32string d =
-          literal ? std::u32string() : unicode::to_code_points(unicode::nfd(pending));
-      const auto position = literal ? std::nullopt : tone_position(d, poj);
-      if (!position) {
+      if (literal) {
         out += pending;
         out.push_back(static_cast<char>(c));
       } else {
-        const std::string tone(1, static_cast<char>(c));
-        const std::string_view mark =
-            poj ? tables::poj_tone_mark(tone) : tables::tl_tone_mark(tone);
-        std::size_t last = 0;
-        for (std::size_t j = 0; j < d.size(); ++j) {
-          if (last < position->strip_start) {
-            if (unicode::combining_class(d[j]) == 0) last = j;
-          } else if (normalization::is_combining_tone_mark(d[j])) {
-            continue;
-          }
-          unicode::append_utf8(out, d[j]);
-          if (j == position->mark_index) out += mark;
-        }
+        pending.push_back(static_cast<char>(c));
+        out += marked[poj ? 1 : 0].get(pending, [poj](std::string_view typed) {
+          return marked_syllable(typed.substr(0, typed.size() - 1), typed.back(), poj);
+        });
       }
       pending.clear();
     } else if (unicode::is_ascii_letter(c) || (c >= 0xAA && unicode::is_alphabetic(c)) ||

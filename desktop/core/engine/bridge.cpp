@@ -75,6 +75,15 @@ std::string payload_debug(const proto::Response& response) {
 
 std::optional<proto::Response> roundtrip(proto::Request payload, std::string_view operation,
                                          std::uint64_t generation, const proto::AppConfig* config) {
+  proto::Response response;
+  if (!roundtrip_into(std::move(payload), operation, generation, config, response)) {
+    return std::nullopt;
+  }
+  return response;
+}
+
+bool roundtrip_into(proto::Request payload, std::string_view operation, std::uint64_t generation,
+                    const proto::AppConfig* config, proto::Response& response) {
   const std::uint32_t id = LAST_REQUEST_ID.fetch_add(1, std::memory_order_seq_cst) + 1;
   log::debug(kTarget, "[engine->]", "op", operation, "id", id, "generation", generation);
 
@@ -88,26 +97,25 @@ std::optional<proto::Response> roundtrip(proto::Request payload, std::string_vie
     answer = g_entry.load()(bytes);
   }
 
-  proto::Response response;
   if (!response.ParseFromString(answer)) {
     report(operation, "response decode failed: the bytes are not a well-formed Response");
-    return std::nullopt;
+    return false;
   }
   if (response.id() != id) {
     report(operation, "response id " + std::to_string(response.id()) + " does not match request " +
                           std::to_string(id));
-    return std::nullopt;
+    return false;
   }
   if (response.error() != proto::ERROR_CODE_OK) {
     report(operation, std::string("engine returned ") +
                           std::string(error_code_name(static_cast<int>(response.error()))));
-    return std::nullopt;
+    return false;
   }
   if (response.payload_case() == proto::Response::PAYLOAD_NOT_SET) {
     report(operation, "response carried no payload");
-    return std::nullopt;
+    return false;
   }
-  return response;
+  return true;
 }
 
 }  // namespace hoana::desktop_core::engine::bridge

@@ -28,6 +28,11 @@ std::optional<hoana::engine::Response> roundtrip(hoana::engine::Request payload,
                                                  std::string_view operation,
                                                  std::uint64_t generation,
                                                  const hoana::engine::AppConfig* config);
+// The same answer decoded into `answer`, which may live on an arena so that a long candidate
+// list is not allocated message by message; false where roundtrip gives nothing.
+bool roundtrip_into(hoana::engine::Request payload, std::string_view operation,
+                    std::uint64_t generation, const hoana::engine::AppConfig* config,
+                    hoana::engine::Response& answer);
 
 // Writes "[operation] text" at the error level, the form of every client failure.
 void report(std::string_view operation, std::string_view text);

@@ -1,5 +1,9 @@
 #include "desktop/core/engine/composing.h"
 
+#include <google/protobuf/arena.h>
+
+#include <array>
+
 #include "desktop/core/engine/app_config.h"
 #include "desktop/core/engine/bridge.h"
 #include "desktop/core/settings/engine_settings.h"
@@ -9,6 +13,36 @@ namespace hoana::desktop_core::engine::composing {
 namespace proto = hoana::engine;
 
 namespace {
+
+// The thread's first arena block, taken by one decoding at a time; a nested or larger one grows
+// the arena on the heap as usual.
+class ArenaBlock {
+ public:
+  ArenaBlock() : taken_(!held_) { held_ = held_ || taken_; }
+  ~ArenaBlock() {
+    if (taken_) held_ = false;
+  }
+  ArenaBlock(const ArenaBlock&) = delete;
+  ArenaBlock& operator=(const ArenaBlock&) = delete;
+
+  google::protobuf::ArenaOptions options() const {
+    google::protobuf::ArenaOptions options;
+    if (taken_) {
+      options.initial_block = block_.data();
+      options.initial_block_size = block_.size();
+    }
+    return options;
+  }
+
+ private:
+  static constexpr std::size_t kBytes = 32 * 1024;
+  alignas(16) static thread_local std::array<char, kBytes> block_;
+  static thread_local bool held_;
+  bool taken_;
+};
+
+alignas(16) thread_local std::array<char, ArenaBlock::kBytes> ArenaBlock::block_;
+thread_local bool ArenaBlock::held_ = false;
 
 std::optional<ComposingTransition> transition_of(proto::ComposingRequest method,
                                                  std::string_view operation,
@@ -31,16 +65,29 @@ std::optional<proto::ComposingResponse> composing_response(proto::ComposingReque
                                                            std::string_view operation,
                                                            std::uint64_t generation,
                                                            const proto::AppConfig* config) {
+  proto::Response response;
+  proto::ComposingResponse* composing =
+      composing_response_in(std::move(method), operation, generation, config, response);
+  if (!composing) return std::nullopt;
+  return std::move(*composing);
+}
+
+proto::ComposingResponse* composing_response_in(proto::ComposingRequest method,
+                                                std::string_view operation,
+                                                std::uint64_t generation,
+                                                const proto::AppConfig* config,
+                                                proto::Response& response) {
   proto::Request request;
   *request.mutable_composing() = std::move(method);
-  auto response = bridge::roundtrip(std::move(request), operation, generation, config);
-  if (!response) return std::nullopt;
-  if (!response->has_composing()) {
-    bridge::report(operation,
-                   "expected a composing payload, got " + bridge::payload_debug(*response));
-    return std::nullopt;
+  if (!bridge::roundtrip_into(std::move(request), operation, generation, config, response)) {
+    return nullptr;
   }
-  return std::move(*response->mutable_composing());
+  if (!response.has_composing()) {
+    bridge::report(operation,
+                   "expected a composing payload, got " + bridge::payload_debug(response));
+    return nullptr;
+  }
+  return response.mutable_composing();
 }
 
 std::optional<ComposingTransition> append(std::string_view text, const EngineSettings& settings,
@@ -126,7 +173,13 @@ std::optional<ContinuousFetchResult> fetch_at_pos(const EngineSettings& settings
   fetch->set_custom_dictionary_disabled(!settings.custom_dictionary);
   *fetch->mutable_toggles() = settings.dictionary_sources.to_toggles();
   const auto config = bridge::app_config(settings);
-  auto response = composing_response(std::move(method), "composingFetchAtPos", generation, &config);
+  // The answer is read once and dropped: decoded on an arena, its candidates cost no allocation
+  // and no destructor each.
+  ArenaBlock block;
+  google::protobuf::Arena arena(block.options());
+  proto::ComposingResponse* response =
+      composing_response_in(std::move(method), "composingFetchAtPos", generation, &config,
+                            *google::protobuf::Arena::CreateMessage<proto::Response>(&arena));
   if (!response) return std::nullopt;
 
   ContinuousFetchResult result{ComposingTransition::decode(*response), std::nullopt};

@@ -12,6 +12,10 @@
 #include "desktop/core/keys/navigation.h"
 #include "protos/composing.pb.h"
 
+namespace hoana::engine {
+class Response;
+}  // namespace hoana::engine
+
 namespace hoana::desktop_core::settings::engine_settings {
 struct EngineSettings;
 }
@@ -64,6 +68,13 @@ struct CandidateToCommit {
 std::optional<hoana::engine::ComposingResponse> composing_response(
     hoana::engine::ComposingRequest method, std::string_view operation, std::uint64_t generation,
     const hoana::engine::AppConfig* config);
+// The same, decoded into `response` (which may live on an arena): its composing payload, or
+// null where composing_response gives nothing.
+hoana::engine::ComposingResponse* composing_response_in(hoana::engine::ComposingRequest method,
+                                                        std::string_view operation,
+                                                        std::uint64_t generation,
+                                                        const hoana::engine::AppConfig* config,
+                                                        hoana::engine::Response& response);
 
 std::optional<ComposingTransition> append(std::string_view text, const EngineSettings& settings,
                                           std::uint64_t generation);

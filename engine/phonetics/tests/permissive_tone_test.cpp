@@ -54,10 +54,16 @@ TEST(PermissiveToneTest, ApplyCases) {
       {"5", false, "5"},
       {"tsia\u0302nn", false, "tsi\u00E2nn"},  // no digits: only composed
       {"", false, ""},
+      // Syllables met before, in the other romanisation or in a longer text.
+      {"ui2 ui2", false, "u\u00ED u\u00ED"},
+      {"kua3ui2", true, "ku\u00E0\u00FAi"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.input + (c.poj ? " poj" : " tl"));
-    EXPECT_EQ(permissive_tone::apply(c.input, c.poj), c.expected);
+  // The second round answers from the syllables the first one kept.
+  for (const int round : {1, 2}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.input + (c.poj ? " poj" : " tl") + " round " + std::to_string(round));
+      EXPECT_EQ(permissive_tone::apply(c.input, c.poj), c.expected);
+    }
   }
 }
 

@@ -75,6 +75,40 @@ TEST(ComposingClients, FetchTellsAMissingListFromAnEmptyOne) {
   }
 }
 
+// Lists far longer than the decoder's first block, one after another: every row arrives, the
+// second list's rows none of the first's.
+TEST(ComposingClients, FetchCopiesListsLongerThanTheFirstBlock) {
+  for (const std::size_t count : {std::size_t{3000}, std::size_t{2}, std::size_t{1500}}) {
+    SCOPED_TRACE(count);
+    const std::string tag = std::to_string(count);
+    auto entry = composing_answer([&](proto::ComposingResponse& response) {
+      for (std::size_t i = 0; i < count; ++i) {
+        auto* candidate = response.mutable_continuous()->add_candidates();
+        candidate->set_display_text("display text number " + std::to_string(i) + " of " + tag);
+        candidate->set_roman("r" + std::to_string(i));
+        candidate->set_canonical_tl("canonical reading " + std::to_string(i));
+        if (i % 2 == 0) candidate->set_hanji("字" + std::to_string(i));
+        candidate->set_consumed_span_end(static_cast<std::uint32_t>(i));
+        candidate->set_syllable_count(static_cast<std::uint32_t>(i % 7));
+      }
+    });
+    const auto result = fetch_at_pos(EngineSettings(), 1, 0);
+    ASSERT_TRUE(result);
+    ASSERT_TRUE(result->candidates);
+    ASSERT_EQ(result->candidates->size(), count);
+    for (std::size_t i = 0; i < count; ++i) {
+      const ContinuousCandidate expected{
+          "display text number " + std::to_string(i) + " of " + tag,
+          "r" + std::to_string(i),
+          "canonical reading " + std::to_string(i),
+          i % 2 == 0 ? std::optional<std::string>("字" + std::to_string(i)) : std::nullopt,
+          static_cast<std::uint32_t>(i),
+          static_cast<std::uint32_t>(i % 7)};
+      ASSERT_EQ((*result->candidates)[i], expected) << i;
+    }
+  }
+}
+
 TEST(ComposingClients, NonemptyHanji) {
   ContinuousCandidate candidate;
   EXPECT_EQ(candidate.nonempty_hanji(), std::nullopt);
