@@ -122,10 +122,12 @@ void UserFrequencyStore::record(std::string_view word, std::string_view tl) {
   if (word.empty()) return;
   std::optional<capacity::CapacityLimits> prune;
   if (capacity_.should_enforce(1)) prune = capacity_.limits();
+  // Set once the check deleted rows: only then is more than the word's rows changed.
+  auto pruned = std::make_shared<bool>(false);
   database::write_keeping(
       database_,
-      [word = std::string(word), tl = std::string(tl),
-       prune](sqlite::Connection& writer) -> sqlite::Result<> {
+      [word = std::string(word), tl = std::string(tl), prune,
+       pruned](sqlite::Connection& writer) -> sqlite::Result<> {
         auto upsert = writer.cached(
             "INSERT INTO user_frequency (word, tl, count, last_used) "
             "VALUES (?1, ?2, 1, CURRENT_TIMESTAMP) ON CONFLICT(word, tl) "
@@ -133,12 +135,12 @@ void UserFrequencyStore::record(std::string_view word, std::string_view tl) {
         if (!upsert) return std::unexpected(upsert.error());
         if (auto bound = database::bind_texts(**upsert, {word, tl}); !bound) return bound;
         if (auto ran = (*upsert)->run(); !ran) return ran;
-        if (prune) return prune->enforce(writer);
+        if (prune) return prune->enforce_noting(writer, *pruned);
         return {};
       },
       kept_,
-      [word = std::string(word), pruned = prune.has_value()](sqlite::Connection& writer) {
-        return renewed_rows(writer, word, pruned);
+      [word = std::string(word), pruned](sqlite::Connection& writer) {
+        return renewed_rows(writer, word, *pruned);
       });
 }
 
