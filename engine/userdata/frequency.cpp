@@ -4,7 +4,6 @@
 #include <functional>
 #include <memory>
 #include <string_view>
-#include <unordered_set>
 
 #include "engine/userdata/kept_write.h"
 #include "engine/userdata/table_jobs.h"
@@ -49,8 +48,8 @@ using Kept = database::KeptReads<std::vector<FrequencyRow>>;
 // Every word's rows, each word's in the order seek_rows gives them; none when the table holds
 // more than kMostWholeWords rows, of which no more are read.
 sqlite::Result<std::optional<Kept::Values>> every_word_rows(sqlite::Connection& reader) {
-  static const std::string& kAll = *new std::string(std::string(kColumns) + " ORDER BY word, tl LIMIT " +
-                                                  std::to_string(kMostWholeWords + 1));
+  static const std::string& kAll = *new std::string(
+      std::string(kColumns) + " ORDER BY word, tl LIMIT " + std::to_string(kMostWholeWords + 1));
   auto statement = reader.cached(kAll);
   if (!statement) return std::unexpected(statement.error());
   auto rows = database::collect_rows(**statement, decode_row);
@@ -71,13 +70,15 @@ sqlite::Result<std::vector<FrequencyRow>> chunk_rows(sqlite::Connection& reader,
                                                      std::span<const std::string> words) {
   std::vector<FrequencyRow> rows;
   std::vector<std::string> unknown;
-  std::unordered_set<std::string_view> asked;
-  for (const std::string& word : words) {
-    if (!asked.insert(word).second) continue;
+  // Each word once: sorted views cost no allocation per word, as a set of them would.
+  std::vector<std::string_view> asked(words.begin(), words.end());
+  std::sort(asked.begin(), asked.end());
+  asked.erase(std::unique(asked.begin(), asked.end()), asked.end());
+  for (const std::string_view word : asked) {
     if (const auto* known = kept.find(word)) {
       rows.insert(rows.end(), known->begin(), known->end());
     } else if (!kept.whole()) {
-      unknown.push_back(word);
+      unknown.emplace_back(word);
     }
   }
   if (!unknown.empty()) {
