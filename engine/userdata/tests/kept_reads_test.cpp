@@ -167,6 +167,54 @@ TEST(KeptReadsPruned, AfterACapacityCheckTheReadsEqualFreshOnes) {
   }
 }
 
+// The learned phrases' keys are kept whole, so that a key filing no phrase reads nothing: every
+// write, of the store's own or of another program, must leave a key it files asked anew.
+TEST(KeptReadsLearned, EveryKeyAnswersAsFreshAfterEachLearning) {
+  lexicon::testing::TempDir dir;
+  const auto keys = std::make_shared<const SearchKeyFunction>(&stores::derive_custom_search_keys);
+  const auto path = dir / "learned_phrases.db";
+  learned_phrases::LearnedPhraseStore store(path, database::JournalMode::Wal, keys, 3);
+  store.database().open_blocking();
+  const std::vector<std::string> typed = {"tsiah", "png", "te", "tsui", "ts"};
+  const auto read = [&](learned_phrases::LearnedPhraseStore& from) {
+    std::vector<std::string> out;
+    for (const std::string& text : typed) {
+      const auto key = phonetics::custom_search::derive_custom_query_key(text, "tl");
+      for (const auto& row : from.rows_matching(*key, 5)) {
+        out.push_back(text + ":" + row.hanzi + "/" + std::to_string(row.learn_count));
+      }
+    }
+    return out;
+  };
+  const auto outside = [&](const char* hanzi, const char* roman) {
+    learned_phrases::LearnedPhraseStore other(path, database::JournalMode::Wal, keys, 3);
+    other.database().open_blocking();
+    other.learn_phrase(hanzi, roman);
+  };
+  struct Step {
+    const char* name;
+    std::function<void()> write;
+  };
+  const Step steps[] = {
+      {"first phrase", [&] { store.learn_phrase("食", "tsia̍h"); }},
+      {"a phrase under keys that filed none", [&] { store.learn_phrase("飯", "pn̄g"); }},
+      {"learned again", [&] { store.learn_phrase("飯", "pn̄g"); }},
+      {"touched", [&] { store.touch_phrase("食", "tsia̍h"); }},
+      {"touched, never learned", [&] { store.touch_phrase("茶", "tê"); }},
+      {"another program learns", [&] { outside("水", "tsuí"); }},
+      {"pruned", [&] { store.learn_phrase("茶", "tê"); }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    (void)read(store);  // kept for the file as it was
+    step.write();
+    store.database().wait_for_queued_writes();
+    learned_phrases::LearnedPhraseStore cold(path, database::JournalMode::Wal, keys, 3);
+    cold.database().open_blocking();
+    EXPECT_EQ(read(store), read(cold));
+  }
+}
+
 TEST_F(KeptReads, AReadThatThrowsLeavesNoTransactionOpen) {
   sqlite::Connection reader = testing::connect(dir_ / "user_frequency.db");
   const auto count = [&] {
