@@ -82,13 +82,15 @@ void UserAssociationStore::record(const std::vector<AssociationPair>& pairs) {
   // The followers of each first word may have changed; the others stand.
   std::vector<std::string> changed;
   for (const AssociationPair& pair : kept) changed.push_back(database::kept_key({pair.prev_word}));
-  database::Applied<std::vector<FollowingRow>> applied =
-      [changed = std::move(changed), pruned = prune.has_value()](sqlite::Connection&) {
-        return database::forgetting<std::vector<FollowingRow>>(changed, pruned);
-      };
+  // Set once the capacity check deleted rows, which may be anyone's followers.
+  auto pruned = std::make_shared<bool>(false);
+  database::Applied<std::vector<FollowingRow>> applied = [changed = std::move(changed),
+                                                          pruned](sqlite::Connection&) {
+    return database::forgetting<std::vector<FollowingRow>>(changed, *pruned);
+  };
   database::write_keeping(
       database_,
-      [kept = std::move(kept), prune](sqlite::Connection& writer) {
+      [kept = std::move(kept), prune, pruned](sqlite::Connection& writer) {
         return sqlite::in_transaction(writer, [&]() -> sqlite::Result<> {
           auto upsert = writer.cached(std::string(kUpsertOne));
           if (!upsert) return std::unexpected(upsert.error());
@@ -101,7 +103,7 @@ void UserAssociationStore::record(const std::vector<AssociationPair>& pairs) {
             }
             if (auto ran = (*upsert)->run(); !ran) return ran;
           }
-          if (prune) return prune->enforce(writer);
+          if (prune) return prune->enforce_noting(writer, *pruned);
           return {};
         });
       },

@@ -14,6 +14,12 @@ bool LearningCapacity::should_enforce(std::uint64_t rows) {
 }
 
 sqlite::Result<> CapacityLimits::enforce(sqlite::Connection& connection) const {
+  bool pruned = false;
+  return enforce_noting(connection, pruned);
+}
+
+sqlite::Result<> CapacityLimits::enforce_noting(sqlite::Connection& connection,
+                                                bool& pruned) const {
   // The table name is one of the stores' own constants, never outside text.
   const std::string table_name(table);
   auto count = sqlite::query_integer(connection, "SELECT COUNT(*) FROM " + table_name);
@@ -25,7 +31,9 @@ sqlite::Result<> CapacityLimits::enforce(sqlite::Connection& connection) const {
   const std::uint64_t limit =
       std::min<std::uint64_t>(batch, std::numeric_limits<std::int64_t>::max());
   if (auto bound = prune->bind(1, static_cast<std::int64_t>(limit)); !bound) return bound;
-  return prune->run();
+  if (auto ran = prune->run(); !ran) return ran;
+  if (limit > 0) pruned = true;
+  return {};
 }
 
 }  // namespace hoana::userdata::capacity

@@ -19,6 +19,8 @@ struct CapacityLimits {
 
   // Deletes one batch of the least-used rows when the table holds more than the maximum.
   sqlite::Result<> enforce(sqlite::Connection& connection) const;
+  // The same, setting `pruned` when it deleted rows: a check that deletes none changes no reads.
+  sqlite::Result<> enforce_noting(sqlite::Connection& connection, bool& pruned) const;
 };
 
 class LearningCapacity {

@@ -4,7 +4,6 @@
 #include <functional>
 #include <memory>
 #include <string_view>
-#include <unordered_set>
 
 #include "engine/userdata/kept_write.h"
 #include "engine/userdata/table_jobs.h"
@@ -49,8 +48,8 @@ using Kept = database::KeptReads<std::vector<FrequencyRow>>;
 // Every word's rows, each word's in the order seek_rows gives them; none when the table holds
 // more than kMostWholeWords rows, of which no more are read.
 sqlite::Result<std::optional<Kept::Values>> every_word_rows(sqlite::Connection& reader) {
-  static const std::string& kAll = *new std::string(std::string(kColumns) + " ORDER BY word, tl LIMIT " +
-                                                  std::to_string(kMostWholeWords + 1));
+  static const std::string& kAll = *new std::string(
+      std::string(kColumns) + " ORDER BY word, tl LIMIT " + std::to_string(kMostWholeWords + 1));
   auto statement = reader.cached(kAll);
   if (!statement) return std::unexpected(statement.error());
   auto rows = database::collect_rows(**statement, decode_row);
@@ -71,13 +70,15 @@ sqlite::Result<std::vector<FrequencyRow>> chunk_rows(sqlite::Connection& reader,
                                                      std::span<const std::string> words) {
   std::vector<FrequencyRow> rows;
   std::vector<std::string> unknown;
-  std::unordered_set<std::string_view> asked;
-  for (const std::string& word : words) {
-    if (!asked.insert(word).second) continue;
+  // Each word once: sorted views cost no allocation per word, as a set of them would.
+  std::vector<std::string_view> asked(words.begin(), words.end());
+  std::sort(asked.begin(), asked.end());
+  asked.erase(std::unique(asked.begin(), asked.end()), asked.end());
+  for (const std::string_view word : asked) {
     if (const auto* known = kept.find(word)) {
       rows.insert(rows.end(), known->begin(), known->end());
     } else if (!kept.whole()) {
-      unknown.push_back(word);
+      unknown.emplace_back(word);
     }
   }
   if (!unknown.empty()) {
@@ -122,10 +123,12 @@ void UserFrequencyStore::record(std::string_view word, std::string_view tl) {
   if (word.empty()) return;
   std::optional<capacity::CapacityLimits> prune;
   if (capacity_.should_enforce(1)) prune = capacity_.limits();
+  // Set once the check deleted rows: only then is more than the word's rows changed.
+  auto pruned = std::make_shared<bool>(false);
   database::write_keeping(
       database_,
-      [word = std::string(word), tl = std::string(tl),
-       prune](sqlite::Connection& writer) -> sqlite::Result<> {
+      [word = std::string(word), tl = std::string(tl), prune,
+       pruned](sqlite::Connection& writer) -> sqlite::Result<> {
         auto upsert = writer.cached(
             "INSERT INTO user_frequency (word, tl, count, last_used) "
             "VALUES (?1, ?2, 1, CURRENT_TIMESTAMP) ON CONFLICT(word, tl) "
@@ -133,12 +136,12 @@ void UserFrequencyStore::record(std::string_view word, std::string_view tl) {
         if (!upsert) return std::unexpected(upsert.error());
         if (auto bound = database::bind_texts(**upsert, {word, tl}); !bound) return bound;
         if (auto ran = (*upsert)->run(); !ran) return ran;
-        if (prune) return prune->enforce(writer);
+        if (prune) return prune->enforce_noting(writer, *pruned);
         return {};
       },
       kept_,
-      [word = std::string(word), pruned = prune.has_value()](sqlite::Connection& writer) {
-        return renewed_rows(writer, word, pruned);
+      [word = std::string(word), pruned](sqlite::Connection& writer) {
+        return renewed_rows(writer, word, *pruned);
       });
 }
 

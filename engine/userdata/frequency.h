@@ -40,10 +40,11 @@ sqlite::Result<> apply_schema(sqlite::Connection& connection);
 // Columns word, tl, count, last_used in milliseconds; a NULL time reads as 0.
 sqlite::Result<FrequencyRow> decode_row(const sqlite::Statement& row);
 
-// The most rows read whole: the table is read again after every commit the worker cannot hand
-// over (its grouped commits among them), which must cost no more than the words a key lists
-// would.
-inline constexpr std::size_t kMostWholeWords = 512;
+// The most rows read whole: a typical user's table, so that a key's words never reach the file.
+// The table is read again only after a commit the worker cannot hand over (another program's,
+// or a pruning), which must stay a rare pause of a few milliseconds; the kept rows take about
+// as much memory as the answers of as many words would.
+inline constexpr std::size_t kMostWholeWords = 4096;
 
 class UserFrequencyStore {
  public:

@@ -87,16 +87,73 @@ sqlite::Result<> prune(sqlite::Connection& writer, std::int64_t kept_id, std::si
   return {};
 }
 
-// The answers a phrase's write can have changed: those of its keys; all after pruning.
-database::Applied<std::vector<LearnedPhraseRow>> forget_keys(std::vector<CustomSearchKey> keys,
-                                                             std::shared_ptr<bool> pruned) {
+std::string filed_key(const CustomSearchKey& key) {
+  return database::kept_key({key.family, key.form, key.key});
+}
+
+// After a phrase's write its keys file a phrase whose answers must be read again; after pruning
+// nothing kept stands. A key marked that files nothing (a touch of a phrase never learned) only
+// costs a read.
+database::Applied<FiledKey> refile_keys(std::vector<CustomSearchKey> keys,
+                                        std::shared_ptr<bool> pruned) {
   std::vector<std::string> changed;
-  for (const CustomSearchKey& key : keys) {
-    changed.push_back(database::kept_key({key.family, key.form, key.key}));
-  }
+  for (const CustomSearchKey& key : keys) changed.push_back(filed_key(key));
   return [changed = std::move(changed), pruned = std::move(pruned)](sqlite::Connection&) {
-    return database::forgetting<std::vector<LearnedPhraseRow>>(changed, pruned && *pruned);
+    return [changed, all = pruned && *pruned](FiledKeys::Values& values) {
+      if (all) {
+        values.clear();
+        return;
+      }
+      for (const std::string& key : changed) values.insert_or_assign(key, FiledKey{});
+    };
   };
+}
+
+// Every key that files a phrase, without answers; none when there are more than the whole may
+// hold, of which no more are read.
+sqlite::Result<std::optional<FiledKeys::Values>> every_filed_key(sqlite::Connection& reader) {
+  static const std::string& kAll =
+      *new std::string("SELECT DISTINCT family, form, key FROM learned_search_key LIMIT " +
+                       std::to_string(kMostFiledKeys + 1));
+  auto statement = reader.cached(kAll);
+  if (!statement) return std::unexpected(statement.error());
+  FiledKeys::Values keys;
+  for (;;) {
+    auto row = (*statement)->step();
+    if (!row) return std::unexpected(row.error());
+    if (!*row) break;
+    if (keys.size() >= kMostFiledKeys) {
+      (*statement)->reset();
+      return std::optional<FiledKeys::Values>();
+    }
+    std::string texts[3];
+    for (int column = 0; column < 3; ++column) {
+      auto read = (*statement)->text(column);
+      if (!read) return std::unexpected(read.error());
+      texts[column] = std::move(*read);
+    }
+    keys.emplace(database::kept_key({texts[0], texts[1], texts[2]}), FiledKey{});
+  }
+  return std::optional(std::move(keys));
+}
+
+sqlite::Result<std::vector<LearnedPhraseRow>> read_matching(sqlite::Connection& reader,
+                                                            const CustomSearchKey& key,
+                                                            std::int64_t limit) {
+  auto filed = any_phrase_filed(reader, key);
+  if (!filed) return std::unexpected(filed.error());
+  if (!*filed) return std::vector<LearnedPhraseRow>{};
+  auto statement = reader.cached(
+      "SELECT p.hanzi, p.roman, p.learn_count FROM learned_phrases p "
+      "JOIN learned_search_key k ON k.phrase_id = p.id "
+      "WHERE k.family = ?1 AND k.form = ?2 AND k.key = ?3 "
+      "ORDER BY p.learn_count DESC, p.updated_at DESC LIMIT ?4");
+  if (!statement) return std::unexpected(statement.error());
+  if (auto bound = database::bind_texts(**statement, {key.family, key.form, key.key}); !bound) {
+    return std::unexpected(bound.error());
+  }
+  if (auto bound = (*statement)->bind(4, limit); !bound) return std::unexpected(bound.error());
+  return database::collect_rows(**statement, decode_phrase);
 }
 
 }  // namespace
@@ -138,7 +195,7 @@ void LearnedPhraseStore::learn_phrase(std::string_view hanzi, std::string_view r
   std::vector<CustomSearchKey> keys = (*search_keys_)(roman);
   if (keys.empty()) return;
   auto pruned = std::make_shared<bool>(false);
-  auto applied = forget_keys(keys, pruned);
+  auto applied = refile_keys(keys, pruned);
   database::write_keeping(
       database_,
       [hanzi = std::string(hanzi), roman = std::string(roman), keys = std::move(keys),
@@ -187,7 +244,7 @@ void LearnedPhraseStore::touch_phrase(std::string_view hanzi, std::string_view r
       // The phrase's keys as it was learned with them, derived on the worker: the caller is the
       // commit of the typing path.
       [roman = std::string(roman), search_keys = search_keys_](sqlite::Connection& writer) {
-        return forget_keys((*search_keys)(roman), nullptr)(writer);
+        return refile_keys((*search_keys)(roman), nullptr)(writer);
       });
 }
 
@@ -195,28 +252,27 @@ std::vector<LearnedPhraseRow> LearnedPhraseStore::rows_matching(const CustomSear
                                                                 std::int64_t limit) {
   auto rows = database_.try_read(
       [&](sqlite::Connection& reader) -> sqlite::Result<std::vector<LearnedPhraseRow>> {
-        std::string kept_key =
-            database::kept_key({key.family, key.form, key.key, std::to_string(limit)});
-        return kept_->answer(
-            reader, std::move(kept_key), [&]() -> sqlite::Result<std::vector<LearnedPhraseRow>> {
-              auto filed = any_phrase_filed(reader, key);
-              if (!filed) return std::unexpected(filed.error());
-              if (!*filed) return std::vector<LearnedPhraseRow>{};
-              auto statement = reader.cached(
-                  "SELECT p.hanzi, p.roman, p.learn_count FROM learned_phrases p "
-                  "JOIN learned_search_key k ON k.phrase_id = p.id "
-                  "WHERE k.family = ?1 AND k.form = ?2 AND k.key = ?3 "
-                  "ORDER BY p.learn_count DESC, p.updated_at DESC LIMIT ?4");
-              if (!statement) return std::unexpected(statement.error());
-              if (auto bound = database::bind_texts(**statement, {key.family, key.form, key.key});
-                  !bound) {
-                return std::unexpected(bound.error());
-              }
-              if (auto bound = (*statement)->bind(4, limit); !bound) {
-                return std::unexpected(bound.error());
-              }
-              return database::collect_rows(**statement, decode_phrase);
-            });
+        FiledKeys::Pass kept = kept_->begin(reader);
+        if (kept.may_keep_all()) {
+          auto all = sqlite::in_read_transaction(reader, [&] { return every_filed_key(reader); });
+          if (all && kept.can_keep(reader)) kept.keep_all(std::move(*all));
+        }
+        std::string filed = filed_key(key);
+        const FiledKey* known = kept.find(filed);
+        if (!known && kept.whole()) return std::vector<LearnedPhraseRow>{};
+        if (known) {
+          for (const auto& [kept_limit, answer] : known->answers) {
+            if (kept_limit == limit) return answer;
+          }
+        }
+        auto fresh =
+            sqlite::in_read_transaction(reader, [&] { return read_matching(reader, key, limit); });
+        if (fresh && kept.can_keep(reader)) {
+          FiledKey entry = known ? *known : FiledKey{};
+          entry.answers.emplace_back(limit, *fresh);
+          kept.keep(std::move(filed), std::move(entry));
+        }
+        return fresh;
       });
   return rows ? std::move(*rows) : std::vector<LearnedPhraseRow>{};
 }

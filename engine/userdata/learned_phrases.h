@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/phonetics/custom_search.h"
@@ -34,6 +35,17 @@ inline constexpr std::string_view kStoreName = "LearnedPhraseStore";
 inline constexpr std::string_view kFileName = "learned_phrases.db";
 inline constexpr std::int64_t kLearnCountCeiling = 1000000;
 inline constexpr std::size_t kPhraseLimit = 2000;
+
+// A search key that files phrases, and the answers read for it, by limit; none yet for a key
+// just filed or whose phrases changed.
+struct FiledKey {
+  std::vector<std::pair<std::int64_t, std::vector<LearnedPhraseRow>>> answers;
+};
+using FiledKeys = database::KeptReads<FiledKey>;
+// Keys asked while the table's keys are not all kept; the most keys kept whole, well above the
+// keys of kPhraseLimit phrases.
+inline constexpr std::size_t kMostAskedKeys = 256;
+inline constexpr std::size_t kMostFiledKeys = 32768;
 
 sqlite::Result<> apply_schema(sqlite::Connection& connection);
 sqlite::Result<> delete_search_keys(sqlite::Connection& connection, std::int64_t phrase_id);
@@ -61,9 +73,9 @@ class LearnedPhraseStore {
   database::UserDataDatabase database_;
   std::shared_ptr<const SearchKeyFunction> search_keys_;
   std::size_t phrase_limit_;
-  using Kept = database::KeptReads<std::vector<LearnedPhraseRow>>;
-  // The typing path's reads.
-  std::shared_ptr<Kept> kept_ = std::make_shared<Kept>(256);
+  // The typing path's reads, by search key: every key that files a phrase (so that the many
+  // keys typed that file none are answered from memory), with the answers read for it.
+  std::shared_ptr<FiledKeys> kept_ = std::make_shared<FiledKeys>(kMostAskedKeys, kMostFiledKeys);
 };
 
 }  // namespace hoana::userdata::learned_phrases

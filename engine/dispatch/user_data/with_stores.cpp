@@ -15,10 +15,11 @@ composing::api::UserRows user_rows(userdata::stores::UserDataStores& stores,
   const auto key = phonetics::custom_search::derive_custom_query_key(pending, input_mode);
   if (!key) return rows;
   if (!custom_dictionary_disabled) {
-    for (auto& row : stores.custom_dictionary->keystroke_rows(*key, kCustomRowLimit)) {
-      rows.custom.push_back({std::move(row.roman), row.hanzi.empty()
-                                                       ? std::nullopt
-                                                       : std::optional(std::move(row.hanzi))});
+    const auto custom = stores.custom_dictionary->shared_keystroke_rows(*key, kCustomRowLimit);
+    rows.custom.reserve(custom->size());
+    for (const auto& row : *custom) {
+      rows.custom.push_back(
+          {row.roman, row.hanzi.empty() ? std::nullopt : std::optional(row.hanzi)});
     }
   }
   for (auto& row : stores.learned_phrases->rows_matching(*key, kLearnedRowLimit)) {

@@ -127,14 +127,25 @@ CustomDictionaryStore::CustomDictionaryStore(std::filesystem::path path,
 
 std::vector<CustomDictionaryRow> CustomDictionaryStore::keystroke_rows(const CustomSearchKey& query,
                                                                        std::int64_t limit) {
-  auto rows = database_.try_read(
-      [&](Connection& reader) -> sqlite::Result<std::vector<CustomDictionaryRow>> {
-        std::string key =
-            database::kept_key({query.family, query.form, query.key, std::to_string(limit)});
-        return kept_keystroke_rows_.answer(reader, std::move(key),
-                                           [&] { return ranked_hits(reader, query, limit); });
-      });
-  return rows ? std::move(*rows) : std::vector<CustomDictionaryRow>{};
+  return *shared_keystroke_rows(query, limit);
+}
+
+CustomDictionaryStore::SharedRows CustomDictionaryStore::shared_keystroke_rows(
+    const CustomSearchKey& query, std::int64_t limit) {
+  // Most keys find no entry: their answers share one empty list.
+  static const SharedRows& kNone =
+      *new SharedRows(std::make_shared<std::vector<CustomDictionaryRow>>());
+  auto rows = database_.try_read([&](Connection& reader) -> sqlite::Result<SharedRows> {
+    std::string key =
+        database::kept_key({query.family, query.form, query.key, std::to_string(limit)});
+    return kept_keystroke_rows_.answer(reader, std::move(key), [&]() -> sqlite::Result<SharedRows> {
+      auto hits = ranked_hits(reader, query, limit);
+      if (!hits) return std::unexpected(hits.error());
+      if (hits->empty()) return kNone;
+      return std::make_shared<const std::vector<CustomDictionaryRow>>(std::move(*hits));
+    });
+  });
+  return rows ? std::move(*rows) : kNone;
 }
 
 std::vector<CustomDictionaryRow> CustomDictionaryStore::rows_matching(const CustomSearchKey& query,

@@ -70,6 +70,9 @@ class CustomDictionaryStore {
   // Typing path: entries for the key being typed, shortest matching key first; empty when the
   // store is not ready, the reader is busy or the read fails. Kept until the file changes.
   std::vector<CustomDictionaryRow> keystroke_rows(const CustomSearchKey& query, std::int64_t limit);
+  // The same rows as kept, shared rather than copied: every key reads them. Never null.
+  using SharedRows = std::shared_ptr<const std::vector<CustomDictionaryRow>>;
+  SharedRows shared_keystroke_rows(const CustomSearchKey& query, std::int64_t limit);
   // Settings search: entries with a key of either form beginning with the query, by reading.
   std::vector<CustomDictionaryRow> rows_matching(const CustomSearchKey& query, std::int64_t limit);
 
@@ -118,7 +121,7 @@ class CustomDictionaryStore {
   std::size_t maximum_entries_;
   // The keystroke reads, behind the reader's lock. Typing never writes here, so the answers
   // stand for as many texts as a few sessions type; most are empty.
-  database::KeptReads<std::vector<CustomDictionaryRow>> kept_keystroke_rows_{2048};
+  database::KeptReads<SharedRows> kept_keystroke_rows_{2048};
 };
 
 }  // namespace hoana::userdata::custom_dictionary

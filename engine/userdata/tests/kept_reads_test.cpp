@@ -1,5 +1,7 @@
 // The typing path's kept reads: after any write, by a store's own worker or by another program's
 // connection, the next read answers what a store set that never read before answers.
+#include "engine/userdata/kept_reads.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,7 +15,6 @@
 #include "engine/lexicon/tests/test_files.h"
 #include "engine/phonetics/custom_search.h"
 #include "engine/userdata/commit_watch.h"
-#include "engine/userdata/kept_reads.h"
 #include "engine/userdata/stores.h"
 #include "engine/userdata/tests/store_fixture.h"
 #include "engine/userdata/transaction.h"
@@ -110,6 +111,107 @@ TEST_F(KeptReads, AfterEveryWriteTheNextReadEqualsAColdStoreSets) {
     stores::UserDataStores cold = stores::UserDataStores::in_directory(dir_.path());
     cold.open_blocking();
     EXPECT_EQ(warm, read_all(cold));
+  }
+}
+
+// The stores' own writes check their capacity now and then: a check that pruned rows changed
+// answers beyond the written words, one that pruned none changed no other.
+TEST(KeptReadsPruned, AfterACapacityCheckTheReadsEqualFreshOnes) {
+  struct Case {
+    const char* name;
+    std::uint64_t maximum;
+  };
+  for (const Case c : {Case{"pruned", 3}, Case{"nothing to prune", 100}}) {
+    SCOPED_TRACE(c.name);
+    lexicon::testing::TempDir dir;
+    const capacity::CapacityLimits usage{"user_frequency", c.maximum, 2, 1};
+    const capacity::CapacityLimits pairs{"user_association", c.maximum, 2, 1};
+    frequency::UserFrequencyStore frequency(dir / "f.db", database::JournalMode::Wal, usage);
+    association::UserAssociationStore association(dir / "a.db", database::JournalMode::Wal, pairs);
+    frequency.database().open_blocking();
+    association.database().open_blocking();
+    const std::vector<std::string> words = {"a", "b", "c", "d"};
+    const auto read = [&](frequency::UserFrequencyStore& f, association::UserAssociationStore& a) {
+      std::vector<std::string> out;
+      for (const auto& row :
+           f.rows_for_words(words).value_or(std::vector<frequency::FrequencyRow>{})) {
+        out.push_back(row.word + "/" + std::to_string(row.count));
+      }
+      for (const std::string& word : words) {
+        for (const auto& row :
+             a.rows_following(word, "", 30).value_or(std::vector<association::FollowingRow>{})) {
+          out.push_back(word + ">" + row.next_word);
+        }
+      }
+      return out;
+    };
+    for (const char* word : {"a", "a", "b", "c"}) {
+      frequency.record(word, "");
+      association.record({{word, "", "x", ""}});
+    }
+    frequency.database().wait_for_queued_writes();
+    association.database().wait_for_queued_writes();
+    (void)read(frequency, association);  // kept now
+    frequency.record("d", "");
+    association.record({{"d", "", "x", ""}});
+    frequency.database().wait_for_queued_writes();
+    association.database().wait_for_queued_writes();
+    frequency::UserFrequencyStore cold_frequency(dir / "f.db", database::JournalMode::Wal, usage);
+    association::UserAssociationStore cold_association(dir / "a.db", database::JournalMode::Wal,
+                                                       pairs);
+    cold_frequency.database().open_blocking();
+    cold_association.database().open_blocking();
+    const std::vector<std::string> fresh = read(cold_frequency, cold_association);
+    EXPECT_EQ(read(frequency, association), fresh);
+    EXPECT_EQ(fresh.size(), c.maximum == 3 ? 4u : 8u);
+  }
+}
+
+// The learned phrases' keys are kept whole, so that a key filing no phrase reads nothing: every
+// write, of the store's own or of another program, must leave a key it files asked anew.
+TEST(KeptReadsLearned, EveryKeyAnswersAsFreshAfterEachLearning) {
+  lexicon::testing::TempDir dir;
+  const auto keys = std::make_shared<const SearchKeyFunction>(&stores::derive_custom_search_keys);
+  const auto path = dir / "learned_phrases.db";
+  learned_phrases::LearnedPhraseStore store(path, database::JournalMode::Wal, keys, 3);
+  store.database().open_blocking();
+  const std::vector<std::string> typed = {"tsiah", "png", "te", "tsui", "ts"};
+  const auto read = [&](learned_phrases::LearnedPhraseStore& from) {
+    std::vector<std::string> out;
+    for (const std::string& text : typed) {
+      const auto key = phonetics::custom_search::derive_custom_query_key(text, "tl");
+      for (const auto& row : from.rows_matching(*key, 5)) {
+        out.push_back(text + ":" + row.hanzi + "/" + std::to_string(row.learn_count));
+      }
+    }
+    return out;
+  };
+  const auto outside = [&](const char* hanzi, const char* roman) {
+    learned_phrases::LearnedPhraseStore other(path, database::JournalMode::Wal, keys, 3);
+    other.database().open_blocking();
+    other.learn_phrase(hanzi, roman);
+  };
+  struct Step {
+    const char* name;
+    std::function<void()> write;
+  };
+  const Step steps[] = {
+      {"first phrase", [&] { store.learn_phrase("食", "tsia̍h"); }},
+      {"a phrase under keys that filed none", [&] { store.learn_phrase("飯", "pn̄g"); }},
+      {"learned again", [&] { store.learn_phrase("飯", "pn̄g"); }},
+      {"touched", [&] { store.touch_phrase("食", "tsia̍h"); }},
+      {"touched, never learned", [&] { store.touch_phrase("茶", "tê"); }},
+      {"another program learns", [&] { outside("水", "tsuí"); }},
+      {"pruned", [&] { store.learn_phrase("茶", "tê"); }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    (void)read(store);  // kept for the file as it was
+    step.write();
+    store.database().wait_for_queued_writes();
+    learned_phrases::LearnedPhraseStore cold(path, database::JournalMode::Wal, keys, 3);
+    cold.database().open_blocking();
+    EXPECT_EQ(read(store), read(cold));
   }
 }
 
