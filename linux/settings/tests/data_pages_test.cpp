@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "linux/settings/application.h"
+#include "linux/settings/jobs/write_job.h"
 #include "linux/settings/pages/dictionary_search/search_page.h"
 #include "linux/settings/pages/learning_records/records_page.h"
 #include "linux/settings/tests/fake_user_data.h"
@@ -213,11 +214,14 @@ TEST_F(LearningRecordActions, AHeldDeleteShowsWorkingLateAndASecondClickIsDroppe
   select(0);
   engine_.hold_writes();
   const int lists = engine_.lists();
+  const auto clicked = std::chrono::steady_clock::now();
   g_signal_emit_by_name(page_->delete_button, "clicked");
   g_signal_emit_by_name(page_->delete_button, "clicked");
   ASSERT_TRUE(pump_until([&] { return engine_.writes() == 1; }));
   pump_until([] { return false; }, 200ms);
-  EXPECT_FALSE(gtk_widget_get_visible(page_->working_box)) << "not before 400 ms";
+  EXPECT_TRUE(testing::hidden_before(clicked, jobs::kWorkingDelay, [&] {
+    return gtk_widget_get_visible(page_->working_box);
+  })) << "not before 400 ms";
   EXPECT_TRUE(gtk_widget_get_sensitive(page_->search));
   ASSERT_TRUE(pump_until([&] { return gtk_widget_get_visible(page_->working_box); }));
   for (GtkWidget* control : page_->controls) EXPECT_FALSE(gtk_widget_get_sensitive(control));
