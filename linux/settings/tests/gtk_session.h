@@ -14,9 +14,11 @@ namespace hoana::linux_settings::testing {
 
 GtkApplication* test_application();
 
-// Runs the main loop until `done` holds or the time is up; gives `done()`.
+// Runs the main loop until `done` holds or the time is up; gives `done()`. The default bound is
+// for a loaded machine, where a fresh X server can take seconds to map a window; waits for
+// something that should happen end as soon as it does.
 bool pump_until(const std::function<bool()>& done,
-                std::chrono::milliseconds limit = std::chrono::milliseconds(3000));
+                std::chrono::milliseconds limit = std::chrono::milliseconds(20000));
 // Runs every pending event and idle callback.
 void pump();
 // Whether `shown()` is false, as it must be until `delay` after `since`. A loaded machine can
