@@ -74,7 +74,10 @@ TEST(LiveSettings, BrokenFileKeepsThePreviousDocumentUntilFixed) {
   EXPECT_EQ(failures[0].level, log::Level::Error);
   EXPECT_NE(failures[0].field("error")->find("is not a settings document"), std::string::npos);
 
+  // As long as the good file it replaces: only a later modification time tells them apart,
+  // and a coarse file clock can give both the same one.
   replace_file(store.path(), document_text(5));
+  testing::set_modified(store.path(), std::chrono::system_clock::now() + std::chrono::hours(1));
   EXPECT_EQ(live.current()->revision(), 5u);
 }
 

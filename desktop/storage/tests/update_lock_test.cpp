@@ -1,6 +1,7 @@
 #include "desktop/storage/update_lock.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -115,14 +116,17 @@ TEST(SettingsFileStoreLock, StaleLockThatCannotBeRemovedEndsTheWait) {
   EXPECT_TRUE(fs::is_directory(store.lock_path()));
 }
 
-// The lock file is created by a child process that holds it for `hold`, then removes it.
-pid_t hold_lock_in_child(const fs::path& lock_path, std::chrono::milliseconds hold, int ready[2]) {
+// The lock file is created by a child process that holds it until a byte arrives on `release`,
+// or for at most `hold`, then removes it.
+pid_t hold_lock_in_child(const fs::path& lock_path, int release, std::chrono::milliseconds hold,
+                         int ready[2]) {
   const pid_t child = ::fork();
   if (child == 0) {
     testing::write_file(lock_path, "");
     char byte = 1;
     (void)!::write(ready[1], &byte, 1);
-    std::this_thread::sleep_for(hold);
+    pollfd until = {release, POLLIN, 0};
+    if (::poll(&until, 1, static_cast<int>(hold.count())) == 1) (void)!::read(release, &byte, 1);
     ::unlink(lock_path.c_str());
     ::_exit(0);
   }
@@ -136,32 +140,35 @@ TEST(SettingsFileStoreLock, LiveLockHeldByAnotherProcess) {
   SettingsFileStore store(dir.path());
   int ready[2];
   ASSERT_EQ(::pipe(ready), 0);
+  int release[2];
+  ASSERT_EQ(::pipe(release), 0);
 
-  // Held for two seconds: the edit gives up after about one.
-  pid_t child = hold_lock_in_child(store.lock_path(), 2000ms, ready);
+  // Held until the edit has given up, after about one second, however slowly its pauses pass.
+  pid_t child = hold_lock_in_child(store.lock_path(), release[0], 60s, ready);
   const auto start = std::chrono::steady_clock::now();
   bool edited = false;
   auto result = store.update_document([&](auto&) { edited = true; });
   const auto waited = std::chrono::steady_clock::now() - start;
+  char byte = 1;
+  ASSERT_EQ(::write(release[1], &byte, 1), 1);
+  int status = 0;
+  ::waitpid(child, &status, 0);
   ASSERT_FALSE(result.has_value());
   EXPECT_EQ(result.error()->describe().rfind("could not write " + store.lock_path().string(), 0),
             0u);
   EXPECT_FALSE(edited);
   EXPECT_FALSE(fs::exists(store.path()));
   EXPECT_GE(waited, 900ms);
-  int status = 0;
-  ::waitpid(child, &status, 0);
 
   // Held briefly: the edit waits for it and then goes through.
-  child = hold_lock_in_child(store.lock_path(), 200ms, ready);
+  child = hold_lock_in_child(store.lock_path(), release[0], 200ms, ready);
   result = store.update_document([](desktop_core::settings::document::SettingsDocument& d) {
     d.set_bool(kAutoSpaceEnabled, true);
   });
   EXPECT_TRUE(result.has_value());
   EXPECT_EQ(store.load()->revision(), 1u);
   ::waitpid(child, &status, 0);
-  ::close(ready[0]);
-  ::close(ready[1]);
+  for (int fd : {ready[0], ready[1], release[0], release[1]}) ::close(fd);
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ PrivateBus::PrivateBus() {
       std::vector<std::string>{"/usr/bin/dbus-daemon", "--nofork", "--print-address=1",
                                "--config-file=" + (dir_ / "bus.conf").string()},
       std::vector<std::string>{"PATH=/usr/bin:/bin"}, (dir_ / "bus.log").string());
-  const auto line = daemon_->read_line(5s);
+  const auto line = daemon_->read_line(kPatience);
   if (!line || line->empty()) {
     missing_ = "dbus-daemon did not start";
     return;
@@ -121,7 +121,7 @@ std::string owner_of(GDBusConnection* connection, const char* name) {
 }
 
 bool wait_for_owner(GDBusConnection* connection, const char* name, const std::string& not_this) {
-  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
   while (std::chrono::steady_clock::now() < deadline) {
     const std::string owner = owner_of(connection, name);
     if (!owner.empty() && owner != not_this) return true;

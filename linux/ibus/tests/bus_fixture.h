@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <expected>
 #include <filesystem>
 #include <memory>
@@ -29,6 +30,10 @@ struct CallError {
   std::string message;
 };
 using CallResult = std::expected<Variant, CallError>;
+
+// How long a wait for a process, a bus name or a signal may take before the test gives up: it
+// ends as soon as what it waits for happens, so it is sized for a loaded machine under ASan.
+inline constexpr std::chrono::seconds kPatience{20};
 
 inline constexpr char kSowlan[] = "org.freedesktop.IBus.Sowlan";
 inline constexpr char kFactory[] = "/org/freedesktop/IBus/Factory";

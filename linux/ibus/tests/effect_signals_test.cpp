@@ -83,7 +83,7 @@ class EffectSignals : public ::testing::Test {
     daemon_heard_ = {};
     engine::apply_effects(emitter, effects);
     EXPECT_TRUE(emitter.send(kSentinel, nullptr));
-    const auto deadline = std::chrono::steady_clock::now() + 2s;
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
     while (!daemon_heard_.sentinel && std::chrono::steady_clock::now() < deadline)
       g_main_context_iteration(context_, FALSE);
     EXPECT_TRUE(daemon_heard_.sentinel);
@@ -157,7 +157,7 @@ TEST_F(EffectSignals, ACallUnderTheBussOwnNameIsAnsweredToAll) {
     const engine::Emitter emitter(engine_.get(), kPath, bus_name);
     engine::apply_effects(emitter, std::vector<Emit>{emits::Commit{"a"}});
     EXPECT_TRUE(emitter.send(kSentinel, nullptr));
-    const auto deadline = std::chrono::steady_clock::now() + 2s;
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
     while (!bystander_heard_.sentinel && std::chrono::steady_clock::now() < deadline)
       g_main_context_iteration(context_, FALSE);
     EXPECT_EQ(bystander_heard_.signals, Signals{"Commit 'a'"});

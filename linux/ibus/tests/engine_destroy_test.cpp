@@ -37,7 +37,7 @@ class EngineDestroy : public ::testing::Test {
   }
   // Waits, bounded, until introspecting the path shows none of our interfaces.
   bool gone(const char* path) {
-    const auto deadline = std::chrono::steady_clock::now() + 2s;
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
     while (std::chrono::steady_clock::now() < deadline) {
       const std::string document = introspect(daemon_.get(), server_->unique_name().c_str(), path);
       if (!document.empty() && document.find("org.freedesktop.IBus") == std::string::npos)
@@ -112,13 +112,13 @@ TEST_F(ServeLoop, EndsWithStatusZeroOnSignalsAndWhenTheBusGoes) {
     SCOPED_TRACE(signal);
     EngineProgram program(bus_, "signal-" + std::to_string(signal));
     ASSERT_TRUE(wait_for_owner(daemon_.get(), kSowlan)) << program.err();
-    EXPECT_EQ(program.process().stop(signal, 2s), std::optional<int>(0)) << program.err();
+    EXPECT_EQ(program.process().stop(signal, kPatience), std::optional<int>(0)) << program.err();
     EXPECT_EQ(program.err(), "");
   }
   EngineProgram program(bus_, "bus-gone");
   ASSERT_TRUE(wait_for_owner(daemon_.get(), kSowlan)) << program.err();
   bus_.stop();
-  EXPECT_EQ(program.process().wait_for(2s), std::optional<int>(0)) << program.err();
+  EXPECT_EQ(program.process().wait_for(kPatience), std::optional<int>(0)) << program.err();
   EXPECT_EQ(program.err(), "");
 }
 
@@ -137,7 +137,7 @@ TEST_F(ServeLoop, ALaterInstanceTakesTheName) {
 TEST_F(ServeLoop, ANameHeldWithoutReplacementEndsTheStart) {
   ASSERT_TRUE(request_name(daemon_.get(), kSowlan, 4u));
   EngineProgram program(bus_, "refused");
-  EXPECT_EQ(program.process().wait_for(5s), std::optional<int>(1));
+  EXPECT_EQ(program.process().wait_for(kPatience), std::optional<int>(1));
   EXPECT_EQ(program.err(), "ibus-engine-sowlan: name already taken on the bus\n");
   // The bus still answers.
   EXPECT_EQ(owner_of(daemon_.get(), kSowlan), g_dbus_connection_get_unique_name(daemon_.get()));

@@ -42,7 +42,9 @@ def fail(text):
     sys.exit(1)
 
 
-def wait(condition, what, limit=5.0):
+# Bounded for a loaded machine, where the daemon can take seconds to start the engine program;
+# it returns as soon as the condition holds.
+def wait(condition, what, limit=20.0):
     end = time.monotonic() + limit
     while time.monotonic() < end:
         if condition():
@@ -252,7 +254,7 @@ def type_through_daemon(program):
     engine.close()
     # A switch takes the engine object down at once; the context then goes too.
     context.set_engine("xkb:us::eng")
-    wait(lambda: engine_gone(outsider, attached), attached + " to go after the switch", 3.0)
+    wait(lambda: engine_gone(outsider, attached), attached + " to go after the switch")
     context.destroy()
     bus.release_name(PANEL)
     outsider.close_sync(None)
@@ -344,8 +346,7 @@ def check(tmp, log_path):
 
     context.set_engine("xkb:us::eng")
     wait(lambda: engine_is("xkb:us::eng"), "the switch to xkb:us::eng")
-    wait(lambda: engine_gone(outsider, attached),
-         attached + " to go after the switch", 3.0)
+    wait(lambda: engine_gone(outsider, attached), attached + " to go after the switch")
     print("GONE: " + attached, flush=True)
     outsider.close_sync(None)
 

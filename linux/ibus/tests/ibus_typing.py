@@ -61,9 +61,10 @@ class Typist:
             fail("the fake panel could not own " + IBus.SERVICE_PANEL)
 
     # Without a condition: one pass, or, given a limit, everything that arrives within it
-    # (a check that nothing more comes must wait for it).
+    # (a check that nothing more comes must wait for it). A condition is waited for long enough
+    # for a loaded machine; it ends the wait as soon as it holds.
     def drain(self, until=None, limit=None):
-        end = time.monotonic() + (2.0 if limit is None else limit)
+        end = time.monotonic() + (10.0 if limit is None else limit)
         while True:
             while GLib.MainContext.default().iteration(False):
                 pass

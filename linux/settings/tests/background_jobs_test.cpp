@@ -170,12 +170,15 @@ class BackgroundWriteJobs : public BackgroundJobs {
 };
 
 TEST_F(BackgroundWriteJobs, AHeldJobShowsWorkingLateAndDropsASecondJob) {
+  const auto started = std::chrono::steady_clock::now();
   ASSERT_TRUE(start_write_job(page_, held_job()));
   EXPECT_EQ(page_->pending_job, slots_->main->active_job->token());
   EXPECT_FALSE(start_write_job(page_, [] { return JobOutcome{}; }))
       << "the window runs one write job at a time";
   pump_until([] { return false; }, 200ms);
-  EXPECT_TRUE(page_->shown_working.empty()) << "no indicator before the delay";
+  EXPECT_TRUE(testing::hidden_before(started, kWorkingDelay, [&] {
+    return !page_->shown_working.empty();
+  })) << "no indicator before the delay";
   ASSERT_TRUE(pump_until([&] { return page_->working; }));
   EXPECT_EQ(page_->shown_working, std::vector<bool>{true});
 

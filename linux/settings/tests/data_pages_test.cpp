@@ -2,11 +2,13 @@
 // user-data service replaced by an in-memory one behind the bridge.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
 
 #include "linux/settings/application.h"
+#include "linux/settings/jobs/write_job.h"
 #include "linux/settings/pages/dictionary_search/search_page.h"
 #include "linux/settings/pages/learning_records/records_page.h"
 #include "linux/settings/tests/fake_user_data.h"
@@ -139,16 +141,25 @@ class LearningRecordsPage : public DataPages {
     gtk_list_box_select_row(GTK_LIST_BOX(page_->list),
                             gtk_list_box_get_row_at_index(GTK_LIST_BOX(page_->list), index));
   }
-  // Waits for the reload that follows a write job.
+  // Waits for the reload that follows a write job: until its result is on the page, which then
+  // shows the engine's records (all of them fit on the first page here).
   bool settled(int lists_before) {
-    const bool done = pump_until([&] {
+    return pump_until([&] {
       return engine_.lists() > lists_before && !page_->pending_job &&
-             !slots_->main->active_job->busy();
+             !slots_->main->active_job->busy() && shows_the_engines_records();
     });
-    pump_until([] { return false; }, 50ms);  // the reload's result
-    // Under load the result can take longer; a reload changing the total shows when it came.
-    pump_until([&] { return page_->records.total == engine_.records().size(); });
-    return done;
+  }
+  bool shows_the_engines_records() {
+    const auto held = engine_.records();
+    const auto& shown = page_->records.records;
+    if (page_->records.total != held.size() ||
+        shown.size() != std::min<std::size_t>(held.size(), pages::kListPageSize)) {
+      return false;
+    }
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+      if (shown[i].id() != held[i].id() || shown[i].count() != held[i].count()) return false;
+    }
+    return true;
   }
 
   std::shared_ptr<pages::learning_records::PageState> page_;
@@ -203,11 +214,14 @@ TEST_F(LearningRecordActions, AHeldDeleteShowsWorkingLateAndASecondClickIsDroppe
   select(0);
   engine_.hold_writes();
   const int lists = engine_.lists();
+  const auto clicked = std::chrono::steady_clock::now();
   g_signal_emit_by_name(page_->delete_button, "clicked");
   g_signal_emit_by_name(page_->delete_button, "clicked");
   ASSERT_TRUE(pump_until([&] { return engine_.writes() == 1; }));
   pump_until([] { return false; }, 200ms);
-  EXPECT_FALSE(gtk_widget_get_visible(page_->working_box)) << "not before 400 ms";
+  EXPECT_TRUE(testing::hidden_before(clicked, jobs::kWorkingDelay, [&] {
+    return gtk_widget_get_visible(page_->working_box);
+  })) << "not before 400 ms";
   EXPECT_TRUE(gtk_widget_get_sensitive(page_->search));
   ASSERT_TRUE(pump_until([&] { return gtk_widget_get_visible(page_->working_box); }));
   for (GtkWidget* control : page_->controls) EXPECT_FALSE(gtk_widget_get_sensitive(control));

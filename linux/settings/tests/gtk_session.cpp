@@ -89,6 +89,13 @@ bool pump_until(const std::function<bool()>& done, std::chrono::milliseconds lim
   return true;
 }
 
+bool hidden_before(std::chrono::steady_clock::time_point since, std::chrono::milliseconds delay,
+                   const std::function<bool()>& shown) {
+  // The clock is read after the look, so a look it calls early was early.
+  const bool seen = shown();
+  return !seen || std::chrono::steady_clock::now() - since >= delay;
+}
+
 GtkWidget* find_row(GtkWidget* root, std::string_view title) {
   if (ADW_IS_PREFERENCES_ROW(root)) {
     const char* text = adw_preferences_row_get_title(ADW_PREFERENCES_ROW(root));

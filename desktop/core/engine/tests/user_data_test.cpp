@@ -7,7 +7,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "desktop/core/engine/tests/fake_entry.h"
 #include "engine/dispatch/tests/fresh_engines.h"
@@ -255,8 +254,8 @@ TEST_F(UserDataService, CsvFilesAreImportedAndExported) {
   std::filesystem::remove_all(dir);
 }
 
-// Records the word's usage as a commit does, then waits until the frequency store lists it:
-// the store's writer thread takes the usage after the request has answered.
+// Records the word's usage as a commit does, then waits until the frequency store has written
+// it: the store's writer thread takes the usage after the request has answered.
 std::optional<LearningRecord> learned(std::string_view word, std::string_view tl, int uses) {
   for (int i = 0; i < uses; ++i) {
     proto::UserDataRequest usage;
@@ -264,16 +263,14 @@ std::optional<LearningRecord> learned(std::string_view word, std::string_view tl
     usage.mutable_record_usage()->set_canonical_tl(std::string(tl));
     if (!user_data(std::move(usage), "recordUsage")) return std::nullopt;
   }
-  for (int attempt = 0; attempt < 300; ++attempt) {
-    const auto page = list_learning_page(hoana::engine::LEARNING_RECORD_KIND_FREQUENCY,
-                                         hoana::engine::LEARNING_RECORD_ORDER_MOST_USED,
-                                         std::string(word), 0, 10);
-    if (page && !page->records.empty() && page->records.front().count() >= uses) {
-      return page->records.front();
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (!::hoana::userdata::handle::UserDataHandle::instance().drain(std::chrono::seconds(30))) {
+    return std::nullopt;
   }
-  return std::nullopt;
+  const auto page =
+      list_learning_page(hoana::engine::LEARNING_RECORD_KIND_FREQUENCY,
+                         hoana::engine::LEARNING_RECORD_ORDER_MOST_USED, std::string(word), 0, 10);
+  if (!page || page->records.empty() || page->records.front().count() != uses) return std::nullopt;
+  return page->records.front();
 }
 
 TEST_F(UserDataService, LearningRecordsAreListedCountedAndDeleted) {

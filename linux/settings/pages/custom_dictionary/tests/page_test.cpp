@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "desktop/core/engine/bridge.h"
+#include "linux/settings/jobs/write_job.h"
 #include "linux/settings/pages/custom_dictionary/tests/held_engine.h"
 #include "linux/settings/pages/custom_dictionary/tests/page_window.h"
 #include "linux/settings/tests/gtk_session.h"
@@ -130,10 +131,13 @@ TEST_F(CustomDictionaryPageWindow, WorkingShowsOnlyForALongJobAndLocksTheControl
   start();
   HeldEngine engine;
   engine.hold(Request::kReset);
+  const auto clicked = std::chrono::steady_clock::now();
   click(delete_all());
   ASSERT_TRUE(pump_until([&] { return engine.waiting() == 1; }));
   pump_until([] { return false; }, 200ms);
-  EXPECT_FALSE(working()) << "not before 400 ms";
+  EXPECT_TRUE(linux_settings::testing::hidden_before(clicked, jobs::kWorkingDelay, [&] {
+    return working();
+  })) << "not before 400 ms";
   EXPECT_TRUE(gtk_widget_get_sensitive(search()));
   ASSERT_TRUE(pump_until([&] { return working(); }, 2000ms));
   for (GtkWidget* control : {search(), button("Add Word"), row("Import Custom Words"),
