@@ -33,15 +33,12 @@ std::expected<DictionaryReader, error::LexiconError> DictionaryReader::open(
   if (!reader || reader->record_count_ == 0) return reader;
   // The last record runs to the end of the file, so a file cut short loses it first. Installed,
   // such a file would answer its later records with nothing: refuse it as a whole.
-  const std::uint8_t* p = reader->file_.bytes.data();
-  const std::uint64_t len = reader->file_.bytes.size();
-  const std::uint64_t start = bytes::load_u32(p + kHeaderSize + 4 * (reader->record_count_ - 1ull));
-  const bool whole = start + kRecordHeadSize <= len &&
-                     start + kRecordHeadSize + p[start + 6] + p[start + 7] <= len;
-  if (!whole) {
+  const std::uint32_t last = reader->record_count_ - 1;
+  if (reader->whole_record(last) == nullptr) {
     return std::unexpected(error::LexiconError::invalid_format(
-        "dictionary.bin: file truncated (the last record, at " + std::to_string(start) +
-        ", runs past the end at " + std::to_string(len) + ")"));
+        "dictionary.bin: file truncated (the last record, at " +
+        std::to_string(reader->offset(last)) + ", runs past the end at " +
+        std::to_string(reader->file_.bytes.size()) + ")"));
   }
   return reader;
 }
@@ -80,25 +77,31 @@ std::optional<DictionaryRecord> DictionaryReader::record(std::uint32_t id) const
   return found->to_record();
 }
 
+std::uint64_t DictionaryReader::offset(std::uint32_t index) const {
+  return bytes::load_u32(file_.bytes.data() + kHeaderSize + 4 * std::uint64_t{index});
+}
+
+const std::uint8_t* DictionaryReader::whole_record(std::uint32_t index) const {
+  const std::uint64_t len = file_.bytes.size();
+  const std::uint64_t start = offset(index);
+  const std::uint64_t end = index + 1 < record_count_ ? offset(index + 1) : len;
+  if (start >= end || end > len || start + kRecordHeadSize > end) return nullptr;
+  const std::uint8_t* r = file_.bytes.data() + start;
+  if (start + kRecordHeadSize + r[6] + r[7] > end) return nullptr;
+  return r;
+}
+
 std::optional<RecordView> DictionaryReader::view(std::uint32_t id) const {
   // id - 1 in 32 bits, so that id 0 wraps round and fails with the rest.
   const std::uint32_t index = id - 1;
   if (index >= record_count_) return std::nullopt;
-  const std::uint8_t* p = file_.bytes.data();
-  const std::uint64_t len = file_.bytes.size();
-  const std::uint64_t start = bytes::load_u32(p + kHeaderSize + 4 * std::uint64_t{index});
-  const std::uint64_t end = index + 1 < record_count_
-                                ? bytes::load_u32(p + kHeaderSize + 4 * (std::uint64_t{index} + 1))
-                                : len;
-  if (start >= end || end > len || start + kRecordHeadSize > end) return std::nullopt;
-
-  const std::uint8_t* r = p + start;
+  const std::uint8_t* r = whole_record(index);
+  if (r == nullptr) return std::nullopt;
   const std::uint8_t hanji_len = r[6];
   const std::uint8_t roman_len = r[7];
-  if (start + kRecordHeadSize + hanji_len + roman_len > end) return std::nullopt;
 
-  const auto text = [&](std::uint64_t offset, std::uint8_t n) {
-    return std::string_view(reinterpret_cast<const char*>(r + offset), n);
+  const auto text = [&](std::uint64_t at, std::uint8_t n) {
+    return std::string_view(reinterpret_cast<const char*>(r + at), n);
   };
   const std::string_view hanji = text(kRecordHeadSize, hanji_len);
   const std::string_view roman = text(kRecordHeadSize + hanji_len, roman_len);
