@@ -63,11 +63,6 @@ class DictionaryReader {
  private:
   explicit DictionaryReader(mapped_file::MappedFile file) : file_(std::move(file)) {}
   static std::expected<DictionaryReader, error::LexiconError> parse(mapped_file::MappedFile file);
-  // Where the record at the 0-based `index` starts, from the offset table.
-  std::uint64_t offset(std::uint32_t index) const;
-  // The record's head when the head and both texts end by the next record's start (the file's
-  // end for the last); null otherwise.
-  const std::uint8_t* whole_record(std::uint32_t index) const;
 
   mapped_file::MappedFile file_;
   std::uint32_t record_count_ = 0;
