@@ -6,8 +6,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <limits>
-#include <optional>
 #include <string>
 
 #include "desktop/storage/directory.h"
@@ -22,7 +20,6 @@ using namespace std::chrono_literals;
 constexpr int kRenameAttempts = 5;
 constexpr auto kRenamePause = 20ms;
 constexpr std::string_view kTarget = "hoana_desktop_storage::settings_file";
-constexpr std::uint64_t kLastRevision = std::numeric_limits<std::uint64_t>::max();
 
 // Process-wide, so concurrent saves in one process never share a temporary name.
 std::atomic<std::uint64_t> g_save_sequence{0};
@@ -180,19 +177,9 @@ std::expected<void, SettingsFileError> SettingsFileStore::update(const SettingsE
   if (!lock) return std::unexpected(std::move(lock.error()));
   auto document = load();
   if (!document) return std::unexpected(std::move(document.error()));
-  const std::uint64_t before = document->revision();
-  // The revision stops at its largest value, so there it no longer tells a change apart: the
-  // values do, and a change that could not be counted is refused rather than dropped.
-  std::optional<desktop_core::settings::document::Values> at_last_revision;
-  if (before == kLastRevision) at_last_revision = document->values();
-  edit(*document);
-  if (at_last_revision) {
-    if (document->values() == *at_last_revision) return {};
-    return std::unexpected(SettingsFileError::write(
-        path_, "the revision is at its largest value, " + std::to_string(kLastRevision) +
-                   ", and cannot count this change"));
-  }
-  if (document->revision() != before) {
+  const auto applied = document->apply(edit);
+  if (!applied) return std::unexpected(SettingsFileError::write(path_, applied.error().describe()));
+  if (*applied) {
     if (auto saved = save(*document); !saved) return saved;
   }
   return {};

@@ -23,6 +23,24 @@ std::optional<std::string> version_complaint(std::uint32_t version) {
   return std::nullopt;
 }
 
+// Where the record at the 0-based `index` starts, from the offset table.
+std::uint64_t offset(std::span<const std::uint8_t> file, std::uint32_t index) {
+  return bytes::load_u32(file.data() + kHeaderSize + 4 * std::uint64_t{index});
+}
+
+// The record's head when the head and both texts end by the next record's start (the file's end
+// for the last); null otherwise.
+const std::uint8_t* whole_record(std::span<const std::uint8_t> file, std::uint32_t count,
+                                 std::uint32_t index) {
+  const std::uint64_t len = file.size();
+  const std::uint64_t start = offset(file, index);
+  const std::uint64_t end = index + 1 < count ? offset(file, index + 1) : len;
+  if (start >= end || end > len || start + kRecordHeadSize > end) return nullptr;
+  const std::uint8_t* r = file.data() + start;
+  if (start + kRecordHeadSize + r[6] + r[7] > end) return nullptr;
+  return r;
+}
+
 }  // namespace
 
 std::expected<DictionaryReader, error::LexiconError> DictionaryReader::open(
@@ -33,15 +51,13 @@ std::expected<DictionaryReader, error::LexiconError> DictionaryReader::open(
   if (!reader || reader->record_count_ == 0) return reader;
   // The last record runs to the end of the file, so a file cut short loses it first. Installed,
   // such a file would answer its later records with nothing: refuse it as a whole.
-  const std::uint8_t* p = reader->file_.bytes.data();
-  const std::uint64_t len = reader->file_.bytes.size();
-  const std::uint64_t start = bytes::load_u32(p + kHeaderSize + 4 * (reader->record_count_ - 1ull));
-  const bool whole = start + kRecordHeadSize <= len &&
-                     start + kRecordHeadSize + p[start + 6] + p[start + 7] <= len;
-  if (!whole) {
+  const std::span<const std::uint8_t> mapped = reader->file_.bytes;
+  const std::uint32_t last = reader->record_count_ - 1;
+  if (whole_record(mapped, reader->record_count_, last) == nullptr) {
     return std::unexpected(error::LexiconError::invalid_format(
-        "dictionary.bin: file truncated (the last record, at " + std::to_string(start) +
-        ", runs past the end at " + std::to_string(len) + ")"));
+        "dictionary.bin: file truncated (the last record, at " +
+        std::to_string(offset(mapped, last)) + ", runs past the end at " +
+        std::to_string(mapped.size()) + ")"));
   }
   reader->file_.map.read_scattered();
   return reader;
@@ -85,21 +101,13 @@ std::optional<RecordView> DictionaryReader::view(std::uint32_t id) const {
   // id - 1 in 32 bits, so that id 0 wraps round and fails with the rest.
   const std::uint32_t index = id - 1;
   if (index >= record_count_) return std::nullopt;
-  const std::uint8_t* p = file_.bytes.data();
-  const std::uint64_t len = file_.bytes.size();
-  const std::uint64_t start = bytes::load_u32(p + kHeaderSize + 4 * std::uint64_t{index});
-  const std::uint64_t end = index + 1 < record_count_
-                                ? bytes::load_u32(p + kHeaderSize + 4 * (std::uint64_t{index} + 1))
-                                : len;
-  if (start >= end || end > len || start + kRecordHeadSize > end) return std::nullopt;
-
-  const std::uint8_t* r = p + start;
+  const std::uint8_t* r = whole_record(file_.bytes, record_count_, index);
+  if (r == nullptr) return std::nullopt;
   const std::uint8_t hanji_len = r[6];
   const std::uint8_t roman_len = r[7];
-  if (start + kRecordHeadSize + hanji_len + roman_len > end) return std::nullopt;
 
-  const auto text = [&](std::uint64_t offset, std::uint8_t n) {
-    return std::string_view(reinterpret_cast<const char*>(r + offset), n);
+  const auto text = [&](std::uint64_t at, std::uint8_t n) {
+    return std::string_view(reinterpret_cast<const char*>(r + at), n);
   };
   const std::string_view hanji = text(kRecordHeadSize, hanji_len);
   const std::string_view roman = text(kRecordHeadSize + hanji_len, roman_len);

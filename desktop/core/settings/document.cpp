@@ -9,8 +9,27 @@ namespace hoana::desktop_core::settings::document {
 
 using nlohmann::json;
 
+std::string RevisionOverflow::describe() const {
+  return "the revision is at its largest value, " + std::to_string(kLastRevision) +
+         ", and cannot count this change";
+}
+
 void SettingsDocument::bump_revision() {
-  if (revision_ != std::numeric_limits<std::uint64_t>::max()) ++revision_;
+  if (revision_ != kLastRevision) ++revision_;
+}
+
+std::expected<bool, RevisionOverflow> SettingsDocument::apply(
+    const std::function<void(SettingsDocument&)>& edit) {
+  const std::uint64_t before = revision_;
+  if (before != kLastRevision) {
+    edit(*this);
+    return revision_ != before;
+  }
+  Values kept = values_;
+  edit(*this);
+  if (values_ == kept) return false;
+  values_ = std::move(kept);
+  return std::unexpected(RevisionOverflow{});
 }
 
 bool SettingsDocument::contains(std::string_view name) const { return values_.contains(name); }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <expected>
 #include <functional>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -44,6 +45,14 @@ struct JsonError {
   const std::string& describe() const { return message; }
 };
 
+// The revision stops here: every later edit leaves it as it is.
+inline constexpr std::uint64_t kLastRevision = std::numeric_limits<std::uint64_t>::max();
+
+// An edit at the last revision that changed a value: the revision cannot count it.
+struct RevisionOverflow {
+  std::string describe() const;
+};
+
 class SettingsDocument {
  public:
   SettingsDocument() = default;
@@ -58,6 +67,11 @@ class SettingsDocument {
   std::uint64_t revision() const { return revision_; }
   const Values& values() const { return values_; }
   bool operator==(const SettingsDocument&) const = default;
+
+  // Runs `edit`; true when it moved the revision, so that the document is to be saved. At the
+  // last revision the values tell a change apart instead, and an edit that changes them is
+  // refused rather than dropped unseen: the document keeps its values.
+  std::expected<bool, RevisionOverflow> apply(const std::function<void(SettingsDocument&)>& edit);
 
   // Raw access by key name.
   bool contains(std::string_view name) const;

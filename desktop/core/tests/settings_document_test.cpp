@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,43 @@ TEST(SettingsDocument, RevisionMovesWithEverySetterAndEveryRealRemoval) {
   top.set_bool(kAutoSpaceEnabled, false);
   top.set_raw("x", json(1));
   EXPECT_EQ(top.revision(), std::numeric_limits<std::uint64_t>::max());
+}
+
+TEST(SettingsDocument, ApplyAtTheLastRevisionRefusesWhatItCannotCount) {
+  const Values stored{{"autoSpaceEnabled", json(false)}};
+  struct Case {
+    const char* label;
+    std::uint64_t revision;
+    std::function<void(SettingsDocument&)> edit;
+    std::optional<bool> moved;  // none: refused
+    Values after;
+  };
+  const auto set_true = [](SettingsDocument& d) { d.set_bool(kAutoSpaceEnabled, true); };
+  const auto set_false = [](SettingsDocument& d) { d.set_bool(kAutoSpaceEnabled, false); };
+  const Case cases[] = {
+      {"a change below the last revision", 7, set_true, true, {{"autoSpaceEnabled", json(true)}}},
+      {"nothing below the last revision", 7, [](SettingsDocument&) {}, false, stored},
+      {"the stored value below the last revision", 7, set_false, true, stored},
+      {"a change at the last revision", kLastRevision, set_true, std::nullopt, stored},
+      {"a removal at the last revision", kLastRevision,
+       [](SettingsDocument& d) { d.remove(kAutoSpaceEnabled.name); }, std::nullopt, stored},
+      {"the stored value at the last revision", kLastRevision, set_false, false, stored},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    SettingsDocument d(c.revision, stored);
+    const auto applied = d.apply(c.edit);
+    if (c.moved) {
+      ASSERT_TRUE(applied.has_value());
+      EXPECT_EQ(*applied, *c.moved);
+    } else {
+      ASSERT_FALSE(applied.has_value());
+      EXPECT_EQ(applied.error().describe(),
+                "the revision is at its largest value, 18446744073709551615, and cannot count "
+                "this change");
+    }
+    EXPECT_EQ(d.values(), c.after);
+  }
 }
 
 TEST(SettingsDocument, ResetsRemoveExactlyTheirKeys) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,54 @@ TEST(DictionaryReader, OpenChecksTheHeader) {
       EXPECT_EQ(reader.error().kind(), LexiconError::Kind::InvalidFormat);
       EXPECT_EQ(reader.error().describe(), "invalid binary format: " + c.message);
     }
+  }
+}
+
+TEST(DictionaryReader, OpenRefusesAFileThatCutsItsLastRecordShort) {
+  const auto good = sample_file();
+  const std::uint32_t last = get_u32(good, 16 + 4 * 3);
+  auto bad_text = good;  // a malformed last record is not a cut file: it alone answers nothing
+  bad_text[last + 13] = 0xFF;
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"whole", good, true},
+      {"with trailing bytes",
+       [&] {
+         auto b = good;
+         b.push_back(0);
+         return b;
+       }(),
+       true},
+      {"last text not UTF-8", bad_text, true},
+      {"one byte short", {good.begin(), good.end() - 1}, false},
+      {"inside the last head", {good.begin(), good.begin() + last + 12}, false},
+      {"at the last record", {good.begin(), good.begin() + last}, false},
+  };
+  hoana::lexicon::testing::TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto path = dir / "dictionary.bin";
+    {
+      std::ofstream out(path, std::ios::binary | std::ios::trunc);
+      out.write(reinterpret_cast<const char*>(c.bytes.data()),
+                static_cast<std::streamsize>(c.bytes.size()));
+    }
+    auto reader = DictionaryReader::open(path);
+    if (c.opens) {
+      ASSERT_TRUE(reader.has_value()) << reader.error().describe();
+      EXPECT_EQ(reader->record(3).has_value(), true);
+      continue;
+    }
+    ASSERT_FALSE(reader.has_value());
+    EXPECT_EQ(reader.error().kind(), LexiconError::Kind::InvalidFormat);
+    EXPECT_EQ(reader.error().describe(),
+              "invalid binary format: dictionary.bin: file truncated (the last record, at " +
+                  std::to_string(last) + ", runs past the end at " +
+                  std::to_string(c.bytes.size()) + ")");
   }
 }
 

@@ -6,10 +6,27 @@
 
 #include <adwaita.h>
 
+#include <cstddef>
 #include <functional>
+#include <optional>
+#include <span>
+#include <string>
 #include <vector>
 
+#include "linux/settings/pages/paged_list.h"
+#include "linux/settings/pages/pages.h"
+
 namespace hoana::linux_settings::pages {
+
+// What one redraw of the list shows; the page makes it from its state.
+struct ListFrame {
+  // The column texts of each listed item, in order.
+  std::vector<std::vector<std::string>> rows;
+  // The row of the selected item while it is listed.
+  std::optional<std::size_t> selected;
+  // The empty list's text; none while items are listed.
+  std::optional<std::string> status;
+};
 
 class ListPageWidgets {
  public:
@@ -20,6 +37,16 @@ class ListPageWidgets {
 
   // Takes a reference to `widget` for as long as the state lives; gives the widget.
   GtkWidget* keep(GtkWidget* widget);
+
+  // Builds the list's group on `page`: its title, "Working…", the search entry, the
+  // `headings`, the list with its empty-list text, then `buttons` (kept by the caller) and the
+  // pager in a row below.
+  void build_list_group(AdwPreferencesPage* page, DisplayLanguage language,
+                        std::span<const std::string> headings, std::span<GtkWidget* const> buttons);
+
+  // Redraws the counts, the page label, the rows with their selection, the empty list's text,
+  // the pager, "Working…" and the controls. The buttons on the selection are the page's own.
+  void show_list(const PagedList& list, const ListFrame& frame, bool working);
 
   // Insensitive while "Working…" shows.
   std::vector<GtkWidget*> controls;
@@ -34,6 +61,8 @@ class ListPageWidgets {
   GtkWidget* page_label = nullptr;
   GtkWidget* spinner = nullptr;
   GtkWidget* working_box = nullptr;
+  // Set while the list is refilled, so the selections that causes are not the user's.
+  bool rebuilding = false;
 
  private:
   std::vector<GtkWidget*> kept_;

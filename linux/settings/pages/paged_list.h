@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -63,6 +64,15 @@ const Item* selected_item(const std::vector<Item>& items, const std::optional<Id
   const auto found =
       std::ranges::find_if(items, [&](const Item& item) { return item.id() == *selected_id; });
   return found == items.end() ? nullptr : &*found;
+}
+
+// The row of the listed item that the selection names.
+template <typename Item, typename Id>
+std::optional<std::size_t> selected_row(const std::vector<Item>& items,
+                                        const std::optional<Id>& selected_id) {
+  const Item* item = selected_item(items, selected_id);
+  if (item == nullptr) return std::nullopt;
+  return static_cast<std::size_t>(item - items.data());
 }
 
 // After a reload the selection stays only while its item is still listed.

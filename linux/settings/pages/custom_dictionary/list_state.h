@@ -21,8 +21,6 @@ using desktop_core::strings::generated::StringKey;
 struct ListState : PagedList {
   std::vector<CustomDictionaryEntry> entries;
   std::optional<std::string> selected_id;
-  // Set while the list is refilled, so the selections that causes are not the user's.
-  bool rebuilding = false;
 };
 
 // The empty list's text: none while there are entries.

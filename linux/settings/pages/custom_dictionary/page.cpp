@@ -46,53 +46,16 @@ void on_search_changed(PageState& state) {
 
 void build_entries_group(PageState& state, AdwPreferencesPage* page) {
   const DisplayLanguage language = state.language;
-  state.group = state.keep(adw_preferences_group_new());
-  adw_preferences_group_set_title(
-      ADW_PREFERENCES_GROUP(state.group),
-      text_of(language, StringKey::i18n_desktop_entriesSection).c_str());
-  const WorkingBox working = working_box(language);
-  state.spinner = state.keep(working.spinner);
-  state.working_box = state.keep(working.box);
-  adw_preferences_group_set_header_suffix(ADW_PREFERENCES_GROUP(state.group), working.box);
-
-  state.search = state.keep(gtk_search_entry_new());
-  g_object_set(state.search, "placeholder-text",
-               text_of(language, StringKey::i18n_dictionary_searchPlaceholder).c_str(), nullptr);
-  adw_preferences_group_add(ADW_PREFERENCES_GROUP(state.group), state.search);
-
-  const std::string headings[] = {text_of(language, StringKey::i18n_dictionary_romanLabel),
-                                  text_of(language, StringKey::i18n_dictionary_hanziLabel)};
-  adw_preferences_group_add(ADW_PREFERENCES_GROUP(state.group), heading_row(headings, true));
-
-  state.list = state.keep(gtk_list_box_new());
-  gtk_list_box_set_selection_mode(GTK_LIST_BOX(state.list), GTK_SELECTION_SINGLE);
-  gtk_widget_add_css_class(state.list, "boxed-list");
-  state.status_label = state.keep(gtk_label_new(nullptr));
-  gtk_label_set_wrap(GTK_LABEL(state.status_label), TRUE);
-  gtk_widget_add_css_class(state.status_label, "dim-label");
-  gtk_widget_set_margin_top(state.status_label, 12);
-  gtk_widget_set_margin_bottom(state.status_label, 12);
-  gtk_list_box_set_placeholder(GTK_LIST_BOX(state.list), state.status_label);
-  adw_preferences_group_add(ADW_PREFERENCES_GROUP(state.group), state.list);
-
-  GtkWidget* buttons = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
-  gtk_widget_set_margin_top(buttons, 6);
   state.add_button = state.keep(
       icon_button("list-add-symbolic", text_of(language, StringKey::i18n_dictionary_addEntry)));
   state.edit_button = state.keep(icon_button(
       "document-edit-symbolic", text_of(language, StringKey::i18n_dictionary_editEntry)));
   state.delete_button = state.keep(
       icon_button("list-remove-symbolic", text_of(language, StringKey::i18n_common_delete)));
-  for (GtkWidget* button : {state.add_button, state.edit_button, state.delete_button}) {
-    gtk_box_append(GTK_BOX(buttons), button);
-  }
-  PagerWidgets pager_widgets;
-  pager(pager_widgets, GTK_BOX(buttons), language);
-  state.previous_button = state.keep(pager_widgets.previous_button);
-  state.page_label = state.keep(pager_widgets.page_label);
-  state.next_button = state.keep(pager_widgets.next_button);
-  adw_preferences_group_add(ADW_PREFERENCES_GROUP(state.group), buttons);
-  adw_preferences_page_add(page, ADW_PREFERENCES_GROUP(state.group));
+  const std::string headings[] = {text_of(language, StringKey::i18n_dictionary_romanLabel),
+                                  text_of(language, StringKey::i18n_dictionary_hanziLabel)};
+  GtkWidget* const buttons[] = {state.add_button, state.edit_button, state.delete_button};
+  state.build_list_group(page, language, headings, buttons);
 }
 
 void build_file_and_delete_groups(PageState& state, AdwPreferencesPage* page) {
@@ -134,41 +97,18 @@ PageState::PageState(const PageContext& context)
                          StringKey::i18n_desktop_customDictWriteFailed) {}
 
 void PageState::show_page() {
-  adw_preferences_group_set_description(ADW_PREFERENCES_GROUP(group), description(*this).c_str());
-  gtk_label_set_text(GTK_LABEL(page_label), pages::page_label(*this).c_str());
-
-  while (GtkListBoxRow* row = gtk_list_box_get_row_at_index(GTK_LIST_BOX(list), 0)) {
-    gtk_list_box_remove(GTK_LIST_BOX(list), GTK_WIDGET(row));
-  }
+  ListFrame frame;
   for (const CustomDictionaryEntry& entry : entries) {
-    const std::string columns[] = {entry.roman(), entry.hanji()};
-    gtk_list_box_append(GTK_LIST_BOX(list), heading_row(columns, false));
+    frame.rows.push_back({entry.roman(), entry.hanji()});
   }
-  rebuilding = true;
-  GtkListBoxRow* selected_row = nullptr;
-  if (const CustomDictionaryEntry* selected = selected_entry(*this)) {
-    selected_row = gtk_list_box_get_row_at_index(GTK_LIST_BOX(list),
-                                                 static_cast<int>(selected - entries.data()));
+  frame.selected = selected_row(entries, selected_id);
+  if (const std::optional<StringKey> status = status_key(*this)) {
+    frame.status = text_of(language, *status);
   }
-  if (selected_row != nullptr) {
-    gtk_list_box_select_row(GTK_LIST_BOX(list), selected_row);
-  } else {
-    gtk_list_box_unselect_all(GTK_LIST_BOX(list));
-  }
-  rebuilding = false;
-
-  const std::optional<StringKey> status = status_key(*this);
-  gtk_label_set_text(GTK_LABEL(status_label), status ? text_of(language, *status).c_str() : "");
-  gtk_widget_set_visible(status_label, status.has_value());
-
-  const Sensitivity sensitive = sensitivity(*this, working);
-  gtk_widget_set_sensitive(previous_button, sensitive.previous);
-  gtk_widget_set_sensitive(next_button, sensitive.next);
-  gtk_widget_set_visible(working_box, working);
-  gtk_spinner_set_spinning(GTK_SPINNER(spinner), working);
-  for (GtkWidget* control : controls) gtk_widget_set_sensitive(control, sensitive.controls);
-  gtk_widget_set_sensitive(edit_button, sensitive.edit_and_delete);
-  gtk_widget_set_sensitive(delete_button, sensitive.edit_and_delete);
+  show_list(*this, frame, working);
+  const bool sensitive = sensitivity(*this, working).edit_and_delete;
+  gtk_widget_set_sensitive(edit_button, sensitive);
+  gtk_widget_set_sensitive(delete_button, sensitive);
 }
 
 void PageState::reload() {

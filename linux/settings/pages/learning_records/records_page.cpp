@@ -87,42 +87,6 @@ void build_page(pages::PageContext& context, AdwPreferencesPage* page) {
   adw_preferences_group_add(ADW_PREFERENCES_GROUP(choices), state->order_row);
   adw_preferences_page_add(page, ADW_PREFERENCES_GROUP(choices));
 
-  state->group = state->keep(adw_preferences_group_new());
-  adw_preferences_group_set_title(
-      ADW_PREFERENCES_GROUP(state->group),
-      text_of(language, StringKey::i18n_desktop_entriesSection).c_str());
-  const pages::WorkingBox working = pages::working_box(language);
-  state->spinner = state->keep(working.spinner);
-  state->working_box = state->keep(working.box);
-  adw_preferences_group_set_header_suffix(ADW_PREFERENCES_GROUP(state->group), working.box);
-
-  state->search = state->keep(gtk_search_entry_new());
-  g_object_set(state->search, "placeholder-text",
-               text_of(language, StringKey::i18n_dictionary_searchPlaceholder).c_str(), nullptr);
-  adw_preferences_group_add(ADW_PREFERENCES_GROUP(state->group), state->search);
-  const std::string headings[] = {
-      text_of(language, StringKey::i18n_dictionary_romanLabel),
-      text_of(language, StringKey::i18n_dictionary_hanziLabel),
-      text_of(language, StringKey::i18n_dictionary_learningRecordsCount),
-      text_of(language, StringKey::i18n_dictionary_learningRecordsLastUsed)};
-  adw_preferences_group_add(ADW_PREFERENCES_GROUP(state->group),
-                            pages::heading_row(headings, true));
-
-  state->list = state->keep(gtk_list_box_new());
-  gtk_list_box_set_selection_mode(GTK_LIST_BOX(state->list), GTK_SELECTION_SINGLE);
-  // A click selects the record for the buttons below; a double click or Enter edits its count.
-  gtk_list_box_set_activate_on_single_click(GTK_LIST_BOX(state->list), FALSE);
-  gtk_widget_add_css_class(state->list, "boxed-list");
-  state->status_label = state->keep(gtk_label_new(nullptr));
-  gtk_label_set_wrap(GTK_LABEL(state->status_label), TRUE);
-  gtk_widget_add_css_class(state->status_label, "dim-label");
-  gtk_widget_set_margin_top(state->status_label, 12);
-  gtk_widget_set_margin_bottom(state->status_label, 12);
-  gtk_list_box_set_placeholder(GTK_LIST_BOX(state->list), state->status_label);
-  adw_preferences_group_add(ADW_PREFERENCES_GROUP(state->group), state->list);
-
-  GtkWidget* actions = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
-  gtk_widget_set_margin_top(actions, 6);
   state->edit_button = state->keep(
       pages::icon_button("document-edit-symbolic",
                          text_of(language, StringKey::i18n_dictionary_learningRecordsEditCount)));
@@ -131,16 +95,15 @@ void build_page(pages::PageContext& context, AdwPreferencesPage* page) {
       text_of(language, StringKey::i18n_dictionary_learningRecordsAddToCustomDictionary)));
   state->delete_button = state->keep(
       pages::icon_button("list-remove-symbolic", text_of(language, StringKey::i18n_common_delete)));
-  gtk_box_append(GTK_BOX(actions), state->edit_button);
-  gtk_box_append(GTK_BOX(actions), state->add_button);
-  gtk_box_append(GTK_BOX(actions), state->delete_button);
-  pages::PagerWidgets pager;
-  pages::pager(pager, GTK_BOX(actions), language);
-  state->previous_button = state->keep(pager.previous_button);
-  state->page_label = state->keep(pager.page_label);
-  state->next_button = state->keep(pager.next_button);
-  adw_preferences_group_add(ADW_PREFERENCES_GROUP(state->group), actions);
-  adw_preferences_page_add(page, ADW_PREFERENCES_GROUP(state->group));
+  const std::string headings[] = {
+      text_of(language, StringKey::i18n_dictionary_romanLabel),
+      text_of(language, StringKey::i18n_dictionary_hanziLabel),
+      text_of(language, StringKey::i18n_dictionary_learningRecordsCount),
+      text_of(language, StringKey::i18n_dictionary_learningRecordsLastUsed)};
+  GtkWidget* const buttons[] = {state->edit_button, state->add_button, state->delete_button};
+  state->build_list_group(page, language, headings, buttons);
+  // A click selects the record for the buttons below; a double click or Enter edits its count.
+  gtk_list_box_set_activate_on_single_click(GTK_LIST_BOX(state->list), FALSE);
 
   GtkWidget* clearing = adw_preferences_group_new();
   state->clear_button = state->keep(pages::destructive_button_row(
@@ -168,42 +131,14 @@ void build_page(pages::PageContext& context, AdwPreferencesPage* page) {
 }
 
 void PageState::show_page() {
-  adw_preferences_group_set_description(ADW_PREFERENCES_GROUP(group), description(records).c_str());
-  gtk_label_set_text(GTK_LABEL(page_label), pages::page_label(records).c_str());
-
-  while (GtkListBoxRow* row = gtk_list_box_get_row_at_index(GTK_LIST_BOX(list), 0)) {
-    gtk_list_box_remove(GTK_LIST_BOX(list), GTK_WIDGET(row));
-  }
-  GtkListBoxRow* selected = nullptr;
+  ListFrame frame;
   for (const LearningRecord& record : records.records) {
     const std::array<std::string, 4> texts = row_texts(record);
-    GtkWidget* row = gtk_list_box_row_new();
-    gtk_list_box_row_set_child(GTK_LIST_BOX_ROW(row), pages::heading_row(texts, false));
-    gtk_list_box_append(GTK_LIST_BOX(list), row);
-    if (records.selected_id == record.id()) selected = GTK_LIST_BOX_ROW(row);
+    frame.rows.emplace_back(texts.begin(), texts.end());
   }
-  rebuilding = true;
-  if (selected != nullptr) {
-    gtk_list_box_select_row(GTK_LIST_BOX(list), selected);
-  } else {
-    gtk_list_box_unselect_all(GTK_LIST_BOX(list));
-  }
-  rebuilding = false;
-
-  const std::optional<std::string> status = status_text(records);
-  gtk_label_set_text(GTK_LABEL(status_label), status ? status->c_str() : "");
-  gtk_widget_set_visible(status_label, status.has_value());
-
-  const Sensitivity sensitive = sensitivity(records, working);
-  gtk_widget_set_sensitive(previous_button, sensitive.previous);
-  gtk_widget_set_sensitive(next_button, sensitive.next);
-  gtk_widget_set_visible(working_box, working);
-  if (working) {
-    gtk_spinner_start(GTK_SPINNER(spinner));
-  } else {
-    gtk_spinner_stop(GTK_SPINNER(spinner));
-  }
-  for (GtkWidget* control : controls) gtk_widget_set_sensitive(control, sensitive.controls);
+  frame.selected = selected_row(records.records, records.selected_id);
+  frame.status = status_text(records);
+  show_list(records, frame, working);
   update_actions();
 }
 

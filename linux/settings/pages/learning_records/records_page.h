@@ -33,8 +33,6 @@ struct PageState final : jobs::WriteJobPage, ListPageWidgets {
   GtkWidget* clear_button = nullptr;
   GtkWidget* add_button = nullptr;
   RecordsState records;
-  // Set while the list is refilled, so that its selections are not the user's.
-  bool rebuilding = false;
   std::weak_ptr<PageState> self;
 };
 
