@@ -77,6 +77,41 @@ TEST_F(UserRows, TheUsersFollowingWordsRankFirst) {
   EXPECT_EQ(ranks.rank("菜", "tshài"), ranking::context::kNeutralRank);
 }
 
+// Keys typed after one word share the merged ranks; new following words, or other dictionary
+// ranks, merge afresh, and the dictionary's ranks are never written to.
+TEST_F(UserRows, MergedRanksAreSharedUntilTheirPartsChange) {
+  stores_.association->record({{"食", "tsia̍h", "飯", "pn̄g"}});
+  drain();
+  const auto make_dictionary = [] {
+    auto made = std::make_shared<ranking::context::ContextRanks>();
+    made->insert("水", "tsuí", context::kContinuationRank);
+    return std::shared_ptr<const ranking::context::ContextRanks>(std::move(made));
+  };
+  const auto dictionary = make_dictionary();
+  const auto merged = [&](std::shared_ptr<const ranking::context::ContextRanks> base) {
+    with_stores::insert_user_following(base, stores_, {"食", "tsia̍h"});
+    return base;
+  };
+  const auto first = merged(dictionary);
+  EXPECT_EQ(merged(dictionary), first);
+  EXPECT_EQ(first->rank("飯", "pn̄g"), 0);
+  EXPECT_EQ(dictionary->rank("飯", "pn̄g"), ranking::context::kNeutralRank);
+
+  stores_.association->record({{"食", "tsia̍h", "茶", "tê"}});
+  drain();
+  const auto more = merged(dictionary);
+  EXPECT_NE(more, first);
+  EXPECT_EQ(more->rank("茶", "tê"), 0);
+  EXPECT_EQ(more->rank("飯", "pn̄g"), 0);
+
+  // Other dictionary ranks of equal content: merged from them, not taken from the last.
+  const auto other = make_dictionary();
+  const auto from_other = merged(other);
+  EXPECT_NE(from_other, more);
+  EXPECT_EQ(from_other->by_display, more->by_display);
+  EXPECT_EQ(dictionary->by_display, other->by_display);
+}
+
 TEST_F(UserRows, FrequenciesOfTheListedWords) {
   stores_.frequency->record("食", "tsia̍h");
   stores_.frequency->record("食", "tsia̍h");

@@ -1,5 +1,7 @@
 #include "engine/dispatch/user_data/with_stores.h"
 
+#include <algorithm>
+
 #include "engine/dispatch/context.h"
 #include "engine/dispatch/user_data/stored_frequency.h"
 #include "engine/phonetics/custom_search.h"
@@ -30,12 +32,21 @@ composing::api::UserRows user_rows(userdata::stores::UserDataStores& stores,
 
 namespace {
 
-void insert_rows(ranking::context::ContextRanks& ranks,
-                 std::vector<userdata::association::FollowingRow> rows) {
-  for (auto& row : rows) {
-    ranks.insert(std::move(row.next_word), std::move(row.next_tl), context::kUserFollowingRank);
-  }
+bool same_words(const std::vector<userdata::association::FollowingRow>& a,
+                const std::vector<userdata::association::FollowingRow>& b) {
+  return std::ranges::equal(a, b, [](const auto& x, const auto& y) {
+    return x.next_word == y.next_word && x.next_tl == y.next_tl;
+  });
 }
+
+// The last ranks merged, per thread: every key typed after a word merges the same following
+// words into the same dictionary ranks, hundreds of them, which are then shared instead of
+// copied again. The dictionary's ranks are matched by identity: they are shared read-only.
+struct KeptFollowing {
+  std::shared_ptr<const ranking::context::ContextRanks> base;
+  std::vector<userdata::association::FollowingRow> rows;
+  std::shared_ptr<const ranking::context::ContextRanks> merged;
+};
 
 }  // namespace
 
@@ -44,9 +55,21 @@ void insert_user_following(std::shared_ptr<const ranking::context::ContextRanks>
                            const nextword::api::ContextWord& word) {
   auto following = stores.association->rows_following(word.word, word.reading, kFollowingRowLimit);
   if (!following || following->empty()) return;
+  thread_local KeptFollowing kept;
+  if (kept.merged && kept.base == ranks && same_words(kept.rows, *following)) {
+    ranks = kept.merged;
+    return;
+  }
+  // Forgotten first, so that a merge that throws leaves nothing kept under the new rows.
+  kept = {};
   auto own = std::make_shared<ranking::context::ContextRanks>(*ranks);
-  insert_rows(*own, std::move(*following));
-  ranks = std::move(own);
+  for (const auto& row : *following) {
+    own->insert(row.next_word, row.next_tl, context::kUserFollowingRank);
+  }
+  kept.base = std::move(ranks);
+  kept.rows = std::move(*following);
+  kept.merged = std::move(own);
+  ranks = kept.merged;
 }
 
 ranking::score::FrequencyMap frequencies_for(userdata::stores::UserDataStores& stores,

@@ -31,7 +31,8 @@ composing::api::UserRows user_rows(userdata::stores::UserDataStores& stores,
                                    bool custom_dictionary_disabled);
 
 // The words the user committed after the context word, at rank 0, into shared ranks, which are
-// copied only when there are such words.
+// copied only when there are such words, and shared again while the ranks and the words stay the
+// same.
 void insert_user_following(std::shared_ptr<const ranking::context::ContextRanks>& ranks,
                            userdata::stores::UserDataStores& stores,
                            const nextword::api::ContextWord& word);
