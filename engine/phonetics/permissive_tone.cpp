@@ -52,10 +52,6 @@ std::optional<std::size_t> placeholder_index(std::string_view placed) {
   return std::nullopt;
 }
 
-}  // namespace
-
-namespace {
-
 // The letters before a tone digit with the digit's mark placed, or both as typed where no
 // letter takes the mark.
 std::string marked_syllable(std::string_view letters, char digit, bool poj) {
