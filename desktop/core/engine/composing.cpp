@@ -3,6 +3,7 @@
 #include <google/protobuf/arena.h>
 
 #include <array>
+#include <memory>
 
 #include "desktop/core/engine/app_config.h"
 #include "desktop/core/engine/bridge.h"
@@ -15,10 +16,15 @@ namespace proto = hoana::engine;
 namespace {
 
 // The thread's first arena block, taken by one decoding at a time; a nested or larger one grows
-// the arena on the heap as usual.
+// the arena on the heap as usual. Made on a thread's first fetch, so that the other threads of
+// the process (store workers, the bus) carry no block of their own.
 class ArenaBlock {
  public:
-  ArenaBlock() : taken_(!held_) { held_ = held_ || taken_; }
+  ArenaBlock() : taken_(!held_) {
+    if (!taken_) return;
+    held_ = true;
+    if (!block_) block_ = std::make_unique<Block>();
+  }
   ~ArenaBlock() {
     if (taken_) held_ = false;
   }
@@ -28,20 +34,22 @@ class ArenaBlock {
   google::protobuf::ArenaOptions options() const {
     google::protobuf::ArenaOptions options;
     if (taken_) {
-      options.initial_block = block_.data();
-      options.initial_block_size = block_.size();
+      options.initial_block = block_->bytes.data();
+      options.initial_block_size = block_->bytes.size();
     }
     return options;
   }
 
  private:
-  static constexpr std::size_t kBytes = 32 * 1024;
-  alignas(16) static thread_local std::array<char, kBytes> block_;
+  struct Block {
+    alignas(16) std::array<char, 32 * 1024> bytes;
+  };
+  static thread_local std::unique_ptr<Block> block_;
   static thread_local bool held_;
   bool taken_;
 };
 
-alignas(16) thread_local std::array<char, ArenaBlock::kBytes> ArenaBlock::block_;
+thread_local std::unique_ptr<ArenaBlock::Block> ArenaBlock::block_;
 thread_local bool ArenaBlock::held_ = false;
 
 std::optional<ComposingTransition> transition_of(proto::ComposingRequest method,
