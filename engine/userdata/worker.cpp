@@ -1,6 +1,8 @@
 #include "engine/userdata/worker.h"
 
 #include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <exception>
 #include <system_error>
@@ -214,6 +216,11 @@ void start_worker(std::shared_ptr<WorkerQueue> queue, std::string store_name) {
   try {
     std::thread thread([queue, store_name] {
       pthread_setname_np(pthread_self(), worker_thread_name(store_name).c_str());
+      // The writer runs at the lowest priority: sharing a core with the keys, its commits would
+      // otherwise land on the keys typed just after them. Nice never starves it, so no write
+      // waits for an idle machine. On Linux this sets the nice of this thread alone; failing to
+      // set it only costs that headroom.
+      ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kWriterNice);
       run_worker(queue, store_name);
     });
     thread.detach();

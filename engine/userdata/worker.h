@@ -85,6 +85,8 @@ class WorkerQueue {
 
 // The operating-system name of a store's worker, within Linux's 15 bytes.
 std::string worker_thread_name(std::string_view store_name);
+// The nice value of every store's writer thread.
+inline constexpr int kWriterNice = 19;
 
 // Starts the detached worker thread; when the system refuses the thread, the queue is closed
 // for receiving so that later sends see a gone worker.

@@ -1,8 +1,11 @@
 #include "engine/userdata/worker.h"
 
 #include <dirent.h>
+#include <sys/resource.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <fstream>
 #include <future>
 #include <stdexcept>
@@ -210,29 +213,43 @@ TEST(Worker, ReaderBusyOrFailingAnswersUnavailable) {
   EXPECT_EQ(database.try_read(count).value_or(-1), 0);
 }
 
-std::vector<std::string> thread_names() {
-  std::vector<std::string> names;
+struct Thread {
+  std::string name;
+  int nice = 0;
+};
+
+std::vector<Thread> threads() {
+  std::vector<Thread> found;
   DIR* tasks = ::opendir("/proc/self/task");
   while (dirent* entry = tasks ? ::readdir(tasks) : nullptr) {
     std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
     std::string name;
-    if (std::getline(comm, name)) names.push_back(name);
+    if (!std::getline(comm, name)) continue;
+    errno = 0;
+    const int nice = ::getpriority(PRIO_PROCESS, static_cast<id_t>(std::atoi(entry->d_name)));
+    found.push_back({name, errno == 0 ? nice : -100});
   }
   if (tasks) ::closedir(tasks);
-  return names;
+  return found;
 }
 
-TEST(Worker, ThreadNamesFitLinux) {
+TEST(Worker, WriterThreadsAreNamedAndYieldToTheKeys) {
   EXPECT_EQ(worker_thread_name("UserFrequencyStore"), "hoana-st-freq");
   EXPECT_EQ(worker_thread_name("UserAssociationStore"), "hoana-st-assoc");
   EXPECT_EQ(worker_thread_name("CustomDictionaryStore"), "hoana-st-custom");
   EXPECT_EQ(worker_thread_name("LearnedPhraseStore"), "hoana-st-phrase");
   EXPECT_LE(worker_thread_name("SomeVeryLongStoreName").size(), 15u);
+  const int own_nice = ::getpriority(PRIO_PROCESS, 0);
   TempDir dir;
   UserDataDatabase database("UserAssociationStore", dir / "s.db", JournalMode::Wal, kSchema);
   database.open_blocking();
-  const auto names = thread_names();
-  EXPECT_NE(std::find(names.begin(), names.end(), "hoana-st-assoc"), names.end());
+  const auto all = threads();
+  const auto writer = std::find_if(all.begin(), all.end(),
+                                   [](const Thread& t) { return t.name == "hoana-st-assoc"; });
+  ASSERT_NE(writer, all.end());
+  // The writer yields to the keys; the thread that opened the store keeps its own priority.
+  EXPECT_EQ(writer->nice, kWriterNice);
+  EXPECT_EQ(::getpriority(PRIO_PROCESS, 0), own_nice);
 }
 
 }  // namespace
