@@ -59,12 +59,16 @@ class MmapHandle {
   // a multiple of the page size.
   void drop_resident(std::size_t offset, std::size_t length) const;
 
-  // What a read of a mapping set for scattered reads maps at most.
-  static constexpr std::size_t kScatteredReadBytes = 16 * 1024;
+  // What a read of a mapping set for scattered reads maps at most: one page (or the system's
+  // page, where that is larger). A record or a node is tens of bytes and the lookups of a short
+  // prefix read hundreds of them all over the file, so every byte mapped beyond the page read
+  // mostly stays resident unread; the price is a fault per page first read and a kernel area
+  // per piece.
+  static constexpr std::size_t kScatteredReadBytes = 4 * 1024;
   // Sets the mapping for reads of a few bytes here and there all over the file. A read fault
   // maps up to 64 KiB of the file's cached pages around the page read, most of which such
   // reads never touch and which only fill the resident set; from here on it maps at most
-  // kScatteredReadBytes. Smaller pieces would cost a fault and a kernel area each for little.
+  // kScatteredReadBytes.
   void read_scattered() const;
 
  private:
