@@ -112,7 +112,7 @@ executor::KeyReply process_raw_key(runtime::Runtime& runtime, ContextToken token
 executor::KeyReply process_key(runtime::Runtime& runtime, ContextToken token, EngineState& state,
                                const KeyEventSnapshot& snapshot) {
   const auto document = runtime.desktop.settings()->current();
-  const auto bindings = ComposingKeyBindings::from_document(*document, DesktopPlatform::Linux);
+  const ComposingKeyBindings& bindings = state.bindings.of(document);
   const auto action = shortcuts::matching(snapshot, *document, DesktopPlatform::Linux);
   executor::KeyReply reply;
 
@@ -216,7 +216,7 @@ std::vector<executor::Emit> navigate_from_panel(
     desktop_core::keys::navigation::CandidateNavigation direction) {
   std::vector<executor::Emit> emits;
   const auto document = runtime.desktop.settings()->current();
-  const auto bindings = ComposingKeyBindings::from_document(*document, DesktopPlatform::Linux);
+  const ComposingKeyBindings& bindings = state.bindings.of(document);
   if (state.guide_shown) return emits;
   if (state.symbol_picker) {
     state.symbol_picker->selection.navigate(direction, is_vertical_layout(*document));
