@@ -29,16 +29,22 @@ struct SymbolPicker {
   static SymbolPicker open(std::vector<std::string> symbols);
 };
 
-// The key bindings of the settings document last read, made again only for another document:
-// documents are shared read-only, and every key reads its bindings.
+// The key bindings and global shortcuts of the settings document last read, made again only
+// for another document: documents are shared read-only, and every key reads them.
 class KeptBindings {
  public:
   const desktop_core::keys::bindings::ComposingKeyBindings& of(
       const std::shared_ptr<const desktop_core::settings::document::SettingsDocument>& document);
+  const desktop_core::keys::shortcut_actions::ShortcutChords& shortcuts_of(
+      const std::shared_ptr<const desktop_core::settings::document::SettingsDocument>& document);
 
  private:
+  void read(
+      const std::shared_ptr<const desktop_core::settings::document::SettingsDocument>& document);
+
   std::shared_ptr<const desktop_core::settings::document::SettingsDocument> document_;
   desktop_core::keys::bindings::ComposingKeyBindings bindings_;
+  desktop_core::keys::shortcut_actions::ShortcutChords shortcuts_;
 };
 
 struct EngineState {

@@ -113,7 +113,8 @@ executor::KeyReply process_key(runtime::Runtime& runtime, ContextToken token, En
                                const KeyEventSnapshot& snapshot) {
   const auto document = runtime.desktop.settings()->current();
   const ComposingKeyBindings& bindings = state.bindings.of(document);
-  const auto action = shortcuts::matching(snapshot, *document, DesktopPlatform::Linux);
+  const auto action =
+      shortcuts::matching(snapshot, state.bindings.shortcuts_of(document), DesktopPlatform::Linux);
   executor::KeyReply reply;
 
   // Auto-repeat of a held shortcut that toggles something visible would flicker it.
