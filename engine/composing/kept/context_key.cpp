@@ -12,7 +12,7 @@ void put_context_ranks(std::string& out, const ranking::context::ContextRanks& r
 std::string_view ContextKey::text_of(
     const ranking::context::ContextRanks& ranks,
     const std::shared_ptr<const ranking::context::ContextRanks>& shared) {
-  if (kept_ && shared && shared == shared_) return text_;
+  if (kept_ && shared && shared == shared_.lock()) return text_;
   if (!kept_ || ranks.by_display != ranks_) {
     // Forgotten first, so that a write that throws leaves nothing kept.
     kept_ = false;

@@ -20,8 +20,8 @@ void put_context_ranks(std::string& out, const ranking::context::ContextRanks& r
 // The keys of one word's letters, and a key's two passes, rank by one context word: its ranks
 // (hundreds of them) are compared with the last ranks written instead of sorted and written
 // again. Kept under the ranks' whole content; the text equals put_context_ranks's. Ranks
-// shared read-only (`shared`, the same ranks) are known again by identity, uncompared: shared
-// ranks are never changed, and the key holds them so that no others take their place.
+// shared read-only (`shared`, the same ranks) are known again by identity, uncompared, while
+// they live: shared ranks are never changed, and no others take their place before they go.
 class ContextKey {
  public:
   std::string_view text_of(
@@ -30,7 +30,7 @@ class ContextKey {
 
  private:
   ranking::ByDisplay<std::uint8_t> ranks_;
-  std::shared_ptr<const ranking::context::ContextRanks> shared_;
+  std::weak_ptr<const ranking::context::ContextRanks> shared_;
   std::string text_;
   bool kept_ = false;
 };

@@ -261,6 +261,16 @@ TEST(KeptLookups, ContextKeysEqualFreshOnesAsTheRanksChange) {
     kept::put_context_ranks(fresh, *ranks);
     ASSERT_EQ(kept.text_of(*ranks, shared), fresh);
   }
+  // Ranks that went are not known again in others made after them.
+  for (const ContextRanks* next : {&other_rank, &base, &more}) {
+    auto gone = std::make_shared<const ContextRanks>(reordered);
+    ASSERT_NE(kept.text_of(*gone, gone), "");
+    gone.reset();
+    const auto made = std::make_shared<const ContextRanks>(*next);
+    std::string fresh;
+    kept::put_context_ranks(fresh, *next);
+    ASSERT_EQ(kept.text_of(*made, made), fresh);
+  }
 }
 
 // A lattice built from the ends the lattice before found equals one built afresh, whatever the
