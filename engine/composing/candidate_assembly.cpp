@@ -28,6 +28,8 @@ using shadow::InputMode;
 
 // Extra sources add at most this many candidates each.
 constexpr std::size_t kExtraLimit = 30;
+// Up to this many new candidates are checked against the list one by one.
+constexpr std::size_t kFewFresh = 8;
 
 bool on_boundaries(std::string_view text, std::size_t start, std::size_t end) {
   return start <= end && end <= text.size() && text::utf8::is_boundary(text, start) &&
@@ -299,6 +301,22 @@ std::expected<std::vector<RawCandidate>, lexicon::error::LexiconError> assemble_
 
 void retain_absent_from(const std::vector<RawCandidate>& existing,
                         std::vector<RawCandidate>& fresh) {
+  // Most extra sources find nothing for a long buffer: the list's offers are not worth hashing.
+  if (fresh.empty() || existing.empty()) return;
+  // A candidate is offered under its roman and its reading, with the same Hanji and span.
+  const auto offered_by = [](const RawCandidate& by, std::string_view text, const RawCandidate& c) {
+    return by.span_start == c.span_start && by.span_end == c.span_end && by.hanji == c.hanji &&
+           (by.roman == text || by.canonical_tl == text);
+  };
+  if (fresh.size() <= kFewFresh) {
+    // A few words against the list read faster than the list hashed.
+    std::erase_if(fresh, [&](const RawCandidate& c) {
+      return std::any_of(existing.begin(), existing.end(), [&](const RawCandidate& by) {
+        return offered_by(by, c.canonical_tl, c) || offered_by(by, c.roman, c);
+      });
+    });
+    return;
+  }
   // What the list offers, by (text, Hanji, span) with the text its roman or its reading: hashed
   // and sorted, so that no key text is built for a lookup.
   struct Offer {
@@ -323,10 +341,7 @@ void retain_absent_from(const std::vector<RawCandidate>& existing,
     const Offer probe{hash_of(text, c), text, &c};
     for (auto at = std::lower_bound(offers.begin(), offers.end(), probe, by_hash);
          at != offers.end() && at->hash == probe.hash; ++at) {
-      if (at->text == text && at->by->hanji == c.hanji && at->by->span_start == c.span_start &&
-          at->by->span_end == c.span_end) {
-        return true;
-      }
+      if (at->text == text && offered_by(*at->by, text, c)) return true;
     }
     return false;
   };

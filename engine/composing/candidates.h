@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <expected>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -32,6 +33,9 @@ struct AssemblyInput {
   std::uint32_t enabled_sources = 0xFFFFFFFF;
   const ranking::score::FrequencyMap& frequency;
   const ranking::context::ContextRanks& context;
+  // The same ranks when they are shared read-only, which keeps know again by identity; none:
+  // compared by content.
+  std::shared_ptr<const ranking::context::ContextRanks> shared_context;
   std::uint64_t now_ms = 0;
   std::span<const lexicon::continuous::CustomEntry> custom;
   std::span<const lexicon::continuous::LearnedEntry> learned;

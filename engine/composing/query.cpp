@@ -140,6 +140,7 @@ engine::ComposingResponse query(const api::Intent& intent, const api::Engine& en
       .enabled_sources = fetch->enabled_sources_bitmask,
       .frequency = fetch->user_rows.frequency,
       .context = fetch->context ? *fetch->context : ranking::context::ContextRanks::empty(),
+      .shared_context = fetch->context,
       .now_ms = fetch->now_ms,
       .custom = fetch->user_rows.custom,
       .learned = learned,

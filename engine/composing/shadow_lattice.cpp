@@ -59,15 +59,15 @@ void romanised_edges(ShadowLattice& lattice, const SyllableInventory& inventory,
   }
   // The single-syllable ends of every position some steps from the start reach.
   std::vector<Mask> single(n + 1, 0);
-  std::vector<bool> stepped(n + 1, false);
-  stepped[0] = true;
+  std::vector<char> stepped(n + 1, 0);
+  stepped[0] = 1;
   for (std::size_t p = 0; p <= n; ++p) {
     if (!stepped[p]) continue;
     single[p] = syllabifier::tl::single_ends(shadow, p, inventory, mode, lattice.separators,
                                              segments, memo);
     for (Mask left = single[p]; left != 0; left &= left - 1) {
       const std::size_t end = p + static_cast<std::size_t>(std::countr_zero(left));
-      if (end <= n) stepped[end] = true;
+      if (end <= n) stepped[end] = 1;
     }
   }
   // reach[k - 1][p]: the positions 1 to k syllables on from p. Each position's needs only those
@@ -85,22 +85,19 @@ void romanised_edges(ShadowLattice& lattice, const SyllableInventory& inventory,
       }
     }
   }
-  std::vector<std::size_t> queue{0};
-  std::vector<bool> visited(n + 1);
-  visited[0] = true;
-  for (std::size_t i = 0; i < queue.size(); ++i) {
-    const std::size_t position = queue[i];
-    if (!syllabifier::tl::walks_from(shadow, position, segments)) continue;
+  // Every edge goes forward, so the positions reached from the start are all known when taken in
+  // order; the edges come out ascending, each once.
+  std::vector<char> visited(n + 1, 0);
+  visited[0] = 1;
+  for (std::size_t position = 0; position <= n; ++position) {
+    if (!visited[position] || !syllabifier::tl::walks_from(shadow, position, segments)) continue;
     const Reach& ends = reach[position][kMostEdgeSyllables - 1];
     for (const auto& [word, base] :
          {std::pair{ends.low, std::size_t{0}}, std::pair{ends.high, std::size_t{64}}}) {
       for (std::uint64_t left = word; left != 0; left &= left - 1) {
         const std::size_t end = position + base + static_cast<std::size_t>(std::countr_zero(left));
         lattice.edges.emplace_back(position, end);
-        if (end < visited.size() && !visited[end]) {
-          visited[end] = true;
-          queue.push_back(end);
-        }
+        if (end < visited.size()) visited[end] = 1;
       }
     }
   }
@@ -149,9 +146,10 @@ ShadowLattice build_shadow_lattice_with_barriers(std::string_view text,
         }
       }
     }
+    std::sort(lattice.edges.begin(), lattice.edges.end());
+    lattice.edges.erase(std::unique(lattice.edges.begin(), lattice.edges.end()),
+                        lattice.edges.end());
   }
-  std::sort(lattice.edges.begin(), lattice.edges.end());
-  lattice.edges.erase(std::unique(lattice.edges.begin(), lattice.edges.end()), lattice.edges.end());
   lattice.one_syllable_segments =
       syllabifier::one_syllable_segments(lattice.shadow, inventory, mode, lattice.separators);
   return lattice;

@@ -173,7 +173,9 @@ const std::vector<Match>& remembered(const ContinuousFetchCtx& ctx, char kind, s
                                      RestrictedOffsets barriers, const TonePin& pin,
                                      std::vector<Match>& own, const Read& read) {
   if (ctx.reads == nullptr) return own = read();
-  std::string lookup(1, kind);
+  // Written into one buffer per thread: most lookups are found, and then no text is kept.
+  thread_local std::string lookup;
+  lookup.assign(1, kind);
   lookup += key;
   lookup += '\0';
   for (const std::size_t b : barriers) {
@@ -183,7 +185,9 @@ const std::vector<Match>& remembered(const ContinuousFetchCtx& ctx, char kind, s
   lookup += '|';
   pin.append_identity(lookup);
   if (const std::vector<Match>* kept = ctx.reads->find(lookup)) return *kept;
-  return ctx.reads->put(std::move(lookup), read());
+  std::string kept_lookup = lookup;
+  std::vector<Match> words = read();
+  return ctx.reads->put(std::move(kept_lookup), std::move(words));
 }
 
 // The phonetic-symbol faces of each reading within one lookup, toned (numbered) and toneless,

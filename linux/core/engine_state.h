@@ -3,11 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "desktop/core/composing/presentation.h"
+#include "desktop/core/keys/bindings.h"
 #include "desktop/core/keys/shortcut_actions.h"
 #include "linux/core/selection.h"
 #include "linux/platform/raw_key.h"
@@ -25,6 +27,24 @@ struct SymbolPicker {
   selection::LookupSelection selection;
 
   static SymbolPicker open(std::vector<std::string> symbols);
+};
+
+// The key bindings and global shortcuts of the settings document last read, made again only
+// for another document: documents are shared read-only, and every key reads them.
+class KeptBindings {
+ public:
+  const desktop_core::keys::bindings::ComposingKeyBindings& of(
+      const std::shared_ptr<const desktop_core::settings::document::SettingsDocument>& document);
+  const desktop_core::keys::shortcut_actions::ShortcutChords& shortcuts_of(
+      const std::shared_ptr<const desktop_core::settings::document::SettingsDocument>& document);
+
+ private:
+  void read(
+      const std::shared_ptr<const desktop_core::settings::document::SettingsDocument>& document);
+
+  std::shared_ptr<const desktop_core::settings::document::SettingsDocument> document_;
+  desktop_core::keys::bindings::ComposingKeyBindings bindings_;
+  desktop_core::keys::shortcut_actions::ShortcutChords shortcuts_;
 };
 
 struct EngineState {
@@ -46,6 +66,7 @@ struct EngineState {
   bool guide_shown = false;
   // The global action already performed for a key that is still held down.
   std::optional<desktop_core::keys::shortcut_actions::ShortcutAction> pending_shortcut;
+  KeptBindings bindings;
 
   bool has_candidates() const { return !candidates.candidates().empty(); }
   bool surrounding_text() const { return (capabilities & kSurroundingTextCapability) != 0; }

@@ -112,8 +112,9 @@ executor::KeyReply process_raw_key(runtime::Runtime& runtime, ContextToken token
 executor::KeyReply process_key(runtime::Runtime& runtime, ContextToken token, EngineState& state,
                                const KeyEventSnapshot& snapshot) {
   const auto document = runtime.desktop.settings()->current();
-  const auto bindings = ComposingKeyBindings::from_document(*document, DesktopPlatform::Linux);
-  const auto action = shortcuts::matching(snapshot, *document, DesktopPlatform::Linux);
+  const ComposingKeyBindings& bindings = state.bindings.of(document);
+  const auto action =
+      shortcuts::matching(snapshot, state.bindings.shortcuts_of(document), DesktopPlatform::Linux);
   executor::KeyReply reply;
 
   // Auto-repeat of a held shortcut that toggles something visible would flicker it.
@@ -216,7 +217,7 @@ std::vector<executor::Emit> navigate_from_panel(
     desktop_core::keys::navigation::CandidateNavigation direction) {
   std::vector<executor::Emit> emits;
   const auto document = runtime.desktop.settings()->current();
-  const auto bindings = ComposingKeyBindings::from_document(*document, DesktopPlatform::Linux);
+  const ComposingKeyBindings& bindings = state.bindings.of(document);
   if (state.guide_shown) return emits;
   if (state.symbol_picker) {
     state.symbol_picker->selection.navigate(direction, is_vertical_layout(*document));

@@ -89,9 +89,24 @@ std::optional<ShortcutAction> matching(const key_event::KeyEventSnapshot& snapsh
                                        const SettingsDocument& document, DesktopPlatform platform) {
   // A press without key or text matches nothing, so the eight lookups can be skipped.
   if (!snapshot.key && !snapshot.text) return std::nullopt;
-  for (const ShortcutAction action : kShortcutActions) {
-    const auto chord = chord_in(action, document, platform);
-    if (chord && ComposingKeyChord::matches(*chord, snapshot, platform)) return action;
+  return matching(snapshot, chords_in(document, platform), platform);
+}
+
+ShortcutChords chords_in(const SettingsDocument& document, DesktopPlatform platform) {
+  ShortcutChords chords;
+  for (std::size_t i = 0; i < kShortcutActions.size(); ++i) {
+    chords[i] = chord_in(kShortcutActions[i], document, platform);
+  }
+  return chords;
+}
+
+std::optional<ShortcutAction> matching(const key_event::KeyEventSnapshot& snapshot,
+                                       const ShortcutChords& chords, DesktopPlatform platform) {
+  if (!snapshot.key && !snapshot.text) return std::nullopt;
+  for (std::size_t i = 0; i < kShortcutActions.size(); ++i) {
+    if (chords[i] && ComposingKeyChord::matches(*chords[i], snapshot, platform)) {
+      return kShortcutActions[i];
+    }
   }
   return std::nullopt;
 }

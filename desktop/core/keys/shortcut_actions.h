@@ -61,4 +61,11 @@ void store_in(ShortcutAction action, SettingsDocument& document,
 std::optional<ShortcutAction> matching(const key_event::KeyEventSnapshot& snapshot,
                                        const SettingsDocument& document, DesktopPlatform platform);
 
+// The chord in force of each action, in action order.
+using ShortcutChords = std::array<std::optional<ComposingKeyChord>, kShortcutActions.size()>;
+ShortcutChords chords_in(const SettingsDocument& document, DesktopPlatform platform);
+// matching, over chords read before.
+std::optional<ShortcutAction> matching(const key_event::KeyEventSnapshot& snapshot,
+                                       const ShortcutChords& chords, DesktopPlatform platform);
+
 }  // namespace hoana::desktop_core::keys::shortcut_actions

@@ -23,7 +23,7 @@ std::string user_rows_usage_key(const continuous::AssemblyInput& in) {
 std::string user_rows_key_without_usage(const continuous::AssemblyInput& in, ContextKey& context) {
   std::string out;
   out += 'r';
-  out += context.text_of(in.context);
+  out += context.text_of(in.context, in.shared_context);
   put_user_words(out, in.custom, in.learned);
   return out;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/composing/candidates.h"
 #include "engine/composing/shadow.h"
 #include "engine/composing/syllabifier.h"
 #include "engine/composing/tests/continuous_fixture.h"
@@ -16,6 +17,7 @@ namespace hoana::composing {
 namespace {
 
 using phonetics::InputMode;
+using continuous::RawCandidate;
 using testing::continuous_fixture;
 using Positions = std::vector<std::size_t>;
 
@@ -225,6 +227,57 @@ TEST(LatticeWalk, ReadingHelpers) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(continuous::raw_segment_letter_case(c.text), c.expected);
   }
+}
+
+// A new candidate goes when the list offers it under its roman or its reading with the same
+// Hanji and span, whether a few new ones are checked against the list or many.
+TEST(CandidateList, RetainAbsentFromDropsWhatTheListOffers) {
+  const auto candidate = [](std::string roman, std::string reading,
+                            std::optional<std::string> hanji, std::uint32_t end) {
+    RawCandidate c;
+    c.roman = std::move(roman);
+    c.canonical_tl = std::move(reading);
+    c.hanji = std::move(hanji);
+    c.span_end = end;
+    return c;
+  };
+  const std::vector<RawCandidate> existing = {
+      candidate("Tsiah", "tsia̍h", std::string("食"), 5),
+      candidate("png", "pn̄g", std::nullopt, 3),
+  };
+  struct Case {
+    RawCandidate fresh;
+    bool offered;
+  };
+  const Case cases[] = {
+      {candidate("tsiah", "tsia̍h", std::string("食"), 5), true},   // by reading
+      {candidate("Tsiah", "tsiah", std::string("食"), 5), true},   // roman as the list's roman
+      {candidate("x", "Tsiah", std::string("食"), 5), true},       // reading as the list's roman
+      {candidate("Tsiah", "tsia̍h", std::string("食"), 4), false},  // another span
+      {candidate("Tsiah", "tsia̍h", std::string("誌"), 5), false},  // another Hanji
+      {candidate("Tsiah", "tsia̍h", std::nullopt, 5), false},       // no Hanji against Hanji
+      {candidate("png", "png", std::string(), 3), false},          // empty Hanji against none
+      {candidate("png", "png", std::nullopt, 3), true},
+  };
+  // Unoffered fillers, so that the same cases are also checked many at a time.
+  for (const std::size_t fillers : {std::size_t{0}, std::size_t{20}}) {
+    SCOPED_TRACE(fillers);
+    std::vector<RawCandidate> fresh;
+    std::vector<RawCandidate> expected;
+    for (const Case& c : cases) {
+      fresh.push_back(c.fresh);
+      if (!c.offered) expected.push_back(c.fresh);
+    }
+    for (std::size_t i = 0; i < fillers; ++i) {
+      fresh.push_back(candidate("filler" + std::to_string(i), "f", std::nullopt, 3));
+      expected.push_back(fresh.back());
+    }
+    continuous::retain_absent_from(existing, fresh);
+    EXPECT_EQ(fresh, expected);
+  }
+  std::vector<RawCandidate> kept = {existing[0]};
+  continuous::retain_absent_from({}, kept);
+  EXPECT_EQ(kept.size(), 1u);
 }
 
 }  // namespace

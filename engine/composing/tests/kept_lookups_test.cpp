@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -234,6 +235,42 @@ TEST(KeptLookups, ContextKeysEqualFreshOnesAsTheRanksChange) {
   std::string rank_text;
   kept::put_context_ranks(rank_text, other_rank);
   EXPECT_NE(base_text, rank_text);  // the texts tell the ranks apart
+
+  // Shared ranks known again by identity, between unshared ranks and other shared ones, some of
+  // the same content.
+  const auto shared_base = std::make_shared<const ContextRanks>(base);
+  const auto shared_more = std::make_shared<const ContextRanks>(more);
+  const auto shared_reordered = std::make_shared<const ContextRanks>(reordered);
+  const std::pair<const ContextRanks*, std::shared_ptr<const ContextRanks>> shared_sequence[] = {
+      {shared_base.get(), shared_base},
+      {shared_base.get(), shared_base},
+      {&other_rank, nullptr},
+      {shared_base.get(), shared_base},
+      {shared_more.get(), shared_more},
+      {shared_base.get(), shared_base},
+      {shared_reordered.get(), shared_reordered},
+      {&more, nullptr},
+      {shared_reordered.get(), shared_reordered},
+      {&ContextRanks::empty(), nullptr},
+      {shared_more.get(), shared_more},
+  };
+  for (std::size_t at = 0; at < std::size(shared_sequence); ++at) {
+    SCOPED_TRACE(at);
+    const auto& [ranks, shared] = shared_sequence[at];
+    std::string fresh;
+    kept::put_context_ranks(fresh, *ranks);
+    ASSERT_EQ(kept.text_of(*ranks, shared), fresh);
+  }
+  // Ranks that went are not known again in others made after them.
+  for (const ContextRanks* next : {&other_rank, &base, &more}) {
+    auto gone = std::make_shared<const ContextRanks>(reordered);
+    ASSERT_NE(kept.text_of(*gone, gone), "");
+    gone.reset();
+    const auto made = std::make_shared<const ContextRanks>(*next);
+    std::string fresh;
+    kept::put_context_ranks(fresh, *next);
+    ASSERT_EQ(kept.text_of(*made, made), fresh);
+  }
 }
 
 // A lattice built from the ends the lattice before found equals one built afresh, whatever the

@@ -302,6 +302,15 @@ TEST_F(InputModeSwitch, TheShortcutKeepsThePreeditAndHidesTheTable) {
   EXPECT_TRUE(is_composing(*runtime_, token_));
 }
 
+TEST_F(InputModeSwitch, AShortcutUnboundInTheFileActsNoMore) {
+  start();
+  type("tsiah");
+  write_settings(R"({"displayLanguage": "en", "globalShortcut.toggleTps": ""})");
+  const auto reply = press('p', kCtrlAlt);
+  EXPECT_EQ(find_emit<emits::StatusChanged>(reply.emits), nullptr);
+  EXPECT_EQ(stored().choice(keys_doc::kInputMode), InputMode::TaiLo);
+}
+
 using EndSession = SessionTest;
 
 TEST_F(EndSession, DropsTheCompositionWithoutCommitAndHidesTheTableOnce) {
