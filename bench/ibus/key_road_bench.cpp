@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench/shipped_dictionaries.h"
+#include "bench/temporary_home.h"
 #include "linux/core/runtime.h"
 #include "linux/core/session.h"
 #include "linux/ibus/bus_names.h"
@@ -42,9 +43,7 @@ constexpr char kPath[] = "/org/freedesktop/IBus/Engine/1";
 // timing starts.
 std::shared_ptr<Runtime> runtime() {
   static const std::shared_ptr<Runtime> instance = [] {
-    const fs::path home =
-        fs::temp_directory_path() / ("hoana-ibus-bench-" + std::to_string(::getpid()));
-    fs::remove_all(home);
+    const fs::path& home = hoana::bench::temporary_home("hoana-ibus-bench");
     auto built = Runtime::from_directories(
         hoana::linux_platform::paths::UserDirectories{home / "config", home / "data"},
         hoana::bench::shipped_dictionaries_dir());

@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/temporary_home.h"
 #include "linux/fcitx5/engine.h"
 #include "linux/fcitx5/host.h"
 #include "linux/ffi/hoana.h"
@@ -38,10 +39,7 @@ bool have_dictionaries() {
 // Once per process, before the first runtime is built.
 void use_temporary_home() {
   static const bool done = [] {
-    const fs::path home =
-        fs::temp_directory_path() / ("hoana-fcitx5-bench-" + std::to_string(::getpid()));
-    fs::remove_all(home);
-    fs::create_directories(home);
+    const fs::path& home = hoana::bench::temporary_home("hoana-fcitx5-bench");
     setenv("HOME", home.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
     setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);

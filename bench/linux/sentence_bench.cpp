@@ -21,6 +21,7 @@
 
 #include "bench/key_times.h"
 #include "bench/shipped_dictionaries.h"
+#include "bench/temporary_home.h"
 #include "linux/ffi/hoana.h"
 
 namespace {
@@ -57,9 +58,7 @@ std::string continuous(std::string_view reading, bool toned) {
 // A temporary HOME and XDG folders, so that the runtime's settings and stores are the bench's
 // own; the dictionaries as the benchmarks find them.
 void use_private_directories() {
-  const fs::path home =
-      fs::temp_directory_path() / ("hoana-sentence-bench-" + std::to_string(::getpid()));
-  fs::remove_all(home);
+  const fs::path& home = hoana::bench::temporary_home("hoana-sentence-bench");
   for (const char* sub : {"config", "data", "cache", "state", "runtime"}) {
     fs::create_directories(home / sub);
   }

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/temporary_home.h"
 #include "desktop/core/composing/coordinator.h"
 #include "desktop/core/settings/setting_keys.h"
 #include "linux/core/recorder.h"
@@ -40,9 +41,7 @@ fs::path dictionaries_dir() {
 // dictionaries installed before timing starts.
 const std::shared_ptr<Runtime>& shared_runtime() {
   static const std::shared_ptr<Runtime> instance = [] {
-    const fs::path home =
-        fs::temp_directory_path() / ("hoana-session-bench-" + std::to_string(::getpid()));
-    fs::remove_all(home);
+    const fs::path& home = hoana::bench::temporary_home("hoana-session-bench");
     auto built = Runtime::from_directories(
         hoana::linux_platform::paths::UserDirectories{home / "config", home / "data"},
         dictionaries_dir());
