@@ -13,7 +13,6 @@
 #include <fcitx/candidatelist.h>
 #include <fcitx/inputpanel.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>

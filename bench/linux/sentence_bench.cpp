@@ -8,7 +8,6 @@
 // build tree's "dictionaries" folder; without them every case is skipped with a message.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>

@@ -33,8 +33,8 @@ struct AssemblyInput {
   std::uint32_t enabled_sources = 0xFFFFFFFF;
   const ranking::score::FrequencyMap& frequency;
   const ranking::context::ContextRanks& context;
-  // The same ranks when they are shared read-only, which keeps know again by identity; none:
-  // compared by content.
+  // The same ranks when they are shared read-only, so that kept keys know them again by
+  // identity; null when they are not, and then compared by content.
   std::shared_ptr<const ranking::context::ContextRanks> shared_context;
   std::uint64_t now_ms = 0;
   std::span<const lexicon::continuous::CustomEntry> custom;
