@@ -268,9 +268,15 @@ def restart_and_type(program):
     address_at = os.stat(socket_file()).st_mtime_ns
     data = os.path.join(os.environ["XDG_DATA_HOME"], "sowlan")
 
+    def restarted():
+        # The daemon may replace the file between a look and a stat.
+        try:
+            return os.stat(socket_file()).st_mtime_ns != address_at
+        except FileNotFoundError:
+            return False
+
     def reattach():
-        wait(lambda: os.path.exists(socket_file()) and
-             os.stat(socket_file()).st_mtime_ns != address_at, "the restarted daemon")
+        wait(restarted, "the restarted daemon")
         return attach()[:2]
 
     ibus_typing.restart(program, program_pid(program), data, reattach, fail)

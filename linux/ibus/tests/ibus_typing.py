@@ -311,14 +311,24 @@ def learned_meal(data_dir):
                           (MEAL,)).fetchone()[0] > 0
 
 
+def still_runs(pid):
+    """Whether the process has not ended. One that ends after the daemon has restarted itself
+    stays a zombie: the new daemon does not know it as its child and never reaps it."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except OSError:
+        return False
+
+
 def restart(program, program_pid, data_dir, attach, fail):
     """`ibus restart`: the program ends and has kept what it learned; a new program types."""
     subprocess.run(["/usr/bin/ibus", "restart"], check=True, timeout=patient(10),
                    stdout=subprocess.DEVNULL)
     end = time.monotonic() + patient(5)
-    while os.path.exists("/proc/%d" % program_pid) and time.monotonic() < end:
+    while still_runs(program_pid) and time.monotonic() < end:
         time.sleep(0.01)
-    if os.path.exists("/proc/%d" % program_pid):
+    if still_runs(program_pid):
         fail("the engine program outlived the restart")
     if not learned_meal(data_dir):
         fail("user_frequency.db does not hold %s after the restart" % MEAL)
