@@ -2205,5 +2205,8 @@ SECTIONS {
     *(.text.hoana_runtime_new)
     *(.text.startup.main)
     *(.text.set_cpu_feature.constprop.*)
+    *crt1.o(.text)
+    *crtbegin*.o(.text)
+    *libgcc.a:cpuinfo.o(.text .text.startup)
   }
 } INSERT BEFORE .text;

@@ -32,6 +32,7 @@ TOOLTIPS = ["Ctrl+Alt+C", "Ctrl+Alt+P", "Ctrl+Alt+H", "Ctrl+Alt+J", "", "Ctrl+Al
 
 
 LOG = None
+CALL_MS = int(ibus_typing.patient(2000))
 
 
 def fail(text):
@@ -45,7 +46,7 @@ def fail(text):
 # Bounded for a loaded machine, where the daemon can take seconds to start the engine program;
 # it returns as soon as the condition holds.
 def wait(condition, what, limit=20.0):
-    end = time.monotonic() + limit
+    end = time.monotonic() + ibus_typing.patient(limit)
     while time.monotonic() < end:
         if condition():
             return
@@ -72,7 +73,7 @@ def remote_error(error):
 def introspect(connection, path):
     reply = connection.call_sync(SOWLAN, path, "org.freedesktop.DBus.Introspectable",
                                  "Introspect", None, GLib.VariantType("(s)"),
-                                 Gio.DBusCallFlags.NONE, 2000, None)
+                                 Gio.DBusCallFlags.NONE, CALL_MS, None)
     return reply.unpack()[0]
 
 
@@ -155,11 +156,13 @@ def engine_gone(connection, path):
 
 
 def program_pid(program):
+    """The process running `program`: the program itself, or a profiler the component's exec
+    line starts it under, which keeps the process."""
     for entry in os.listdir("/proc"):
         if entry.isdigit():
             try:
                 with open("/proc/%s/cmdline" % entry, "rb") as f:
-                    if f.read().split(b"\0")[0] == program.encode():
+                    if program.encode() in f.read().split(b"\0"):
                         return int(entry)
             except OSError:
                 pass
@@ -208,7 +211,7 @@ def outsider_refused(outsider, attached):
     try:
         outsider.call_sync(SOWLAN, attached, ENGINE, "ProcessKeyEvent",
                            GLib.Variant("(uuu)", (0x78, 45, 0)), GLib.VariantType("(b)"),
-                           Gio.DBusCallFlags.NONE, 2000, None)
+                           Gio.DBusCallFlags.NONE, CALL_MS, None)
         fail("an outsider's key reached the engine")
     except GLib.Error as e:
         if remote_error(e) != "org.freedesktop.DBus.Error.AccessDenied":
@@ -265,9 +268,15 @@ def restart_and_type(program):
     address_at = os.stat(socket_file()).st_mtime_ns
     data = os.path.join(os.environ["XDG_DATA_HOME"], "sowlan")
 
+    def restarted():
+        # The daemon may replace the file between a look and a stat.
+        try:
+            return os.stat(socket_file()).st_mtime_ns != address_at
+        except FileNotFoundError:
+            return False
+
     def reattach():
-        wait(lambda: os.path.exists(socket_file()) and
-             os.stat(socket_file()).st_mtime_ns != address_at, "the restarted daemon")
+        wait(restarted, "the restarted daemon")
         return attach()[:2]
 
     ibus_typing.restart(program, program_pid(program), data, reattach, fail)
@@ -307,7 +316,7 @@ def check(tmp, log_path):
     menu_after(heard, 0, *tl_menu)
     engine = EngineWatch(outsider, attached)
     outsider.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                       "GetId", None, None, Gio.DBusCallFlags.NONE, 2000, None)
+                       "GetId", None, None, Gio.DBusCallFlags.NONE, CALL_MS, None)
     context.focus_out()
     focus_in_for_menu(context, heard, *tl_menu)
     write_settings({"displayLanguage": "en", "inputMode": "tps"})
@@ -329,12 +338,12 @@ def check(tmp, log_path):
     context.focus_out()
     outsider.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
                        "RequestName", GLib.Variant("(su)", (PANEL, 4)), GLib.VariantType("(u)"),
-                       Gio.DBusCallFlags.NONE, 2000, None)
+                       Gio.DBusCallFlags.NONE, CALL_MS, None)
     focus_in_for_menu(context, heard, *tps_menu)
     outsider.emit_signal(None, "/org/freedesktop/IBus/Panel", PANEL, "PageDown", None)
     # The daemon handles the panel's signal before it answers the panel's next call.
     outsider.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                       "GetId", None, None, Gio.DBusCallFlags.NONE, 2000, None)
+                       "GetId", None, None, Gio.DBusCallFlags.NONE, CALL_MS, None)
     context.focus_out()
     focus_in_for_menu(context, heard, *tps_menu)
     engine.close()
@@ -376,13 +385,14 @@ def main():
     with open(log_path, "w") as log:
         daemon = subprocess.Popen(
             ["/usr/bin/ibus-daemon", "--panel=disable", "--emoji-extension=disable",
-             "--config=disable", "--cache=auto", "--verbose"], stdout=log, stderr=subprocess.STDOUT)
+             "--config=disable", "--cache=auto", "--verbose",
+             "--timeout=%d" % ibus_typing.patient(15000)], stdout=log, stderr=subprocess.STDOUT)
     try:
         check(tmp, log_path)
     finally:
         daemon.terminate()
         try:
-            daemon.wait(timeout=5)
+            daemon.wait(timeout=ibus_typing.patient(5))
         except subprocess.TimeoutExpired:
             daemon.kill()
             daemon.wait()

@@ -21,6 +21,13 @@ KEYCODES.update(zip("asdfghjkl", range(30, 39)))
 KEYCODES.update(zip("zxcvbnm", range(44, 51)))
 KEYCODES.update(zip("1234567890", range(2, 12)))
 KEYCODES[" "] = 57
+# Every wait and timeout of the check, multiplied: the engine program under a profiler runs tens
+# of times slower than on its own.
+TIME_SCALE = float(os.environ.get("SOWLAN_CHECK_TIME_SCALE", "1"))
+
+
+def patient(limit):
+    return limit * TIME_SCALE
 
 
 class Panel(IBus.PanelService):
@@ -64,7 +71,7 @@ class Typist:
     # (a check that nothing more comes must wait for it). A condition is waited for long enough
     # for a loaded machine; it ends the wait as soon as it holds.
     def drain(self, until=None, limit=None):
-        end = time.monotonic() + (10.0 if limit is None else limit)
+        end = time.monotonic() + patient(10.0 if limit is None else limit)
         while True:
             while GLib.MainContext.default().iteration(False):
                 pass
@@ -304,14 +311,24 @@ def learned_meal(data_dir):
                           (MEAL,)).fetchone()[0] > 0
 
 
+def still_runs(pid):
+    """Whether the process has not ended. One that ends after the daemon has restarted itself
+    stays a zombie: the new daemon does not know it as its child and never reaps it."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except OSError:
+        return False
+
+
 def restart(program, program_pid, data_dir, attach, fail):
     """`ibus restart`: the program ends and has kept what it learned; a new program types."""
-    subprocess.run(["/usr/bin/ibus", "restart"], check=True, timeout=10,
+    subprocess.run(["/usr/bin/ibus", "restart"], check=True, timeout=patient(10),
                    stdout=subprocess.DEVNULL)
-    end = time.monotonic() + 5
-    while os.path.exists("/proc/%d" % program_pid) and time.monotonic() < end:
+    end = time.monotonic() + patient(5)
+    while still_runs(program_pid) and time.monotonic() < end:
         time.sleep(0.01)
-    if os.path.exists("/proc/%d" % program_pid):
+    if still_runs(program_pid):
         fail("the engine program outlived the restart")
     if not learned_meal(data_dir):
         fail("user_frequency.db does not hold %s after the restart" % MEAL)
