@@ -1,3 +1,4 @@
+#include <google/protobuf/descriptor.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -5,6 +6,7 @@
 #include "protos/app_config.h"
 #include "protos/enum_names.h"
 #include "protos/envelope.pb.h"
+#include "protos/schema_pool.h"
 #include "protos/text_format.h"
 
 namespace hoana::engine {
@@ -68,7 +70,8 @@ TEST(EnumNames, DictionarySourceCodeFromStrName) {
   EXPECT_EQ(dictionary_source_code_from_str_name(std::string_view("DICT_SOURCE_DEV\0", 16)),
             std::nullopt);
   // Every value's name reads back as that value.
-  const auto* e = DictionarySourceCode_descriptor();
+  const auto* e = protos::schema_pool().FindEnumTypeByName("hoana.engine.DictionarySourceCode");
+  ASSERT_NE(e, nullptr);
   ASSERT_EQ(e->value_count(), 14);
   for (int i = 0; i < e->value_count(); ++i) {
     EXPECT_EQ(dictionary_source_code_from_str_name(e->value(i)->name()), e->value(i)->number());
