@@ -43,24 +43,31 @@ std::string to_text(const google::protobuf::MessageLite& message, bool single_li
   return out;
 }
 
-std::expected<void, std::string> parse_text(std::string_view text,
-                                            google::protobuf::MessageLite* message) {
+std::expected<std::string, std::string> text_to_bytes(std::string_view text,
+                                                      std::string_view full_name) {
   // The stream below counts in int.
   if (text.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
     return std::unexpected(std::string("text too long"));
   }
-  auto fields = new_dynamic(message->GetTypeName());
+  auto fields = new_dynamic(full_name);
   if (fields == nullptr) return std::unexpected(std::string("not a message of the schema"));
   FirstError errors;
   google::protobuf::TextFormat::Parser parser;
   parser.RecordErrorsTo(&errors);
   google::protobuf::io::ArrayInputStream input(text.data(), static_cast<int>(text.size()));
-  if (parser.Parse(&input, fields.get())) {
-    if (from_dynamic(*fields, message)) return {};
-    return std::unexpected(std::string("a text field is not valid UTF-8"));
-  }
+  if (parser.Parse(&input, fields.get())) return fields->SerializePartialAsString();
   if (errors.text().empty()) return std::unexpected(std::string("text could not be parsed"));
   return std::unexpected(errors.text());
+}
+
+std::expected<void, std::string> parse_text(std::string_view text,
+                                            google::protobuf::MessageLite* message) {
+  const auto bytes = text_to_bytes(text, message->GetTypeName());
+  if (!bytes) return std::unexpected(bytes.error());
+  if (!message->ParsePartialFromString(*bytes)) {
+    return std::unexpected(std::string("a text field is not valid UTF-8"));
+  }
+  return {};
 }
 
 }  // namespace hoana::protos

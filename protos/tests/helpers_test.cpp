@@ -137,6 +137,21 @@ TEST(TextForm, ParseErrorsAreReportedNotLogged) {
   EXPECT_EQ(logged, "");
 }
 
+// The generated classes refuse invalid UTF-8 in text fields; the bytes of the text still carry it
+// for a receiver to refuse.
+TEST(TextForm, InvalidUtf8InATextFieldIsRefusedByTheMessageNotTheBytes) {
+  const char* text = R"(id: 2 composing { start { text: "a\377" } })";
+  Request request;
+  const auto parsed = protos::parse_text(text, &request);
+  ASSERT_FALSE(parsed);
+  EXPECT_EQ(parsed.error(), "a text field is not valid UTF-8");
+  const auto bytes = protos::text_to_bytes(text, "hoana.engine.Request");
+  ASSERT_TRUE(bytes) << bytes.error();
+  EXPECT_NE(bytes->find("a\xFF"), std::string::npos);
+  EXPECT_FALSE(request.ParseFromString(*bytes));
+  EXPECT_FALSE(protos::text_to_bytes("id: 1", "hoana.engine.NoSuchMessage"));
+}
+
 TEST(LibraryLogging, DecodeFailuresWriteNothing) {
   // Invalid UTF-8 in Start.text: libprotobuf would otherwise log an error line.
   const std::string bytes("\x5A\x05\x52\x03\x0A\x01\xFF", 7);
