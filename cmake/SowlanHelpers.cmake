@@ -21,6 +21,8 @@ function(sowlan_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
+  # Tests read messages through reflection and the text form (see protos/CMakeLists.txt).
+  set_target_properties(${name} PROPERTIES SOWLAN_FULL_PROTOBUF ON)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
   target_compile_definitions(${name} PRIVATE
     SOWLAN_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
@@ -65,4 +67,16 @@ function(sowlan_add_subfolders)
       add_subdirectory(${dir})
     endif()
   endforeach()
+endfunction()
+
+# sowlan_lite_runtime_test(TARGET): the product needs libprotobuf-lite and not the full runtime
+# (the shared object names it is linked against, from its dynamic section).
+function(sowlan_lite_runtime_test target)
+  if(NOT SOWLAN_BUILD_TESTS)
+    return()
+  endif()
+  add_test(NAME ProtobufRuntime.${target}_links_only_the_lite_runtime
+    COMMAND sh -c "echo \"<$(readelf -d $<TARGET_FILE:${target}> | grep -o 'libprotobuf[^]]*' | tr '\\n' ' ')>\"")
+  set_tests_properties(ProtobufRuntime.${target}_links_only_the_lite_runtime PROPERTIES
+    PASS_REGULAR_EXPRESSION "<libprotobuf-lite\\.so\\.[0-9]+ >")
 endfunction()

@@ -1,16 +1,20 @@
 #include "protos/decode_failure.h"
 
-#include <google/protobuf/descriptor.h>
+#include <google/protobuf/message_lite.h>
 #include <google/protobuf/stubs/common.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
+
+#include "protos/schema_table.h"
 
 namespace hoana::protos {
 namespace {
 
-using google::protobuf::Descriptor;
-using google::protobuf::FieldDescriptor;
+using schema::Field;
+using schema::FieldKind;
+using schema::Message;
 
 // libprotobuf's default limit on nested messages and groups.
 constexpr int kDepthLimit = 100;
@@ -53,49 +57,66 @@ struct Reader {
   }
 };
 
-int wire_type_of(const FieldDescriptor& field) {
-  switch (field.type()) {
-    case FieldDescriptor::TYPE_DOUBLE:
-    case FieldDescriptor::TYPE_FIXED64:
-    case FieldDescriptor::TYPE_SFIXED64:
+int wire_type_of(const Field& field) {
+  switch (field.kind) {
+    case FieldKind::kFixed64:
+    case FieldKind::kPackableFixed64:
       return kFixed64;
-    case FieldDescriptor::TYPE_FLOAT:
-    case FieldDescriptor::TYPE_FIXED32:
-    case FieldDescriptor::TYPE_SFIXED32:
+    case FieldKind::kFixed32:
+    case FieldKind::kPackableFixed32:
       return kFixed32;
-    case FieldDescriptor::TYPE_STRING:
-    case FieldDescriptor::TYPE_BYTES:
-    case FieldDescriptor::TYPE_MESSAGE:
+    case FieldKind::kString:
+    case FieldKind::kBytes:
+    case FieldKind::kMessage:
       return kLengthDelimited;
-    case FieldDescriptor::TYPE_GROUP:
+    case FieldKind::kGroup:
       return kStartGroup;
-    default:
-      return kVarint;
+    case FieldKind::kVarint:
+    case FieldKind::kPackableVarint:
+      break;
   }
+  return kVarint;
 }
 
-std::optional<std::string> fault(const Descriptor* type, Reader& in, int depth,
-                                 std::uint32_t group);
+bool is_packable(const Field& field) {
+  return field.kind == FieldKind::kPackableVarint || field.kind == FieldKind::kPackableFixed32 ||
+         field.kind == FieldKind::kPackableFixed64;
+}
+
+const Field* find_field(const Message& type, std::uint32_t number) {
+  const auto fields = schema::all_fields().subspan(type.first_field, type.field_count);
+  const auto it = std::lower_bound(fields.begin(), fields.end(), number,
+                                   [](const Field& f, std::uint32_t n) { return f.number < n; });
+  return it != fields.end() && it->number == number ? &*it : nullptr;
+}
+
+// The message's own name, as a descriptor's name() gives it.
+std::string_view short_name(const Message& type) {
+  const auto dot = type.full_name.rfind('.');
+  return dot == std::string_view::npos ? type.full_name : type.full_name.substr(dot + 1);
+}
+
+std::optional<std::string> fault(const Message* type, Reader& in, int depth, std::uint32_t group);
 
 // The contents of a length-delimited field; unknown fields are skipped unread, as the parser
 // does.
-std::optional<std::string> fault_in_body(const FieldDescriptor* field, std::string_view body,
-                                         int depth) {
+std::optional<std::string> fault_in_body(const Field* field, std::string_view body, int depth) {
   if (field == nullptr) return std::nullopt;
-  if (field->type() == FieldDescriptor::TYPE_MESSAGE) {
+  if (field->kind == FieldKind::kMessage) {
     if (depth >= kDepthLimit) return "nested too deeply";
     Reader inner{body};
-    return fault(field->message_type(), inner, depth + 1, 0);
+    return fault(&schema::all_messages()[static_cast<std::size_t>(field->message)], inner,
+                 depth + 1, 0);
   }
   // The schema is proto3 throughout, where every string must be UTF-8.
-  if (field->type() == FieldDescriptor::TYPE_STRING) {
+  if (field->kind == FieldKind::kString) {
     if (!google::protobuf::internal::IsStructurallyValidUTF8(body.data(),
                                                              static_cast<int>(body.size()))) {
       return "invalid UTF-8";
     }
     return std::nullopt;
   }
-  if (field->type() != FieldDescriptor::TYPE_BYTES && wire_type_of(*field) == kVarint) {
+  if (field->kind == FieldKind::kPackableVarint) {
     Reader packed{body};
     std::uint64_t value = 0;
     while (!packed.rest.empty()) {
@@ -107,8 +128,7 @@ std::optional<std::string> fault_in_body(const FieldDescriptor* field, std::stri
 
 // The first fault in the fields of `type` (nullptr for an unknown group); `group` is the field
 // number whose end-group tag closes the fields, 0 at the message's own end.
-std::optional<std::string> fault(const Descriptor* type, Reader& in, int depth,
-                                 std::uint32_t group) {
+std::optional<std::string> fault(const Message* type, Reader& in, int depth, std::uint32_t group) {
   while (!in.rest.empty()) {
     std::uint64_t tag = 0;
     if (!in.varint(tag) || tag > 0xFFFFFFFF) return "invalid tag";
@@ -121,10 +141,9 @@ std::optional<std::string> fault(const Descriptor* type, Reader& in, int depth,
     if (number == 0) return "invalid field number 0";
     // A field sent with another wire type than its own is read as an unknown field, except a
     // repeated number in a packed run.
-    const FieldDescriptor* field =
-        type == nullptr ? nullptr : type->FindFieldByNumber(static_cast<int>(number));
+    const Field* field = type == nullptr ? nullptr : find_field(*type, number);
     if (field != nullptr && wire != wire_type_of(*field) &&
-        !(wire == kLengthDelimited && field->is_packable())) {
+        !(wire == kLengthDelimited && is_packable(*field))) {
       field = nullptr;
     }
     std::optional<std::string> why;
@@ -154,7 +173,8 @@ std::optional<std::string> fault(const Descriptor* type, Reader& in, int depth,
     }
     if (why) {
       if (field == nullptr) return why;
-      return type->name() + "." + field->name() + ": " + *why;
+      std::string text(short_name(*type));
+      return text.append(".").append(field->name).append(": ").append(*why);
     }
   }
   if (group != 0) return "group without its end";
@@ -163,10 +183,16 @@ std::optional<std::string> fault(const Descriptor* type, Reader& in, int depth,
 
 }  // namespace
 
-std::string describe_decode_failure(const Descriptor& type, std::string_view bytes) {
-  std::string text = "failed to decode " + type.full_name();
+std::string describe_decode_failure(const google::protobuf::MessageLite& type,
+                                    std::string_view bytes) {
+  const std::string name = type.GetTypeName();
+  std::string text = "failed to decode " + name;
+  const auto messages = schema::all_messages();
+  const auto known = std::find_if(messages.begin(), messages.end(),
+                                  [&](const Message& m) { return m.full_name == name; });
+  // A type outside the schema is read with no field known.
   Reader in{bytes};
-  if (auto why = fault(&type, in, 0, 0)) text += ": " + *why;
+  if (auto why = fault(known == messages.end() ? nullptr : &*known, in, 0, 0)) text += ": " + *why;
   return text;
 }
 

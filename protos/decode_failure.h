@@ -6,7 +6,7 @@
 #include <string_view>
 
 namespace google::protobuf {
-class Descriptor;
+class MessageLite;
 }
 
 namespace hoana::protos {
@@ -14,8 +14,8 @@ namespace hoana::protos {
 // Reads `bytes` by the parser's rules and describes the first fault, with the fields entered on
 // the way to it: "failed to decode hoana.engine.Request: Request.composing:
 // ComposingRequest.append: Append.char: invalid UTF-8". Where no fault is found the text names
-// only the message.
-std::string describe_decode_failure(const google::protobuf::Descriptor& type,
+// only the message. `type` is any message of the type the bytes should decode as.
+std::string describe_decode_failure(const google::protobuf::MessageLite& type,
                                     std::string_view bytes);
 
 }  // namespace hoana::protos

@@ -35,7 +35,7 @@ engine::Response run(std::string_view bytes) {
   }
   if (!request.ParseFromArray(bytes.data(), static_cast<int>(bytes.size()))) {
     log::warn("dispatch", "engine request decode failed", "error",
-              protos::describe_decode_failure(*engine::Request::descriptor(), bytes));
+              protos::describe_decode_failure(request, bytes));
     return error_response(0, engine::ERROR_CODE_FAIL_PARSE);
   }
   // An absent snapshot reads as the default settings (protobuf's default instance).

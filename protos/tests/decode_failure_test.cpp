@@ -40,7 +40,7 @@ TEST(DecodeFailure, NamesTheFieldsOnTheWayToTheFault) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(describe_decode_failure(*engine::Request::descriptor(), c.bytes),
+    EXPECT_EQ(describe_decode_failure(engine::Request::default_instance(), c.bytes),
               "failed to decode hoana.engine.Request" + c.fault);
     engine::Request request;
     EXPECT_EQ(request.ParseFromString(c.bytes), c.fault.empty());

@@ -1,3 +1,4 @@
+#include <google/protobuf/descriptor.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -5,6 +6,7 @@
 #include "protos/app_config.h"
 #include "protos/enum_names.h"
 #include "protos/envelope.pb.h"
+#include "protos/schema_pool.h"
 #include "protos/text_format.h"
 
 namespace hoana::engine {
@@ -68,7 +70,8 @@ TEST(EnumNames, DictionarySourceCodeFromStrName) {
   EXPECT_EQ(dictionary_source_code_from_str_name(std::string_view("DICT_SOURCE_DEV\0", 16)),
             std::nullopt);
   // Every value's name reads back as that value.
-  const auto* e = DictionarySourceCode_descriptor();
+  const auto* e = protos::schema_pool().FindEnumTypeByName("hoana.engine.DictionarySourceCode");
+  ASSERT_NE(e, nullptr);
   ASSERT_EQ(e->value_count(), 14);
   for (int i = 0; i < e->value_count(); ++i) {
     EXPECT_EQ(dictionary_source_code_from_str_name(e->value(i)->name()), e->value(i)->number());
@@ -132,6 +135,21 @@ TEST(TextForm, ParseErrorsAreReportedNotLogged) {
   EXPECT_NE(parsed.error().find("bogus"), std::string::npos) << parsed.error();
   EXPECT_FALSE(bad_enum);
   EXPECT_EQ(logged, "");
+}
+
+// The generated classes refuse invalid UTF-8 in text fields; the bytes of the text still carry it
+// for a receiver to refuse.
+TEST(TextForm, InvalidUtf8InATextFieldIsRefusedByTheMessageNotTheBytes) {
+  const char* text = R"(id: 2 composing { start { text: "a\377" } })";
+  Request request;
+  const auto parsed = protos::parse_text(text, &request);
+  ASSERT_FALSE(parsed);
+  EXPECT_EQ(parsed.error(), "a text field is not valid UTF-8");
+  const auto bytes = protos::text_to_bytes(text, "hoana.engine.Request");
+  ASSERT_TRUE(bytes) << bytes.error();
+  EXPECT_NE(bytes->find("a\xFF"), std::string::npos);
+  EXPECT_FALSE(request.ParseFromString(*bytes));
+  EXPECT_FALSE(protos::text_to_bytes("id: 1", "hoana.engine.NoSuchMessage"));
 }
 
 TEST(LibraryLogging, DecodeFailuresWriteNothing) {

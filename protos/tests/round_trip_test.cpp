@@ -1,5 +1,5 @@
 // Every message of the protocol, filled through reflection with a non-default value in every
-// field, survives encode/decode and the text form unchanged.
+// field, survives encode/decode through its generated class and the text form unchanged.
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/message.h>
 #include <google/protobuf/util/message_differencer.h>
@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "protos/envelope.pb.h"
+#include "protos/prototypes.h"
+#include "protos/schema_pool.h"
 #include "protos/text_format.h"
 
 namespace hoana::protos {
@@ -28,7 +30,8 @@ using google::protobuf::util::MessageDifferencer;
 std::vector<const Descriptor*> all_messages() {
   std::vector<const Descriptor*> out;
   std::set<const FileDescriptor*> seen;
-  std::vector<const FileDescriptor*> files = {engine::Request::descriptor()->file()};
+  std::vector<const FileDescriptor*> files = {
+      schema_pool().FindMessageTypeByName("hoana.engine.Request")->file()};
   auto add = [&](auto&& self, const Descriptor* d) -> void {
     if (d->map_key() != nullptr) return;
     out.push_back(d);
@@ -119,9 +122,12 @@ int picks_for(const Descriptor* d) {
   return picks;
 }
 
-std::unique_ptr<Message> new_message(const Descriptor* d) {
-  return std::unique_ptr<Message>(
-      google::protobuf::MessageFactory::generated_factory()->GetPrototype(d)->New());
+std::unique_ptr<Message> new_message(const Descriptor* d) { return new_dynamic(d->full_name()); }
+
+// The generated class of the type, which is what the programs encode and decode with.
+std::unique_ptr<google::protobuf::MessageLite> new_generated(const Descriptor* d) {
+  const auto* prototype = generated_prototype(d->full_name());
+  return std::unique_ptr<google::protobuf::MessageLite>(prototype ? prototype->New() : nullptr);
 }
 
 TEST(RoundTrip, SchemaHoldsEveryMessage) {
@@ -150,19 +156,24 @@ TEST(RoundTrip, EveryMessageThroughBytesAndText) {
           expected_fields -= d->oneof_decl(i)->field_count() - 1;
       EXPECT_EQ(static_cast<int>(set_fields.size()), expected_fields);
 
-      const std::string bytes = original->SerializeAsString();
-      EXPECT_EQ(bytes.size(), original->ByteSizeLong());
-      auto decoded = new_message(d);
+      auto generated = new_generated(d);
+      ASSERT_NE(generated, nullptr);
+      ASSERT_TRUE(from_dynamic(*original, generated.get()));
+      const std::string bytes = generated->SerializeAsString();
+      EXPECT_EQ(bytes.size(), generated->ByteSizeLong());
+      auto decoded = new_generated(d);
       ASSERT_TRUE(decoded->ParseFromString(bytes));
-      EXPECT_TRUE(MessageDifferencer::Equals(*original, *decoded));
+      const auto back = to_dynamic(*decoded);
+      ASSERT_NE(back, nullptr);
+      EXPECT_TRUE(MessageDifferencer::Equals(*original, *back));
 
       for (bool single_line : {false, true}) {
-        const std::string text = to_text(*original, single_line);
+        const std::string text = to_text(*generated, single_line);
         for (const FieldDescriptor* f : set_fields) EXPECT_NE(text.find(f->name()), text.npos);
-        auto reparsed = new_message(d);
+        auto reparsed = new_generated(d);
         auto parsed = parse_text(text, reparsed.get());
         ASSERT_TRUE(parsed) << parsed.error() << "\n" << text;
-        EXPECT_TRUE(MessageDifferencer::Equals(*original, *reparsed)) << text;
+        EXPECT_TRUE(same_message(*generated, *reparsed)) << text;
       }
 
       decoded->Clear();

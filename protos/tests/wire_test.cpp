@@ -11,13 +11,15 @@
 #include <vector>
 
 #include "protos/envelope.pb.h"
+#include "protos/prototypes.h"
+#include "protos/schema_pool.h"
 #include "protos/text_format.h"
 
 namespace hoana::protos {
 namespace {
 
-using google::protobuf::Descriptor;
 using google::protobuf::Message;
+using google::protobuf::MessageLite;
 using google::protobuf::util::MessageDifferencer;
 
 std::string hex(const std::string& bytes) {
@@ -44,15 +46,21 @@ std::string unhex(std::string_view text) {
   return out;
 }
 
-std::unique_ptr<Message> new_message(std::string_view type) {
-  const Descriptor* d = google::protobuf::DescriptorPool::generated_pool()->FindMessageTypeByName(
-      "hoana.engine." + std::string(type));
-  if (d == nullptr) return nullptr;
-  return std::unique_ptr<Message>(
-      google::protobuf::MessageFactory::generated_factory()->GetPrototype(d)->New());
+// A message of the generated class, which is what the programs encode and decode with.
+std::unique_ptr<MessageLite> new_message(std::string_view type) {
+  const auto* prototype = generated_prototype("hoana.engine." + std::string(type));
+  if (prototype == nullptr) return nullptr;
+  return std::unique_ptr<MessageLite>(prototype->New());
 }
 
-std::unique_ptr<Message> from_text(std::string_view type, std::string_view text) {
+// The fields the schema knows, with the unknown ones dropped.
+std::unique_ptr<Message> known_fields(const MessageLite& m) {
+  auto fields = to_dynamic(m);
+  if (fields) fields->DiscardUnknownFields();
+  return fields;
+}
+
+std::unique_ptr<MessageLite> from_text(std::string_view type, std::string_view text) {
   auto m = new_message(type);
   if (m == nullptr) {
     ADD_FAILURE() << "no message " << type;
@@ -136,7 +144,7 @@ TEST(Wire, GoldenBytesBothWays) {
     EXPECT_EQ(m->ByteSizeLong(), unhex(g.bytes).size());
     auto decoded = new_message(g.type);
     ASSERT_TRUE(decoded->ParseFromString(unhex(g.bytes)));
-    EXPECT_TRUE(MessageDifferencer::Equals(*m, *decoded)) << to_text(*decoded, true);
+    EXPECT_TRUE(same_message(*m, *decoded)) << to_text(*decoded, true);
   }
 }
 
@@ -183,10 +191,10 @@ TEST(Wire, DecodesToKnownContent) {
     SCOPED_TRACE(std::string(c.type) + " " + c.bytes);
     auto decoded = new_message(c.type);
     ASSERT_TRUE(decoded->ParseFromString(unhex(c.bytes)));
-    decoded->DiscardUnknownFields();
     auto expected = from_text(c.type, c.text);
     ASSERT_NE(expected, nullptr);
-    EXPECT_TRUE(MessageDifferencer::Equals(*expected, *decoded)) << to_text(*decoded, true);
+    EXPECT_TRUE(MessageDifferencer::Equals(*known_fields(*expected), *known_fields(*decoded)))
+        << to_text(*decoded, true);
   }
 }
 
@@ -241,15 +249,17 @@ const OneofKeys kOneofKeys[] = {
 
 TEST(Wire, OneofMemberKeys) {
   for (const OneofKeys& row : kOneofKeys) {
-    auto prototype = new_message(row.type);
+    auto prototype = new_dynamic("hoana.engine." + std::string(row.type));
     ASSERT_NE(prototype, nullptr) << row.type;
     const auto* oneof = prototype->GetDescriptor()->FindOneofByName(row.oneof);
     ASSERT_NE(oneof, nullptr) << row.type;
     ASSERT_EQ(static_cast<size_t>(oneof->field_count()), row.keys.size()) << row.type;
     for (int i = 0; i < oneof->field_count(); ++i) {
       SCOPED_TRACE(std::string(row.type) + "." + oneof->field(i)->name());
+      auto member = new_dynamic("hoana.engine." + std::string(row.type));
+      member->GetReflection()->MutableMessage(member.get(), oneof->field(i));
       auto m = new_message(row.type);
-      m->GetReflection()->MutableMessage(m.get(), oneof->field(i));
+      ASSERT_TRUE(from_dynamic(*member, m.get()));
       EXPECT_EQ(hex(m->SerializeAsString()), std::string(row.keys[i]) + " 00");
     }
   }
@@ -274,7 +284,7 @@ TEST(Wire, UnknownEnumNumbersAreKept) {
     auto decoded = new_message(c.type);
     ASSERT_TRUE(decoded->ParseFromString(bytes));
     EXPECT_EQ(decoded->SerializeAsString(), bytes);
-    EXPECT_TRUE(MessageDifferencer::Equals(*m, *decoded));
+    EXPECT_TRUE(same_message(*m, *decoded));
     EXPECT_NE(to_text(*decoded, true).find(c.bytes), std::string::npos) << to_text(*decoded, true);
   }
 }

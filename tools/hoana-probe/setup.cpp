@@ -79,10 +79,7 @@ std::expected<std::string, std::string> parse_hex(std::string_view text) {
 std::expected<std::string, std::string> request_bytes(std::string_view text,
                                                       const Options& options) {
   if (options.hex) return parse_hex(text);
-  engine::Request request;
-  auto parsed = protos::parse_text(text, &request);
-  if (!parsed) return std::unexpected(parsed.error());
-  return request.SerializeAsString();
+  return protos::text_to_bytes(text, engine::Request::default_instance().GetTypeName());
 }
 
 std::string answer_text(std::string_view bytes, bool single_line) {

@@ -4,7 +4,7 @@
 
 #include "engine/dispatch/dispatch.h"
 #include "engine/log/log.h"
-#include "protos/text_format.h"
+#include "protos/debug_text.h"
 
 namespace hoana::desktop_core::engine::bridge {
 
@@ -44,7 +44,7 @@ void report(std::string_view operation, std::string_view text) {
 }
 
 std::string payload_debug(const proto::Response& response) {
-  const google::protobuf::Message* message = nullptr;
+  const google::protobuf::MessageLite* message = nullptr;
   std::string_view name = "none";
   switch (response.payload_case()) {
     case proto::Response::kPhonetics:
@@ -69,7 +69,7 @@ std::string payload_debug(const proto::Response& response) {
       break;
   }
   std::string out(name);
-  if (message) out.append(" { ").append(protos::to_text(*message, true)).append(" }");
+  if (message) out.append(" { ").append(protos::debug_text(*message)).append(" }");
   return out;
 }
 

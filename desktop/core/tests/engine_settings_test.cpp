@@ -7,8 +7,9 @@
 #include "desktop/core/settings/document.h"
 #include "desktop/core/settings/setting_keys.h"
 #include "engine/lexicon/dictionary_filters.h"
-#include "google/protobuf/util/message_differencer.h"
 #include "protos/common.pb.h"
+#include "protos/schema_pool.h"
+#include "protos/text_format.h"
 
 namespace hoana::desktop_core::settings::engine_settings {
 namespace {
@@ -42,8 +43,8 @@ TEST(EngineSettings, DefaultSourcesAreTheLexiconsDefaults) {
   const engine::DictionarySourceToggles ours = SettingsDocument().dictionary_sources();
   const engine::DictionarySourceToggles lexicons =
       lexicon::dictionary_filters::default_source_toggles();
-  EXPECT_TRUE(google::protobuf::util::MessageDifferencer::Equals(ours, lexicons))
-      << ours.ShortDebugString() << " vs " << lexicons.ShortDebugString();
+  EXPECT_TRUE(protos::same_message(ours, lexicons))
+      << protos::to_text(ours, true) << " vs " << protos::to_text(lexicons, true);
   EXPECT_EQ(lexicon::dictionary_filters::dictionary_filter_bitmask(ours),
             lexicon::dictionary_filters::default_filter_bitmask());
 }

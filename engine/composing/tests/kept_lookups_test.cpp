@@ -19,6 +19,7 @@
 #include "engine/ranking/context.h"
 #include "protos/common.pb.h"
 #include "protos/composing.pb.h"
+#include "protos/text_format.h"
 
 namespace hoana::composing {
 namespace {
@@ -28,7 +29,7 @@ std::string list_of(const api::Engine& engine, const engine::AppConfig& config,
                     const ranking::context::ContextRanks& ranks = {}) {
   const engine::ComposingResponse answer =
       requests::query(requests::fetch_at_pos_intent(message, rows, ranks), engine, config);
-  return answer.continuous().DebugString();
+  return protos::to_text(answer.continuous(), false);
 }
 
 TEST(KeptLookups, ListsEqualAFreshThreadsKeyByKey) {
@@ -178,7 +179,7 @@ TEST(KeptLookups, BestWordsServeOtherRowsOnlyWhereTheRowsReachingThemAgree) {
         requests::query(requests::fetch_at_pos_intent(message, *p.rows, *p.ranks), engine, config);
     std::string fresh;
     std::thread([&] { fresh = list_of(engine, config, message, *p.rows, *p.ranks); }).join();
-    ASSERT_EQ(kept.continuous().DebugString(), fresh);
+    ASSERT_EQ(protos::to_text(kept.continuous(), false), fresh);
     // The row turned the sentence, as the pass expects: the case reads what it means to.
     ASSERT_GE(kept.continuous().candidates_size(), 2);
     EXPECT_EQ(kept.continuous().candidates(1).display_text(), p.sentence);

@@ -1,3 +1,5 @@
+#include <google/protobuf/descriptor.h>
+#include <google/protobuf/message.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -12,6 +14,7 @@
 #include "engine/lexicon/requests.h"
 #include "engine/lexicon/tests/service_fixture.h"
 #include "protos/common.pb.h"
+#include "protos/schema_pool.h"
 
 namespace hoana::lexicon {
 namespace {
@@ -164,7 +167,8 @@ TEST(LexiconInstall, CutOrChangedFilesAreRefused) {
   const auto halve = [](std::string& b) { b.resize(b.size() / 2); };
   const auto less_one = [](std::string& b) { b.pop_back(); };
   const auto flip_middle = [](std::string& b) { b[b.size() / 2] ^= 0x20; };
-  for (const char* name : {"dictionary.fst", "dictionary.bin", "association.bin", "syllables.fst"}) {
+  for (const char* name :
+       {"dictionary.fst", "dictionary.bin", "association.bin", "syllables.fst"}) {
     const std::vector<std::pair<const char*, std::function<void(std::string&)>>> changes = {
         {"cut to 100 bytes", cut_to(100)}, {"cut in half", halve}, {"one byte short", less_one}};
     for (const auto& [what, change] : changes) {
@@ -302,20 +306,29 @@ TEST(LexiconAssociations, FullKeyThenLastCharacter) {
   EXPECT_EQ(hit, (search::AssociationHit{"食", "飯", "pn̄g", 10}));
 }
 
+// The switches are set by field name through the schema's descriptors.
+void switch_on(engine::DictionarySourceToggles& t, const char* name) {
+  auto fields = protos::to_dynamic(t);
+  const auto* descriptor = fields->GetDescriptor();
+  if (const auto* field = descriptor->FindFieldByName(name)) {
+    fields->GetReflection()->SetBool(fields.get(), field, true);
+  } else {
+    const auto* subcollections = descriptor->FindFieldByName("kautian_subcollections");
+    auto* sub_fields = fields->GetReflection()->MutableMessage(fields.get(), subcollections);
+    const auto* sub = sub_fields->GetDescriptor()->FindFieldByName(name);
+    EXPECT_NE(sub, nullptr) << name;
+    if (sub) sub_fields->GetReflection()->SetBool(sub_fields, sub, true);
+  }
+  EXPECT_TRUE(protos::from_dynamic(*fields, &t));
+}
+
 engine::DictionarySourceToggles toggles_of(std::initializer_list<const char*> names) {
   engine::DictionarySourceToggles t;
-  const auto* descriptor = t.GetDescriptor();
   for (const std::string name : names) {
     if (name == "subcollections") {
       t.mutable_kautian_subcollections();
-    } else if (const auto* field = descriptor->FindFieldByName(name)) {
-      t.GetReflection()->SetBool(&t, field, true);
     } else {
-      const auto* sub = engine::KautianSubcollectionToggles::descriptor()->FindFieldByName(name);
-      EXPECT_NE(sub, nullptr) << name;
-      if (sub)
-        t.mutable_kautian_subcollections()->GetReflection()->SetBool(
-            t.mutable_kautian_subcollections(), sub, true);
+      switch_on(t, name.c_str());
     }
   }
   return t;
@@ -392,7 +405,7 @@ TEST(DictionaryFilters, CodesOfTheEnabledSources) {
 
   engine::DictionarySourceToggles all = toggles_of(kNine);
   for (const auto* s : {"khiin", "lkk", "dev", "variant"}) {
-    all.GetReflection()->SetBool(&all, all.GetDescriptor()->FindFieldByName(s), true);
+    switch_on(all, s);
   }
   engine::LexiconRequest request;
   *request.mutable_dictionary_filters()->mutable_toggles() = all;

@@ -28,7 +28,7 @@ std::string normal(const std::string& text) {
   return protos::to_text(parsed<Message>(text), true);
 }
 
-inline std::string text(const google::protobuf::Message& message) {
+inline std::string text(const google::protobuf::MessageLite& message) {
   return protos::to_text(message, true);
 }
 
