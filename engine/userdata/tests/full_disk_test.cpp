@@ -128,6 +128,8 @@ TEST(FullDisk, AFullFileSystemNamesTheCauseAndLearningResumesWithRoom) {
   EXPECT_EQ(refused.refusal(), engine::CUSTOM_DICTIONARY_REFUSAL_STORAGE);
   EXPECT_EQ(refused.detail(), "No space left on device");
 
+  // The refused import's writer may still be freeing what it used: the disk fills after it.
+  ASSERT_TRUE(stores->drain(std::chrono::seconds(10)));
   fill(dir / "disk" / "filler", 0);
   // A learned word added to the custom dictionary names the cause the same way.
   engine::UserDataRequest add;
