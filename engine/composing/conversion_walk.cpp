@@ -93,7 +93,8 @@ std::optional<std::vector<ConvertedSegment>> convert_under(
   continuous::BestCandidateLookup kept_best;
   continuous::WalkKept earlier;
   if (cache != nullptr) {
-    kept_best = cache->best_lookup(ctx);
+    // Without the user's rows there are none to change: the words would never be asked.
+    kept_best = cache->best_lookup(ctx, frequency != nullptr);
     earlier = {.best = &kept_best,
                .syllable_ends = &cache->syllable_ends,
                .edges = &edges,

@@ -40,7 +40,9 @@ void ConversionLookups::use_rows(const ranking::score::FrequencyMap& rows) {
     const ranking::context::ContextRanks no_ranks;
     const RowWords before(*rows_, no_ranks);
     const RowWords now(rows, no_ranks);
-    const auto read_rows = [&](const SpanWords& words) {
+    const auto read_rows = [&](const std::optional<SpanWords>& known) {
+      if (!known) return true;
+      const SpanWords& words = *known;
       for (std::size_t i = 0; i < words.words().size(); ++i) {
         const std::size_t hash = words.hashes()[i];
         const std::string& word = words.words()[i];
@@ -57,19 +59,25 @@ void ConversionLookups::use_rows(const ranking::score::FrequencyMap& rows) {
 }
 
 continuous::BestCandidateLookup ConversionLookups::best_lookup(
-    const continuous::ContinuousFetchCtx& ctx) {
-  return [this, &ctx, text_key = std::string()](
+    const continuous::ContinuousFetchCtx& ctx, bool with_words) {
+  return [this, &ctx, with_words, text_key = std::string()](
              const lexicon::continuous::SpanKey& query, const shadow::SpanKey& key,
              const lexicon::continuous::MatchedUserWords& matched) mutable
          -> const lexicon::continuous::BestCandidate* {
     put_best_key(key, query.span_start, query.span_end, text_key);
     auto hit = best_.find(text_key);
     if (hit == best_.end()) {
-      std::vector<std::string> displays;
-      auto best = lexicon::continuous::best_candidate_for_key_with_barriers(
-          query, key.key_boundaries, key.tone_pin, matched, ctx, displays);
-      hit = best_.emplace(text_key, RankedBest{std::move(best), SpanWords(std::move(displays))})
-                .first;
+      RankedBest ranked;
+      if (with_words) {
+        std::vector<std::string> displays;
+        ranked.best = lexicon::continuous::best_candidate_for_key_with_barriers(
+            query, key.key_boundaries, key.tone_pin, matched, ctx, displays);
+        ranked.words.emplace(std::move(displays));
+      } else {
+        ranked.best = lexicon::continuous::best_candidate_for_key_with_barriers(
+            query, key.key_boundaries, key.tone_pin, matched, ctx);
+      }
+      hit = best_.emplace(text_key, std::move(ranked)).first;
     }
     return hit->second.best ? &*hit->second.best : nullptr;
   };

@@ -32,8 +32,10 @@ class ConversionLookups {
   // (and so the clock) when the rows changed, and those of whose words these rows hold one.
   void use_rows(const ranking::score::FrequencyMap& rows);
   // The walk's lookup of each span's best word, ranked under ctx (whose rows use_rows() was
-  // given) when missing and kept with the words it was ranked by. ctx must outlive it.
-  continuous::BestCandidateLookup best_lookup(const continuous::ContinuousFetchCtx& ctx);
+  // given) when missing and kept, with the words it was ranked by when with_words (a best
+  // word kept without them goes with any change of rows). ctx must outlive it.
+  continuous::BestCandidateLookup best_lookup(const continuous::ContinuousFetchCtx& ctx,
+                                              bool with_words);
 
   // The phonetic-symbol lattice of text, built once while the text stays the same.
   const shadow::ShadowLattice& lattice_for(std::string_view text,
@@ -52,10 +54,10 @@ class ConversionLookups {
   EdgeKeys edge_keys;
 
  private:
-  // A span's best word and the displayed words its ranking read the rows of.
+  // A span's best word and the displayed words its ranking read the rows of, when known.
   struct RankedBest {
     std::optional<lexicon::continuous::BestCandidate> best;
-    SpanWords words;
+    std::optional<SpanWords> words;
   };
 
   text::TextMap<RankedBest> best_;
