@@ -200,8 +200,9 @@ void append_abbreviations(const AssemblyInput& in, const ContinuousFetchCtx& ctx
 std::vector<RawCandidate> assemble(const AssemblyInput& in,
                                    const lexicon::handle::EngineState& state,
                                    const kept::ListLookups& lookups) {
-  std::optional<shadow::SpanKey> whole;
-  if (!in.custom.empty()) whole = shadow::whole_buffer_span_key(in.text, in.mode, nullptr);
+  static const std::optional<shadow::SpanKey> kNoKey;
+  const std::optional<shadow::SpanKey>& whole =
+      in.custom.empty() ? kNoKey : kept::whole_text_key(lookups.mode, in.text, in.mode);
   const ContinuousFetchCtx ctx{
       .custom_query_key = whole ? std::optional(whole->key) : std::nullopt,
       .tone_pin = whole ? whole->tone_pin : lexicon::continuous::TonePin(),

@@ -3,7 +3,6 @@
 #include "engine/composing/continuous.h"
 #include "engine/composing/conversion.h"
 #include "engine/composing/derived.h"
-#include "engine/composing/kept/best_words.h"
 #include "engine/composing/kept/conversion_lookups.h"
 #include "engine/composing/lexicon_read.h"
 #include "engine/phonetics/tps.h"
@@ -94,7 +93,8 @@ std::optional<std::vector<ConvertedSegment>> convert_under(
   continuous::BestCandidateLookup kept_best;
   continuous::WalkKept earlier;
   if (cache != nullptr) {
-    kept_best = kept::best_words_lookup(cache->best, ctx);
+    // Without the user's rows there are none to change: the words would never be asked.
+    kept_best = cache->best_lookup(ctx, frequency != nullptr);
     earlier = {.best = &kept_best,
                .syllable_ends = &cache->syllable_ends,
                .edges = &edges,

@@ -13,12 +13,12 @@ constexpr std::size_t kMaxSyllableContexts = 65536;
 void ConversionLookups::use_for(std::uint64_t install_serial, std::uint32_t mask,
                                 phonetics::InputMode mode) {
   const bool same = install_serial_ == install_serial && mask_ == mask && mode_ == mode &&
-                    homophones.size() < kMaxSpans && best.size() < kMaxSpans &&
+                    homophones.size() < kMaxSpans && best_.size() < kMaxSpans &&
                     syllable_ends.size() < kMaxSyllableContexts &&
                     unknown_counts.size() < kMaxSpans && edge_keys.size() < kMaxSpans;
   if (same) return;
   homophones.clear();
-  best.clear();
+  best_.clear();
   syllable_ends.clear();
   unknown_counts.clear();
   edge_keys.clear();
@@ -31,8 +31,56 @@ void ConversionLookups::use_for(std::uint64_t install_serial, std::uint32_t mask
 
 void ConversionLookups::use_rows(const ranking::score::FrequencyMap& rows) {
   if (rows_ && rows_->by_display == rows.by_display) return;
-  best.clear();
+  if (!rows_) {
+    best_.clear();
+  } else {
+    // A span none of whose words has a usage row, before or now, read neither rows nor clock:
+    // its best word stands. Most of a lattice's spans are such, and a key that adds a syllable
+    // changes the rows of the words asked for.
+    const ranking::context::ContextRanks no_ranks;
+    const RowWords before(*rows_, no_ranks);
+    const RowWords now(rows, no_ranks);
+    const auto read_rows = [&](const std::optional<SpanWords>& known) {
+      if (!known) return true;
+      const SpanWords& words = *known;
+      for (std::size_t i = 0; i < words.words().size(); ++i) {
+        const std::size_t hash = words.hashes()[i];
+        const std::string& word = words.words()[i];
+        if ((before.may_hold(hash) && rows_->by_display.contains(word)) ||
+            (now.may_hold(hash) && rows.by_display.contains(word))) {
+          return true;
+        }
+      }
+      return false;
+    };
+    std::erase_if(best_, [&](const auto& entry) { return read_rows(entry.second.words); });
+  }
   rows_ = rows;
+}
+
+continuous::BestCandidateLookup ConversionLookups::best_lookup(
+    const continuous::ContinuousFetchCtx& ctx, bool with_words) {
+  return [this, &ctx, with_words, text_key = std::string()](
+             const lexicon::continuous::SpanKey& query, const shadow::SpanKey& key,
+             const lexicon::continuous::MatchedUserWords& matched) mutable
+         -> const lexicon::continuous::BestCandidate* {
+    put_best_key(key, query.span_start, query.span_end, text_key);
+    auto hit = best_.find(text_key);
+    if (hit == best_.end()) {
+      RankedBest ranked;
+      if (with_words) {
+        std::vector<std::string> displays;
+        ranked.best = lexicon::continuous::best_candidate_for_key_with_barriers(
+            query, key.key_boundaries, key.tone_pin, matched, ctx, displays);
+        ranked.words.emplace(std::move(displays));
+      } else {
+        ranked.best = lexicon::continuous::best_candidate_for_key_with_barriers(
+            query, key.key_boundaries, key.tone_pin, matched, ctx);
+      }
+      hit = best_.emplace(text_key, std::move(ranked)).first;
+    }
+    return hit->second.best ? &*hit->second.best : nullptr;
+  };
 }
 
 const shadow::ShadowLattice& ConversionLookups::lattice_for(

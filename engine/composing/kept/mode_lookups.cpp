@@ -241,6 +241,15 @@ const shadow::ContinuousKeys& continuous_keys(ModeLookups& mode, std::string_vie
   return *mode.keys;
 }
 
+const std::optional<shadow::SpanKey>& whole_text_key(ModeLookups& mode, std::string_view text,
+                                                     InputMode input_mode) {
+  if (!mode.whole_key || mode.whole_text != text) {
+    mode.whole_key = shadow::whole_buffer_span_key(text, input_mode, nullptr);
+    mode.whole_text = text;
+  }
+  return *mode.whole_key;
+}
+
 std::optional<lattice::walker::BestPath> walk_kept(const continuous::AssemblyInput& in,
                                                    const shadow::ShadowLattice& lattice,
                                                    const shadow::SyllableInventory& inventory,

@@ -76,6 +76,10 @@ struct ModeLookups {
   std::optional<shadow::ContinuousKeys> keys;
   // The syllable walks of the last lattice: the next key's text begins the same.
   SyllableWalks walks;
+  // The whole text's span key of the last text the custom words were matched to: a key's two
+  // passes match them to the same text, and the key reads nothing but the text and mode.
+  std::string whole_text;
+  std::optional<std::optional<shadow::SpanKey>> whole_key;
   // Two sets of rows: a key's first pass, whose rows often stay while a word is typed, and its
   // second, whose usage rows change with the list.
   std::array<RankingReads, 2> with_rows;
@@ -122,6 +126,10 @@ lexicon::continuous::ReadMemo& dictionary_reads(std::uint64_t install_serial, st
 const shadow::ContinuousKeys& continuous_keys(ModeLookups& mode, std::string_view text,
                                               const shadow::SyllableInventory& inventory,
                                               shadow::InputMode input_mode);
+
+// The span key of the whole text, made again only when the text changed since the mode's last.
+const std::optional<shadow::SpanKey>& whole_text_key(ModeLookups& mode, std::string_view text,
+                                                     shadow::InputMode input_mode);
 
 // The best path over the lattice of in's text, walked over what lookups kept for in's rows;
 // what the walk read is kept for the next.

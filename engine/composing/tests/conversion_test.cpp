@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -61,6 +63,19 @@ std::vector<std::string> symbols_of(std::string_view keys) {
     out.emplace_back(keys.substr(offset, length));
   }
   return out;
+}
+
+// Calls check with each text the scripts' symbols make, typed one after another.
+template <typename Check>
+void each_typed(std::span<const std::string> scripts, Check check) {
+  for (const std::string& keys : scripts) {
+    std::string raw;
+    for (const std::string& key : symbols_of(keys)) {
+      raw += key;
+      SCOPED_TRACE(raw);
+      check(raw);
+    }
+  }
 }
 
 TEST(Conversion, PiecesAndEdits) {
@@ -144,17 +159,42 @@ TEST(Conversion, CacheAnswersAsAFreshConversion) {
                                  "ㄐㄧㄚㆷ˙ ㄅㆭ˫ㆠㄜ˫"};
   kept::ConversionLookups cache;
   CountingFrequency counted;
-  for (const std::string& keys : scripts) {
-    std::string raw;
-    for (const std::string& key : symbols_of(keys)) {
-      raw += key;
-      SCOPED_TRACE(raw);
-      for (const std::uint32_t mask : {0xFFFFFFFFU, 0x1U}) {
-        EXPECT_EQ(convert(raw, raw.size(), mask, &counted, &cache),
-                  convert(raw, raw.size(), mask, &counted, nullptr));
-      }
+  each_typed(scripts, [&](const std::string& raw) {
+    for (const std::uint32_t mask : {0xFFFFFFFFU, 0x1U}) {
+      EXPECT_EQ(convert(raw, raw.size(), mask, &counted, &cache),
+                convert(raw, raw.size(), mask, &counted, nullptr));
     }
+  });
+}
+
+// Usage rows for about a third of the words asked for, with counts large enough to reorder
+// their spans; which third moves on with `shift`, as words learned between keys would.
+class ShiftingFrequency : public ConversionFrequency {
+ public:
+  ranking::score::FrequencyMap rows_for_words(std::span<const std::string> words) override {
+    ranking::score::FrequencyMap rows;
+    for (const std::string& word : words) {
+      const std::size_t pick = std::hash<std::string>{}(word) + shift;
+      if (pick % 3 == 0) rows.insert(word, "", {static_cast<std::int32_t>(40 + pick % 50), 1});
+    }
+    return rows;
   }
+  std::uint64_t now_ms() override { return 1000; }
+  std::size_t shift = 0;
+};
+
+// The spans whose words a change of rows reaches are ranked again, the others stand.
+TEST(Conversion, CacheAnswersAsAFreshConversionWhileTheRowsChange) {
+  install(SOWLAN_BINARY_DIR "/dictionaries");
+  const std::string scripts[] = {"ㄐㄧㄚㆷ˙ㄅㆭ˫", "ㄍㄚˋ ㄌㄧ˫ ㄎㄨㆤ˫",
+                                 "ㄍㄧㄣ ㄚˋ ㄐㄧㆷ˙ ㄊㄧ ㄎㄧˋ ㄐㄧㄣ ㄏㄜˋ"};
+  kept::ConversionLookups cache;
+  ShiftingFrequency shifting;
+  each_typed(scripts, [&](const std::string& raw) {
+    ++shifting.shift;
+    EXPECT_EQ(convert(raw, raw.size(), 0xFFFFFFFFU, &shifting, &cache),
+              convert(raw, raw.size(), 0xFFFFFFFFU, &shifting, nullptr));
+  });
 }
 
 }  // namespace
