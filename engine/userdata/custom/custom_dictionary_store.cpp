@@ -111,6 +111,77 @@ Result<> write_if_room(sqlite::Connection& writer, const CustomDictionaryRow& ro
   return {};
 }
 
+namespace {
+
+// More keys than this are not kept: reading them again after each commit would cost a key more
+// than the reads they save.
+constexpr std::size_t kMostStoredKeys = 32768;
+
+std::string stored_key(std::string_view family, std::string_view form, std::string_view key) {
+  std::string joined;
+  joined.reserve(family.size() + form.size() + key.size() + 2);
+  joined.append(family).push_back('\0');
+  joined.append(form).push_back('\0');
+  joined.append(key);
+  return joined;
+}
+
+// Every search key of the file, sorted; none when there are more than kMostStoredKeys.
+sqlite::Result<std::optional<std::vector<std::string>>> every_search_key(Connection& reader) {
+  static const std::string& kAll =
+      *new std::string("SELECT family, form, key FROM custom_search_key LIMIT " +
+                       std::to_string(kMostStoredKeys + 1));
+  auto statement = reader.cached(kAll);
+  if (!statement) return std::unexpected(statement.error());
+  std::vector<std::string> keys;
+  for (;;) {
+    auto row = (*statement)->step();
+    if (!row) return std::unexpected(row.error());
+    if (!*row) break;
+    if (keys.size() >= kMostStoredKeys) {
+      (*statement)->reset();
+      return std::optional<std::vector<std::string>>();
+    }
+    std::string texts[3];
+    for (int column = 0; column < 3; ++column) {
+      auto read = (*statement)->text(column);
+      if (!read) return std::unexpected(read.error());
+      texts[column] = std::move(*read);
+    }
+    keys.push_back(stored_key(texts[0], texts[1], texts[2]));
+  }
+  std::sort(keys.begin(), keys.end());
+  return std::optional(std::move(keys));
+}
+
+}  // namespace
+
+bool CustomDictionaryStore::may_have_hits(Connection& reader, const CustomSearchKey& query) {
+  const std::optional<sqlite::CommitStamp> stamp = reader.commit_stamp();
+  if (!stamp || stored_keys_.too_many) return true;
+  if (stored_keys_.stamp != stamp) {
+    stored_keys_.stamp.reset();
+    auto all = sqlite::in_read_transaction(reader, [&] { return every_search_key(reader); });
+    if (!all) return true;
+    if (!*all) {
+      stored_keys_ = {.stamp = std::nullopt, .keys = {}, .too_many = true};
+      return true;
+    }
+    // Keys read across a commit belong to no one stamp.
+    if (reader.commit_stamp() != stamp) return true;
+    stored_keys_.keys = std::move(**all);
+    stored_keys_.stamp = stamp;
+  }
+  // The hits' query: keys of the form that begin with the text (its range on the binary key
+  // holds no other), and abbreviations equal to it.
+  const std::vector<std::string>& keys = stored_keys_.keys;
+  const std::string begins = stored_key(query.family, query.form, query.key);
+  const auto at = std::lower_bound(keys.begin(), keys.end(), begins);
+  if (at != keys.end() && at->starts_with(begins)) return true;
+  return std::binary_search(keys.begin(), keys.end(),
+                            stored_key(query.family, phonetics::custom_search::kFormAbbrev, query.key));
+}
+
 CustomDictionaryRow with_stored_roman(CustomDictionaryRow row) {
   row.roman = phonetics::api::tone_digits_to_marks(row.roman);
   return row;
@@ -136,6 +207,7 @@ CustomDictionaryStore::SharedRows CustomDictionaryStore::shared_keystroke_rows(
   static const SharedRows& kNone =
       *new SharedRows(std::make_shared<std::vector<CustomDictionaryRow>>());
   auto rows = database_.try_read([&](Connection& reader) -> sqlite::Result<SharedRows> {
+    if (!may_have_hits(reader, query)) return kNone;
     std::string key =
         database::kept_key({query.family, query.form, query.key, std::to_string(limit)});
     return kept_keystroke_rows_.answer(reader, std::move(key), [&]() -> sqlite::Result<SharedRows> {

@@ -122,6 +122,18 @@ class CustomDictionaryStore {
   // The keystroke reads, behind the reader's lock. Typing never writes here, so the answers
   // stand for as many texts as a few sessions type; most are empty.
   database::KeptReads<SharedRows> kept_keystroke_rows_{2048};
+  // Every search key of the file at one commit stamp, behind the reader's lock: most texts
+  // typed begin no stored key, and those are answered without a read.
+  struct StoredKeys {
+    std::optional<sqlite::CommitStamp> stamp;
+    // "family\0form\0key", sorted bytewise as SQLite compares the keys.
+    std::vector<std::string> keys;
+    // The file once had more keys than are kept: files rarely shrink.
+    bool too_many = false;
+  };
+  StoredKeys stored_keys_;
+  // False only when no stored key can answer the query; reads the keys again after a commit.
+  bool may_have_hits(sqlite::Connection& reader, const CustomSearchKey& query);
 };
 
 }  // namespace hoana::userdata::custom_dictionary

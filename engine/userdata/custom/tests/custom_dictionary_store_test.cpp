@@ -85,6 +85,37 @@ TEST_F(StoreTest, KeystrokeRowsMatchAbbreviationsExactlyAndRankByShortestKey) {
   EXPECT_EQ(store->rows_matching({"tl", "notone", "tai"}, 2).size(), 2u);
 }
 
+// Texts that begin no stored key are answered from the keys kept in memory: a word another
+// program stores must still be found at the next read, by prefix and by abbreviation, and one it
+// deletes no longer.
+TEST_F(StoreTest, KeystrokeRowsSeeWhatAnotherProgramStoresAtTheNextRead) {
+  for (const database::JournalMode journal :
+       {database::JournalMode::Wal, database::JournalMode::Delete}) {
+    SCOPED_TRACE(journal == database::JournalMode::Wal ? "wal" : "delete");
+    std::filesystem::remove(file());
+    auto typing = open_store(30000, journal);
+    ASSERT_TRUE(typing->upsert(CustomDictionaryRow::with_id("A", "tâi", "台")));
+    const CustomSearchKey prefix{"tl", "notone", "tsia"};
+    const CustomSearchKey abbreviation{"tl", "notone", "tsp"};
+    EXPECT_TRUE(typing->keystroke_rows(prefix, 20).empty());
+    EXPECT_TRUE(typing->keystroke_rows(abbreviation, 20).empty());
+    {
+      auto other = open_store(30000, journal);
+      ASSERT_TRUE(other->upsert(CustomDictionaryRow::with_id("B", "tsia̍h-pn̄g", "食飯")));
+    }
+    EXPECT_EQ(romans(typing->keystroke_rows(prefix, 20)),
+              (std::vector<std::string>{"tsia̍h-pn̄g"}));
+    EXPECT_EQ(romans(typing->keystroke_rows(abbreviation, 20)),
+              (std::vector<std::string>{"tsia̍h-pn̄g"}));
+    {
+      auto other = open_store(30000, journal);
+      ASSERT_TRUE(other->delete_entry("B"));
+    }
+    EXPECT_TRUE(typing->keystroke_rows(prefix, 20).empty());
+    EXPECT_EQ(typing->keystroke_rows({"tl", "notone", "ta"}, 20).size(), 1u);
+  }
+}
+
 TEST_F(StoreTest, RefusesUnsearchableReadingsAndNewEntriesBeyondTheMaximum) {
   auto store = open_store(3);
   for (const std::string reading : {"-", "", "   "}) {
