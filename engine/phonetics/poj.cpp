@@ -9,7 +9,6 @@
 namespace hoana::phonetics::poj {
 namespace {
 
-constexpr std::string_view kDotAboveRight = "\u0358";
 constexpr std::string_view kNasal = "\u207F";
 constexpr std::string_view kNasalCapital = "\u1D3A";
 
