@@ -98,21 +98,6 @@ sqlite::Result<std::vector<CustomDictionaryRow>> ranked_hits(Connection& reader,
   return rows;
 }
 
-}  // namespace
-
-Result<> write_if_room(sqlite::Connection& writer, const CustomDictionaryRow& row,
-                       std::span<const CustomSearchKey> keys, std::size_t maximum) {
-  auto count = entry_count(writer);
-  if (!count) return std::unexpected(count.error());
-  if (*count >= maximum) return std::unexpected(CustomDictionaryError::full(maximum));
-  if (auto written = write_row(writer, row, keys); !written) {
-    return std::unexpected(written.error());
-  }
-  return {};
-}
-
-namespace {
-
 // More keys than this are not kept: reading them again after each commit would cost a key more
 // than the reads they save.
 constexpr std::size_t kMostStoredKeys = 32768;
@@ -133,28 +118,32 @@ sqlite::Result<std::optional<std::vector<std::string>>> every_search_key(Connect
                        std::to_string(kMostStoredKeys + 1));
   auto statement = reader.cached(kAll);
   if (!statement) return std::unexpected(statement.error());
-  std::vector<std::string> keys;
-  for (;;) {
-    auto row = (*statement)->step();
-    if (!row) return std::unexpected(row.error());
-    if (!*row) break;
-    if (keys.size() >= kMostStoredKeys) {
-      (*statement)->reset();
-      return std::optional<std::vector<std::string>>();
-    }
-    std::string texts[3];
-    for (int column = 0; column < 3; ++column) {
-      auto read = (*statement)->text(column);
-      if (!read) return std::unexpected(read.error());
-      texts[column] = std::move(*read);
-    }
-    keys.push_back(stored_key(texts[0], texts[1], texts[2]));
-  }
-  std::sort(keys.begin(), keys.end());
-  return std::optional(std::move(keys));
+  auto keys =
+      database::collect_rows(**statement, [](const Statement& row) -> sqlite::Result<std::string> {
+        auto family = row.text(0);
+        auto form = family ? row.text(1) : family;
+        auto key = form ? row.text(2) : form;
+        if (!key) return key;
+        return stored_key(*family, *form, *key);
+      });
+  if (!keys) return std::unexpected(keys.error());
+  if (keys->size() > kMostStoredKeys) return std::optional<std::vector<std::string>>();
+  std::sort(keys->begin(), keys->end());
+  return std::optional(std::move(*keys));
 }
 
 }  // namespace
+
+Result<> write_if_room(sqlite::Connection& writer, const CustomDictionaryRow& row,
+                       std::span<const CustomSearchKey> keys, std::size_t maximum) {
+  auto count = entry_count(writer);
+  if (!count) return std::unexpected(count.error());
+  if (*count >= maximum) return std::unexpected(CustomDictionaryError::full(maximum));
+  if (auto written = write_row(writer, row, keys); !written) {
+    return std::unexpected(written.error());
+  }
+  return {};
+}
 
 bool CustomDictionaryStore::may_have_hits(Connection& reader, const CustomSearchKey& query) {
   const std::optional<sqlite::CommitStamp> stamp = reader.commit_stamp();
@@ -178,8 +167,9 @@ bool CustomDictionaryStore::may_have_hits(Connection& reader, const CustomSearch
   const std::string begins = stored_key(query.family, query.form, query.key);
   const auto at = std::lower_bound(keys.begin(), keys.end(), begins);
   if (at != keys.end() && at->starts_with(begins)) return true;
-  return std::binary_search(keys.begin(), keys.end(),
-                            stored_key(query.family, phonetics::custom_search::kFormAbbrev, query.key));
+  return std::binary_search(
+      keys.begin(), keys.end(),
+      stored_key(query.family, phonetics::custom_search::kFormAbbrev, query.key));
 }
 
 CustomDictionaryRow with_stored_roman(CustomDictionaryRow row) {
