@@ -24,19 +24,16 @@ std::string best_key(const shadow::SpanKey& key, std::uint32_t raw_start, std::u
 
 continuous::BestCandidateLookup best_words_lookup(BestWords& best,
                                                   const continuous::ContinuousFetchCtx& ctx) {
-  return [&best, &ctx, text_key = std::string()](
-             const lexicon::continuous::SpanKey& query, const shadow::SpanKey& key,
-             const lexicon::continuous::MatchedUserWords& matched) mutable
-         -> const lexicon::continuous::BestCandidate* {
-    put_best_key(key, query.span_start, query.span_end, text_key);
-    auto hit = best.find(text_key);
-    if (hit == best.end()) {
-      hit = best.emplace(text_key, lexicon::continuous::best_candidate_for_key_with_barriers(
-                                       query, key.key_boundaries, key.tone_pin, matched, ctx))
-                .first;
-    }
-    return hit->second ? &*hit->second : nullptr;
-  };
+  return kept_best_lookup(
+      best,
+      [&ctx](const lexicon::continuous::SpanKey& query, const shadow::SpanKey& key,
+             const lexicon::continuous::MatchedUserWords& matched) {
+        return lexicon::continuous::best_candidate_for_key_with_barriers(
+            query, key.key_boundaries, key.tone_pin, matched, ctx);
+      },
+      [](const std::optional<lexicon::continuous::BestCandidate>& kept) {
+        return kept ? &*kept : nullptr;
+      });
 }
 
 }  // namespace hoana::composing::kept

@@ -21,6 +21,23 @@ void put_best_key(const shadow::SpanKey& key, std::uint32_t raw_start, std::uint
                   std::string& out);
 std::string best_key(const shadow::SpanKey& key, std::uint32_t raw_start, std::uint32_t raw_end);
 
+// The walk's lookup of each span's best word in `kept`, by its best-word key: a span not kept
+// yet gets the value `rank(query, key, matched)` makes, and `best_of(value)` is its best word or
+// nullptr. `kept` must outlive the lookup.
+template <typename Value, typename Rank, typename BestOf>
+continuous::BestCandidateLookup kept_best_lookup(text::TextMap<Value>& kept, Rank rank,
+                                                 BestOf best_of) {
+  return [&kept, rank, best_of, text_key = std::string()](
+             const lexicon::continuous::SpanKey& query, const shadow::SpanKey& key,
+             const lexicon::continuous::MatchedUserWords& matched) mutable
+         -> const lexicon::continuous::BestCandidate* {
+    put_best_key(key, query.span_start, query.span_end, text_key);
+    auto hit = kept.find(text_key);
+    if (hit == kept.end()) hit = kept.emplace(text_key, rank(query, key, matched)).first;
+    return best_of(hit->second);
+  };
+}
+
 // The walk's lookup of each span's best word in best, ranked under ctx and kept there when
 // missing. Both must outlive the lookup.
 continuous::BestCandidateLookup best_words_lookup(BestWords& best,

@@ -60,27 +60,23 @@ void ConversionLookups::use_rows(const ranking::score::FrequencyMap& rows) {
 
 continuous::BestCandidateLookup ConversionLookups::best_lookup(
     const continuous::ContinuousFetchCtx& ctx, bool with_words) {
-  return [this, &ctx, with_words, text_key = std::string()](
-             const lexicon::continuous::SpanKey& query, const shadow::SpanKey& key,
-             const lexicon::continuous::MatchedUserWords& matched) mutable
-         -> const lexicon::continuous::BestCandidate* {
-    put_best_key(key, query.span_start, query.span_end, text_key);
-    auto hit = best_.find(text_key);
-    if (hit == best_.end()) {
-      RankedBest ranked;
-      if (with_words) {
-        std::vector<std::string> displays;
-        ranked.best = lexicon::continuous::best_candidate_for_key_with_barriers(
-            query, key.key_boundaries, key.tone_pin, matched, ctx, displays);
-        ranked.words.emplace(std::move(displays));
-      } else {
-        ranked.best = lexicon::continuous::best_candidate_for_key_with_barriers(
-            query, key.key_boundaries, key.tone_pin, matched, ctx);
-      }
-      hit = best_.emplace(text_key, std::move(ranked)).first;
-    }
-    return hit->second.best ? &*hit->second.best : nullptr;
-  };
+  return kept_best_lookup(
+      best_,
+      [&ctx, with_words](const lexicon::continuous::SpanKey& query, const shadow::SpanKey& key,
+                         const lexicon::continuous::MatchedUserWords& matched) {
+        RankedBest ranked;
+        if (with_words) {
+          std::vector<std::string> displays;
+          ranked.best = lexicon::continuous::best_candidate_for_key_with_barriers(
+              query, key.key_boundaries, key.tone_pin, matched, ctx, displays);
+          ranked.words.emplace(std::move(displays));
+        } else {
+          ranked.best = lexicon::continuous::best_candidate_for_key_with_barriers(
+              query, key.key_boundaries, key.tone_pin, matched, ctx);
+        }
+        return ranked;
+      },
+      [](const RankedBest& ranked) { return ranked.best ? &*ranked.best : nullptr; });
 }
 
 const shadow::ShadowLattice& ConversionLookups::lattice_for(
