@@ -96,14 +96,25 @@ class Heard:
         # Each registration with the keys of the updates that followed it.
         self.registered = []
         self.shown = []
+        # Both signals in arrival order, a registration by its menu's label (None for empty).
+        self.events = []
         # The daemon clears the client's menu with an empty list of its own at focus-out.
-        context.connect("register-properties", lambda _c, props: props.get(0) is not None and
-                        self.registered.append((props, [])))
-        context.connect("update-property", lambda _c, prop: self.registered and
-                        self.registered[-1][1].append(prop.get_key()))
+        context.connect("register-properties", self.register)
+        context.connect("update-property", self.update)
         for name in ("commit-text", "update-preedit-text", "update-preedit-text-with-mode",
                      "update-lookup-table", "show-lookup-table", "show-preedit-text"):
             context.connect(name, lambda *args, name=name: self.shown.append(name))
+
+    def register(self, _context, props):
+        menu = props.get(0)
+        self.events.append(("register", menu and menu.get_label().get_text()))
+        if menu is not None:
+            self.registered.append((props, []))
+
+    def update(self, _context, prop):
+        self.events.append(("update", prop.get_key()))
+        if self.registered:
+            self.registered[-1][1].append(prop.get_key())
 
 
 def check_menu(props, label, icon, symbol):
@@ -136,7 +147,8 @@ def menu_after(heard, before, label, icon, symbol):
     for props, updated in heard.registered[before:]:
         if props.get(0).get_label().get_text() == label and len(updated) >= 9:
             if updated[:9] != MENU_KEYS + ["InputMode"]:
-                fail("UpdateProperty for %r" % updated)
+                # The last signals heard, to tell a stream cut short from two run together.
+                fail("UpdateProperty for %r; the last signals: %r" % (updated, heard.events[-40:]))
             check_menu(props, label, icon, symbol)
             return
 
