@@ -115,6 +115,13 @@ engine::CommitContinuous commit_of_candidate(const engine::CandidateMessage& can
 
 engine::ComposingResponse query(const api::Intent& intent, const api::Engine& engine,
                                 const engine::AppConfig& config) {
+  engine::ComposingResponse response;
+  query_into(intent, engine, config, response);
+  return response;
+}
+
+void query_into(const api::Intent& intent, const api::Engine& engine,
+                const engine::AppConfig& config, engine::ComposingResponse& response) {
   const auto* fetch = std::get_if<api::intent::FetchAtPos>(&intent);
   if (fetch == nullptr) {
     throw std::logic_error(
@@ -122,14 +129,14 @@ engine::ComposingResponse query(const api::Intent& intent, const api::Engine& en
                     "intent ") +
         kIntentNames[intent.index()]);
   }
-  engine::ComposingResponse response = transition::preedit_only(engine, config);
-  if (!engine.state()) return response;
+  response = transition::preedit_only(engine, config);
+  if (!engine.state()) return;
   const api::EngineState& state = *engine.state();
   const std::optional<std::size_t> list_start = engine.word_list_start(config);
   const std::size_t start = std::min(list_start.value_or(0), state.raw_input.size());
   const std::string_view pending = std::string_view(state.raw_input).substr(start);
   engine::ContinuousResponse* rows = response.mutable_continuous();
-  if (phonetics::hanji::is_hanji(pending)) return response;
+  if (phonetics::hanji::is_hanji(pending)) return;
   const InputMode mode = phonetics::api::contains_tps(state.raw_input)
                              ? InputMode::Tps
                              : phonetics::api::composing_mode(config);
@@ -165,7 +172,6 @@ engine::ComposingResponse query(const api::Intent& intent, const api::Engine& en
     c.span_end += static_cast<std::uint32_t>(start);
     put_row(std::move(c), *rows->add_candidates());
   }
-  return response;
 }
 
 }  // namespace hoana::composing::requests

@@ -38,6 +38,9 @@ api::Intent fetch_at_pos_intent_sharing(
 // candidate list. Any other intent is a fault of the caller and throws std::logic_error.
 engine::ComposingResponse query(const api::Intent& intent, const api::Engine& engine,
                                 const engine::AppConfig& config);
+// The same written into `response`, which may live on an arena: whatever it held is replaced.
+void query_into(const api::Intent& intent, const api::Engine& engine,
+                const engine::AppConfig& config, engine::ComposingResponse& response);
 engine::CandidateMessage raw_to_proto_candidate(const lexicon::continuous::RawCandidate& candidate);
 // The commit of a listed candidate as the desktop sends it: its span end and syllables, its
 // display text as the word, its reading as the association reading, its Hanji and roman.

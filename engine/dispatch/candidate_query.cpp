@@ -34,28 +34,39 @@ engine::ComposingResponse answer(const engine::FetchAtPos& message,
                                  const composing::api::Engine& composition,
                                  const engine::AppConfig& config,
                                  userdata::stores::UserDataStores* stores) {
+  engine::ComposingResponse response;
+  answer_into(message, composition, config, stores, response);
+  return response;
+}
+
+void answer_into(const engine::FetchAtPos& message, const composing::api::Engine& composition,
+                 const engine::AppConfig& config, userdata::stores::UserDataStores* stores,
+                 engine::ComposingResponse& response) {
   namespace with_stores = user_data::with_stores;
   const composing::handle::PendingSnapshot snapshot = composition.pending_snapshot(config);
   const auto word = context::context_word(snapshot, static_cast<std::uint64_t>(message.now_ms()));
   std::shared_ptr<const ranking::context::ContextRanks> ranks = context::bundled_ranks(word);
   if (!stores) {
-    return composing::requests::query(
+    composing::requests::query_into(
         composing::requests::fetch_at_pos_intent_sharing(message, {}, std::move(ranks)),
-        composition, config);
+        composition, config, response);
+    return;
   }
   if (word) with_stores::insert_user_following(ranks, *stores, *word);
   composing::api::UserRows rows = with_stores::user_rows(
       *stores, snapshot.pending, config.input_mode(), message.custom_dictionary_disabled());
 
-  engine::ComposingResponse first = composing::requests::query(
-      composing::requests::fetch_at_pos_intent_sharing(message, rows, ranks), composition, config);
-  if (!first.has_continuous() || first.continuous().candidates().empty()) return first;
-  const std::vector<std::string> words = listed_words(first);
+  // The first pass is the answer unless the usage of its words ranks the list again.
+  composing::requests::query_into(
+      composing::requests::fetch_at_pos_intent_sharing(message, rows, ranks), composition, config,
+      response);
+  if (!response.has_continuous() || response.continuous().candidates().empty()) return;
+  const std::vector<std::string> words = listed_words(response);
   rows.frequency = with_stores::frequencies_for(*stores, words);
-  if (rows.frequency.by_display.empty()) return first;
-  return composing::requests::query(
+  if (rows.frequency.by_display.empty()) return;
+  composing::requests::query_into(
       composing::requests::fetch_at_pos_intent_sharing(message, std::move(rows), std::move(ranks)),
-      composition, config);
+      composition, config, response);
 }
 
 }  // namespace hoana::dispatch::candidate_query

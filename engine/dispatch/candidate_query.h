@@ -22,5 +22,9 @@ engine::ComposingResponse answer(const engine::FetchAtPos& message,
                                  const composing::api::Engine& composition,
                                  const engine::AppConfig& config,
                                  userdata::stores::UserDataStores* stores);
+// The same written into `response`, which may live on an arena: whatever it held is replaced.
+void answer_into(const engine::FetchAtPos& message, const composing::api::Engine& composition,
+                 const engine::AppConfig& config, userdata::stores::UserDataStores* stores,
+                 engine::ComposingResponse& response);
 
 }  // namespace hoana::dispatch::candidate_query

@@ -12,13 +12,16 @@ namespace hoana::dispatch::routes {
 
 namespace {
 
-engine::ComposingResponse fetch_candidates(composing::handle::EngineHandle& handle,
-                                           const engine::Request& request,
-                                           const engine::AppConfig& config) {
+void fetch_candidates(composing::handle::EngineHandle& handle, const engine::Request& request,
+                      const engine::AppConfig& config, engine::ComposingResponse& out) {
   const std::optional<composing::api::Engine> copy = handle.engine_at(request.generation());
-  if (!copy) return composing::api::Engine::idle_snapshot(config);
+  if (!copy) {
+    out = composing::api::Engine::idle_snapshot(config);
+    return;
+  }
   const auto stores = userdata::handle::UserDataHandle::instance().stores();
-  return candidate_query::answer(request.composing().fetch_at_pos(), *copy, config, stores.get());
+  candidate_query::answer_into(request.composing().fetch_at_pos(), *copy, config, stores.get(),
+                               out);
 }
 
 // The phrase before the usage, both queued: the typing path never waits for a write.
@@ -38,15 +41,22 @@ void learn(userdata::stores::UserDataStores& stores,
 
 }  // namespace
 
+void route_fetch_into(const engine::Request& request, const engine::AppConfig& config,
+                      engine::Response& response) {
+  response.set_id(request.id());
+  response.set_error(engine::ERROR_CODE_OK);
+  fetch_candidates(composing::handle::EngineHandle::instance(), request, config,
+                   *response.mutable_composing());
+}
+
 engine::Response route_composing(const engine::Request& request, const engine::AppConfig& config) {
-  composing::handle::EngineHandle& handle = composing::handle::EngineHandle::instance();
   const engine::ComposingRequest& method = request.composing();
   engine::Response response;
   if (method.method_case() == engine::ComposingRequest::kFetchAtPos) {
-    response = success(request);
-    *response.mutable_composing() = fetch_candidates(handle, request, config);
+    route_fetch_into(request, config, response);
     return response;
   }
+  composing::handle::EngineHandle& handle = composing::handle::EngineHandle::instance();
   const std::shared_ptr<userdata::stores::UserDataStores> stores =
       userdata::handle::UserDataHandle::instance().stores();
   std::optional<user_data::with_stores::StoredFrequency> frequency;

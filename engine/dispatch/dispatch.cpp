@@ -1,9 +1,11 @@
 #include "engine/dispatch/dispatch.h"
 
 #include <limits>
+#include <optional>
 
 #include "engine/dispatch/routes.h"
 #include "engine/log/log.h"
+#include "protos/arena_block.h"
 #include "protos/decode_failure.h"
 #include "protos/envelope.pb.h"
 
@@ -18,14 +20,8 @@ engine::Response error_response(std::uint32_t id, engine::ErrorCode code) {
   return response;
 }
 
-}  // namespace
-
-std::string process_request(std::string_view bytes) {
-  return detail::guarded([&] { return encode(run(bytes)); });
-}
-
-engine::Response run(std::string_view bytes) {
-  engine::Request request;
+// Decodes bytes into request; the answer when they are no request, none when they are.
+std::optional<engine::Response> decode(std::string_view bytes, engine::Request& request) {
   // The decoder counts in int.
   if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
     log::warn("dispatch", "engine request decode failed", "error",
@@ -38,6 +34,10 @@ engine::Response run(std::string_view bytes) {
               protos::describe_decode_failure(request, bytes));
     return error_response(0, engine::ERROR_CODE_FAIL_PARSE);
   }
+  return std::nullopt;
+}
+
+engine::Response route(const engine::Request& request) {
   // An absent snapshot reads as the default settings (protobuf's default instance).
   const engine::AppConfig& config = request.config_snapshot();
   switch (request.payload_case()) {
@@ -58,6 +58,33 @@ engine::Response run(std::string_view bytes) {
       return routes::route_nextword(request, config);
   }
   return routes::route_unserved(request);
+}
+
+// The entry's own block: the desktop's decoding of the answer holds the desktop's.
+struct AnswerBlock;
+
+}  // namespace
+
+std::string process_request(std::string_view bytes) {
+  return detail::guarded([&] {
+    // A candidate list, asked for on every key, is built on the arena and dropped with it.
+    const protos::ArenaBlock<AnswerBlock> block;
+    google::protobuf::Arena arena(block.options());
+    auto* request = google::protobuf::Arena::CreateMessage<engine::Request>(&arena);
+    if (const auto refused = decode(bytes, *request)) return encode(*refused);
+    if (request->has_composing() && request->composing().has_fetch_at_pos()) {
+      auto* response = google::protobuf::Arena::CreateMessage<engine::Response>(&arena);
+      routes::route_fetch_into(*request, request->config_snapshot(), *response);
+      return encode(*response);
+    }
+    return encode(route(*request));
+  });
+}
+
+engine::Response run(std::string_view bytes) {
+  engine::Request request;
+  if (auto refused = decode(bytes, request)) return std::move(*refused);
+  return route(request);
 }
 
 std::string encode(const engine::Response& response) { return response.SerializeAsString(); }

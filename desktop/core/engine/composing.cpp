@@ -1,13 +1,9 @@
 #include "desktop/core/engine/composing.h"
 
-#include <google/protobuf/arena.h>
-
-#include <array>
-#include <memory>
-
 #include "desktop/core/engine/app_config.h"
 #include "desktop/core/engine/bridge.h"
 #include "desktop/core/settings/engine_settings.h"
+#include "protos/arena_block.h"
 
 namespace hoana::desktop_core::engine::composing {
 
@@ -15,42 +11,9 @@ namespace proto = hoana::engine;
 
 namespace {
 
-// The thread's first arena block, taken by one decoding at a time; a nested or larger one grows
-// the arena on the heap as usual. Made on a thread's first fetch, so that the other threads of
-// the process (store workers, the bus) carry no block of their own.
-class ArenaBlock {
- public:
-  ArenaBlock() : taken_(!held_) {
-    if (!taken_) return;
-    held_ = true;
-    if (!block_) block_ = std::make_unique<Block>();
-  }
-  ~ArenaBlock() {
-    if (taken_) held_ = false;
-  }
-  ArenaBlock(const ArenaBlock&) = delete;
-  ArenaBlock& operator=(const ArenaBlock&) = delete;
-
-  google::protobuf::ArenaOptions options() const {
-    google::protobuf::ArenaOptions options;
-    if (taken_) {
-      options.initial_block = block_->bytes.data();
-      options.initial_block_size = block_->bytes.size();
-    }
-    return options;
-  }
-
- private:
-  struct Block {
-    alignas(16) std::array<char, 32 * 1024> bytes;
-  };
-  static thread_local std::unique_ptr<Block> block_;
-  static thread_local bool held_;
-  bool taken_;
-};
-
-thread_local std::unique_ptr<ArenaBlock::Block> ArenaBlock::block_;
-thread_local bool ArenaBlock::held_ = false;
+// The desktop's block for decoding answers.
+struct DecodingBlock;
+using ArenaBlock = protos::ArenaBlock<DecodingBlock>;
 
 std::optional<ComposingTransition> transition_of(proto::ComposingRequest method,
                                                  std::string_view operation,

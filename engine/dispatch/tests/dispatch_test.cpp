@@ -157,6 +157,11 @@ TEST(Entry, ComposingRequestsReachTheOneComposingEngine) {
   // The composition survived; a query of another generation sees idle, without an error.
   EXPECT_EQ(answer(kTl + "id: 4 composing { fetch_at_pos { } }").composing().preedit().raw_input(),
             "ta");
+  // The entry builds a query's answer on its arena; decoding and routing alone give the same.
+  engine::Request fetch;
+  ASSERT_TRUE(protos::parse_text(kTl + "id: 6 composing { fetch_at_pos { } }", &fetch));
+  const std::string bytes = fetch.SerializeAsString();
+  EXPECT_EQ(process_request(bytes), encode(run(bytes)));
   const engine::Response stale = answer("generation: 9 id: 5 composing { fetch_at_pos { } }");
   EXPECT_EQ(stale.error(), engine::ERROR_CODE_OK);
   EXPECT_TRUE(stale.composing().has_preedit());
