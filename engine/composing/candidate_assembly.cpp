@@ -162,13 +162,36 @@ std::size_t place_sentence(std::vector<RawCandidate>& list, Sentence sentence,
   return 1;
 }
 
-void append_absent(std::vector<RawCandidate>& list, std::vector<RawCandidate> extra,
-                   bool& appended) {
-  retain_absent_from(list, extra);
+// The first kExtraLimit of extra, which the list does not offer, go to the list's end.
+void append_retained(std::vector<RawCandidate>& list, std::vector<RawCandidate> extra,
+                     bool& appended) {
   if (extra.size() > kExtraLimit) extra.resize(kExtraLimit);
   if (extra.empty()) return;
   appended = true;
   std::move(extra.begin(), extra.end(), std::back_inserter(list));
+}
+
+void append_absent(std::vector<RawCandidate>& list, std::vector<RawCandidate> extra,
+                   bool& appended) {
+  retain_absent_from(list, extra);
+  append_retained(list, std::move(extra), appended);
+}
+
+// The completions of the whole text that the list does not offer, at least the first
+// kExtraLimit of them. A short text has hundreds: the head of their list is read, longer than
+// kExtraLimit by the list's size, and the whole list only when the list offered more of that
+// head than it has candidates.
+std::vector<RawCandidate> absent_completions(const AssemblyInput& in, const ContinuousFetchCtx& ctx,
+                                             const std::vector<RawCandidate>& list) {
+  const std::size_t head = kExtraLimit + list.size();
+  std::vector<RawCandidate> extra =
+      fetch_via_lexicon_partial_inner_impl(in.text, in.raw_length, in.mode, ctx, head);
+  const bool whole = extra.size() < head;
+  retain_absent_from(list, extra);
+  if (whole || extra.size() >= kExtraLimit) return extra;
+  extra = fetch_via_lexicon_partial_inner_impl(in.text, in.raw_length, in.mode, ctx, std::nullopt);
+  retain_absent_from(list, extra);
+  return extra;
 }
 
 bool only_abbreviation_letters(std::string_view text, InputMode mode) {
@@ -234,7 +257,8 @@ std::vector<RawCandidate> assemble(const AssemblyInput& in,
         phonetics::tps::is_phonetic_symbol(unicode::first_code_point(in.text).code_point) &&
         !inventory.contains_in(in.mode, shadow::lookup_form(in.text))) {
       std::vector<RawCandidate> initial =
-          fetch_via_lexicon_partial_inner_impl(in.text, in.raw_length, in.mode, ctx, true);
+          fetch_via_lexicon_partial_inner_impl(in.text, in.raw_length, in.mode, ctx,
+                                             lexicon::continuous::kPartialPrefixCandidateLimit);
       std::move(initial.begin(), initial.end(), std::back_inserter(list));
       appended = true;
     }
@@ -251,12 +275,11 @@ std::vector<RawCandidate> assemble(const AssemblyInput& in,
       if (sentence && !(in.nailed_prefix && sentence->segments > 1)) {
         pinned = place_sentence(list, std::move(*sentence), in.raw_length);
       }
-      append_absent(
-          list, fetch_via_lexicon_partial_inner_impl(in.text, in.raw_length, in.mode, ctx, false),
-          appended);
+      append_retained(list, absent_completions(in, ctx, list), appended);
     }
   } else {
-    list = fetch_via_lexicon_partial_inner_impl(in.text, in.raw_length, in.mode, ctx, true);
+    list = fetch_via_lexicon_partial_inner_impl(in.text, in.raw_length, in.mode, ctx,
+                                             lexicon::continuous::kPartialPrefixCandidateLimit);
   }
   append_abbreviations(in, ctx, list, appended);
   if (appended && list.size() > pinned + 1) {

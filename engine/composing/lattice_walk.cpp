@@ -294,17 +294,16 @@ std::uint8_t raw_segment_letter_case(std::string_view text) {
   return all_upper ? 2 : 1;
 }
 
-std::vector<RawCandidate> fetch_via_lexicon_partial_inner_impl(std::string_view text,
-                                                               std::size_t consumed, InputMode mode,
-                                                               const ContinuousFetchCtx& ctx,
-                                                               bool bounded) {
+std::vector<RawCandidate> fetch_via_lexicon_partial_inner_impl(
+    std::string_view text, std::size_t consumed, InputMode mode, const ContinuousFetchCtx& ctx,
+    std::optional<std::size_t> limit) {
   const std::optional<shadow::SpanKey> key = shadow::whole_buffer_span_key(text, mode, nullptr);
   if (!key) return {};
   const lexicon::continuous::SpanKey query{key->key, 0, static_cast<std::uint32_t>(text.size())};
   const auto target = static_cast<std::uint32_t>(consumed);
   std::vector<RawCandidate> out =
-      bounded ? lexicon::continuous::fetch_partial_prefix_candidates(query, target, ctx)
-              : lexicon::continuous::fetch_partial_prefix_candidates_unbounded(query, target, ctx);
+      limit ? lexicon::continuous::fetch_partial_prefix_candidates(query, target, ctx, *limit)
+            : lexicon::continuous::fetch_partial_prefix_candidates_unbounded(query, target, ctx);
   if (consumed <= text.size() && text::utf8::is_boundary(text, consumed)) {
     const std::uint8_t letter_case = raw_segment_letter_case(text.substr(0, consumed));
     if (letter_case != 0) {

@@ -513,8 +513,9 @@ std::vector<RawCandidate> fetch_partial_prefix_candidates_unbounded(const SpanKe
 
 std::vector<RawCandidate> fetch_partial_prefix_candidates(const SpanKey& span_key,
                                                           std::uint32_t target_end,
-                                                          const ContinuousFetchCtx& ctx) {
-  return partial_prefix_candidates(span_key, target_end, ctx, kPartialPrefixCandidateLimit);
+                                                          const ContinuousFetchCtx& ctx,
+                                                          std::size_t limit) {
+  return partial_prefix_candidates(span_key, target_end, ctx, limit);
 }
 
 std::vector<std::string> homophone_words_for_key(std::string_view key,

@@ -80,10 +80,10 @@ std::vector<RawCandidate> fetch_abbrev_candidates(std::string_view abbrev_key,
 std::vector<RawCandidate> fetch_partial_prefix_candidates_unbounded(const SpanKey& span_key,
                                                                     std::uint32_t target_end,
                                                                     const ContinuousFetchCtx& ctx);
-// The first kPartialPrefixCandidateLimit of the unbounded list.
-std::vector<RawCandidate> fetch_partial_prefix_candidates(const SpanKey& span_key,
-                                                          std::uint32_t target_end,
-                                                          const ContinuousFetchCtx& ctx);
+// The first `limit` of the unbounded list.
+std::vector<RawCandidate> fetch_partial_prefix_candidates(
+    const SpanKey& span_key, std::uint32_t target_end, const ContinuousFetchCtx& ctx,
+    std::size_t limit = kPartialPrefixCandidateLimit);
 
 // The displayed words of the key's exact candidates in lookup order, duplicates included.
 std::vector<std::string> homophone_words_for_key(std::string_view key,

@@ -160,22 +160,25 @@ TEST_P(ShippedDictionary, PartialPrefixes) {
           "食"));
 }
 
-// The short list is cut from fewer words than the whole one: it must be the whole list's head,
-// also when the user's words put dictionary words out as duplicates or boost one from far down.
+// A short list is cut from fewer words than the whole one: it must be the whole list's head,
+// whatever its length, also when the user's words put dictionary words out as duplicates or boost one from far down.
 TEST_P(ShippedDictionary, ShortPartialPrefixListIsTheHeadOfTheWholeOne) {
-  const auto head = [](std::vector<RawCandidate> list) {
-    if (list.size() > continuous::kPartialPrefixCandidateLimit) {
-      list.resize(continuous::kPartialPrefixCandidateLimit);
-    }
+  const auto head = [](std::vector<RawCandidate> list, std::size_t limit) {
+    if (list.size() > limit) list.resize(limit);
     return list;
   };
+  // The usual head, a short one and one longer than most lists.
+  const std::size_t limits[] = {continuous::kPartialPrefixCandidateLimit, 7, 90};
   for (const char* key : {"tl:a", "tl:s", "tl:ts", "tl:kh", "poj:c", "poj:chi", "tps:ㄐ", "tps:ㄅ",
                           "tps:ㄍㄨ", "tl:tsiahp"}) {
     SCOPED_TRACE(key);
     const SpanKey span{key, 0, 2};
     const auto whole = continuous::fetch_partial_prefix_candidates_unbounded(span, 2, ctx());
     ASSERT_FALSE(whole.empty());
-    EXPECT_EQ(continuous::fetch_partial_prefix_candidates(span, 2, ctx()), head(whole));
+    for (const std::size_t limit : limits) {
+      EXPECT_EQ(continuous::fetch_partial_prefix_candidates(span, 2, ctx(), limit),
+                head(whole, limit));
+    }
 
     // Boosts pull words from the tail to the top. Custom twins of the first two words put
     // them out; as equally boosted words of the dictionary go before custom entries, the
@@ -206,7 +209,10 @@ TEST_P(ShippedDictionary, ShortPartialPrefixListIsTheHeadOfTheWholeOne) {
     };
     const auto whole_with_user =
         continuous::fetch_partial_prefix_candidates_unbounded(span, 2, full);
-    EXPECT_EQ(continuous::fetch_partial_prefix_candidates(span, 2, full), head(whole_with_user));
+    for (const std::size_t limit : limits) {
+      EXPECT_EQ(continuous::fetch_partial_prefix_candidates(span, 2, full, limit),
+                head(whole_with_user, limit));
+    }
   }
 }
 
