@@ -171,27 +171,28 @@ void append_retained(std::vector<RawCandidate>& list, std::vector<RawCandidate> 
   std::move(extra.begin(), extra.end(), std::back_inserter(list));
 }
 
-void append_absent(std::vector<RawCandidate>& list, std::vector<RawCandidate> extra,
-                   bool& appended) {
-  retain_absent_from(list, extra);
-  append_retained(list, std::move(extra), appended);
-}
-
-// The completions of the whole text that the list does not offer, at least the first
-// kExtraLimit of them. A short text has hundreds: the head of their list is read, longer than
-// kExtraLimit by the list's size, and the whole list only when the list offered more of that
-// head than it has candidates.
-std::vector<RawCandidate> absent_completions(const AssemblyInput& in, const ContinuousFetchCtx& ctx,
-                                             const std::vector<RawCandidate>& list) {
+// The words of fetch(limit) (all of them without one) that the list does not offer, at least the
+// first kExtraLimit of them. A short text has hundreds: the head of their list is read, longer
+// than kExtraLimit by the list's size, and the whole list only when the list offered more of
+// that head than it has candidates.
+template <typename Fetch>
+std::vector<RawCandidate> absent_head(const std::vector<RawCandidate>& list, const Fetch& fetch) {
   const std::size_t head = kExtraLimit + list.size();
-  std::vector<RawCandidate> extra =
-      fetch_via_lexicon_partial_inner_impl(in.text, in.raw_length, in.mode, ctx, head);
+  std::vector<RawCandidate> extra = fetch(std::optional<std::size_t>(head));
   const bool whole = extra.size() < head;
   retain_absent_from(list, extra);
   if (whole || extra.size() >= kExtraLimit) return extra;
-  extra = fetch_via_lexicon_partial_inner_impl(in.text, in.raw_length, in.mode, ctx, std::nullopt);
+  extra = fetch(std::optional<std::size_t>());
   retain_absent_from(list, extra);
   return extra;
+}
+
+// The completions of the whole text that the list does not offer.
+std::vector<RawCandidate> absent_completions(const AssemblyInput& in, const ContinuousFetchCtx& ctx,
+                                             const std::vector<RawCandidate>& list) {
+  return absent_head(list, [&](std::optional<std::size_t> limit) {
+    return fetch_via_lexicon_partial_inner_impl(in.text, in.raw_length, in.mode, ctx, limit);
+  });
 }
 
 bool only_abbreviation_letters(std::string_view text, InputMode mode) {
@@ -210,14 +211,18 @@ void append_abbreviations(const AssemblyInput& in, const ContinuousFetchCtx& ctx
   const std::optional<std::string> key = phonetics::key_family::abbrev_family_key(
       std::string(shadow::namespace_prefix(in.mode)) + shadow::lookup_form(in.text));
   if (!key) return;
-  std::vector<RawCandidate> found =
-      lexicon::continuous::fetch_abbrev_candidates(*key, in.raw_length, ctx);
-  if (const std::uint8_t letter_case = raw_segment_letter_case(in.text); letter_case != 0) {
-    for (RawCandidate& c : found) {
-      c.roman = phonetics::case_transform::raise_case(c.roman, letter_case, in.mode);
+  const std::uint8_t letter_case = raw_segment_letter_case(in.text);
+  std::vector<RawCandidate> found = absent_head(list, [&](std::optional<std::size_t> limit) {
+    std::vector<RawCandidate> head =
+        lexicon::continuous::fetch_abbrev_candidates(*key, in.raw_length, ctx, limit);
+    if (letter_case != 0) {
+      for (RawCandidate& c : head) {
+        c.roman = phonetics::case_transform::raise_case(c.roman, letter_case, in.mode);
+      }
     }
-  }
-  append_absent(list, std::move(found), appended);
+    return head;
+  });
+  append_retained(list, std::move(found), appended);
 }
 
 std::vector<RawCandidate> assemble(const AssemblyInput& in,

@@ -383,7 +383,8 @@ std::vector<RawCandidate> fetch_candidates_for_keys_with_barriers(
 
 std::vector<RawCandidate> fetch_abbrev_candidates(std::string_view abbrev_key,
                                                   std::uint32_t target_end,
-                                                  const ContinuousFetchCtx& ctx) {
+                                                  const ContinuousFetchCtx& ctx,
+                                                  std::optional<std::size_t> limit) {
   const std::vector<std::uint32_t> ids = ctx.prefix_index.lookup_exact(abbrev_key);
   std::vector<Match> matches;
   matches.reserve(ids.size());
@@ -408,14 +409,15 @@ std::vector<RawCandidate> fetch_abbrev_candidates(std::string_view abbrev_key,
   candidates.reserve(matches.size() + custom.size());
   if (custom.empty()) {
     // Dictionary words alone: order them while they are still small, then build each
-    // candidate in its place. Short initials can bring hundreds of words.
+    // candidate of the head in its place. Short initials can bring hundreds of words.
     dedupe_matches(matches, 0, target_end);
     const auto facts = match_facts(matches, {0, target_end, CandidateKind::Abbreviation}, ctx);
     std::vector<CandidateSortKey> keys = sort_keys_of(facts, target_end);
-    ranking::sort_key::detail::sort_keys(keys);
-    for (const CandidateSortKey& key : keys) {
-      candidates.push_back(
-          candidate::record_to_candidate(matches[key.position].record, facts[key.position]));
+    const std::size_t head = std::min(keys.size(), limit.value_or(keys.size()));
+    ranking::sort_key::detail::sort_first_keys(keys, head);
+    for (std::size_t i = 0; i < head; ++i) {
+      const std::uint32_t at = keys[i].position;
+      candidates.push_back(candidate::record_to_candidate(matches[at].record, facts[at]));
     }
     return candidates;
   }
@@ -424,8 +426,10 @@ std::vector<RawCandidate> fetch_abbrev_candidates(std::string_view abbrev_key,
   }
   for (RawCandidate& c : custom) candidates.push_back(std::move(c));
   candidate::dedupe_by_roman_hanji_span(candidates);
-  return ranking::sort_key::sort_by_candidate_key(std::move(candidates), &RawCandidate::rank_facts,
-                                                  target_end);
+  candidates = ranking::sort_key::sort_by_candidate_key(std::move(candidates),
+                                                        &RawCandidate::rank_facts, target_end);
+  if (limit && candidates.size() > *limit) candidates.resize(*limit);
+  return candidates;
 }
 
 namespace {

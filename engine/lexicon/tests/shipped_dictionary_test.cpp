@@ -217,7 +217,8 @@ TEST_P(ShippedDictionary, ShortPartialPrefixListIsTheHeadOfTheWholeOne) {
 }
 
 // Without custom entries the dictionary words are ordered before their candidates are built; a
-// custom entry sends the list the general way. Apart from that entry, the order must agree.
+// custom entry sends the list the general way. Apart from that entry, the order must agree, and
+// a head asked for must be the whole list's.
 TEST_P(ShippedDictionary, AbbreviationsOrderTheSameWithAndWithoutCustomEntries) {
   for (const char* key : {"tl-abbrev:ts", "tl-abbrev:tsp", "poj-abbrev:chp", "tps-abbrev:ㄐㄅ"}) {
     SCOPED_TRACE(key);
@@ -240,6 +241,15 @@ TEST_P(ShippedDictionary, AbbreviationsOrderTheSameWithAndWithoutCustomEntries) 
     };
     auto general = continuous::fetch_abbrev_candidates(key, 2, with_custom);
     ASSERT_EQ(general.size(), plain.size() + 1);
+    // A head of any length is the whole list's, both ways.
+    for (const std::size_t limit : {std::size_t{1}, std::size_t{20}, plain.size() + 5}) {
+      const auto first = [limit](std::vector<RawCandidate> whole) {
+        if (whole.size() > limit) whole.resize(limit);
+        return whole;
+      };
+      EXPECT_EQ(continuous::fetch_abbrev_candidates(key, 2, ctx(), limit), first(plain));
+      EXPECT_EQ(continuous::fetch_abbrev_candidates(key, 2, with_custom, limit), first(general));
+    }
     std::erase_if(general, [](const RawCandidate& c) { return c.is_custom; });
     EXPECT_EQ(general, plain);
   }
