@@ -261,9 +261,8 @@ std::vector<RawCandidate> assemble(const AssemblyInput& in,
     if (in.mode == InputMode::Tps && unicode::code_point_count(in.text) == 1 &&
         phonetics::tps::is_phonetic_symbol(unicode::first_code_point(in.text).code_point) &&
         !inventory.contains_in(in.mode, shadow::lookup_form(in.text))) {
-      std::vector<RawCandidate> initial =
-          fetch_via_lexicon_partial_inner_impl(in.text, in.raw_length, in.mode, ctx,
-                                             lexicon::continuous::kPartialPrefixCandidateLimit);
+      std::vector<RawCandidate> initial = fetch_via_lexicon_partial_inner_impl(
+          in.text, in.raw_length, in.mode, ctx, lexicon::continuous::kPartialPrefixCandidateLimit);
       std::move(initial.begin(), initial.end(), std::back_inserter(list));
       appended = true;
     }
@@ -284,7 +283,7 @@ std::vector<RawCandidate> assemble(const AssemblyInput& in,
     }
   } else {
     list = fetch_via_lexicon_partial_inner_impl(in.text, in.raw_length, in.mode, ctx,
-                                             lexicon::continuous::kPartialPrefixCandidateLimit);
+                                                lexicon::continuous::kPartialPrefixCandidateLimit);
   }
   append_abbreviations(in, ctx, list, appended);
   if (appended && list.size() > pinned + 1) {

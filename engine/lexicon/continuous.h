@@ -71,9 +71,10 @@ std::vector<RawCandidate> fetch_candidates_for_keys_with_barriers(
 
 // abbrev_key: family "-abbrev:" initials. Dictionary words and custom entries with those
 // initials: all of them, or the first `limit`.
-std::vector<RawCandidate> fetch_abbrev_candidates(
-    std::string_view abbrev_key, std::uint32_t target_end, const ContinuousFetchCtx& ctx,
-    std::optional<std::size_t> limit = std::nullopt);
+std::vector<RawCandidate> fetch_abbrev_candidates(std::string_view abbrev_key,
+                                                  std::uint32_t target_end,
+                                                  const ContinuousFetchCtx& ctx,
+                                                  std::optional<std::size_t> limit = std::nullopt);
 
 // Words whose reading the span key only begins: the typed text stops inside their last
 // syllable. At most kPartialPrefixKeyLimit dictionary words, plus the user's.

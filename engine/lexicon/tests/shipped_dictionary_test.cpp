@@ -161,7 +161,8 @@ TEST_P(ShippedDictionary, PartialPrefixes) {
 }
 
 // A short list is cut from fewer words than the whole one: it must be the whole list's head,
-// whatever its length, also when the user's words put dictionary words out as duplicates or boost one from far down.
+// whatever its length, also when the user's words put dictionary words out as duplicates or boost
+// one from far down.
 TEST_P(ShippedDictionary, ShortPartialPrefixListIsTheHeadOfTheWholeOne) {
   const auto head = [](std::vector<RawCandidate> list, std::size_t limit) {
     if (list.size() > limit) list.resize(limit);
