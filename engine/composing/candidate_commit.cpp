@@ -81,19 +81,21 @@ Outcome commit_continuous(api::Engine& engine, const SegmentPick& pick,
   const std::vector<api::NailedSegment> before = nailed;
   nailed.push_back(picked_segment(pick, resolved->first, std::move(typed), nailed, hanji));
   std::string rest(raw.substr(c));
-  const bool finalized = !converting && c == raw.size();
-  if (converting) {
-    set_continuous_walked_afresh(engine, std::move(rest), raw.size() - c, std::move(nailed), config,
-                                 frequency);
-    out.response =
-        nailed_response(engine, config, pick.canonical_text, roman_for_next, clear_candidates());
-  } else if (finalized) {
+  // A pick that uses up the input commits in conversion too: a composition nailed to its end
+  // would otherwise wait for a key the user has no reason to press.
+  const bool finalized = c == raw.size();
+  if (finalized) {
     const bool spaced = !engine::renders_hanji_first(config) || config.output_both_scripts();
     std::string committed = api::nailed_join(nailed, nailed.size(), false, spaced,
                                              engine::rendered_syllable_joiner(config));
     out.learned_phrase = learned_phrase(nailed);
     out.response = finalize(engine, std::move(committed),
                             next_word_terminal(pick.canonical_text, roman_for_next, before));
+  } else if (converting) {
+    set_continuous_walked_afresh(engine, std::move(rest), raw.size() - c, std::move(nailed), config,
+                                 frequency);
+    out.response =
+        nailed_response(engine, config, pick.canonical_text, roman_for_next, clear_candidates());
   } else {
     const std::size_t caret = rest.size();
     set_continuous(engine, std::move(rest), caret, std::move(nailed), config, frequency);

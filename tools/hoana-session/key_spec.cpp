@@ -31,6 +31,30 @@ std::expected<std::uint32_t, KeySpecError> keysym_of(std::string_view name) {
   return keysym;
 }
 
+// The key code a US keyboard sends for the keys whose code the session reads (the digit row,
+// the keypad digits, the semicolon key); a front end always sends one, so a KEY without "@"
+// gets it too. Zero for every other keysym.
+std::uint32_t default_keycode(std::uint32_t keysym) {
+  if (keysym >= XKB_KEY_1 && keysym <= XKB_KEY_9) return 10 + (keysym - XKB_KEY_1);
+  if (keysym >= XKB_KEY_KP_1 && keysym <= XKB_KEY_KP_9) {
+    // The keypad's rows run 7 8 9 / 4 5 6 / 1 2 3 from key code 79.
+    constexpr std::uint32_t kRowStart[] = {87, 83, 79};
+    const std::uint32_t digit = keysym - XKB_KEY_KP_1;
+    return kRowStart[digit / 3] + digit % 3;
+  }
+  switch (keysym) {
+    case XKB_KEY_0:
+      return 19;
+    case XKB_KEY_KP_0:
+      return 90;
+    case XKB_KEY_semicolon:
+    case XKB_KEY_colon:
+      return 47;
+    default:
+      return 0;
+  }
+}
+
 std::expected<std::uint32_t, KeySpecError> modifier_of(std::string_view name) {
   if (name == "Shift") return kt::kShiftMask;
   if (name == "Control") return kt::kControlMask;
@@ -62,7 +86,9 @@ std::expected<kt::RawKey, KeySpecError> parse(std::string_view spec) {
     spec.remove_suffix(std::string_view("/release").size());
   }
   // The keysym "at" is spelled out, so an "@" always starts the key code.
-  if (const auto at = spec.rfind('@'); at != std::string_view::npos) {
+  const auto at = spec.rfind('@');
+  const bool has_keycode = at != std::string_view::npos;
+  if (has_keycode) {
     const std::string_view digits = spec.substr(at + 1);
     const auto [end, error] =
         std::from_chars(digits.data(), digits.data() + digits.size(), key.keycode);
@@ -82,6 +108,7 @@ std::expected<kt::RawKey, KeySpecError> parse(std::string_view spec) {
   const auto keysym = keysym_of(spec.substr(start));
   if (!keysym) return std::unexpected(keysym.error());
   key.keysym = *keysym;
+  if (!has_keycode) key.keycode = default_keycode(*keysym);
   return key;
 }
 

@@ -16,6 +16,7 @@ using desktop_core::settings::choices::InputMode;
 using session::is_composing;
 
 const std::string kMeal = "\xE9\xA3\x9F\xE9\xA3\xAF";  // 食飯
+const std::string kI = "\xE6\x88\x91";                 // 我
 constexpr std::uint32_t kComma = ',';
 constexpr std::uint32_t kSlash = '/';
 
@@ -269,6 +270,49 @@ TEST_F(TelexGuideSession, ATypedKeyBringsTheCandidatesBack) {
   EXPECT_TRUE(reply.handled);
   EXPECT_FALSE(state_.guide_shown);
   EXPECT_NE(find_emit<emits::ShowTable>(reply.emits), nullptr);
+}
+
+using PhoneticSymbolList = SessionTest;
+
+// ㆣㄨㄚˋ converts to 我 as it is typed; Space at its end opens the list "1 我", on which Space,
+// Return and the slot keys (digit row and keypad, by key code) commit it.
+TEST_F(PhoneticSymbolList, EveryCommitKeyCommitsTheConvertedWord) {
+  struct Key {
+    std::uint32_t keysym, keycode;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Key> keys;
+  };
+  constexpr Key kSpace{' ', 65}, kEnter{kReturn, 36}, kKeypadEnter{0xFF8D, 104};
+  const Case cases[] = {
+      {"Return", {kEnter}},
+      {"Space Space", {kSpace, kSpace}},
+      {"Space Return", {kSpace, kEnter}},
+      {"Space keypad Enter", {kSpace, kKeypadEnter}},
+      {"Space 1", {kSpace, {'1', 10}}},
+      {"Space keypad 1", {kSpace, {0xFFB1, 87}}},
+  };
+  start(R"({"displayLanguage": "en", "inputMode": "tps"})");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    press('E', key_translation::kShiftMask, 26);
+    press('j', 0, 44);
+    press('8', 0, 17);
+    const auto converted = press('4', 0, 13);
+    const auto* preedit = find_emit<emits::Preedit>(converted.emits);
+    ASSERT_NE(preedit, nullptr);
+    EXPECT_EQ(preedit->text, kI);
+    executor::KeyReply reply;
+    for (const Key& key : c.keys) reply = press(key.keysym, 0, key.keycode);
+    EXPECT_TRUE(reply.handled);
+    const auto* commit = find_emit<emits::Commit>(reply.emits);
+    ASSERT_NE(commit, nullptr);
+    EXPECT_EQ(commit->text, kI);
+    EXPECT_FALSE(is_composing(*runtime_, token_));
+    EXPECT_FALSE(state_.has_candidates());
+    session::end_session(*runtime_, token_, state_);
+  }
 }
 
 using InputModeSwitch = SessionTest;

@@ -57,6 +57,40 @@ TEST(Fcitx5Typing, tsiah8png7_then_space_commits_the_meal_in_either_preedit) {
   }
 }
 
+// In phonetic-symbol mode ㆣㄨㄚˋ converts to 我 as it is typed; Space opens the list "1 我",
+// and Space, Return or the slot keys (known by their key code) then commit it.
+TEST(Fcitx5Typing, phonetic_symbol_list_commits_on_space_return_and_slot_keys) {
+  struct Case {
+    const char* name;
+    Key key;
+  };
+  const Case cases[] = {
+      {"Space", Key(FcitxKey_space, KeyStates(), 65)},
+      {"Return", Key(FcitxKey_Return, KeyStates(), 36)},
+      {"1", Key(FcitxKey_1, KeyStates(), 10)},
+      {"keypad 1", Key(FcitxKey_KP_1, KeyStates(), 87)},
+  };
+  Harness harness({.settings_file = R"({"revision": 1, "values": {"inputMode": "tps"}})"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    harness.host().key(Key(FcitxKey_E, KeyState::Shift, 26));
+    harness.host().key(Key(FcitxKey_j, KeyStates(), 44));
+    harness.host().key(Key(FcitxKey_8, KeyStates(), 17));
+    harness.host().key(Key(FcitxKey_4, KeyStates(), 13));
+    EXPECT_EQ(harness.panel().preedit().toString(), "我");
+    EXPECT_TRUE(harness.host().key(Key(FcitxKey_space, KeyStates(), 65)));
+    const auto list = harness.panel().candidateList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(texts(*list), std::vector<std::string>{"我"});
+    EXPECT_TRUE(harness.takeCommits().empty());
+
+    EXPECT_TRUE(harness.host().key(c.key));
+    EXPECT_EQ(harness.takeCommits(), std::vector<std::string>{"我"});
+    EXPECT_TRUE(harness.panel().preedit().toString().empty());
+    EXPECT_EQ(harness.panel().candidateList(), nullptr);
+  }
+}
+
 TEST(Fcitx5Typing, keys_outside_a_composition_reach_the_application) {
   Harness harness;
   for (const char* key : {"space", "Return", "F35"}) {
