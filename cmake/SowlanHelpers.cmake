@@ -80,3 +80,17 @@ function(sowlan_lite_runtime_test target)
   set_tests_properties(ProtobufRuntime.${target}_links_only_the_lite_runtime PROPERTIES
     PASS_REGULAR_EXPRESSION "<libprotobuf-lite\\.so\\.[0-9]+ >")
 endfunction()
+
+# sowlan_key_path_layout(TARGET [SCRIPT...]): a shipped front end links with the functions
+# typing runs laid out together (cmake/key_path_order.ld, then each SCRIPT after it), so that
+# fewer blocks of its code stay resident; CONTRIBUTING.md gives the figure and how the scripts
+# are written. Tests and benchmarks link without it, so a new script relinks only the front ends.
+function(sowlan_key_path_layout target)
+  if(SOWLAN_FUZZ OR SOWLAN_SANITIZE)
+    return()
+  endif()
+  foreach(script IN ITEMS ${PROJECT_SOURCE_DIR}/cmake/key_path_order.ld ${ARGN})
+    target_link_options(${target} PRIVATE LINKER:-T,${script})
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${script})
+  endforeach()
+endfunction()
