@@ -288,7 +288,7 @@ TEST_F(CustomPageTest, AFileThatIsNotADatabaseFailsEveryRequestAndStaysAsItWas) 
   auto answered = handle->handle(request);
   ASSERT_FALSE(answered);
   EXPECT_EQ(answered.error().kind(), RequestError::Kind::Storage);
-  EXPECT_EQ(answered.error().describe(), "custom_dictionary.db is not open");
+  EXPECT_EQ(answered.error().describe(), "custom_dictionary.db could not be opened");
   engine::UserDataRequest saving;
   saving.mutable_save_custom_entry()->set_roman("tâi");
   EXPECT_FALSE(handle->handle(saving));
