@@ -1,6 +1,7 @@
 # The settings program's application id and the addresses its About page and Download button
 # open are fixed when it is built. Each address must be https:// or mailto: with no quote,
-# backslash or white space; an empty one leaves its row or button insensitive.
+# backslash or white space; an empty one leaves its About row out and the Download button
+# insensitive.
 #
 # Included by the build; also runs on its own to check values:
 #   cmake -DSOWLAN_WEBSITE_ADDRESS=... -P SettingsLinks.cmake

@@ -40,9 +40,11 @@ std::vector<SearchRow> search(const handle::EngineState& state, std::string_view
   OrderedIds ids;
   ids.add(index.lookup_exact(key));
   if (abbreviation) ids.add(index.lookup_exact(*abbreviation));
+  const std::size_t exact = ids.ids().size();
   ids.add(index.lookup_prefix(key));
   if (abbreviation) ids.add(index.lookup_prefix(*abbreviation));
-  return collect_filtered_sorted(state.dictionary, ids.ids(), enabled_sources_bitmask, limit);
+  return collect_filtered_sorted(state.dictionary, ids.ids(), exact, enabled_sources_bitmask,
+                                 limit);
 }
 
 std::vector<SearchRow> search_by_hanji(const handle::EngineState& state, std::string_view query,
@@ -51,12 +53,15 @@ std::vector<SearchRow> search_by_hanji(const handle::EngineState& state, std::st
   const std::string key = std::string(phonetics::key_family::kHanziPrefix).append(query);
   OrderedIds ids;
   ids.add(state.prefix_index.lookup_exact(key));
+  const std::size_t exact = ids.ids().size();
   ids.add(state.prefix_index.lookup_prefix(key));
-  return collect_filtered_sorted(state.dictionary, ids.ids(), enabled_sources_bitmask, limit);
+  return collect_filtered_sorted(state.dictionary, ids.ids(), exact, enabled_sources_bitmask,
+                                 limit);
 }
 
 std::vector<SearchRow> collect_filtered_sorted(const dictionary_reader::DictionaryReader& reader,
                                                std::span<const std::uint32_t> ids,
+                                               std::size_t exact,
                                                std::uint32_t enabled_sources_bitmask,
                                                std::size_t limit) {
   // Records are read in place; only the rows kept are copied out.
@@ -64,29 +69,36 @@ std::vector<SearchRow> collect_filtered_sorted(const dictionary_reader::Dictiona
     std::uint32_t id;
     dictionary_reader::RecordView record;
     std::uint32_t shown;
+    bool longer;  // found by the prefix lookup only
   };
   std::vector<Kept> kept;
-  for (const std::uint32_t id : ids) {
-    const auto record = reader.view(id);
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    const auto record = reader.view(ids[i]);
     if (!record) continue;
     const auto shown = dictionary_filters::record_source_test(
         enabled_sources_bitmask, record->source_mask, record->subcollection_mask);
     if (!shown) continue;
-    kept.push_back({id, *record, *shown});
+    kept.push_back({ids[i], *record, *shown, i >= exact});
   }
+  // The word searched for comes before the longer words that begin with it, whatever their
+  // order keys and sources: otherwise a common prefix pushes it out of the rows shown.
   std::stable_sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) {
+    if (a.longer != b.longer) return b.longer;
     if (a.record.order_key != b.record.order_key) return a.record.order_key < b.record.order_key;
     return a.record.frequency > b.record.frequency;
   });
   if (kept.size() > limit) kept.resize(limit);
+  const auto longer =
+      std::partition_point(kept.begin(), kept.end(), [](const Kept& k) { return !k.longer; });
+  const auto kautian = [](const Kept& k) { return (k.shown & kKautianBit) != 0; };
+  std::stable_partition(kept.begin(), longer, kautian);
+  std::stable_partition(longer, kept.end(), kautian);
   std::vector<SearchRow> rows;
   rows.reserve(kept.size());
   for (const Kept& k : kept) {
     dictionary_reader::DictionaryRecord record = k.record.to_record();
     rows.push_back({k.id, std::move(record.roman), std::move(record.hanji), k.shown});
   }
-  std::stable_partition(rows.begin(), rows.end(),
-                        [](const SearchRow& r) { return (r.sources & kKautianBit) != 0; });
   return rows;
 }
 

@@ -48,9 +48,11 @@ std::vector<SearchRow> search_by_hanji(const handle::EngineState& state, std::st
                                        std::size_t limit, std::uint32_t enabled_sources_bitmask);
 
 // The records of ids (in order, repeated ids already removed) that pass the record source
-// test: by order_key, then frequency (larger first), cut to limit, then kautian's rows first.
+// test: the first `exact` ids (the exact matches) before the rest, each part by order_key, then
+// frequency (larger first); cut to limit, then kautian's rows first within each part.
 std::vector<SearchRow> collect_filtered_sorted(const dictionary_reader::DictionaryReader& reader,
                                                std::span<const std::uint32_t> ids,
+                                               std::size_t exact,
                                                std::uint32_t enabled_sources_bitmask,
                                                std::size_t limit);
 

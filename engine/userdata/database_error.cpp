@@ -18,7 +18,7 @@ bool UserDataDatabaseError::is_busy() const {
 std::string UserDataDatabaseError::describe() const {
   switch (kind_) {
     case Kind::NotOpen:
-      return text_ + " is not open";
+      return text_ + " could not be opened";
     case Kind::InsideWorker:
       return text_ + ": perform called from inside the store's own worker";
     case Kind::WorkerGone:

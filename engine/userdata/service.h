@@ -4,13 +4,21 @@
 
 #include <cstdint>
 #include <expected>
+#include <string>
 
 #include "protos/common.pb.h"
 #include "protos/userdata.pb.h"
 
 namespace hoana::userdata::service {
 
-std::expected<engine::UserDataResponse, engine::ErrorCode> answer(
-    const engine::UserDataRequest& request, std::uint64_t request_id);
+struct Failure {
+  engine::ErrorCode code;
+  // For a store failure, its text (which file, and how it failed); empty otherwise.
+  std::string store_failure = {};
+  bool operator==(const Failure&) const = default;
+};
+
+std::expected<engine::UserDataResponse, Failure> answer(const engine::UserDataRequest& request,
+                                                        std::uint64_t request_id);
 
 }  // namespace hoana::userdata::service

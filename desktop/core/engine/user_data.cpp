@@ -12,21 +12,27 @@ namespace proto = hoana::engine;
 using detail::expect;
 using detail::saturated;
 
-std::optional<proto::UserDataResponse> user_data(proto::UserDataRequest method,
-                                                 std::string_view operation) {
+std::expected<proto::UserDataResponse, UserDataError> user_data(proto::UserDataRequest method,
+                                                                std::string_view operation) {
   proto::Request request;
   *request.mutable_user_data() = std::move(method);
-  auto response = bridge::roundtrip(std::move(request), operation, 0, nullptr);
-  if (!response) return std::nullopt;
-  if (!response->has_user_data()) {
+  proto::Response response;
+  if (!bridge::roundtrip_into(std::move(request), operation, 0, nullptr, response)) {
+    // The store's own text says which file failed; the user can act on that.
+    if (response.error() == proto::ERROR_CODE_FAIL_IO && !response.failure().empty()) {
+      return std::unexpected(UserDataError::StoreFailed{std::move(*response.mutable_failure())});
+    }
+    return std::unexpected(UserDataError::not_answered(operation));
+  }
+  if (!response.has_user_data()) {
     bridge::report(operation, "response carried no user-data payload");
-    return std::nullopt;
+    return std::unexpected(UserDataError::not_answered(operation));
   }
-  if (response->user_data().result_case() == proto::UserDataResponse::RESULT_NOT_SET) {
+  if (response.user_data().result_case() == proto::UserDataResponse::RESULT_NOT_SET) {
     bridge::report(operation, "response carried no user-data result");
-    return std::nullopt;
+    return std::unexpected(UserDataError::not_answered(operation));
   }
-  return std::move(*response->mutable_user_data());
+  return std::move(*response.mutable_user_data());
 }
 
 bool open(const std::filesystem::path& directory, DesktopPlatform platform) {

@@ -62,10 +62,11 @@ struct ImportCounts {
   bool operator==(const ImportCounts&) const = default;
 };
 
-// The result of the answer's user-data payload; nothing when no answer came, the payload was
-// another service's or it held no result.
-std::optional<hoana::engine::UserDataResponse> user_data(hoana::engine::UserDataRequest method,
-                                                         std::string_view operation);
+// The result of the answer's user-data payload; StoreFailed when the engine said which store
+// failed, NotAnswered when no answer came, the payload was another service's or it held no
+// result.
+std::expected<hoana::engine::UserDataResponse, UserDataError> user_data(
+    hoana::engine::UserDataRequest method, std::string_view operation);
 
 // Asks the service to open the four stores under the directory, in the background; true when
 // it answered that it did.

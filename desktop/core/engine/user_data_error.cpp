@@ -13,6 +13,7 @@ std::string UserDataError::describe() const {
     return "the engine did not answer " + none->operation;
   }
   if (const auto* refused = std::get_if<Refused>(&kind_)) return refused->detail;
+  if (const auto* store = std::get_if<StoreFailed>(&kind_)) return store->detail;
   std::string out;
   for (const auto& failure : std::get<ResetFailed>(kind_).failures) {
     if (!out.empty()) out.push_back('\n');

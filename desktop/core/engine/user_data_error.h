@@ -33,7 +33,12 @@ class UserDataError {
     std::vector<std::string> failures;
     bool operator==(const ResetFailed&) const = default;
   };
-  using Kind = std::variant<NotAnswered, Refused, ResetFailed>;
+  // A store could not be read or written; the engine's text names its file.
+  struct StoreFailed {
+    std::string detail;
+    bool operator==(const StoreFailed&) const = default;
+  };
+  using Kind = std::variant<NotAnswered, Refused, ResetFailed, StoreFailed>;
 
   // Each form is an error: UserDataError e = UserDataError::NotAnswered{"op"};
   template <typename Form>

@@ -16,10 +16,10 @@
 
 namespace hoana::desktop_core::engine::user_data::detail {
 
-// The answer when it has the expected kind; NotAnswered otherwise, with a record when an
-// answer of another kind came.
+// The answer when it has the expected kind; the exchange's error, or NotAnswered with a record
+// when an answer of another kind came.
 std::expected<hoana::engine::UserDataResponse, UserDataError> expect(
-    std::optional<hoana::engine::UserDataResponse> response,
+    std::expected<hoana::engine::UserDataResponse, UserDataError> response,
     hoana::engine::UserDataResponse::ResultCase expected, std::string_view operation);
 
 // The elements of a repeated field, moved out.

@@ -13,9 +13,9 @@ using detail::expect;
 using detail::saturated;
 
 std::expected<proto::UserDataResponse, UserDataError> detail::expect(
-    std::optional<proto::UserDataResponse> response, proto::UserDataResponse::ResultCase expected,
-    std::string_view operation) {
-  if (!response) return std::unexpected(UserDataError::not_answered(operation));
+    std::expected<proto::UserDataResponse, UserDataError> response,
+    proto::UserDataResponse::ResultCase expected, std::string_view operation) {
+  if (!response) return std::unexpected(std::move(response.error()));
   if (response->result_case() != expected) {
     bridge::report(operation, "response carried a different user-data result");
     return std::unexpected(UserDataError::not_answered(operation));

@@ -20,7 +20,7 @@ using Ids = std::vector<std::int64_t>;
 // never reads a set that was released under it.
 TEST(LexiconConcurrency, QueriesDuringRepeatedInstalls) {
   testing::install("a");
-  const Ids rows_a = {2, 1, 9, 8, 3, 4};
+  const Ids rows_a = {2, 1, 9, 4, 8, 3};
   const Ids rows_b = {1};
   const auto broken = testing::install_request(testing::set_dir("a"));
 

@@ -205,26 +205,28 @@ TEST(LexiconSearch, ReadingsInOrderDedupedAndFiltered) {
     Ids ids;
   };
   const Case cases[] = {
-      // Order key, then frequency; equal in both (2, 4) keep lookup order; kautian rows first.
-      // Record 1 is found by the exact and the prefix lookup and comes once.
-      {"by order key and frequency, kautian first",
+      // The exact readings before the longer ones (8, 3), each part by order key, then
+      // frequency; equal in both (2, 4) keep lookup order; kautian rows first within each part,
+      // so 4 of ihoana stays before the kautian 8. Record 1 is found by the exact and the
+      // prefix lookup and comes once.
+      {"exact first, by order key and frequency, kautian first",
        reading_search("tsiann", 10, kThree),
-       {2, 1, 9, 8, 3, 4}},
+       {2, 1, 9, 4, 8, 3}},
       {"cut to the limit before kautian rows move up",
        reading_search("tsiann", 3, kThree),
-       {2, 3, 4}},
+       {2, 1, 4}},
       // Record 9 (kautian only, outside the enabled subcollections) is hidden; record 2 stays
       // through hoanatv and moves behind the kautian rows.
-      {"subcollection filter", reading_search("tsiann", 10, kNoSubcollection), {1, 8, 3, 2}},
+      {"subcollection filter", reading_search("tsiann", 10, kNoSubcollection), {1, 2, 8, 3}},
       {"every source, variant and khiin included",
        reading_search("tsiann", 10, kAll),
-       {5, 2, 1, 9, 8, 6, 3, 4}},
+       {5, 2, 1, 9, 6, 4, 8, 3}},
       {"abbreviation namespace too", reading_search("ts", 10, kThree), {7, 2, 1, 9, 8, 3, 4}},
       {"empty input: the bare namespaces, cut to the limit", reading_search("", 2, kAll), {7, 5}},
       {"limit 0", reading_search("tsiann", 0, kAll), {}},
       {"input mode 7 reads as Tâi-lô",
        in_mode("tsiann", static_cast<engine::LexiconInputMode>(7)),
-       {2, 1, 9, 8, 3, 4}},
+       {2, 1, 9, 4, 8, 3}},
       {"Pe̍h-ōe-jī", in_mode("tsiann", engine::LEXICON_INPUT_MODE_POJ), {4}},
       {"phonetic symbols", in_mode("ㄐㄧㆩ", engine::LEXICON_INPUT_MODE_TPS), {4}},
       {"no record", reading_search("khi", 10, kAll), {}},
@@ -241,14 +243,14 @@ TEST(LexiconSearch, ReadingsInOrderDedupedAndFiltered) {
   };
   EXPECT_EQ(codes_of(rows(kThree)[0]),
             (Codes{engine::DICT_SOURCE_KAUTIAN, engine::DICT_SOURCE_HOANATV}));
-  EXPECT_EQ(codes_of(rows(kNoSubcollection)[3]), Codes{engine::DICT_SOURCE_HOANATV});
+  EXPECT_EQ(codes_of(rows(kNoSubcollection)[1]), Codes{engine::DICT_SOURCE_HOANATV});
   const auto all = rows(kAll);
   EXPECT_EQ(codes_of(all[0]), Codes{engine::DICT_SOURCE_KAUTIAN});  // the variant bit has no code
   EXPECT_EQ(all[0].hanji(), "贈");
-  EXPECT_EQ(all[5].id(), 6);
-  EXPECT_FALSE(all[5].has_hanji());
-  EXPECT_EQ(codes_of(all[5]), Codes{engine::DICT_SOURCE_KHIIN});
-  EXPECT_EQ(all[4].roman(), "tsiann-á");
+  EXPECT_EQ(all[4].id(), 6);
+  EXPECT_FALSE(all[4].has_hanji());
+  EXPECT_EQ(codes_of(all[4]), Codes{engine::DICT_SOURCE_KHIIN});
+  EXPECT_EQ(all[6].roman(), "tsiann-á");
 }
 
 TEST(LexiconSearch, ByHanji) {
@@ -266,7 +268,8 @@ TEST(LexiconSearch, ByHanji) {
   EXPECT_EQ(search("正", 10, kThree), (Ids{1, 3}));
   EXPECT_EQ(search("晶", 10, kThree), (Ids{2, 8}));
   EXPECT_EQ(search("正", 10, 0x2), Ids{3});
-  EXPECT_EQ(search("正", 1, kThree), Ids{3});
+  // 正 itself before 正正, whose order key is smaller: a longer word never cuts the exact one.
+  EXPECT_EQ(search("正", 1, kThree), Ids{1});
   EXPECT_EQ(search("正", 0, kThree), Ids{});
   EXPECT_EQ(search("", 10, kThree), Ids{});
 }

@@ -9,14 +9,26 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-// The next line of the text from `pos`, without its "\n" or "\r\n"; advances pos past it.
-std::string_view next_line(std::string_view text, std::size_t& pos) {
-  const std::size_t end = text.find('\n', pos);
-  std::string_view line =
+// The next record of the text from `pos`, up to a line feed outside quotes, without its "\n" or
+// "\r\n"; advances pos past it. A quoted stretch runs across line feeds, as the writer quotes a
+// field that holds one; a quote that no later quote closes ends with its line, so that a stray
+// quote costs that line and not the rest of the file. `last_quote` is the text's last '"'.
+std::string_view next_record(std::string_view text, std::size_t& pos, std::size_t last_quote) {
+  bool in_quotes = false;
+  std::size_t end = pos;
+  while ((end = text.find_first_of("\"\n", end)) != std::string_view::npos) {
+    if (text[end] == '"') {
+      in_quotes = !in_quotes;
+    } else if (!in_quotes || last_quote < end) {
+      break;
+    }
+    ++end;
+  }
+  std::string_view record =
       text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
   pos = end == std::string_view::npos ? text.size() : end + 1;
-  if (end != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
-  return line;
+  if (end != std::string_view::npos && record.ends_with('\r')) record.remove_suffix(1);
+  return record;
 }
 
 }  // namespace
@@ -88,8 +100,9 @@ CustomDictionaryCSV::decode(std::string_view text, std::size_t maximum) {
   if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
   std::vector<CustomDictionaryRow> rows;
   bool any_line = false;
+  const std::size_t last_quote = text.rfind('"');
   for (std::size_t pos = 0; pos < text.size();) {
-    const std::string_view line = text::trim_white_space(next_line(text, pos));
+    const std::string_view line = text::trim_white_space(next_record(text, pos, last_quote));
     if (line.empty()) continue;
     any_line = true;
     std::vector<std::string> fields = UserDataCSV::parse_line(line);

@@ -1,4 +1,5 @@
-// The custom-word CSV text: UTF-8, no header, one "reading,word" line per entry.
+// The custom-word CSV text: UTF-8, no header, one "reading,word" line per entry; a line feed
+// inside a quoted field belongs to the field.
 #pragma once
 
 #include <cstddef>
@@ -43,7 +44,7 @@ class CustomDictionaryCSVError {
 };
 
 struct UserDataCSV {
-  // The fields of one line, at least one. Double quotes open and close quoted stretches
+  // The fields of one record, at least one. Double quotes open and close quoted stretches
   // anywhere; "" inside one stands for a quote. No white space is removed.
   static std::vector<std::string> parse_line(std::string_view line);
   // The field quoted when it holds a comma, a double quote or a line feed.

@@ -169,7 +169,7 @@ TEST_F(BackupTest, StoreNotOpenFailsTheExportAndStopsTheImportThere) {
       "userFrequency": [{"word": "食"}], "userAssociation": [{"prevWord": "a", "nextWord": "b"}]})");
   ASSERT_FALSE(counts);
   EXPECT_EQ(counts.error().kind(), BackupError::Kind::Store);
-  EXPECT_EQ(counts.error().describe(), "user_association.db is not open");
+  EXPECT_EQ(counts.error().describe(), "user_association.db could not be opened");
   // No rollback across stores: the earlier merges stay.
   EXPECT_EQ(query("user_frequency.db", "SELECT COUNT(*) FROM user_frequency"), 1);
   EXPECT_EQ(query("custom_dictionary.db", "SELECT COUNT(*) FROM custom_dictionary"), 1);

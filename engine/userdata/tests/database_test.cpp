@@ -236,7 +236,7 @@ TEST(UserDataDatabase, FileNameAndErrorTexts) {
   UserDataDatabase database("TestStore", "/a/b/user_frequency.db", JournalMode::Wal, kTakesOver);
   EXPECT_EQ(database.file_name(), "user_frequency.db");
   EXPECT_EQ(UserDataDatabaseError::not_open(database.file_name()).describe(),
-            "user_frequency.db is not open");
+            "user_frequency.db could not be opened");
   EXPECT_EQ(UserDataDatabaseError::inside_worker("S").describe(),
             "S: perform called from inside the store's own worker");
   EXPECT_EQ(UserDataDatabaseError::worker_gone("S").describe(),

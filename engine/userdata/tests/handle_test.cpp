@@ -170,7 +170,7 @@ TEST(UserDataService, AnswersRefusalsWithErrorCodes) {
   log::ScopedCapture capture;
   auto answered = service::answer(engine::UserDataRequest{}, 7);
   ASSERT_FALSE(answered);
-  EXPECT_EQ(answered.error(), engine::ERROR_CODE_FAIL_INVARIANT);
+  EXPECT_EQ(answered.error(), service::Failure{engine::ERROR_CODE_FAIL_INVARIANT});
   const auto refused = capture.events("user-data request refused");
   ASSERT_EQ(refused.size(), 1u);
   EXPECT_EQ(refused[0].level, log::Level::Warn);

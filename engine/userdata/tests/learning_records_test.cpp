@@ -209,7 +209,7 @@ TEST_F(LearningRecordsTest, StoreNotOpenIsAnError) {
   stores_->open_blocking();
   auto page = list(*stores_, Kind::Frequency, "", 20, 0, Order::MostUsed);
   ASSERT_FALSE(page);
-  EXPECT_EQ(page.error().describe(), "user_frequency.db is not open");
+  EXPECT_EQ(page.error().describe(), "user_frequency.db could not be opened");
 }
 
 // The settings thread lists and edits while the typing path records on other threads.

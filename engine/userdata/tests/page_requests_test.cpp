@@ -92,7 +92,7 @@ TEST_F(PageRequestsTest, StoreThatIsNotOpenFailsAsStorage) {
   auto listed = page("list_learning_records { limit: 10 }");
   ASSERT_FALSE(listed);
   EXPECT_EQ(listed.error().kind(), RequestError::Kind::Storage);
-  EXPECT_EQ(listed.error().describe(), "user_frequency.db is not open");
+  EXPECT_EQ(listed.error().describe(), "user_frequency.db could not be opened");
 }
 
 TEST_F(PageRequestsTest, ResetEmptiesTheSelectedStoresOnly) {
@@ -115,13 +115,13 @@ TEST_F(PageRequestsTest, ResetGoesOnPastAStoreThatIsNotOpen) {
   auto reset = page("reset { frequency: true custom_dictionary: true }");
   ASSERT_TRUE(reset) << reset.error().describe();
   ASSERT_EQ(reset->reset().failures_size(), 1);
-  EXPECT_EQ(reset->reset().failures(0), "user_frequency: user_frequency.db is not open");
+  EXPECT_EQ(reset->reset().failures(0), "user_frequency: user_frequency.db could not be opened");
   EXPECT_EQ(query("custom_dictionary.db", "SELECT COUNT(*) FROM custom_dictionary"), 0);
   const auto failed = capture.events("user_data.reset_failed");
   ASSERT_EQ(failed.size(), 1u);
   EXPECT_EQ(failed[0].level, log::Level::Error);
   EXPECT_EQ(failed[0].text(),
-            "user_data.reset_failed store=user_frequency error=user_frequency.db is not open");
+            "user_data.reset_failed store=user_frequency error=user_frequency.db could not be opened");
 
   auto exported = page("export_backup { platform: 'linux' }");
   ASSERT_FALSE(exported);

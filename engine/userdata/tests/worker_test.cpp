@@ -125,7 +125,7 @@ TEST(Worker, WorkBeforeOpenFindsNoConnection) {
   database.write(insert(1));
   const Count before = count_rows(database);
   ASSERT_FALSE(before);
-  EXPECT_EQ(before.error().describe(), "s.db is not open");
+  EXPECT_EQ(before.error().describe(), "s.db could not be opened");
   EXPECT_EQ(capture.events("storage.perform_failed").size(), 1u);
   EXPECT_TRUE(capture.events("storage.write_failed").empty());
   database.open_blocking();

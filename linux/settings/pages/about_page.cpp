@@ -38,22 +38,24 @@ void build_about_page(PageContext& context, AdwPreferencesPage* page) {
   adw_preferences_group_add(ADW_PREFERENCES_GROUP(intro_group), intro);
   adw_preferences_page_add(page, ADW_PREFERENCES_GROUP(intro_group));
 
-  GtkWidget* links = adw_preferences_group_new();
+  // Only the addresses the build was given get a row: a row that cannot be opened tells the
+  // user nothing, and with none the group is left out.
+  GtkWidget* links = nullptr;
   for (std::size_t i = 0; i < kLinkTitles.size(); ++i) {
+    const std::string_view address = config::kAboutAddresses[i];
+    if (address.empty()) continue;
+    if (!links) links = adw_preferences_group_new();
     GtkWidget* row = adw_action_row_new();
     set_plain_title(row, strings.resolve(kLinkTitles[i]));
     gtk_list_box_row_set_activatable(GTK_LIST_BOX_ROW(row), TRUE);
     adw_action_row_add_suffix(ADW_ACTION_ROW(row),
                               gtk_image_new_from_icon_name("adw-external-link-symbolic"));
-    const std::string_view address = config::kAboutAddresses[i];
-    // An address left out of the build cannot be opened.
-    gtk_widget_set_sensitive(row, !address.empty());
     signals::on(row, "activated", [window = context.window, address] {
       if (auto state = window.lock()) window::open_link(state, address);
     });
     adw_preferences_group_add(ADW_PREFERENCES_GROUP(links), row);
   }
-  adw_preferences_page_add(page, ADW_PREFERENCES_GROUP(links));
+  if (links) adw_preferences_page_add(page, ADW_PREFERENCES_GROUP(links));
 
   GtkWidget* notice_group = adw_preferences_group_new();
   GtkWidget* notice =

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "linux/settings/application.h"
 #include "linux/settings/pages/bindings.h"
+#include "linux/settings/settings_config.h"
 #include "linux/settings/tests/gtk_session.h"
 #include "linux/settings/tests/settings_home.h"
 
@@ -92,6 +94,22 @@ TEST_F(SettingsWindow, AboutOnAFirstStartSelectsNoRowAndStoresNothing) {
   EXPECT_EQ(start({}), 0);
   EXPECT_EQ(visible_page(), "general");
   EXPECT_EQ(selected_row(), 0);
+}
+
+// Rows of links the build was given no address for are left out, not shown greyed.
+TEST_F(SettingsWindow, AboutListsOnlyTheLinksThatHaveAnAddress) {
+  start({"--pane", "about"});
+  std::size_t rows = 0;
+  const auto count = [&rows](auto& self, GtkWidget* widget) -> void {
+    if (ADW_IS_ACTION_ROW(widget)) ++rows;
+    for (GtkWidget* child = gtk_widget_get_first_child(widget); child != nullptr;
+         child = gtk_widget_get_next_sibling(child)) {
+      self(self, child);
+    }
+  };
+  count(count, page(Pane::About));
+  EXPECT_EQ(rows, static_cast<std::size_t>(std::ranges::count_if(
+                      config::kAboutAddresses, [](std::string_view a) { return !a.empty(); })));
 }
 
 TEST_F(SettingsWindow, EachSidebarRowShowsAndStoresItsPane) {

@@ -291,5 +291,22 @@ TEST_F(UserDataService, LearningRecordsAreListedCountedAndDeleted) {
   EXPECT_FALSE(gone->has_value());
 }
 
+// A store that cannot be read is named by its file, not reported as a request left unanswered.
+TEST(UserDataStoreFailure, NamesTheFileThatCouldNotBeRead) {
+  ASSERT_TRUE(::hoana::dispatch::testing::reset_process_engines());
+  const auto dir = fresh_dir("sowlan-ud");
+  std::ofstream(dir / "user_frequency.db") << std::string(4096, 'x');
+  ASSERT_TRUE(open(dir, DesktopPlatform::Linux));
+  const auto listed = list_learning_page(proto::LEARNING_RECORD_KIND_FREQUENCY,
+                                         proto::LEARNING_RECORD_ORDER_MOST_USED, "", 0, 10);
+  ASSERT_FALSE(listed);
+  EXPECT_TRUE(std::holds_alternative<UserDataError::StoreFailed>(listed.error().kind()));
+  EXPECT_EQ(listed.error().describe(), "user_frequency.db could not be opened");
+  EXPECT_TRUE(list_learning_page(proto::LEARNING_RECORD_KIND_LEARNED_PHRASE,
+                                 proto::LEARNING_RECORD_ORDER_MOST_USED, "", 0, 10));
+  EXPECT_TRUE(::hoana::dispatch::testing::reset_process_engines());
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace hoana::desktop_core::engine::user_data

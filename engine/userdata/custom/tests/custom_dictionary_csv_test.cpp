@@ -159,14 +159,43 @@ TEST(CustomDictionaryCSV, EncodesRowsThatDecodeToTheSamePairs) {
   EXPECT_NE((*back)[0].id, rows[0].id);
 }
 
-TEST(CustomDictionaryCSV, SurroundingBlanksAndLineFeedsDoNotRoundTrip) {
-  const std::vector<CustomDictionaryRow> rows = {CustomDictionaryRow::create(" a", "two\nlines")};
+TEST(CustomDictionaryCSV, SurroundingBlanksDoNotRoundTripButLineFeedsDo) {
+  const std::vector<CustomDictionaryRow> rows = {CustomDictionaryRow::create(" a", "two\nlines"),
+                                                 CustomDictionaryRow::create("b", "乙")};
   const std::string text = CustomDictionaryCSV::encode(rows);
-  EXPECT_EQ(text, " a,\"two\nlines\"\n");
-  // Lines are split before quotes are read: the first line's quote never closes.
+  EXPECT_EQ(text, " a,\"two\nlines\"\nb,乙\n");
   auto back = CustomDictionaryCSV::decode(text, 30000);
   ASSERT_TRUE(back.has_value());
-  EXPECT_EQ(pairs_of(*back), (Pairs{{"a", "two"}}));
+  EXPECT_EQ(pairs_of(*back), (Pairs{{"a", "two\nlines"}, {"b", "乙"}}));
+}
+
+TEST(CustomDictionaryCSV, AQuotedLineFeedBelongsToItsField) {
+  struct Case {
+    std::string name;
+    std::string text;
+    Pairs rows;
+  };
+  const Case cases[] = {
+      {"line feed in the word",
+       "ka1-pi1-tiam3,\"咖啡\n墊\"\nb,乙\n",
+       {{"ka1-pi1-tiam3", "咖啡\n墊"}, {"b", "乙"}}},
+      {"crlf in the word", "a,\"甲\r\n乙\"\r\nb,乙\r\n", {{"a", "甲\r\n乙"}, {"b", "乙"}}},
+      {"line feed in the reading", "\"a\nb\",甲", {{"a\nb", "甲"}}},
+      {"doubled quote before the line feed",
+       "a,\"x\"\"\ny\"\nb,乙",
+       {{"a", "x\"\ny"}, {"b", "乙"}}},
+      {"closing quote lines later", "a,\"甲\n\n乙\"\nb,乙", {{"a", "甲\n\n乙"}, {"b", "乙"}}},
+      // No later quote closes it: the stray quote's line is one field, and the rest is read.
+      {"quote never closed",
+       "a,甲\n\"open,x\nb,乙\nc,丙\n",
+       {{"a", "甲"}, {"b", "乙"}, {"c", "丙"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto rows = CustomDictionaryCSV::decode(c.text, 30000);
+    ASSERT_TRUE(rows.has_value()) << rows.error().describe();
+    EXPECT_EQ(pairs_of(*rows), c.rows);
+  }
 }
 
 }  // namespace

@@ -234,16 +234,23 @@ TEST_F(CustomPageTest, RefusesBadFilesWithoutWritingAnything) {
   }
   EXPECT_EQ(list(*handle, 10).total(), 0u);
 
-  // A carriage return inside a line stays in its field: such a row is skipped, and said so.
-  const auto unfit = import(*handle, "tsia̍h,食\r飯\ntsia̍h-pn̄g,食飯\n");
-  EXPECT_EQ(unfit.refusal(), engine::CUSTOM_DICTIONARY_REFUSAL_NONE);
-  EXPECT_EQ(unfit.imported(), 1u);
-  EXPECT_EQ(unfit.skipped(), 1u);
-  EXPECT_EQ(unfit.detail(),
-            "skipped 1 row that cannot be stored; the first because the Han text holds a line "
-            "break");
-  EXPECT_EQ(import(*handle, "tsia̍h-pn̄g,食飯\n").detail(), "");
-  ASSERT_TRUE(remove(*handle, list(*handle, 10).entries(0).id()));
+  // A line break inside a field stays in it, whether a bare carriage return or a quoted line
+  // feed as the export writes it: such a row is skipped and said so, never stored cut.
+  for (const std::string unfit_row : {"tsia̍h,食\r飯\n", "ka1-pi1-tiam3,\"咖啡\n墊\"\n"}) {
+    SCOPED_TRACE(unfit_row);
+    const auto unfit = import(*handle, unfit_row + "tsia̍h-pn̄g,食飯\n");
+    EXPECT_EQ(unfit.refusal(), engine::CUSTOM_DICTIONARY_REFUSAL_NONE);
+    EXPECT_EQ(unfit.imported(), 1u);
+    EXPECT_EQ(unfit.skipped(), 1u);
+    EXPECT_EQ(unfit.detail(),
+              "skipped 1 row that cannot be stored; the first because the Han text holds a line "
+              "break");
+    const auto stored = list(*handle, 10);
+    ASSERT_EQ(stored.total(), 1u);
+    EXPECT_EQ(stored.entries(0).hanji(), "食飯");
+    EXPECT_EQ(import(*handle, "tsia̍h-pn̄g,食飯\n").detail(), "");
+    ASSERT_TRUE(remove(*handle, stored.entries(0).id()));
+  }
 
   // Editors often begin a file with a byte-order mark; the reading stays typeable.
   EXPECT_EQ(import(*handle, "\xEF\xBB\xBFtai5-gi2,台語\n").imported(), 1u);
@@ -281,7 +288,7 @@ TEST_F(CustomPageTest, AFileThatIsNotADatabaseFailsEveryRequestAndStaysAsItWas) 
   auto answered = handle->handle(request);
   ASSERT_FALSE(answered);
   EXPECT_EQ(answered.error().kind(), RequestError::Kind::Storage);
-  EXPECT_EQ(answered.error().describe(), "custom_dictionary.db is not open");
+  EXPECT_EQ(answered.error().describe(), "custom_dictionary.db could not be opened");
   engine::UserDataRequest saving;
   saving.mutable_save_custom_entry()->set_roman("tâi");
   EXPECT_FALSE(handle->handle(saving));

@@ -256,7 +256,7 @@ TEST_F(StoreTest, AStoreThatIsNotOpenAnswersNothingAndRefusesJobs) {
   EXPECT_FALSE(store.is_ready());
   auto count = store.count();
   ASSERT_FALSE(count);
-  EXPECT_EQ(count.error().describe(), "custom_dictionary.db is not open");
+  EXPECT_EQ(count.error().describe(), "custom_dictionary.db could not be opened");
   EXPECT_TRUE(store.rows_matching({"tl", "notone", "tai"}, 20).empty());
   EXPECT_EQ(std::filesystem::file_size(file()), 26u);
 }
