@@ -63,7 +63,7 @@ std::expected<ImportedCounts, BackupError> import_backup(stores::UserDataStores&
   }
   custom_dictionary::sort_fresh_ids_in_write_order(custom);
   auto imported = stores.custom_dictionary->import_until_full(custom);
-  if (!imported) return std::unexpected(custom_error(imported.error()));
+  if (!imported) return std::unexpected(custom_error(imported.error().error));
   counts.custom_dictionary = imported->imported;
 
   for (frequency::FrequencyEntry& entry : document->user_frequency) {

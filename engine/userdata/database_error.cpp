@@ -31,6 +31,8 @@ std::string UserDataDatabaseError::describe() const {
              " marks the file of another program";
     case Kind::Damaged:
       return text_ + ": the file is damaged (" + finding_ + ")";
+    case Kind::Link:
+      return text_ + " is a symbolic link, which a store never follows";
     case Kind::Sqlite:
     case Kind::Io:
       return text_;

@@ -13,7 +13,7 @@ namespace hoana::userdata::database {
 
 class UserDataDatabaseError {
  public:
-  enum class Kind { NotOpen, InsideWorker, WorkerGone, TooNew, Foreign, Damaged, Sqlite, Io };
+  enum class Kind { NotOpen, InsideWorker, WorkerGone, TooNew, Foreign, Damaged, Link, Sqlite, Io };
 
   static UserDataDatabaseError not_open(std::string file_name) {
     return {Kind::NotOpen, std::move(file_name)};
@@ -41,6 +41,8 @@ class UserDataDatabaseError {
     e.finding_ = std::move(finding);
     return e;
   }
+  // A symbolic link where the store or one of its journal files belongs: `path` names it.
+  static UserDataDatabaseError link(std::string path) { return {Kind::Link, std::move(path)}; }
   static UserDataDatabaseError sqlite(sqlite::SqliteError error) {
     UserDataDatabaseError e{Kind::Sqlite, std::move(error.message)};
     e.code_ = error.code;

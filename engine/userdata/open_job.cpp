@@ -27,17 +27,46 @@ std::expected<T, UserDataDatabaseError> lift(sqlite::Result<T> result) {
   return from_sqlite(std::move(result));
 }
 
-std::expected<sqlite::Connection, UserDataDatabaseError> open_writer(const OpenJob& job) {
-  if (job.path.has_parent_path()) {
-    if (auto made = private_files::create_directories(job.path.parent_path())) {
-      return std::unexpected(UserDataDatabaseError::io(made));
+// The store file and the journals SQLite keeps beside it.
+constexpr std::string_view kStoreFiles[] = {"", "-wal", "-shm", "-journal"};
+
+// The job with its store in the real directory, once that exists. SQLite's no-follow open
+// refuses a link anywhere in the path: the folders above the store are the user's to link (a
+// home on another disk), only the store's own files must not be links, since a link there would
+// let whoever placed it choose where the user's words are written.
+std::expected<OpenJob, UserDataDatabaseError> located(const OpenJob& job) {
+  const std::filesystem::path directory =
+      job.path.has_parent_path() ? job.path.parent_path() : std::filesystem::path(".");
+  if (auto made = private_files::create_directories(directory)) {
+    return std::unexpected(UserDataDatabaseError::io(made));
+  }
+  OpenJob at = job;
+  std::error_code error;
+  const std::filesystem::path real = std::filesystem::canonical(directory, error);
+  if (error) return std::unexpected(UserDataDatabaseError::io(error));
+  at.path = real / job.path.filename();
+  for (std::string_view suffix : kStoreFiles) {
+    std::filesystem::path file = at.path;
+    file += suffix;
+    if (private_files::is_link(file)) {
+      return std::unexpected(UserDataDatabaseError::link(file.string()));
     }
   }
+  return at;
+}
+
+std::expected<sqlite::Connection, UserDataDatabaseError> open_writer(const OpenJob& job) {
   remove_abandoned_copies(job.path);
   if (auto made = private_files::create_file(job.path)) {
+    if (made == std::errc::too_many_symbolic_link_levels) {
+      return std::unexpected(UserDataDatabaseError::link(job.path.string()));
+    }
     return std::unexpected(UserDataDatabaseError::io(made));
   }
   auto writer = lift(sqlite::Connection::open(job.path, sqlite::OpenMode::ReadWriteCreate));
+  if (!writer && writer.error().code() == SQLITE_CANTOPEN_SYMLINK) {
+    return std::unexpected(UserDataDatabaseError::link(job.path.string()));
+  }
   if (!writer) return writer;
   // SQLite opens a write-protected file read-only without a word; the store could never learn.
   if (writer->is_read_only()) {
@@ -102,9 +131,11 @@ bool lost_a_lock(const UserDataDatabaseError& error) {
 
 std::optional<sqlite::Connection> run_open_job(const OpenJob& job) {
   for (int attempt = 1;; ++attempt) {
-    auto writer = open_writer(job);
-    Step opened = writer ? prepare_writer(job, *writer) : Step(std::unexpected(writer.error()));
-    if (opened) opened = install_reader(job);
+    auto at = located(job);
+    std::expected<sqlite::Connection, UserDataDatabaseError> writer =
+        at ? open_writer(*at) : std::unexpected(at.error());
+    Step opened = writer ? prepare_writer(*at, *writer) : Step(std::unexpected(writer.error()));
+    if (opened) opened = install_reader(*at);
     if (opened) {
       job.ready->store(true, std::memory_order_release);
       log::info(kTarget, "storage.open", "name", job.name);

@@ -33,10 +33,20 @@ std::error_code create_directories(const std::filesystem::path& directory) {
 }
 
 std::error_code create_file(const std::filesystem::path& file) {
-  const int fd = ::open(file.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
-  if (fd < 0) return errno == EEXIST ? std::error_code{} : last_errno();
-  ::close(fd);
+  const int fd = ::open(file.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    ::close(fd);
+    return {};
+  }
+  if (errno != EEXIST) return last_errno();
+  // O_EXCL meets a link, even one to nothing, as an existing file.
+  if (is_link(file)) return std::make_error_code(std::errc::too_many_symbolic_link_levels);
   return {};
+}
+
+bool is_link(const std::filesystem::path& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
 }  // namespace hoana::userdata::private_files

@@ -11,7 +11,12 @@ namespace hoana::userdata::private_files {
 std::error_code create_directories(const std::filesystem::path& directory);
 
 // Creates the file empty and 0600 unless something is there already. SQLite gives its journal
-// files the mode of the store file, so they are private too.
+// files the mode of the store file, so they are private too. A symbolic link there is refused
+// (too_many_symbolic_link_levels) and left as it is: whoever placed it would choose where the
+// user's words go.
 std::error_code create_file(const std::filesystem::path& file);
+
+// Whether the path itself is a symbolic link (a link to nothing included).
+bool is_link(const std::filesystem::path& path);
 
 }  // namespace hoana::userdata::private_files

@@ -67,6 +67,7 @@ enum class OpenMode { ReadWriteCreate, ReadOnly };
 
 class Connection {
  public:
+  // Refuses a path that passes through a symbolic link anywhere (SQLITE_CANTOPEN_SYMLINK).
   static Result<Connection> open(const std::filesystem::path& path, OpenMode mode);
 
   Connection(Connection&&) noexcept = default;

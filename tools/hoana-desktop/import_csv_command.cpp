@@ -28,7 +28,9 @@ int import_csv_command(std::span<const std::string_view> args, std::ostream& out
   }
   if (const auto* refused =
           std::get_if<user_data::UserDataError::Refused>(&imported.error().kind())) {
-    out << "refused " << static_cast<int>(refused->code) << ' ' << refused->detail << '\n';
+    out << "refused " << static_cast<int>(refused->code);
+    if (refused->imported > 0) out << " imported=" << refused->imported;
+    out << ' ' << refused->detail << '\n';
     return 1;
   }
   err << "hoana-desktop: " << imported.error().describe() << '\n';

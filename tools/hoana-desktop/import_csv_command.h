@@ -12,8 +12,9 @@ inline constexpr std::string_view kImportCsvUsage =
     "       hoana-desktop import-csv --data DIR FILE\n";
 
 // `args` follows the word "import-csv". Prints "imported=N skipped=M" and exits 0, or prints
-// "refused " with the refusal code and the detail and exits 1; 1 also when the user data did
-// not open or the engine gave no answer, 2 for a wrong command line.
+// "refused " with the refusal code, "imported=N " when N rows were stored before the refusal,
+// and the detail, and exits 1; 1 also when the user data did not open or the engine gave no
+// answer, 2 for a wrong command line.
 int import_csv_command(std::span<const std::string_view> args, std::ostream& out,
                        std::ostream& err);
 

@@ -2,10 +2,13 @@
 
 namespace hoana::desktop_core::engine::user_data {
 
-UserDataError UserDataError::refused(std::string detail, std::int64_t code) {
+UserDataError UserDataError::refused(std::string detail, std::int64_t code,
+                                     std::uint32_t imported) {
   const bool named = code >= 0 && code <= hoana::engine::CUSTOM_DICTIONARY_REFUSAL_STORAGE;
-  return Refused{std::move(detail), named ? static_cast<CustomDictionaryRefusal>(code)
-                                          : hoana::engine::CUSTOM_DICTIONARY_REFUSAL_NONE};
+  return Refused{std::move(detail),
+                 named ? static_cast<CustomDictionaryRefusal>(code)
+                       : hoana::engine::CUSTOM_DICTIONARY_REFUSAL_NONE,
+                 imported};
 }
 
 std::string UserDataError::describe() const {

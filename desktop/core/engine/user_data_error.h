@@ -22,10 +22,12 @@ class UserDataError {
     std::string operation;
     bool operator==(const NotAnswered&) const = default;
   };
-  // The service (or the file checks here) refused; the detail is what the user sees.
+  // The service (or the file checks here) refused; the detail is what the user sees. An import
+  // cut short names the rows it had stored before the refusal.
   struct Refused {
     std::string detail;
     CustomDictionaryRefusal code = hoana::engine::CUSTOM_DICTIONARY_REFUSAL_NONE;
+    std::uint32_t imported = 0;
     bool operator==(const Refused&) const = default;
   };
   // One text per store that was not emptied.
@@ -49,7 +51,7 @@ class UserDataError {
     return NotAnswered{std::string(operation)};
   }
   // A code the protocol does not name (above 7) reads as none.
-  static UserDataError refused(std::string detail, std::int64_t code);
+  static UserDataError refused(std::string detail, std::int64_t code, std::uint32_t imported = 0);
 
   const Kind& kind() const { return kind_; }
   std::string describe() const;

@@ -90,7 +90,8 @@ Result<ImportCounts> import_custom_csv_file(const std::filesystem::path& path) {
   if (!response) return std::unexpected(response.error());
   const auto& imported = response->custom_csv_imported();
   if (imported.refusal() != proto::CUSTOM_DICTIONARY_REFUSAL_NONE) {
-    return std::unexpected(UserDataError::refused(imported.detail(), imported.refusal()));
+    return std::unexpected(
+        UserDataError::refused(imported.detail(), imported.refusal(), imported.imported()));
   }
   return ImportCounts{imported.imported(), imported.skipped()};
 }

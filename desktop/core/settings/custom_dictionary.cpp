@@ -43,6 +43,10 @@ JobOutcome import_job(const std::filesystem::path& path) {
   if (refused && refused->code == hoana::engine::CUSTOM_DICTIONARY_REFUSAL_NOT_UTF8) {
     return {PageMessage::NotUtf8{}};
   }
+  // Rows stored before the refusal stay in the dictionary: the message says how many.
+  if (refused && refused->imported > 0) {
+    return {PageMessage::ImportCutShort{refused->imported, refused->detail}};
+  }
   return {PageMessage::failure(StringKey::i18n_common_importFailed, imported.error())};
 }
 

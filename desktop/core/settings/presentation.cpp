@@ -33,6 +33,9 @@ std::string PageMessage::title(DisplayLanguage language) const {
     std::string_view operator()(const ImportResult&) const {
       return resolve_text(language, StringKey::i18n_desktop_importComplete);
     }
+    std::string_view operator()(const ImportCutShort&) const {
+      return resolve_text(language, StringKey::i18n_common_importFailed);
+    }
   };
   return std::string(std::visit(Title{language}, kind_));
 }
@@ -45,6 +48,9 @@ std::optional<std::string> PageMessage::detail(DisplayLanguage language) const {
   if (const auto* result = std::get_if<ImportResult>(&kind_)) {
     return strings::StringResolver(language).dictionary_import_result(result->imported,
                                                                       result->skipped);
+  }
+  if (const auto* cut = std::get_if<ImportCutShort>(&kind_)) {
+    return strings::StringResolver(language).dictionary_import_cut_short(cut->imported, cut->cause);
   }
   return std::nullopt;
 }

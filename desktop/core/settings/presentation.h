@@ -38,7 +38,13 @@ class PageMessage {
     std::uint64_t skipped = 0;
     bool operator==(const ImportResult&) const = default;
   };
-  using Kind = std::variant<Failure, Information, NotUtf8, ImportResult>;
+  // An import refused part way: the rows stored before, and the refusal's display text.
+  struct ImportCutShort {
+    std::uint64_t imported = 0;
+    std::string cause;
+    bool operator==(const ImportCutShort&) const = default;
+  };
+  using Kind = std::variant<Failure, Information, NotUtf8, ImportResult, ImportCutShort>;
 
   // Each form is a message: PageMessage m = PageMessage::NotUtf8{};
   template <typename Form>

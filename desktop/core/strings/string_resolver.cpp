@@ -30,6 +30,11 @@ std::string StringResolver::dictionary_import_result(std::uint64_t imported,
   return format(StringKey::i18n_dictionary_importResult, {imported, skipped});
 }
 
+std::string StringResolver::dictionary_import_cut_short(std::uint64_t imported,
+                                                        std::string_view cause) const {
+  return format(StringKey::i18n_dictionary_importCutShort, {imported, cause});
+}
+
 std::string StringResolver::desktop_update_current_version_label(
     std::string_view version_text) const {
   return format(StringKey::i18n_desktop_updateCurrentVersionLabel, {version_text});

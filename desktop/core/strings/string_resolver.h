@@ -40,6 +40,7 @@ class StringResolver {
   std::string desktop_telex_guide_tone(std::string_view tone_text) const;
   std::string desktop_telex_guide_initial(std::string_view initial_text) const;
   std::string dictionary_import_result(std::uint64_t imported, std::uint64_t skipped) const;
+  std::string dictionary_import_cut_short(std::uint64_t imported, std::string_view cause) const;
   std::string desktop_update_current_version_label(std::string_view version_text) const;
 
  private:

@@ -24,6 +24,14 @@ TEST(PageMessage, TitlesAndDetails) {
   EXPECT_EQ(result.detail(DisplayLanguage::Automatic), "成功匯入 3 項，跳過 0 項");
   EXPECT_EQ(result.title(DisplayLanguage::Automatic), result.title(DisplayLanguage::Hanji));
 
+  const PageMessage cut_short = PageMessage::ImportCutShort{500, "No space left on device"};
+  EXPECT_EQ(cut_short.title(DisplayLanguage::English),
+            resolve_text(DisplayLanguage::English, StringKey::i18n_common_importFailed));
+  EXPECT_EQ(cut_short.detail(DisplayLanguage::English),
+            "Imported 500; the rest could not be imported: No space left on device");
+  EXPECT_EQ(cut_short.detail(DisplayLanguage::Automatic),
+            "成功匯入 500 項，賰的無法度匯入：No space left on device");
+
   const PageMessage not_utf8 = PageMessage::NotUtf8{};
   const PageMessage information = PageMessage::Information{StringKey::i18n_common_importFailed};
   const PageMessage failure =

@@ -117,6 +117,23 @@ TEST(SettingsJobs, ImportJobMessages) {
   EXPECT_EQ(custom_dictionary::import_job(dir / "fifo"),
             (JobOutcome{PageMessage::Failure{StringKey::i18n_common_importFailed,
                                              "could not read the file: not a regular file"}}));
+  // A refusal after stored rows names them; one before any row is a plain failure.
+  for (const std::uint32_t stored : {500u, 0u}) {
+    SCOPED_TRACE(stored);
+    FakeEntry entry([&](const proto::Request& request) {
+      proto::Response response;
+      auto* imported = response.mutable_user_data()->mutable_custom_csv_imported();
+      imported->set_refusal(proto::CUSTOM_DICTIONARY_REFUSAL_STORAGE);
+      imported->set_imported(stored);
+      imported->set_detail("No space left on device");
+      return FakeEntry::answer_with(request, response);
+    });
+    const PageMessage expected =
+        stored > 0 ? PageMessage(PageMessage::ImportCutShort{stored, "No space left on device"})
+                   : PageMessage(PageMessage::Failure{StringKey::i18n_common_importFailed,
+                                                      "No space left on device"});
+    EXPECT_EQ(custom_dictionary::import_job(dir / "words.csv"), JobOutcome{expected});
+  }
   std::filesystem::remove_all(dir);
 }
 

@@ -111,7 +111,7 @@ void restore_writer(database::UserDataDatabase& database, const WriterSettings& 
 
 }  // namespace
 
-Result<ImportCounts> CustomDictionaryStore::import_until_full(
+std::expected<ImportCounts, ImportFailure> CustomDictionaryStore::import_until_full(
     const std::vector<CustomDictionaryRow>& rows) {
   if (rows.empty()) return ImportCounts{};
   std::unordered_set<CustomDictionaryIdentity, CustomDictionaryIdentityHash> seen;
@@ -134,7 +134,9 @@ Result<ImportCounts> CustomDictionaryStore::import_until_full(
   for (const CustomDictionaryRow& row : kept) {
     if (keys_by_reading.contains(row.roman)) continue;
     std::vector<CustomSearchKey> keys = search_keys(row.roman);
-    if (keys.empty()) return std::unexpected(CustomDictionaryError::unsearchable(row.roman));
+    if (keys.empty()) {
+      return std::unexpected(ImportFailure{CustomDictionaryError::unsearchable(row.roman)});
+    }
     keys_by_reading.emplace(row.roman, std::move(keys));
   }
   // Even one batch of random ids dirties more index pages than the store's own cache holds: it
@@ -171,14 +173,14 @@ Result<ImportCounts> CustomDictionaryStore::import_until_full(
     }
   }
   if (relaxed) restore_writer(database_, *relaxed);
-  if (failure) return std::unexpected(std::move(*failure));
+  if (failure) return std::unexpected(ImportFailure{std::move(*failure), imported});
   return ImportCounts{imported, rows.size() - imported, unfit, std::move(first_unfit)};
 }
 
-Result<ImportCounts> CustomDictionaryStore::batch_import(
+std::expected<ImportCounts, ImportFailure> CustomDictionaryStore::batch_import(
     const std::vector<CustomDictionaryRow>& rows) {
   if (rows.size() > maximum_entries_) {
-    return std::unexpected(CustomDictionaryError::full(maximum_entries_));
+    return std::unexpected(ImportFailure{CustomDictionaryError::full(maximum_entries_)});
   }
   return import_until_full(rows);
 }

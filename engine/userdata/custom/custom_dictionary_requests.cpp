@@ -198,8 +198,12 @@ Reply<engine::CustomCsvImported> import_custom_csv(CustomDictionaryStore& store,
   custom_dictionary::sort_fresh_ids_in_write_order(*rows);
   auto counts = store.import_until_full(*rows);
   if (!counts) {
-    if (fails_request(counts.error())) return std::unexpected(storage(counts.error()));
-    return csv_refused(refusal_of(counts.error()), detail_of(counts.error()));
+    const CustomDictionaryError& error = counts.error().error;
+    if (fails_request(error)) return std::unexpected(storage(error));
+    // The batches written before the refusal stay: the answer says how many rows they held.
+    engine::CustomCsvImported reply = csv_refused(refusal_of(error), detail_of(error));
+    reply.set_imported(capped(counts.error().imported));
+    return reply;
   }
   engine::CustomCsvImported reply;
   reply.set_refusal(engine::CUSTOM_DICTIONARY_REFUSAL_NONE);

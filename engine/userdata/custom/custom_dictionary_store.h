@@ -39,6 +39,13 @@ struct ImportCounts {
   bool operator==(const ImportCounts&) const = default;
 };
 
+// An import that stopped part way: why, and the rows the batches before it had written, which
+// stay (each batch is its own transaction).
+struct ImportFailure {
+  CustomDictionaryError error;
+  std::size_t imported = 0;
+};
+
 // The row with its reading in stored form: tone digits turned into tone marks, composed.
 CustomDictionaryRow with_stored_roman(CustomDictionaryRow row);
 
@@ -92,9 +99,11 @@ class CustomDictionaryStore {
 
   // Writes the rows not stored yet, 500 to a transaction, until the dictionary is full; rows
   // whose texts cannot be stored are skipped.
-  Result<ImportCounts> import_until_full(const std::vector<CustomDictionaryRow>& rows);
+  std::expected<ImportCounts, ImportFailure> import_until_full(
+      const std::vector<CustomDictionaryRow>& rows);
   // The same, refusing a list longer than the maximum.
-  Result<ImportCounts> batch_import(const std::vector<CustomDictionaryRow>& rows);
+  std::expected<ImportCounts, ImportFailure> batch_import(
+      const std::vector<CustomDictionaryRow>& rows);
   // Adds the entry unless its word is stored under the same canonical reading.
   Result<> add_unless_stored(CustomDictionaryRow row);
 

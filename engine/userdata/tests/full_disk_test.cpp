@@ -94,6 +94,17 @@ engine::UserDataResponse ask(handle::UserDataHandle& handle, engine::UserDataReq
   return answered.value_or(engine::UserDataResponse{});
 }
 
+// An import of that many new rows.
+engine::UserDataRequest csv_import(int rows) {
+  std::string csv;
+  for (int i = 0; i < rows; ++i) {
+    csv += "tai5-gi2-" + std::to_string(i) + ",字" + std::to_string(i) + "\n";
+  }
+  engine::UserDataRequest import;
+  import.mutable_import_custom_csv()->set_csv(std::move(csv));
+  return import;
+}
+
 // A real disk with no room for an import: the stores open, list and export, the import is
 // refused with the cause, and learning resumes once space is freed.
 TEST(FullDisk, AFullFileSystemNamesTheCauseAndLearningResumesWithRoom) {
@@ -118,13 +129,7 @@ TEST(FullDisk, AFullFileSystemNamesTheCauseAndLearningResumesWithRoom) {
   exported.mutable_export_custom_csv();
   EXPECT_NE(ask(handle, exported).custom_csv_exported().csv().find("食飯"), std::string::npos);
 
-  std::string csv;
-  for (int i = 0; i < 20000; ++i) {
-    csv += "tai5-gi2-" + std::to_string(i) + ",字" + std::to_string(i) + "\n";
-  }
-  engine::UserDataRequest import;
-  import.mutable_import_custom_csv()->set_csv(csv);
-  const auto refused = ask(handle, import).custom_csv_imported();
+  const auto refused = ask(handle, csv_import(20000)).custom_csv_imported();
   EXPECT_EQ(refused.refusal(), engine::CUSTOM_DICTIONARY_REFUSAL_STORAGE);
   EXPECT_EQ(refused.detail(), "No space left on device");
 
@@ -149,6 +154,27 @@ TEST(FullDisk, AFullFileSystemNamesTheCauseAndLearningResumesWithRoom) {
   EXPECT_EQ(testing::query(data / "user_frequency.db",
                            "SELECT COUNT(*) FROM user_frequency WHERE word = '空'"),
             1);
+}
+
+// An import the disk cuts short keeps the batches it wrote, and its refusal counts their rows.
+TEST(FullDisk, AnImportCutShortAnswersTheRowsTheStoreHolds) {
+  TempDir dir;
+  SmallFileSystem disk(dir / "disk");
+  if (!disk.mounted()) GTEST_SKIP() << "this process may not mount a file system";
+  const auto data = dir / "disk" / "data";
+  handle::UserDataHandle handle;
+  engine::UserDataRequest open;
+  open.mutable_open()->set_directory(data.string());
+  ASSERT_TRUE(handle.handle(open));
+  const auto refused = ask(handle, csv_import(30000)).custom_csv_imported();
+  EXPECT_EQ(refused.refusal(), engine::CUSTOM_DICTIONARY_REFUSAL_STORAGE);
+  EXPECT_EQ(refused.detail(), "No space left on device");
+  EXPECT_EQ(refused.skipped(), 0u);
+  ASSERT_TRUE(handle.stores()->drain(std::chrono::seconds(10)));
+  const std::int64_t held =
+      testing::query(data / "custom_dictionary.db", "SELECT COUNT(*) FROM custom_dictionary");
+  EXPECT_GT(held, 0);
+  EXPECT_EQ(refused.imported(), held);
 }
 
 }  // namespace

@@ -119,6 +119,9 @@ TEST(BackgroundJobsMessages, TitleAndDetailJoinedByADash) {
        "Could Not Read the Custom Dictionary \u2014 a <b> & c"},
       {PageMessage::NotUtf8{}, "Import failed \u2014 This file is not UTF-8 text."},
       {PageMessage::ImportResult{3, 1}, "Import Complete \u2014 Imported 3, skipped 1"},
+      {PageMessage::ImportCutShort{500, "No space left on device"},
+       "Import failed \u2014 Imported 500; the rest could not be imported: No space left on "
+       "device"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected);

@@ -58,7 +58,8 @@ TEST_F(StoreTest, ImportStopsQuietlyWhenFullAndBatchImportRefusesWhatCannotFit) 
 
   auto refused = store->batch_import(numbered_rows(61, 300));
   ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.error().describe(), "custom dictionary is full (max 60 entries)");
+  EXPECT_EQ(refused.error().error.describe(), "custom dictionary is full (max 60 entries)");
+  EXPECT_EQ(refused.error().imported, 0u);
   EXPECT_EQ(store->batch_import(numbered_rows(60, 300)).value(), (ImportCounts{0, 60}));
 }
 
@@ -109,7 +110,8 @@ TEST_F(StoreTest, OneUnsearchableReadingStopsTheImportBeforeAnyWrite) {
   rows[700].roman = "-";
   auto imported = store->import_until_full(rows);
   ASSERT_FALSE(imported);
-  EXPECT_EQ(imported.error().describe(), "could not derive search keys for -");
+  EXPECT_EQ(imported.error().error.describe(), "could not derive search keys for -");
+  EXPECT_EQ(imported.error().imported, 0u);
   EXPECT_EQ(store->count().value(), 0u);
 }
 
@@ -131,10 +133,12 @@ TEST_F(StoreTest, AFullDiskKeepsTheBatchesWrittenBefore) {
   ASSERT_TRUE(limited);
   auto imported = store->import_until_full(numbered_rows(3000, 10));
   ASSERT_FALSE(imported);
-  EXPECT_EQ(imported.error().kind(), CustomDictionaryError::Kind::Database);
-  EXPECT_NE(imported.error().describe().find("full"), std::string::npos)
-      << imported.error().describe();
+  const CustomDictionaryError& error = imported.error().error;
+  EXPECT_EQ(error.kind(), CustomDictionaryError::Kind::Database);
+  EXPECT_NE(error.describe().find("full"), std::string::npos) << error.describe();
   const std::size_t stored = store->count().value();
+  // The failure counts the rows of the batches it kept.
+  EXPECT_EQ(imported.error().imported, stored - 10);
   EXPECT_GT(stored, 10u);
   EXPECT_LT(stored, 3010u);
   EXPECT_EQ((stored - 10) % 500, 0u);
@@ -167,7 +171,7 @@ TEST_F(StoreTest, ImportsAreRefusedFromInsideAStoreJob) {
   auto inside = store->database().perform(
       [&](sqlite::Connection&) -> std::expected<std::string, CustomDictionaryError> {
         std::string errors;
-        errors += store->import_until_full(numbered_rows(3)).error().describe() + "\n";
+        errors += store->import_until_full(numbered_rows(3)).error().error.describe() + "\n";
         errors +=
             store->add_unless_stored(CustomDictionaryRow::create("tâi", "台")).error().describe();
         return errors;

@@ -126,7 +126,7 @@ TEST_F(StoreTest, ReadersEditorsAndASecondStoreDuringAnImport) {
   });
 
   auto imported = store->import_until_full(numbered_rows(2500, 600));
-  if (!imported) note(imported.error());
+  if (!imported) note(imported.error().error);
   done = true;
   for (auto& thread : threads) thread.join();
 
