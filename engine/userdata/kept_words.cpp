@@ -44,7 +44,9 @@ KeptWordStock::Stock KeptWordStock::stock(sqlite::Connection& reader) {
   const std::optional<sqlite::CommitStamp> stamp = reader.commit_stamp();
   {
     std::lock_guard lock(mutex_);
-    if (stamp && stamp_ == stamp) return kept_;
+    // Without a stamp no stock could be kept: reading the whole table on every key costs more
+    // than the words are worth.
+    if (!stamp || stamp_ == stamp) return kept_;
   }
   auto words = sqlite::in_read_transaction(
       reader, [&]() -> sqlite::Result<std::optional<std::vector<StoredWord>>> {
@@ -63,7 +65,7 @@ KeptWordStock::Stock KeptWordStock::stock(sqlite::Connection& reader) {
   if (*words) fresh = std::make_shared<const WordStock>(std::move(**words), next_serial());
   std::lock_guard lock(mutex_);
   // Words read across a commit belong to no one stamp: they answer this call only.
-  if (stamp && reader.commit_stamp() == stamp) {
+  if (reader.commit_stamp() == stamp) {
     stamp_ = stamp;
     kept_ = fresh;
   }

@@ -64,7 +64,8 @@ class KeptWordStock {
   KeptWordStock(std::string select, std::size_t most) : select_(std::move(select)), most_(most) {}
 
   // The stock of the file as the reader sees it; read in one read transaction, and kept only
-  // when nothing was committed meanwhile. Null when the table is unreadable or too big.
+  // when nothing was committed meanwhile. Null when the table is unreadable or too big, and
+  // nothing read for a file without a commit stamp.
   Stock stock(sqlite::Connection& reader);
   // The stock last kept, for a caller that could not take the reader.
   Stock last() const;

@@ -12,6 +12,7 @@
 #include "engine/dispatch/user_data/span_words.h"
 #include "engine/dispatch/user_data/with_stores.h"
 #include "engine/lexicon/tests/test_files.h"
+#include "engine/userdata/sqlite.h"
 #include "engine/userdata/stores.h"
 
 namespace hoana::dispatch {
@@ -217,6 +218,21 @@ TEST_F(UserRows, SpanWordsAreTheStoresWordsUnderTheWalksKeys) {
   expect_cold("words added");
   ASSERT_TRUE(stores_.custom_dictionary->delete_all().has_value());
   expect_cold("custom words deleted");
+  // Another program (the settings program) writes the file: the next key sees its words.
+  {
+    auto other = userdata::sqlite::Connection::open(stores_.custom_dictionary->database().path(),
+                                                    userdata::sqlite::OpenMode::ReadWriteCreate);
+    ASSERT_TRUE(other.has_value());
+    ASSERT_TRUE(
+        other
+            ->exec("INSERT INTO custom_dictionary (id, roman, hanzi, created_at, updated_at)"
+                   " VALUES ('X', 'lâng', '儂', '2026-01-01 00:00:00',"
+                   " '2026-01-01 00:00:00')")
+            .has_value());
+  }
+  EXPECT_EQ(kept_words(stores_, "tl:lang", false).custom,
+            (std::vector<lexicon::continuous::CustomEntry>{{"lâng", std::string("儂")}}));
+  expect_cold("a word written by another program");
 
   // However many words share a key, a span reads at most the list's limits of them.
   for (int i = 0; i < 30; ++i) {
