@@ -312,7 +312,7 @@ std::vector<RawCandidate> assemble_under(const AssemblyInput& in,
 
 bool without_user_rows(const AssemblyInput& in) {
   return in.frequency.by_display.empty() && in.context.by_display.empty() && in.custom.empty() &&
-         in.learned.empty();
+         in.learned.empty() && (in.span_words == nullptr || in.span_words->empty());
 }
 
 std::expected<std::vector<RawCandidate>, lexicon::error::LexiconError> assemble_candidates(

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/composing/shadow.h"
+#include "engine/composing/span_user_words.h"
 #include "engine/lexicon/continuous.h"
 #include "engine/lexicon/error.h"
 #include "engine/ranking/context.h"
@@ -39,6 +40,9 @@ struct AssemblyInput {
   std::uint64_t now_ms = 0;
   std::span<const lexicon::continuous::CustomEntry> custom;
   std::span<const lexicon::continuous::LearnedEntry> learned;
+  // The stores' words, which the whole-sentence walk finds inside the text; none or empty when
+  // the user keeps none.
+  const api::SpanUserWords* span_words = nullptr;
   std::uint32_t raw_length = 0;
   bool nailed_prefix = false;  // a nailed stretch precedes the list
   std::optional<std::string> joiner;

@@ -14,6 +14,7 @@
 #include "engine/composing/kept/walk_reads.h"
 #include "engine/composing/lattice_walker.h"
 #include "engine/composing/shadow.h"
+#include "engine/composing/span_user_words.h"
 #include "engine/lexicon/continuous.h"
 
 namespace hoana::composing::continuous {
@@ -40,10 +41,10 @@ struct WalkKept {
   std::vector<kept::EdgeRead>* reads = nullptr;
 };
 
-std::optional<lattice::walker::BestPath> walk_buffer(const shadow::ShadowLattice& lattice,
-                                                     const shadow::SyllableInventory& inventory,
-                                                     const ContinuousFetchCtx& ctx,
-                                                     const WalkKept& earlier = {});
+std::optional<lattice::walker::BestPath> walk_buffer(
+    const shadow::ShadowLattice& lattice, const shadow::SyllableInventory& inventory,
+    const ContinuousFetchCtx& ctx, const WalkKept& earlier = {},
+    const api::SpanUserWords* span_words = nullptr);
 
 // Equal once spaces and hyphens are removed from both.
 bool roman_reading_eq(std::string_view a, std::string_view b);

@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "engine/composing/span_user_words.h"
 #include "engine/lexicon/continuous/fetch_ctx.h"
 #include "engine/ranking/context.h"
 #include "engine/ranking/score.h"
@@ -25,6 +26,8 @@ struct UserRows {
   ranking::score::FrequencyMap frequency;
   std::vector<lexicon::continuous::CustomEntry> custom;
   std::vector<lexicon::continuous::LearnedEntry> learned;
+  // Every word of the stores, for the whole-sentence walk to find inside the text.
+  std::shared_ptr<const SpanUserWords> span_words;
 };
 
 namespace intent {

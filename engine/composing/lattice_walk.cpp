@@ -34,13 +34,25 @@ constexpr double kUnknownCharacterCost = 1e10;
 template <typename Entry>
 using EntryIndex = text::TextMap<std::vector<const Entry*>>;
 
-void file_under(auto& index, std::optional<std::string> key, const auto* entry, InputMode mode) {
-  if (!key) return;
-  const std::string_view prefix = shadow::namespace_prefix(mode);
-  const std::optional<std::string> alias =
-      phonetics::syllable::nasal_oo_alias_spelling(std::string_view(*key).substr(prefix.size()));
-  if (alias) index[std::string(prefix) + *alias].push_back(entry);
-  index[std::move(*key)].push_back(entry);
+void file_under(auto& index, std::string_view reading, const auto* entry, InputMode mode,
+                bool learned, std::vector<std::string>& keys) {
+  keys.clear();
+  kept::put_filing_keys(reading, mode, learned, keys);
+  for (std::string& key : keys) index[std::move(key)].push_back(entry);
+}
+
+// Appends to admitted the entries of found that pass and that the walk's own index did not
+// file under the same text already.
+template <typename Entry, typename Admits>
+void admit_found(const std::vector<Entry>& found, std::vector<const Entry*>& admitted,
+                 std::size_t own, Admits&& admits) {
+  for (const Entry& entry : found) {
+    const auto same = [&](const Entry* e) { return *e == entry; };
+    if (std::any_of(admitted.begin(), admitted.begin() + static_cast<std::ptrdiff_t>(own), same)) {
+      continue;
+    }
+    if (admits(entry)) admitted.push_back(&entry);
+  }
 }
 
 // The cheapest way found so far to a shadow position, by the span that ends there.
@@ -106,22 +118,23 @@ std::optional<std::size_t> unknown_syllable_count(const shadow::ShadowLattice& l
 
 std::optional<BestPath> walk_buffer(const shadow::ShadowLattice& lattice,
                                     const shadow::SyllableInventory& inventory,
-                                    const ContinuousFetchCtx& ctx, const WalkKept& earlier) {
+                                    const ContinuousFetchCtx& ctx, const WalkKept& earlier,
+                                    const api::SpanUserWords* span_words) {
   if (lattice.shadow.empty() || lattice.edges.empty()) return std::nullopt;
   const InputMode mode = ctx.input_mode;
+  std::vector<std::string> keys;
   EntryIndex<CustomEntry> customs;
   for (const CustomEntry& entry : ctx.custom_entries) {
-    file_under(customs, kept::user_word_key(entry.roman, mode), &entry, mode);
+    file_under(customs, entry.roman, &entry, mode, false, keys);
   }
   EntryIndex<LearnedEntry> learned;
   for (const LearnedEntry& entry : ctx.learned_entries) {
-    if (mode == InputMode::Poj) {
-      file_under(learned, kept::user_word_key(entry.canonical_tl, mode, true), &entry,
-                 InputMode::Poj);
-    } else {
-      file_under(learned, kept::user_word_key(entry.canonical_tl, mode), &entry, mode);
-    }
+    file_under(learned, entry.canonical_tl, &entry, mode, true, keys);
   }
+  if (span_words != nullptr && span_words->empty()) span_words = nullptr;
+  // The stores' words of the span being read, found anew for each edge.
+  std::vector<CustomEntry> found_custom;
+  std::vector<LearnedEntry> found_learned;
   const BestCandidateLookup* lookup =
       earlier.best != nullptr && *earlier.best ? earlier.best : nullptr;
   // Answers read without a kept lookup do not outlive the walk.
@@ -173,7 +186,7 @@ std::optional<BestPath> walk_buffer(const shadow::ShadowLattice& lattice,
     const lexicon::continuous::TonePin& pin = edge.key.tone_pin;
     admitted_custom.clear();
     admitted_learned.clear();
-    if (!customs.empty() || !learned.empty()) {
+    if (!customs.empty() || !learned.empty() || span_words != nullptr) {
       lookup_text.assign(prefix);
       lookup_text += edge.toneless;
     }
@@ -190,6 +203,15 @@ std::optional<BestPath> walk_buffer(const shadow::ShadowLattice& lattice,
           if (pin.admits(std::nullopt, entry->canonical_tl)) admitted_learned.push_back(entry);
         }
       }
+    }
+    if (span_words != nullptr) {
+      found_custom.clear();
+      found_learned.clear();
+      span_words->find(lookup_text, mode, found_custom, found_learned);
+      admit_found(found_custom, admitted_custom, admitted_custom.size(),
+                  [&](const CustomEntry& e) { return pin.admits_custom(e.roman, mode); });
+      admit_found(found_learned, admitted_learned, admitted_learned.size(),
+                  [&](const LearnedEntry& e) { return pin.admits(std::nullopt, e.canonical_tl); });
     }
     const lexicon::continuous::BestCandidate* best = nullptr;
     const lexicon::continuous::SpanKey query{edge.key.key, ref.raw_start, ref.raw_end};

@@ -277,6 +277,13 @@ std::vector<LearnedPhraseRow> LearnedPhraseStore::rows_matching(const CustomSear
   return rows ? std::move(*rows) : std::vector<LearnedPhraseRow>{};
 }
 
+database::KeptWordStock::Stock LearnedPhraseStore::word_stock() {
+  auto stock = database_.try_read([&](sqlite::Connection& reader) {
+    return sqlite::Result<database::KeptWordStock::Stock>(kept_words_.stock(reader));
+  });
+  return stock ? std::move(*stock) : kept_words_.last();
+}
+
 std::optional<std::vector<LearnedPhraseRow>> LearnedPhraseStore::all_rows() {
   database_.wait_for_queued_writes();
   return database_.try_read(

@@ -16,6 +16,7 @@
 #include "engine/phonetics/custom_search.h"
 #include "engine/userdata/database.h"
 #include "engine/userdata/kept_reads.h"
+#include "engine/userdata/kept_words.h"
 #include "engine/userdata/search_keys.h"
 
 namespace hoana::userdata::learned_phrases {
@@ -66,6 +67,9 @@ class LearnedPhraseStore {
   void touch_phrase(std::string_view hanzi, std::string_view roman);
   // Empty when unavailable; kept until the file changes.
   std::vector<LearnedPhraseRow> rows_matching(const CustomSearchKey& key, std::int64_t limit);
+  // Typing path: every phrase, most learned first, kept until the file changes; null when
+  // unavailable, or the last stock while the reader is busy.
+  database::KeptWordStock::Stock word_stock();
   std::optional<std::vector<LearnedPhraseRow>> all_rows();
   std::expected<void, database::UserDataDatabaseError> delete_all();
 
@@ -75,6 +79,11 @@ class LearnedPhraseStore {
   std::size_t phrase_limit_;
   // The typing path's reads, by search key: every key that files a phrase (so that the many
   // keys typed that file none are answered from memory), with the answers read for it.
+  // Well above kPhraseLimit: a file pruned to a smaller limit elsewhere still fits.
+  database::KeptWordStock kept_words_{
+      "SELECT roman, hanzi FROM learned_phrases "
+      "ORDER BY learn_count DESC, updated_at DESC, id ASC LIMIT ?1",
+      4 * kPhraseLimit};
   std::shared_ptr<FiledKeys> kept_ = std::make_shared<FiledKeys>(kMostAskedKeys, kMostFiledKeys);
 };
 

@@ -1,11 +1,13 @@
 // The runtime and engine families, and the process-wide entries.
 #include "linux/ffi/handles.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 
 #include "desktop/core/engine/dictionary_version.h"
 #include "engine/log/log.h"
+#include "engine/userdata/handle.h"
 #include "linux/core/session.h"
 #include "linux/ffi/guard.h"
 #include "linux/ffi/hoana.h"
@@ -19,6 +21,16 @@ constexpr const char* kVersion = hoana::desktop_core::dictionary_artifacts::kPro
 
 using hoana::linux_ffi::guarded;
 
+// The runtime's last holder waits for the stores' queued writes, bounded as the IBus program's
+// end is: a session that ends (the host's logout, a tool's exit) keeps what it was taught.
+void release_runtime(std::shared_ptr<hoana::linux_core::runtime::Runtime>& runtime) {
+  using namespace std::chrono_literals;
+  if (runtime && runtime.use_count() == 1) {
+    (void)hoana::userdata::handle::UserDataHandle::instance().drain(2s);
+  }
+  runtime.reset();
+}
+
 }  // namespace
 
 extern "C" {
@@ -30,7 +42,14 @@ HoanaRuntime* hoana_runtime_new(void) noexcept {
   });
 }
 
-void hoana_runtime_free(HoanaRuntime* runtime) noexcept { delete runtime; }
+void hoana_runtime_free(HoanaRuntime* runtime) noexcept {
+  if (runtime == nullptr) return;
+  guarded<bool>("hoana_runtime_free", false, [runtime] {
+    release_runtime(runtime->runtime);
+    return true;
+  });
+  delete runtime;
+}
 
 HoanaEngine* hoana_engine_new(const HoanaRuntime* runtime) noexcept {
   if (runtime == nullptr) return nullptr;
@@ -49,6 +68,7 @@ void hoana_engine_free(HoanaEngine* engine) noexcept {
   // handle goes even when that fails.
   guarded<bool>("hoana_engine_free", false, [engine] {
     hoana::linux_core::session::end_session(*engine->runtime, engine->token, engine->state);
+    release_runtime(engine->runtime);
     return true;
   });
   delete engine;

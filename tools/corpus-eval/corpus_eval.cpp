@@ -165,11 +165,16 @@ void Tally::add(std::uint64_t count, std::size_t rank) {
 }
 
 std::expected<Evaluation, std::string> evaluate(const Options& options) {
+  if (options.development && options.later_articles) {
+    return std::unexpected("measure on the development tenth or the later articles, not both");
+  }
   dictbuild::BuildOptions build;
-  build.corpus_part =
-      options.development ? dictbuild::CorpusPart::Fitting : dictbuild::CorpusPart::Training;
-  const dictbuild::CorpusPart measured =
-      options.development ? dictbuild::CorpusPart::Development : dictbuild::CorpusPart::HeldOut;
+  build.corpus_part = options.development      ? dictbuild::CorpusPart::Fitting
+                      : options.later_articles ? dictbuild::CorpusPart::Earlier
+                                               : dictbuild::CorpusPart::Training;
+  const dictbuild::CorpusPart measured = options.development ? dictbuild::CorpusPart::Development
+                                         : options.later_articles ? dictbuild::CorpusPart::Later
+                                                                  : dictbuild::CorpusPart::HeldOut;
   auto set = dictbuild::build_dictionary_set(options.data_dir, build);
   if (!set) return std::unexpected(set.error().describe());
   auto dir = TempDir::make();
@@ -209,15 +214,16 @@ std::expected<Evaluation, std::string> evaluate(const Options& options) {
   for (const dictbuild::BuildRecord& r : set->records) {
     known.insert(r.hanji + '\x01' + dictbuild::canonical_reading(r.roman));
   }
-  std::string_view line_text = *hanji;
-  std::string_view reading_text = *tailo;
+  std::vector<std::string_view> han_lines, lo_lines;
+  for (std::size_t begin = 0; begin < hanji->size();) han_lines.push_back(next_line(*hanji, begin));
+  for (std::size_t begin = 0; begin < tailo->size();) lo_lines.push_back(next_line(*tailo, begin));
+  const std::size_t later = dictbuild::later_articles_start(han_lines);
   std::unordered_set<std::string_view> lines;
   std::vector<Sentence> sentences;
-  for (std::size_t begin = 0, rbegin = 0; begin < line_text.size();) {
-    const std::string_view line = next_line(line_text, begin);
-    const std::string_view readings = next_line(reading_text, rbegin);
-    if (dictbuild::in_part(line, measured) && lines.insert(line).second) {
-      for (Sentence& s : sentences_of_line(line, readings)) sentences.push_back(std::move(s));
+  for (std::size_t n = 0; n < han_lines.size() && n < lo_lines.size(); ++n) {
+    const std::string_view line = han_lines[n];
+    if (dictbuild::in_part(line, n, later, measured) && lines.insert(line).second) {
+      for (Sentence& s : sentences_of_line(line, lo_lines[n])) sentences.push_back(std::move(s));
     }
   }
   out.held_out_lines = lines.size();
@@ -255,18 +261,30 @@ std::expected<Evaluation, std::string> evaluate(const Options& options) {
       }
     }
   }
+  // Without user data first: learning leaves the stores open for the rest of the process.
   if (options.sentences) {
-    if (*options.sentences != 0 && sentences.size() > *options.sentences) {
-      sentences.resize(*options.sentences);
-    }
-    out.sentences = type_sentences(sentences);
+    std::vector<Sentence> typed(
+        sentences.begin(), *options.sentences != 0 && sentences.size() > *options.sentences
+                               ? sentences.begin() + static_cast<std::ptrdiff_t>(*options.sentences)
+                               : sentences.end());
+    out.sentences = type_sentences(typed);
+  }
+  if (options.learning) {
+    auto user_dir = TempDir::make();
+    if (!user_dir) return std::unexpected(user_dir.error());
+    auto learned = learn_sentences(sentences, *options.learning, user_dir->path());
+    if (!learned) return std::unexpected(learned.error());
+    out.learning = std::move(*learned);
   }
   return out;
 }
 
 void print(const Evaluation& e, const Options& options, std::ostream& out) {
-  out << (options.development ? "development tenth: " : "held-out tenth: ") << e.held_out_lines
-      << " distinct lines, " << e.word_tokens << " word tokens; measured: " << e.han_tokens
+  out << (options.development      ? "development tenth: "
+          : options.later_articles ? "later articles: "
+                                   : "held-out tenth: ")
+      << e.held_out_lines << " distinct lines, " << e.word_tokens
+      << " word tokens; measured: " << e.han_tokens
       << " Han word tokens (one syllable a character), " << e.known_tokens << " ("
       << percent(e.known_tokens, e.han_tokens) << ") of them words of the set\n";
   out << "search_with_sources asks for " << options.search_limit << " rows\n";
@@ -280,6 +298,7 @@ void print(const Evaluation& e, const Options& options, std::ostream& out) {
                   percent(f.toneless.within_five, f.toneless.tokens).c_str());
     out << line;
   }
+  if (e.learning) print_learning(*e.learning, out);
   if (!e.sentences) return;
   const SentenceFigures& s = *e.sentences;
   out << "sentences typed through the entry (runs of two Han words or more; " << s.skipped_long

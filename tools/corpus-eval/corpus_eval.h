@@ -40,6 +40,7 @@ struct Evaluation {
   std::uint64_t known_tokens = 0;  // of those, words the built set has at all
   std::vector<Figures> figures;
   std::optional<SentenceFigures> sentences;  // with Options::sentences
+  std::optional<LearningFigures> learning;   // with Options::learning
 };
 
 struct Options {
@@ -50,6 +51,11 @@ struct Options {
   // Build without the development tenth of the training lines and measure on it instead, for
   // choosing the build's parameters; the held-out tenth stays out of both.
   bool development = false;
+  // Build without the later articles and measure on them instead (see CorpusPart::Later).
+  bool later_articles = false;
+  // Also type blocks of this many sentences as a user who corrects the conversion (see
+  // learn_sentences); none skips that.
+  std::optional<std::uint64_t> learning;
 };
 
 // Builds the set into a temporary directory, installs it and measures.

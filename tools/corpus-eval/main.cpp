@@ -1,7 +1,10 @@
 // corpus-eval: word-level accuracy of the dictionary set on the corpus's held-out tenth.
 //
-//   corpus-eval --data DIR [--limit N] [--sentences N] [--development]
-//   (--sentences 0: every sentence; --development measures on a tenth of the training lines)
+//   corpus-eval --data DIR [--limit N] [--sentences N] [--learning N]
+//               [--development | --later-articles]
+//   (--sentences 0: every sentence; --development measures on a tenth of the training lines,
+//   --later-articles on the articles at the end of the file; --learning N types blocks of N
+//   sentences as a correcting user)
 #include <charconv>
 #include <iostream>
 #include <string_view>
@@ -11,7 +14,8 @@
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: corpus-eval --data DIR [--limit N] [--sentences N] [--development]\n";
+    "usage: corpus-eval --data DIR [--limit N] [--sentences N] [--learning N]\n"
+    "                   [--development | --later-articles]\n";
 
 }  // namespace
 
@@ -33,6 +37,17 @@ int main(int argc, char** argv) {
       }
     } else if (arg == "--development") {
       options.development = true;
+    } else if (arg == "--later-articles") {
+      options.later_articles = true;
+    } else if (arg == "--learning" && i + 1 < argc) {
+      const std::string_view value = argv[++i];
+      std::uint64_t count = 0;
+      auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), count);
+      if (ec != std::errc() || end != value.data() + value.size() || count == 0) {
+        std::cerr << "corpus-eval: --learning needs a number above 0\n" << kUsage;
+        return 2;
+      }
+      options.learning = count;
     } else if (arg == "--sentences" && i + 1 < argc) {
       const std::string_view value = argv[++i];
       std::uint64_t count = 0;

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,5 +47,30 @@ std::uint64_t edit_distance(std::string_view a, std::string_view b);
 // Types every sentence with and without tone digits on the installed dictionaries, under the
 // default source switches.
 SentenceFigures type_sentences(const std::vector<Sentence>& sentences);
+
+// What a user who corrects the conversion gets: each sentence's conversion as first shown (the
+// first candidate of its whole list), then corrected.
+struct LearningTallies {
+  SentenceTally first;   // the first block, typed on empty user data
+  SentenceTally second;  // the same block again
+  SentenceTally fresh;   // the next block of sentences
+};
+
+struct LearningFigures {
+  std::uint64_t block = 0;  // sentences in each block
+  LearningTallies toned;
+  LearningTallies toneless;
+};
+
+// Types a block of sentences (the first `block`, at most a third of them) as a correcting user
+// does, with user data in user_dir: where the first candidate is wrong, commits the right
+// candidates of the list one after the other (the longest right beginning each time) through
+// commit_continuous, and forwards each commit's next-word effects as the desktop does; then the
+// same block again, then the next block. Toned and toneless each start from empty user data.
+std::expected<LearningFigures, std::string> learn_sentences(const std::vector<Sentence>& sentences,
+                                                            std::uint64_t block,
+                                                            const std::filesystem::path& user_dir);
+
+void print_learning(const LearningFigures& figures, std::ostream& out);
 
 }  // namespace hoana::corpus_eval

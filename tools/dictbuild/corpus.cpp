@@ -63,9 +63,24 @@ std::uint64_t line_tenth(std::string_view hanji_line) {
 
 bool is_held_out_line(std::string_view hanji_line) { return line_tenth(hanji_line) == 0; }
 
-bool in_part(std::string_view hanji_line, CorpusPart part) {
+std::size_t later_articles_start(std::span<const std::string_view> hanji_lines) {
+  constexpr std::string_view kByline = "報導";
+  for (std::size_t n = hanji_lines.size() - hanji_lines.size() / 10; n + 1 < hanji_lines.size();
+       ++n) {
+    if (n > 0 && hanji_lines[n + 1].ends_with(kByline) && !hanji_lines[n].ends_with(kByline)) {
+      return n;
+    }
+  }
+  return hanji_lines.size();
+}
+
+bool in_part(std::string_view hanji_line, std::size_t n, std::size_t later, CorpusPart part) {
   const std::uint64_t tenth = line_tenth(hanji_line);
   switch (part) {
+    case CorpusPart::Earlier:
+      return tenth != 0 && n < later;
+    case CorpusPart::Later:
+      return n >= later;
     case CorpusPart::Whole:
       return true;
     case CorpusPart::Training:
@@ -110,8 +125,9 @@ std::expected<Corpus, SourceError> Corpus::parse(const NamedText& hanji, const N
   // A line repeated many times (an agency's byline) would weigh as much as the rest of the
   // held-out part together; there it counts once.
   std::unordered_set<std::string_view> measured_seen;
+  const std::size_t later = later_articles_start(han_lines);
   for (std::size_t n = 0; n < han_lines.size(); ++n) {
-    if (!in_part(han_lines[n], part)) continue;
+    if (!in_part(han_lines[n], n, later, part)) continue;
     if (is_measured_part(part) && !measured_seen.insert(han_lines[n]).second) continue;
     split_words(han_lines[n], han_words);
     split_words(lo_lines[n], lo_words);

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,18 +23,36 @@ namespace hoana::dictbuild {
 // dictionary built from the rest finds what was written; the shipped build reads the whole.
 // Another tenth of the training lines is the development part, for choosing the build's
 // parameters without looking at the held-out tenth: Fitting is the training part without it. In
-// a measured part (HeldOut, Development) a repeated line counts once.
-enum class CorpusPart : std::uint8_t { Whole, Training, HeldOut, Fitting, Development };
+// a measured part (HeldOut, Development, Later) a repeated line counts once.
+//
+// The hashed tenth shares its articles with the lines the counts come from. Later is text of
+// articles the counts never saw: the whole articles that make up the last tenth of the file,
+// every line of them; Earlier is the training part before them.
+enum class CorpusPart : std::uint8_t {
+  Whole,
+  Training,
+  HeldOut,
+  Fitting,
+  Development,
+  Earlier,
+  Later
+};
 
 // Whether a line of hanji.txt (without its line end) belongs to the held-out tenth.
 bool is_held_out_line(std::string_view hanji_line);
 
-// Whether the line belongs to the part.
-bool in_part(std::string_view hanji_line, CorpusPart part);
+// The index of the first line of the later articles: the first article at or after nine tenths
+// of the lines, an article beginning with its title, the line before a byline that ends in
+// "報導". The number of lines when no article begins there.
+std::size_t later_articles_start(std::span<const std::string_view> hanji_lines);
+
+// Whether line n of the file belongs to the part; later: later_articles_start of its lines.
+bool in_part(std::string_view hanji_line, std::size_t n, std::size_t later, CorpusPart part);
 
 // Whether the part is one that is measured rather than built from.
 constexpr bool is_measured_part(CorpusPart part) {
-  return part == CorpusPart::HeldOut || part == CorpusPart::Development;
+  return part == CorpusPart::HeldOut || part == CorpusPart::Development ||
+         part == CorpusPart::Later;
 }
 
 struct CorpusWord {

@@ -272,7 +272,8 @@ std::optional<lattice::walker::BestPath> walk_kept(const continuous::AssemblyInp
       ranking.walk.edge_lookups(lattice, in.mode, lookups.mode.edges, reads);
   std::optional<lattice::walker::BestPath> path = continuous::walk_buffer(
       lattice, inventory, ctx,
-      {.best = &best, .edges = &edges, .unknown_counts = &lookups.mode.counts, .reads = &reads});
+      {.best = &best, .edges = &edges, .unknown_counts = &lookups.mode.counts, .reads = &reads},
+      in.span_words);
   ranking.walk.keep(lattice, edges, std::move(reads));
   return path;
 }

@@ -25,6 +25,10 @@ std::string user_rows_key_without_usage(const continuous::AssemblyInput& in, Con
   out += 'r';
   out += context.text_of(in.context, in.shared_context);
   put_user_words(out, in.custom, in.learned);
+  if (in.span_words != nullptr && !in.span_words->empty()) {
+    out += 's';
+    put_number(out, in.span_words->serial());
+  }
   return out;
 }
 

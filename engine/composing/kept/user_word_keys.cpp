@@ -4,6 +4,7 @@
 
 #include "engine/composing/shadow.h"
 #include "engine/phonetics/api.h"
+#include "engine/phonetics/syllable.h"
 #include "engine/phonetics/text_memo.h"
 
 namespace hoana::composing::kept {
@@ -23,6 +24,19 @@ std::optional<std::string> user_word_key(std::string_view reading, phonetics::In
   // A key is never empty: it holds at least one letter.
   if (key.empty()) return std::nullopt;
   return key;
+}
+
+void put_filing_keys(std::string_view reading, phonetics::InputMode mode, bool learned,
+                     std::vector<std::string>& keys) {
+  using phonetics::InputMode;
+  const bool poj = learned && mode == InputMode::Poj;
+  std::optional<std::string> key = user_word_key(reading, mode, poj);
+  if (!key) return;
+  const std::string_view prefix = shadow::namespace_prefix(poj ? InputMode::Poj : mode);
+  const std::optional<std::string> alias =
+      phonetics::syllable::nasal_oo_alias_spelling(std::string_view(*key).substr(prefix.size()));
+  if (alias) keys.push_back(std::string(prefix) + *alias);
+  keys.push_back(std::move(*key));
 }
 
 }  // namespace hoana::composing::kept

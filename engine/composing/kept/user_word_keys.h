@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/phonetics/input_mode.h"
 
@@ -15,5 +16,10 @@ namespace hoana::composing::kept {
 // has a memo of its own.
 std::optional<std::string> user_word_key(std::string_view reading, phonetics::InputMode mode,
                                          bool from_tl_to_poj = false);
+
+// Appends the lookup texts the walk files a custom word's reading (learned: a learned phrase's
+// Tâi-lô reading) under in mode: its key, and its "oonn" alias spelling where it has one.
+void put_filing_keys(std::string_view reading, phonetics::InputMode mode, bool learned,
+                     std::vector<std::string>& keys);
 
 }  // namespace hoana::composing::kept

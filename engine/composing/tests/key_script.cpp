@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <sstream>
 
 #include "engine/composing/handle.h"
+#include "engine/composing/kept/user_word_keys.h"
 #include "engine/composing/requests.h"
 #include "engine/composing/tests/fixture_dictionary.h"
 #include "engine/composing/transition.h"
@@ -52,6 +54,45 @@ std::string argument(std::string_view rest) {
   return out;
 }
 
+// The user's stored words as a store would hand them to the walk: each change a new serial.
+class ScriptWords final : public api::SpanUserWords {
+ public:
+  std::uint64_t serial() const override { return serial_; }
+  bool empty() const override { return custom_.empty() && learned_.empty(); }
+  void find(std::string_view lookup_text, phonetics::InputMode mode,
+            std::vector<lexicon::continuous::CustomEntry>& custom,
+            std::vector<lexicon::continuous::LearnedEntry>& learned) const override {
+    std::vector<std::string> keys;
+    const auto filed = [&](std::string_view reading, bool is_learned) {
+      keys.clear();
+      kept::put_filing_keys(reading, mode, is_learned, keys);
+      return std::find(keys.begin(), keys.end(), lookup_text) != keys.end();
+    };
+    for (const auto& entry : custom_) {
+      if (custom.size() < api::kCustomPerSpan && filed(entry.roman, false)) custom.push_back(entry);
+    }
+    for (const auto& entry : learned_) {
+      if (learned.size() < api::kLearnedPerSpan && filed(entry.canonical_tl, true)) {
+        learned.push_back(entry);
+      }
+    }
+  }
+  void add_custom(std::string roman, std::string hanji) {
+    custom_.push_back({std::move(roman), std::move(hanji)});
+    ++serial_;
+  }
+  void add_learned(std::string hanji, std::string roman) {
+    learned_.push_back({std::move(hanji), std::move(roman)});
+    ++serial_;
+  }
+
+ private:
+  // Serials of other scripts' words stay apart from these.
+  std::uint64_t serial_ = reinterpret_cast<std::uintptr_t>(this);
+  std::vector<lexicon::continuous::CustomEntry> custom_;
+  std::vector<lexicon::continuous::LearnedEntry> learned_;
+};
+
 struct Runner {
   std::string path;
   int line = 0;
@@ -63,10 +104,23 @@ struct Runner {
   // The candidates of the last answer that had a list.
   std::vector<engine::CandidateMessage> list;
   bool refused = false;
+  // Words of the stores, given to every fetch once there are any.
+  std::shared_ptr<ScriptWords> words;
 
   std::string where() const { return path + ":" + std::to_string(line); }
 
   void send(const engine::ComposingRequest& request) {
+    if (words && request.has_fetch_at_pos()) {
+      api::UserRows rows;
+      rows.span_words = words;
+      const api::Intent intent =
+          requests::fetch_at_pos_intent(request.fetch_at_pos(), std::move(rows), {});
+      refused = false;
+      outcome.reset();
+      last = handle->query(intent, config, generation);
+      list.assign(last->continuous().candidates().begin(), last->continuous().candidates().end());
+      return;
+    }
     auto answer = handle->handle_ranked(request, config, generation, nullptr);
     refused = !answer.has_value();
     outcome = answer ? std::optional(std::move(*answer)) : std::nullopt;
@@ -218,6 +272,7 @@ struct Runner {
       outcome.reset();
       list.clear();
       refused = false;
+      words.reset();
     } else if (!handle) {
       ADD_FAILURE() << where() << ": a script begins with a case";
     } else if (command == "config") {
@@ -228,6 +283,17 @@ struct Runner {
       generation = std::stoull(std::string(rest));
     } else if (command == "dictionary") {
       install_dictionary(std::string(rest));
+    } else if (command == "custom_word" || command == "learned_phrase") {
+      // custom_word ROMAN HANJI, learned_phrase HANJI ROMAN
+      const std::size_t gap = rest.find(' ');
+      std::string first(rest.substr(0, gap));
+      std::string second(gap == std::string_view::npos ? "" : rest.substr(gap + 1));
+      if (!words) words = std::make_shared<ScriptWords>();
+      if (command == "custom_word") {
+        words->add_custom(std::move(first), std::move(second));
+      } else {
+        words->add_learned(std::move(first), std::move(second));
+      }
     } else if (command == "preedit" || command == "effects" || command == "composing" ||
                command == "error" || command == "candidate" || command == "candidates" ||
                command == "list" || command == "commit" || command == "learned" ||

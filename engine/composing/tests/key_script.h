@@ -21,6 +21,9 @@
 //   candidates N | list yes|no   the size of the last list; whether the last answer had one
 //   commit TEXT          the last answer's commit resolution, as commit_text writes it
 //   learned HANJI ROMAN | usage WORD TL HANJI   what the last request would teach (none)
+//   custom_word ROMAN HANJI | learned_phrase HANJI ROMAN
+//                        a word of the user's stores, which every later fetch of the case
+//                        gives the walk to find inside the text
 //
 // TEXT is the rest of the line, or one quoted string ("a b", with \" and \\) where it matters.
 // Lines that are empty or start with # are skipped.

@@ -18,7 +18,7 @@ TEST_P(KeyScript, Runs) {
 
 INSTANTIATE_TEST_SUITE_P(Scripts, KeyScript,
                          ::testing::Values("typing", "commits", "keys", "generations", "candidates",
-                                           "shipped"));
+                                           "shipped", "user_words"));
 
 }  // namespace
 }  // namespace hoana::composing

@@ -7,9 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/composing/kept/user_word_keys.h"
 #include "engine/dispatch/context.h"
+#include "engine/dispatch/user_data/span_words.h"
 #include "engine/dispatch/user_data/with_stores.h"
 #include "engine/lexicon/tests/test_files.h"
+#include "engine/userdata/sqlite.h"
 #include "engine/userdata/stores.h"
 
 namespace hoana::dispatch {
@@ -124,6 +127,125 @@ TEST_F(UserRows, FrequenciesOfTheListedWords) {
   EXPECT_EQ(map.get("飯", "pn̄g").count, 0);
   const std::vector<std::string> unused = {"菜"};
   EXPECT_TRUE(with_stores::frequencies_for(stores_, unused).by_display.empty());
+}
+
+// The words the walk finds under one lookup text, by the stores' kept words and, cold, by every
+// row the stores hold now filed the same way.
+struct Found {
+  std::vector<lexicon::continuous::CustomEntry> custom;
+  std::vector<lexicon::continuous::LearnedEntry> learned;
+};
+
+Found kept_words(userdata::stores::UserDataStores& stores, std::string_view text, bool disabled) {
+  Found found;
+  if (const auto words = user_data::span_words(stores, disabled)) {
+    words->find(text, phonetics::InputMode::Tl, found.custom, found.learned);
+  }
+  return found;
+}
+
+Found cold_words(userdata::stores::UserDataStores& stores, std::string_view text, bool disabled) {
+  const auto filed = [&](std::string_view reading, bool learned) {
+    std::vector<std::string> keys;
+    composing::kept::put_filing_keys(reading, phonetics::InputMode::Tl, learned, keys);
+    return std::find(keys.begin(), keys.end(), text) != keys.end();
+  };
+  Found found;
+  if (!disabled) {
+    const auto rows = stores.custom_dictionary->all_rows().value();
+    for (const auto& row : rows) {
+      if (filed(row.roman, false)) {
+        found.custom.push_back(
+            {row.roman, row.hanzi.empty() ? std::nullopt : std::optional(row.hanzi)});
+      }
+    }
+  }
+  const auto phrases = stores.learned_phrases->all_rows().value();
+  for (const auto& row : phrases) {
+    if (filed(row.roman, true)) found.learned.push_back({row.hanzi, row.roman});
+  }
+  return found;
+}
+
+// All of the cold words when they fit in the limit, else that many of them, each once.
+template <typename Entry>
+void expect_within(const std::vector<Entry>& kept, const std::vector<Entry>& cold,
+                   std::size_t limit) {
+  EXPECT_EQ(kept.size(), std::min(cold.size(), limit));
+  for (const Entry& entry : kept) {
+    EXPECT_EQ(std::count(cold.begin(), cold.end(), entry), 1) << entry;
+    EXPECT_EQ(std::count(kept.begin(), kept.end(), entry), 1) << entry;
+  }
+}
+
+TEST_F(UserRows, SpanWordsAreTheStoresWordsUnderTheWalksKeys) {
+  using userdata::custom_dictionary::CustomDictionaryRow;
+  const auto expect_cold = [&](const char* step) {
+    SCOPED_TRACE(step);
+    for (const char* text : {"tl:tshaniunn", "tl:tsiahpng", "tl:tshan", "tl:lang"}) {
+      SCOPED_TRACE(text);
+      for (const bool disabled : {false, true}) {
+        const Found kept = kept_words(stores_, text, disabled);
+        const Found cold = cold_words(stores_, text, disabled);
+        expect_within(kept.custom, cold.custom, composing::api::kCustomPerSpan);
+        expect_within(kept.learned, cold.learned, composing::api::kLearnedPerSpan);
+      }
+    }
+  };
+  EXPECT_EQ(user_data::span_words(stores_, false), nullptr);
+  ASSERT_TRUE(stores_.custom_dictionary->upsert(CustomDictionaryRow::create("tshân-iûnn", "田洋"))
+                  .has_value());
+  stores_.learned_phrases->learn_phrase("食飯", "tsia̍h-pn̄g");
+  drain();
+  const Found found = kept_words(stores_, "tl:tshaniunn", false);
+  EXPECT_EQ(found.custom,
+            (std::vector<lexicon::continuous::CustomEntry>{{"tshân-iûnn", std::string("田洋")}}));
+  EXPECT_TRUE(found.learned.empty());
+  EXPECT_EQ(kept_words(stores_, "tl:tsiahpng", false).learned,
+            (std::vector<lexicon::continuous::LearnedEntry>{{"食飯", "tsia̍h-pn̄g"}}));
+  expect_cold("first words");
+  // Nothing changed: the same words, by the same serial.
+  EXPECT_EQ(user_data::span_words(stores_, false)->serial(),
+            user_data::span_words(stores_, false)->serial());
+
+  // Every change reaches the next key: a new serial, and the new words.
+  const auto before = user_data::span_words(stores_, false)->serial();
+  ASSERT_TRUE(
+      stores_.custom_dictionary->upsert(CustomDictionaryRow::create("tsia̍h-pn̄g", "")).has_value());
+  stores_.learned_phrases->learn_phrase("田洋", "tshân-iûnn");
+  drain();
+  EXPECT_NE(user_data::span_words(stores_, false)->serial(), before);
+  expect_cold("words added");
+  ASSERT_TRUE(stores_.custom_dictionary->delete_all().has_value());
+  expect_cold("custom words deleted");
+  // Another program (the settings program) writes the file: the next key sees its words.
+  {
+    auto other = userdata::sqlite::Connection::open(stores_.custom_dictionary->database().path(),
+                                                    userdata::sqlite::OpenMode::ReadWriteCreate);
+    ASSERT_TRUE(other.has_value());
+    ASSERT_TRUE(
+        other
+            ->exec("INSERT INTO custom_dictionary (id, roman, hanzi, created_at, updated_at)"
+                   " VALUES ('X', 'lâng', '儂', '2026-01-01 00:00:00',"
+                   " '2026-01-01 00:00:00')")
+            .has_value());
+  }
+  EXPECT_EQ(kept_words(stores_, "tl:lang", false).custom,
+            (std::vector<lexicon::continuous::CustomEntry>{{"lâng", std::string("儂")}}));
+  expect_cold("a word written by another program");
+
+  // However many words share a key, a span reads at most the list's limits of them.
+  for (int i = 0; i < 30; ++i) {
+    ASSERT_TRUE(stores_.custom_dictionary
+                    ->upsert(CustomDictionaryRow::create("tshân-iûnn", "田" + std::to_string(i)))
+                    .has_value());
+    stores_.learned_phrases->learn_phrase("洋" + std::to_string(i), "tshân-iûnn");
+  }
+  drain();
+  const Found many = kept_words(stores_, "tl:tshaniunn", false);
+  EXPECT_EQ(many.custom.size(), composing::api::kCustomPerSpan);
+  EXPECT_EQ(many.learned.size(), composing::api::kLearnedPerSpan);
+  expect_cold("many words under one key");
 }
 
 TEST(ContextWord, FromTheCompositionOrTheNextWordEngine) {

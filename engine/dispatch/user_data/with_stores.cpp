@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/dispatch/context.h"
+#include "engine/dispatch/user_data/span_words.h"
 #include "engine/dispatch/user_data/stored_frequency.h"
 #include "engine/phonetics/custom_search.h"
 #include "engine/userdata/stores.h"
@@ -14,6 +15,7 @@ composing::api::UserRows user_rows(userdata::stores::UserDataStores& stores,
                                    bool custom_dictionary_disabled) {
   composing::api::UserRows rows;
   if (pending.empty()) return rows;
+  rows.span_words = span_words(stores, custom_dictionary_disabled);
   const auto key = phonetics::custom_search::derive_custom_query_key(pending, input_mode);
   if (!key) return rows;
   if (!custom_dictionary_disabled) {

@@ -24,8 +24,9 @@ inline constexpr std::int64_t kCustomRowLimit = 20;
 inline constexpr std::int64_t kLearnedRowLimit = 5;
 inline constexpr std::uint64_t kFollowingRowLimit = 30;
 
-// Custom words (unless disabled) and learned phrases under the query key of the pending text;
-// none when the text gives no key.
+// Custom words (unless disabled) and learned phrases under the query key of the pending text,
+// none when the text gives no key; and, for any pending text, all of the stores' words for the
+// walk to find inside it.
 composing::api::UserRows user_rows(userdata::stores::UserDataStores& stores,
                                    std::string_view pending, std::string_view input_mode,
                                    bool custom_dictionary_disabled);

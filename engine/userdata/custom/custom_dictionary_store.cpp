@@ -210,6 +210,13 @@ CustomDictionaryStore::SharedRows CustomDictionaryStore::shared_keystroke_rows(
   return rows ? std::move(*rows) : kNone;
 }
 
+database::KeptWordStock::Stock CustomDictionaryStore::word_stock() {
+  auto stock = database_.try_read([&](Connection& reader) {
+    return sqlite::Result<database::KeptWordStock::Stock>(kept_words_.stock(reader));
+  });
+  return stock ? std::move(*stock) : kept_words_.last();
+}
+
 std::vector<CustomDictionaryRow> CustomDictionaryStore::rows_matching(const CustomSearchKey& query,
                                                                       std::int64_t limit) {
   auto rows = database_.try_read(

@@ -18,6 +18,7 @@
 #include "engine/userdata/custom/custom_dictionary_row.h"
 #include "engine/userdata/database.h"
 #include "engine/userdata/kept_reads.h"
+#include "engine/userdata/kept_words.h"
 #include "engine/userdata/search_keys.h"
 
 namespace hoana::userdata::custom_dictionary {
@@ -80,6 +81,10 @@ class CustomDictionaryStore {
   // The same rows as kept, shared rather than copied: every key reads them. Never null.
   using SharedRows = std::shared_ptr<const std::vector<CustomDictionaryRow>>;
   SharedRows shared_keystroke_rows(const CustomSearchKey& query, std::int64_t limit);
+  // Typing path: every entry, most recently written first, kept until the file changes; null
+  // when the store is not ready or the table cannot be read, or the last stock while the
+  // reader is busy.
+  database::KeptWordStock::Stock word_stock();
   // Settings search: entries with a key of either form beginning with the query, by reading.
   std::vector<CustomDictionaryRow> rows_matching(const CustomSearchKey& query, std::int64_t limit);
 
@@ -141,6 +146,9 @@ class CustomDictionaryStore {
     bool too_many = false;
   };
   StoredKeys stored_keys_;
+  database::KeptWordStock kept_words_{
+      "SELECT roman, hanzi FROM custom_dictionary ORDER BY updated_at DESC, id LIMIT ?1",
+      kMaxEntries};
   // False only when no stored key can answer the query; reads the keys again after a commit.
   bool may_have_hits(sqlite::Connection& reader, const CustomSearchKey& query);
 };

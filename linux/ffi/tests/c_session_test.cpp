@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "desktop/core/engine/bridge.h"
 #include "engine/log/log.h"
+#include "engine/userdata/handle.h"
+#include "engine/userdata/sqlite.h"
 #include "linux/ffi/handles.h"
 #include "linux/ffi/hoana.h"
 #include "linux/ffi/tests/c_interface_checks.h"
@@ -84,6 +88,40 @@ TEST_F(CInterfaceSession, FreeingAComposingEngineReleasesTheCoordinator) {
   hoana_engine_free(engine);
   auto guard = runtime->desktop.coordinator_if_built()->lock();
   EXPECT_NE(guard->owner(), token);
+}
+
+// The Fcitx5 addon ends its runtime at logout: what the session taught must be in the files
+// by then, though the stores write on their own threads.
+TEST_F(CInterfaceSession, EndingTheRuntimeStoresWhatTheSessionTaught) {
+  using namespace std::chrono_literals;
+  auto& user_data = userdata::handle::UserDataHandle::instance();
+  // The stores are the process's: opened again below this test's home by its first key.
+  ASSERT_TRUE(user_data.close_for_tests(10s));
+  HoanaEngine* engine = hoana_engine_new(runtime_);
+  const auto type = [&](std::string_view keys) {
+    for (const char c : keys) hoana_reply_free(hoana_engine_key(engine, c, 0, 0));
+  };
+  type("t");
+  // Until the stores are open nothing is learned.
+  const auto until = std::chrono::steady_clock::now() + 10s;
+  while (!(user_data.stores() && user_data.stores()->learned_phrases->is_ready()) &&
+         std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(10ms);
+  }
+  const auto stores = user_data.stores();
+  ASSERT_TRUE(stores && stores->learned_phrases->is_ready());
+  const fs::path file = stores->learned_phrases->database().path();
+  // 田 from the sentence's list, then 洋 from the rest's: the two picks teach 田洋.
+  type("shan5iunn5wf");
+  hoana_engine_free(engine);
+  hoana_runtime_free(runtime_);
+  runtime_ = nullptr;
+  auto reader = userdata::sqlite::Connection::open(file, userdata::sqlite::OpenMode::ReadOnly);
+  ASSERT_TRUE(reader.has_value());
+  EXPECT_EQ(userdata::sqlite::query_integer(
+                *reader, "SELECT COUNT(*) FROM learned_phrases WHERE hanzi = '田洋'")
+                .value_or(-1),
+            1);
 }
 
 std::string throwing_engine(std::string_view) { throw std::runtime_error("engine fault"); }

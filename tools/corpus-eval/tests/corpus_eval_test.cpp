@@ -38,7 +38,9 @@ TEST(CorpusEval, MeasuresTheHeldOutLinesWithASetBuiltWithoutThem) {
   tailo.close();
   ASSERT_GT(gong, 5u);
 
-  const Options options{data, 10, 0};
+  Options options;
+  options.data_dir = data;
+  options.sentences = 0;
   auto evaluation = evaluate(options);
   ASSERT_TRUE(evaluation) << evaluation.error();
   EXPECT_EQ(evaluation->held_out_lines, held_out);
@@ -77,10 +79,10 @@ struct PartData {
     std::ofstream hanji(data / "icorpus/hanji.txt"), tailo(data / "icorpus/tailo.txt");
     for (int i = 0; i < 300; ++i) {
       const std::string line = "x" + std::to_string(i) + " 大勝";
-      const bool with = dictbuild::in_part(line + " 鑼鼓", part);
+      const bool with = dictbuild::in_part(line + " 鑼鼓", i, 300, part);
       hanji << line << (with ? " 鑼鼓" : "") << "\n";
       tailo << "x" << i << " tua7-sing3" << (with ? " lo5-koo2" : "") << "\n";
-      lines += with || dictbuild::in_part(line, part);
+      lines += with || dictbuild::in_part(line, i, 300, part);
       gong += with;
     }
   }
@@ -105,7 +107,9 @@ TEST(CorpusEval, PhrasesComeOnlyFromTheLinesTheSetIsBuiltFrom) {
 TEST(CorpusEval, DevelopmentMeasuresATenthOfTheTrainingLines) {
   const PartData development(dictbuild::CorpusPart::Development);
   ASSERT_GT(development.gong, 5u);
-  Options options{development.data, 10, 0};
+  Options options;
+  options.data_dir = development.data;
+  options.sentences = 0;
   options.development = true;
   auto evaluation = evaluate(options);
   ASSERT_TRUE(evaluation) << evaluation.error();
@@ -144,4 +148,28 @@ TEST(SentenceEval, RunsOfHanWordsAndTheirDistance) {
 }
 
 }  // namespace
+TEST(CorpusEval, LearningTypesABlockTwiceAndAFreshOne) {
+  const PartData development(dictbuild::CorpusPart::Development);
+  ASSERT_GT(development.gong, 6u);
+  Options options;
+  options.data_dir = development.data;
+  options.development = true;
+  options.learning = 2;
+  auto evaluation = evaluate(options);
+  ASSERT_TRUE(evaluation) << evaluation.error();
+  ASSERT_TRUE(evaluation->learning);
+  const LearningFigures& learning = *evaluation->learning;
+  EXPECT_EQ(learning.block, 2u);
+  for (const LearningTallies* t : {&learning.toned, &learning.toneless}) {
+    EXPECT_EQ(t->first.sentences, 2u);
+    EXPECT_EQ(t->second.sentences, 2u);
+    EXPECT_EQ(t->fresh.sentences, 2u);
+    // What the first pass taught never makes the same block worse.
+    EXPECT_GE(t->second.exact, t->first.exact);
+  }
+  std::ostringstream out;
+  print(*evaluation, options, out);
+  EXPECT_NE(out.str().find("toned     second pass"), std::string::npos) << out.str();
+}
+
 }  // namespace hoana::corpus_eval

@@ -95,6 +95,41 @@ TEST(Corpus, HeldOutTenthIsApartFromTheRest) {
   EXPECT_EQ(is_held_out_line("詞7 美國"), is_held_out_line("詞7 美國"));
 }
 
+// Articles are a title, a byline ending in 報導 and their text; the later ones begin at the first
+// title from nine tenths of the lines on.
+TEST(Corpus, LaterArticlesAreWholeArticlesAtTheEnd) {
+  std::vector<std::string> text;
+  for (int article = 0; article < 10; ++article) {
+    text.push_back("標題" + std::to_string(article));
+    text.push_back("民視新聞報導");
+    for (int line = 0; line < 8; ++line)
+      text.push_back("內文" + std::to_string(article * 8 + line));
+  }
+  const std::vector<std::string_view> lines(text.begin(), text.end());
+  // Nine tenths of 100 lines is line 90, article 9's title.
+  EXPECT_EQ(later_articles_start(lines), 90u);
+  // Of 97 lines, from line 88 on: the first title is still article 9's, and it is whole.
+  const std::vector<std::string_view> shorter(lines.begin(), lines.end() - 3);
+  EXPECT_EQ(later_articles_start(shorter), 90u);
+  // No article begins in the last tenth: nothing is later.
+  const std::vector<std::string_view> one_article(lines.begin(), lines.begin() + 10);
+  EXPECT_EQ(later_articles_start(one_article), 10u);
+
+  std::size_t earlier = 0, later = 0;
+  const std::size_t start = later_articles_start(lines);
+  for (std::size_t n = 0; n < lines.size(); ++n) {
+    const bool in_earlier = in_part(lines[n], n, start, CorpusPart::Earlier);
+    const bool in_later = in_part(lines[n], n, start, CorpusPart::Later);
+    EXPECT_FALSE(in_earlier && in_later);
+    // Every line is built from, measured on one side, or held out by its hash.
+    EXPECT_EQ(in_earlier || in_later, !is_held_out_line(lines[n]) || n >= start) << n;
+    earlier += in_earlier;
+    later += in_later;
+  }
+  EXPECT_EQ(later, 10u);
+  EXPECT_GT(earlier, 70u);
+}
+
 TEST(Corpus, DifferentLineCountsFail) {
   Fixture hanji("icorpus/hanji.txt");
   Fixture tailo("malformed/tailo-short.txt");

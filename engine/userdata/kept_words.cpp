@@ -1,0 +1,80 @@
+#include "engine/userdata/kept_words.h"
+
+#include <atomic>
+
+#include "engine/userdata/table_jobs.h"
+
+namespace hoana::userdata::database {
+
+namespace {
+
+std::uint64_t next_serial() {
+  static std::atomic<std::uint64_t> serial{0};
+  return ++serial;
+}
+
+sqlite::Result<StoredWord> decode_word(const sqlite::Statement& row) {
+  auto roman = row.text(0);
+  if (!roman) return std::unexpected(roman.error());
+  auto hanji = row.text(1);
+  if (!hanji) return std::unexpected(hanji.error());
+  return StoredWord{std::move(*roman), std::move(*hanji)};
+}
+
+}  // namespace
+
+const WordStock::Filed& WordStock::filed(std::size_t slot, Keys keys, std::size_t per_key) const {
+  slot %= kSlots;
+  std::call_once(built_[slot], [&] {
+    Filed& filed = filed_[slot];
+    std::vector<std::string> found;
+    for (std::size_t i = 0; i < words_.size(); ++i) {
+      found.clear();
+      keys(words_[i].roman, slot, found);
+      for (std::string& key : found) {
+        std::vector<std::uint32_t>& under = filed[std::move(key)];
+        if (under.size() < per_key) under.push_back(static_cast<std::uint32_t>(i));
+      }
+    }
+  });
+  return filed_[slot];
+}
+
+KeptWordStock::Stock KeptWordStock::stock(sqlite::Connection& reader) {
+  const std::optional<sqlite::CommitStamp> stamp = reader.commit_stamp();
+  {
+    std::lock_guard lock(mutex_);
+    // Without a stamp no stock could be kept: reading the whole table on every key costs more
+    // than the words are worth.
+    if (!stamp || stamp_ == stamp) return kept_;
+  }
+  auto words = sqlite::in_read_transaction(
+      reader, [&]() -> sqlite::Result<std::optional<std::vector<StoredWord>>> {
+        auto statement = reader.cached(select_);
+        if (!statement) return std::unexpected(statement.error());
+        if (auto bound = (*statement)->bind(1, static_cast<std::int64_t>(most_) + 1); !bound) {
+          return std::unexpected(bound.error());
+        }
+        auto all = database::collect_rows(**statement, decode_word);
+        if (!all) return std::unexpected(all.error());
+        if (all->size() > most_) return std::nullopt;
+        return std::move(*all);
+      });
+  if (!words) return last();
+  Stock fresh;
+  if (*words) fresh = std::make_shared<const WordStock>(std::move(**words), next_serial());
+  std::lock_guard lock(mutex_);
+  // Words read across a commit belong to no one stamp: they answer this call only.
+  if (reader.commit_stamp() == stamp) {
+    stamp_ = stamp;
+    kept_ = fresh;
+  }
+  return fresh;
+}
+
+KeptWordStock::Stock KeptWordStock::last() const {
+  std::lock_guard lock(mutex_);
+  return kept_;
+}
+
+}  // namespace hoana::userdata::database
