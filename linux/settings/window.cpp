@@ -36,6 +36,7 @@ void on_sidebar_row_selected(GtkListBox*, GtkListBoxRow* row, gpointer data) {
   // rebuild; that is no choice of the user's.
   if (pane == state->current_pane) return;
   select_pane(*state, pane);
+  page_shown(*state);
   // The user picked it, so it is stored without comparing; no store means nothing is written.
   save_setting(state, store_pane(pane));
 }
@@ -146,6 +147,11 @@ std::shared_ptr<WindowState> create_window(const std::shared_ptr<WindowSlots>& s
       state->window, "close-request", G_CALLBACK(on_close_request), new ClosingWindow{slots, state},
       [](gpointer data, GClosure*) { delete static_cast<ClosingWindow*>(data); }, GConnectFlags{});
   install_recorder_handlers(state);
+  // Back from typing in another window, the shown list may be out of date.
+  signals::on_notify(state->window, "notify::is-active", [weak = std::weak_ptr(state)] {
+    auto live = weak.lock();
+    if (live && gtk_window_is_active(GTK_WINDOW(live->window))) page_shown(*live);
+  });
   start_poll(state);
   return state;
 }
@@ -174,6 +180,14 @@ Pane select_pane(WindowState& state, Pane pane) {
   adw_window_title_set_title(ADW_WINDOW_TITLE(state.content_title), title.c_str());
   gtk_window_set_title(GTK_WINDOW(state.window), title.c_str());
   return shown;
+}
+
+void page_shown(WindowState& state) {
+  for (std::size_t i = 0; i < kBuiltPanes.size() && i < state.page_refreshers.size(); ++i) {
+    if (kBuiltPanes[i] == state.current_pane && state.page_refreshers[i].shown) {
+      state.page_refreshers[i].shown();
+    }
+  }
 }
 
 void build_sidebar(const std::shared_ptr<WindowState>& state) {
@@ -228,7 +242,8 @@ void build_sidebar(const std::shared_ptr<WindowState>& state) {
 
 void present_main_window(const std::shared_ptr<WindowSlots>& slots, GtkApplication* application,
                          std::optional<Pane> pane) {
-  if (!slots->main) slots->main = create_window(slots, application);
+  const bool built = !slots->main;
+  if (built) slots->main = create_window(slots, application);
   const std::shared_ptr<WindowState> state = slots->main;
 
   const PaneChoice choice = choose_pane(pane, *state->settings.current);
@@ -243,6 +258,8 @@ void present_main_window(const std::shared_ptr<WindowSlots>& slots, GtkApplicati
   gtk_window_present(GTK_WINDOW(state->window));
   state->suppress_row_selected = false;
   select_pane(*state, state->current_pane);
+  // A new window's pages have just listed their stores.
+  if (!built) page_shown(*state);
 }
 
 }  // namespace hoana::linux_settings::window

@@ -34,6 +34,9 @@ struct PageRefreshers {
   std::vector<std::shared_ptr<void>> held;
   GtkWidget* page = nullptr;
   std::shared_ptr<bool> updating = std::make_shared<bool>(false);
+  // A data page lists its store again each time it is shown: another process or another page's
+  // job may have changed it meanwhile. Empty for the other pages.
+  std::function<void()> shown;
 };
 
 struct WindowState {
@@ -82,6 +85,8 @@ void end_recording(WindowState& state);
 
 // Shows a pane and gives the pane shown; stores nothing.
 Pane select_pane(WindowState& state, Pane pane);
+// Lets the shown pane's page bring its list up to date.
+void page_shown(WindowState& state);
 // Rebuilds the sidebar rows and the pages in the current display language, same pane.
 void build_sidebar(const std::shared_ptr<WindowState>& state);
 

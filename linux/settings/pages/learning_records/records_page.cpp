@@ -127,6 +127,9 @@ void build_page(pages::PageContext& context, AdwPreferencesPage* page) {
 
   state->show_page();
   state->reload();
+  context.shown = [weak] {
+    if (auto live = weak.lock()) live->reload();
+  };
   context.held.push_back(state);
 }
 
