@@ -29,16 +29,16 @@ std::string pane_title_text(DisplayLanguage language, Pane pane) {
 void on_sidebar_row_selected(GtkListBox*, GtkListBoxRow* row, gpointer data) {
   auto state = static_cast<std::weak_ptr<WindowState>*>(data)->lock();
   if (!state || row == nullptr || state->suppress_row_selected) return;
-  const int index = gtk_list_box_row_get_index(row);
-  if (index < 0 || static_cast<std::size_t>(index) >= kSidebarRowCount) return;
-  const auto pane = static_cast<Pane>(index);
+  const std::optional<Pane> picked = pane_of_sidebar_row(gtk_list_box_row_get_index(row));
+  if (!picked) return;
+  const Pane pane = *picked;
   // GTK selects the shown pane's row again when the sidebar takes the focus, as after a
   // rebuild; that is no choice of the user's.
   if (pane == state->current_pane) return;
   select_pane(*state, pane);
   page_shown(*state);
   // The user picked it, so it is stored without comparing; no store means nothing is written.
-  save_setting(state, store_pane(pane));
+  if (is_stored_pane(pane)) save_setting(state, store_pane(pane));
 }
 
 GtkWidget* header_with_title(GtkWidget* title, bool start_buttons) {
@@ -169,10 +169,9 @@ Pane select_pane(WindowState& state, Pane pane) {
   gtk_stack_set_visible_child_name(GTK_STACK(state.stack), std::string(pane_name(shown)).c_str());
 
   state.suppress_row_selected = true;
+  const std::optional<int> index = sidebar_row(shown);
   GtkListBoxRow* row =
-      has_sidebar_row(shown)
-          ? gtk_list_box_get_row_at_index(GTK_LIST_BOX(state.sidebar), static_cast<int>(shown))
-          : nullptr;
+      index ? gtk_list_box_get_row_at_index(GTK_LIST_BOX(state.sidebar), *index) : nullptr;
   gtk_list_box_select_row(GTK_LIST_BOX(state.sidebar), row);
   state.suppress_row_selected = false;
 
@@ -215,8 +214,7 @@ void build_sidebar(const std::shared_ptr<WindowState>& state) {
 
   const DisplayLanguage language = display_language(*state);
   const std::shared_ptr<const SettingsDocument> snapshot = state->settings.current;
-  for (std::size_t i = 0; i < kSidebarRowCount; ++i) {
-    const auto pane = static_cast<Pane>(i);
+  for (const Pane pane : kSidebarPanes) {
     GtkWidget* row = adw_action_row_new();
     adw_preferences_row_set_use_markup(ADW_PREFERENCES_ROW(row), FALSE);
     adw_preferences_row_set_title(ADW_PREFERENCES_ROW(row),
