@@ -97,6 +97,8 @@ void refresh_rows(WindowState& state);
 void apply_settings_change(const std::shared_ptr<WindowState>& state);
 // Writes one edit under the file's lock and brings the window up to date. Main thread only.
 void save_setting(const std::shared_ptr<WindowState>& state, const SettingsEdit& edit);
+// The same for a page's Reset to Defaults: a file holding no settings document is set aside.
+void reset_setting(const std::shared_ptr<WindowState>& state, const SettingsEdit& edit);
 // Opens an address in the user's browser; a failure is reported in the banner.
 void open_link(const std::shared_ptr<WindowState>& state, std::string_view address);
 // A toast on the window; the text is shown as it is, never as markup.

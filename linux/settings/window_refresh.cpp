@@ -63,6 +63,12 @@ void save_setting(const std::shared_ptr<WindowState>& state, const SettingsEdit&
   apply_settings_change(state);
 }
 
+void reset_setting(const std::shared_ptr<WindowState>& state, const SettingsEdit& edit) {
+  cancel_recording(*state);
+  reset_settings(state->settings, edit);
+  apply_settings_change(state);
+}
+
 void poll_settings_once(const std::shared_ptr<WindowState>& state) {
   if (state->settings.refresh()) apply_settings_change(state);
 }

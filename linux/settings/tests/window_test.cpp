@@ -229,7 +229,7 @@ TEST_F(SettingsWindow, AFailedChangePutsTheSwitchBackAndShowsTheError) {
   std::filesystem::create_directories(home_.config());
   testing::write_file(home_.settings_file(), "{");
   start({});
-  EXPECT_FALSE(state().banner.revealed());
+  EXPECT_TRUE(state().banner.revealed()) << "said at start, not at the first change";
   GtkSwitch* auto_space = switch_of(Pane::General, "Auto-Space");
   gtk_switch_set_active(auto_space, TRUE);
   pump();
