@@ -21,6 +21,8 @@ GtkWidget* entry_row(DisplayLanguage language, StringKey title, const std::strin
   // Titles are markup in libadwaita 1.2; ours are plain text.
   adw_preferences_row_set_use_markup(ADW_PREFERENCES_ROW(row), FALSE);
   gtk_editable_set_text(GTK_EDITABLE(row), text.c_str());
+  // Enter in either field saves, as Save is the dialog's default.
+  adw_entry_row_set_activates_default(ADW_ENTRY_ROW(row), TRUE);
   return row;
 }
 

@@ -91,6 +91,26 @@ TEST_F(CustomWordDialogWindow, AddsEditsAndDeletesAWord) {
   EXPECT_EQ(toast(), "");
 }
 
+TEST_F(CustomWordDialogWindow, EnterInAFieldSavesOnceSaveIsAllowed) {
+  start();
+  click(button("Add Word"));
+  ASSERT_TRUE(wait_for_dialog());
+  const auto press_enter = [&](std::string_view title) {
+    GtkWidget* text = find_widget(field(title), [](GtkWidget* w) { return GTK_IS_TEXT(w); });
+    ASSERT_NE(text, nullptr);
+    g_signal_emit_by_name(text, "activate");
+    pump();
+  };
+  press_enter("Romanization");
+  EXPECT_NE(dialog(), nullptr) << "nothing to save yet";
+  type_into(field("Romanization"), "tâi-gí");
+  type_into(field("Hanji"), "台語");
+  press_enter("Hanji");
+  ASSERT_TRUE(pump_until([&] { return dialog() == nullptr; }));
+  ASSERT_TRUE(wait_for_rows(1));
+  EXPECT_EQ(rows(), std::vector<std::string>{"tâi-gí|台語"});
+}
+
 TEST_F(CustomWordDialogWindow, ARefusedSaveSaysWhyAndStoresNothing) {
   start();
   click(button("Add Word"));
