@@ -64,9 +64,13 @@ GtkWidget* heading_row(std::span<const std::string> texts, bool heading) {
   for (const std::string& text : texts) {
     GtkWidget* label = gtk_label_new(text.c_str());
     gtk_label_set_xalign(GTK_LABEL(label), 0.0F);
-    // Headings too: equal columns make the longest heading's width four times the page's
-    // least, wider than a 1024 px screen in some display languages.
-    gtk_label_set_ellipsize(GTK_LABEL(label), PANGO_ELLIPSIZE_END);
+    // Wrapped, headings too, never cut: a long reading or heading takes more lines in its
+    // column, which widens neither the column nor the window.
+    gtk_label_set_wrap(GTK_LABEL(label), TRUE);
+    gtk_label_set_wrap_mode(GTK_LABEL(label), PANGO_WRAP_WORD_CHAR);
+    // Without a width in characters a wrapping label asks for its whole text's width.
+    gtk_label_set_width_chars(GTK_LABEL(label), 4);
+    gtk_label_set_max_width_chars(GTK_LABEL(label), 4);
     if (heading) gtk_widget_add_css_class(label, "heading");
     gtk_box_append(GTK_BOX(box), label);
   }
