@@ -41,6 +41,18 @@ void on_sidebar_row_selected(GtkListBox*, GtkListBoxRow* row, gpointer data) {
   if (is_stored_pane(pane)) save_setting(state, store_pane(pane));
 }
 
+// Tab leaves the sidebar for the shown page instead of walking its rows, which picks panes on
+// the way; the arrow keys pick the pane.
+gboolean on_sidebar_key(GtkEventControllerKey*, guint keyval, guint, GdkModifierType modifiers,
+                        gpointer data) {
+  constexpr auto kHeld = GDK_SHIFT_MASK | GDK_CONTROL_MASK | GDK_ALT_MASK | GDK_SUPER_MASK;
+  if (keyval != GDK_KEY_Tab || (modifiers & kHeld) != 0) return FALSE;
+  auto state = static_cast<std::weak_ptr<WindowState>*>(data)->lock();
+  if (!state) return FALSE;
+  GtkWidget* page = gtk_stack_get_visible_child(GTK_STACK(state->stack));
+  return page != nullptr && gtk_widget_child_focus(page, GTK_DIR_TAB_FORWARD);
+}
+
 GtkWidget* header_with_title(GtkWidget* title, bool start_buttons) {
   GtkWidget* header = adw_header_bar_new();
   adw_header_bar_set_title_widget(ADW_HEADER_BAR(header), title);
@@ -146,6 +158,13 @@ std::shared_ptr<WindowState> create_window(const std::shared_ptr<WindowSlots>& s
   g_signal_connect_data(
       state->window, "close-request", G_CALLBACK(on_close_request), new ClosingWindow{slots, state},
       [](gpointer data, GClosure*) { delete static_cast<ClosingWindow*>(data); }, GConnectFlags{});
+  GtkEventController* sidebar_keys = gtk_event_controller_key_new();
+  g_signal_connect_data(
+      sidebar_keys, "key-pressed", G_CALLBACK(on_sidebar_key),
+      new std::weak_ptr<WindowState>(state),
+      [](gpointer data, GClosure*) { delete static_cast<std::weak_ptr<WindowState>*>(data); },
+      GConnectFlags{});
+  gtk_widget_add_controller(state->sidebar, sidebar_keys);
   install_recorder_handlers(state);
   // Back from typing in another window, the shown list may be out of date.
   signals::on_notify(state->window, "notify::is-active", [weak = std::weak_ptr(state)] {

@@ -123,6 +123,7 @@ void reset_group(std::weak_ptr<WindowState> window, DisplayLanguage language,
   set_plain_title(row, text_of(language, StringKey::i18n_theme_editorResetAll));
   adw_action_row_add_suffix(ADW_ACTION_ROW(row), button);
   adw_action_row_set_activatable_widget(ADW_ACTION_ROW(row), button);
+  name_once(button, text_of(language, StringKey::i18n_theme_editorResetAll));
   // No updating check and no confirmation: a reset is an ordinary change.
   signals::on(button, "clicked", [window = std::move(window), reset = std::move(reset)] {
     if (auto state = window.lock()) window::reset_setting(state, reset);

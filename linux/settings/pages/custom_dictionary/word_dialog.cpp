@@ -88,6 +88,9 @@ void open_word_dialog(const std::shared_ptr<PageState>& state, CustomDictionaryE
   adw_message_dialog_set_response_appearance(message, "save", ADW_RESPONSE_SUGGESTED);
   adw_message_dialog_set_default_response(message, "save");
   adw_message_dialog_set_close_response(message, "cancel");
+  name_dialog_buttons(dialog);
+  // Focus starts in the first field, and assistive tools are told so.
+  gtk_window_set_focus(GTK_WINDOW(dialog), roman);
 
   auto* word = new WordDialog{state, dialog, roman, hanji, entry.id(), nullptr};
   const std::shared_ptr<jobs::WatchedJobCounter> active_job = state->active_job;

@@ -95,6 +95,9 @@ TEST_F(CustomWordDialogWindow, EnterInAFieldSavesOnceSaveIsAllowed) {
   start();
   click(button("Add Word"));
   ASSERT_TRUE(wait_for_dialog());
+  GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(dialog()));
+  ASSERT_NE(focus, nullptr) << "the dialog starts with the focus in a field";
+  EXPECT_TRUE(gtk_widget_is_ancestor(focus, field("Romanization")));
   const auto press_enter = [&](std::string_view title) {
     GtkWidget* text = find_widget(field(title), [](GtkWidget* w) { return GTK_IS_TEXT(w); });
     ASSERT_NE(text, nullptr);
