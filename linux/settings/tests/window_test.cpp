@@ -342,6 +342,10 @@ TEST_F(SettingsWindow, AToastShowsItsWholeText) {
   pump();
   EXPECT_FALSE(pango_layout_is_ellipsized(gtk_label_get_layout(shown)));
   EXPECT_LE(gtk_widget_get_width(state().window), 1024);
+  // Within the window, not past its edge.
+  graphene_rect_t bounds;
+  ASSERT_TRUE(gtk_widget_compute_bounds(GTK_WIDGET(shown), state().window, &bounds));
+  EXPECT_LE(bounds.origin.x + bounds.size.width, gtk_widget_get_width(state().window));
 }
 
 }  // namespace
