@@ -31,6 +31,11 @@ SettingsFileError SettingsFileError::parse(std::filesystem::path path,
   return e;
 }
 
+bool SettingsFileError::holds_no_document() const {
+  if (kind_ == Kind::Parse) return true;
+  return kind_ == Kind::Read && (!error_ || error_ == std::errc::is_a_directory);
+}
+
 std::string SettingsFileError::describe() const {
   const std::string shown = directory::display(path_);
   switch (kind_) {

@@ -27,6 +27,9 @@ class SettingsFileError final : public desktop_core::settings::SettingsStoreErro
                                  desktop_core::settings::document::JsonError error);
 
   Kind kind() const { return kind_; }
+  // The file is there but holds no settings document: cut short, not JSON, not UTF-8, or a
+  // directory or other non-file in its place. A read the system refused is not such a file.
+  bool holds_no_document() const;
   // The file concerned: the settings file, or the lock file for a failed lock.
   const std::filesystem::path& path() const { return path_; }
   // The system's error, when the source is one.

@@ -1,6 +1,7 @@
 #include "desktop/storage/settings_file_store.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -106,6 +107,27 @@ void sync_directory(const std::filesystem::path& directory) {
   if (fd.get() >= 0) ::fsync(fd.get());
 }
 
+// How many kept names are tried before giving up; each earlier one holds a broken file already.
+constexpr int kSetAsideNames = 1000;
+
+std::filesystem::path set_aside_name(const std::filesystem::path& path, int number) {
+  std::string name = path.filename().string() + ".broken";
+  if (number > 1) name += "-" + std::to_string(number);
+  return path.parent_path() / name;
+}
+
+// Renames the file (or directory) to the first free kept name; never replaces one.
+std::expected<std::filesystem::path, std::error_code> set_aside(const std::filesystem::path& path) {
+  for (int number = 1; number <= kSetAsideNames; ++number) {
+    const std::filesystem::path kept = set_aside_name(path, number);
+    if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, kept.c_str(), RENAME_NOREPLACE) == 0) {
+      return kept;
+    }
+    if (errno != EEXIST) return std::unexpected(last_error());
+  }
+  return std::unexpected(std::make_error_code(std::errc::file_exists));
+}
+
 }  // namespace
 
 SettingsFileStore::SettingsFileStore(const std::filesystem::path& configuration_directory,
@@ -183,6 +205,29 @@ std::expected<void, SettingsFileError> SettingsFileStore::update(const SettingsE
     if (auto saved = save(*document); !saved) return saved;
   }
   return {};
+}
+
+std::expected<std::optional<std::filesystem::path>, SettingsFileError>
+SettingsFileStore::update_setting_aside(const SettingsEdit& edit) const {
+  auto lock = lock_for_update();
+  if (!lock) return std::unexpected(std::move(lock.error()));
+  auto document = load();
+  std::optional<std::filesystem::path> kept;
+  if (!document) {
+    if (!document.error().holds_no_document()) return std::unexpected(std::move(document.error()));
+    auto moved = set_aside(path_);
+    if (!moved) return std::unexpected(SettingsFileError::write(path_, moved.error()));
+    kept = std::move(*moved);
+    document = SettingsDocument();
+  }
+  const auto applied = document->apply(edit);
+  if (!applied) return std::unexpected(SettingsFileError::write(path_, applied.error().describe()));
+  // The broken file is gone from its place: a document is written there even if the edit
+  // changed nothing.
+  if (*applied || kept) {
+    if (auto saved = save(*document); !saved) return std::unexpected(std::move(saved.error()));
+  }
+  return kept;
 }
 
 std::expected<void, std::unique_ptr<desktop_core::settings::SettingsStoreError>>

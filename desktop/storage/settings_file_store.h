@@ -6,6 +6,7 @@
 #include <expected>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "desktop/core/settings/document.h"
 #include "desktop/core/settings/provider.h"
@@ -40,6 +41,12 @@ class SettingsFileStore final : public desktop_core::settings::SettingsStore {
   // Lock, load, edit once, save when the edit moved the revision, unlock. At the largest
   // revision an edit that changes a value is refused and the file kept.
   std::expected<void, SettingsFileError> update(const SettingsEdit& edit) const;
+  // As `update`, except that a file holding no settings document (`holds_no_document`) is
+  // first renamed beside itself, never over another file ("settings.json.broken", then
+  // "settings.json.broken-2", …), and the edit applied to the default document, which is then
+  // written. Gives the name the broken file is kept under.
+  std::expected<std::optional<std::filesystem::path>, SettingsFileError> update_setting_aside(
+      const SettingsEdit& edit) const;
   std::expected<void, std::unique_ptr<desktop_core::settings::SettingsStoreError>> update_document(
       const SettingsEdit& edit) override;
 

@@ -19,8 +19,8 @@ constexpr std::array<PaneRow, 9> kPanes = {{
     {Pane::CustomDictionary, "customDictionary", "x-office-address-book-symbolic"},
     {Pane::LearningRecords, "learningRecords", "document-open-recent-symbolic"},
     {Pane::FontManagement, "fontManagement", ""},
-    {Pane::DictionarySearch, "dictionarySearch", ""},
-    {Pane::About, "about", ""},
+    {Pane::DictionarySearch, "dictionarySearch", "system-search-symbolic"},
+    {Pane::About, "about", "help-about-symbolic"},
 }};
 
 const PaneRow& row_of(Pane pane) {
@@ -40,7 +40,19 @@ std::optional<Pane> pane_from_name(std::string_view name) {
 std::string_view pane_name(Pane pane) { return row_of(pane).name; }
 std::string_view pane_icon(Pane pane) { return row_of(pane).icon; }
 
-bool has_sidebar_row(Pane pane) { return static_cast<std::size_t>(pane) < kSidebarRowCount; }
+std::optional<int> sidebar_row(Pane pane) {
+  for (std::size_t i = 0; i < kSidebarPanes.size(); ++i) {
+    if (kSidebarPanes[i] == pane) return static_cast<int>(i);
+  }
+  return std::nullopt;
+}
+
+std::optional<Pane> pane_of_sidebar_row(int row) {
+  if (row < 0 || static_cast<std::size_t>(row) >= kSidebarPanes.size()) return std::nullopt;
+  return kSidebarPanes[static_cast<std::size_t>(row)];
+}
+
+bool is_stored_pane(Pane pane) { return static_cast<std::size_t>(pane) < kStoredPaneCount; }
 
 Pane shown_pane(Pane pane) {
   return static_cast<std::size_t>(pane) < kPanes.size() && pane != Pane::FontManagement
@@ -59,7 +71,7 @@ PaneChoice choose_pane(std::optional<Pane> requested,
                        const desktop_core::settings::document::SettingsDocument& document) {
   const Pane stored = stored_pane(document);
   const Pane shown = shown_pane(requested.value_or(stored));
-  return {shown, has_sidebar_row(shown) && shown != stored};
+  return {shown, is_stored_pane(shown) && shown != stored};
 }
 
 }  // namespace hoana::linux_settings::window

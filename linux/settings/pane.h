@@ -11,7 +11,8 @@
 
 namespace hoana::linux_settings::window {
 
-// In sidebar order; the value is the sidebar row's index for the first six.
+// The value is the sidebar row's index for the first six; the dictionary search and About
+// follow them below.
 enum class Pane : std::uint8_t {
   General = 0,
   Appearance = 1,
@@ -24,7 +25,13 @@ enum class Pane : std::uint8_t {
   About = 8,
 };
 
-inline constexpr std::size_t kSidebarRowCount = 6;
+// The panes a start stores as the one to show next time.
+inline constexpr std::size_t kStoredPaneCount = 6;
+
+// The panes with a sidebar row, in row order.
+inline constexpr std::array<Pane, 8> kSidebarPanes = {
+    Pane::General,          Pane::Appearance,      Pane::Shortcuts,        Pane::DictionarySources,
+    Pane::CustomDictionary, Pane::LearningRecords, Pane::DictionarySearch, Pane::About};
 
 // The panes that have a stack page, in stack order; font management has none.
 inline constexpr std::array<Pane, 8> kBuiltPanes = {
@@ -36,7 +43,11 @@ std::optional<Pane> pane_from_name(std::string_view name);
 std::string_view pane_name(Pane pane);
 // The sidebar row's icon; empty for the panes without a row.
 std::string_view pane_icon(Pane pane);
-bool has_sidebar_row(Pane pane);
+// The pane's sidebar row, none for font management.
+std::optional<int> sidebar_row(Pane pane);
+std::optional<Pane> pane_of_sidebar_row(int row);
+// Only the first six are remembered; the dictionary search and About are visited.
+bool is_stored_pane(Pane pane);
 // The pane whose page is shown for `pane`: General for font management.
 Pane shown_pane(Pane pane);
 

@@ -29,15 +29,28 @@ std::string pane_title_text(DisplayLanguage language, Pane pane) {
 void on_sidebar_row_selected(GtkListBox*, GtkListBoxRow* row, gpointer data) {
   auto state = static_cast<std::weak_ptr<WindowState>*>(data)->lock();
   if (!state || row == nullptr || state->suppress_row_selected) return;
-  const int index = gtk_list_box_row_get_index(row);
-  if (index < 0 || static_cast<std::size_t>(index) >= kSidebarRowCount) return;
-  const auto pane = static_cast<Pane>(index);
+  const std::optional<Pane> picked = pane_of_sidebar_row(gtk_list_box_row_get_index(row));
+  if (!picked) return;
+  const Pane pane = *picked;
   // GTK selects the shown pane's row again when the sidebar takes the focus, as after a
   // rebuild; that is no choice of the user's.
   if (pane == state->current_pane) return;
   select_pane(*state, pane);
+  page_shown(*state);
   // The user picked it, so it is stored without comparing; no store means nothing is written.
-  save_setting(state, store_pane(pane));
+  if (is_stored_pane(pane)) save_setting(state, store_pane(pane));
+}
+
+// Tab leaves the sidebar for the shown page instead of walking its rows, which picks panes on
+// the way; the arrow keys pick the pane.
+gboolean on_sidebar_key(GtkEventControllerKey*, guint keyval, guint, GdkModifierType modifiers,
+                        gpointer data) {
+  constexpr auto kHeld = GDK_SHIFT_MASK | GDK_CONTROL_MASK | GDK_ALT_MASK | GDK_SUPER_MASK;
+  if (keyval != GDK_KEY_Tab || (modifiers & kHeld) != 0) return FALSE;
+  auto state = static_cast<std::weak_ptr<WindowState>*>(data)->lock();
+  if (!state) return FALSE;
+  GtkWidget* page = gtk_stack_get_visible_child(GTK_STACK(state->stack));
+  return page != nullptr && gtk_widget_child_focus(page, GTK_DIR_TAB_FORWARD);
 }
 
 GtkWidget* header_with_title(GtkWidget* title, bool start_buttons) {
@@ -145,7 +158,19 @@ std::shared_ptr<WindowState> create_window(const std::shared_ptr<WindowSlots>& s
   g_signal_connect_data(
       state->window, "close-request", G_CALLBACK(on_close_request), new ClosingWindow{slots, state},
       [](gpointer data, GClosure*) { delete static_cast<ClosingWindow*>(data); }, GConnectFlags{});
+  GtkEventController* sidebar_keys = gtk_event_controller_key_new();
+  g_signal_connect_data(
+      sidebar_keys, "key-pressed", G_CALLBACK(on_sidebar_key),
+      new std::weak_ptr<WindowState>(state),
+      [](gpointer data, GClosure*) { delete static_cast<std::weak_ptr<WindowState>*>(data); },
+      GConnectFlags{});
+  gtk_widget_add_controller(state->sidebar, sidebar_keys);
   install_recorder_handlers(state);
+  // Back from typing in another window, the shown list may be out of date.
+  signals::on_notify(state->window, "notify::is-active", [weak = std::weak_ptr(state)] {
+    auto live = weak.lock();
+    if (live && gtk_window_is_active(GTK_WINDOW(live->window))) page_shown(*live);
+  });
   start_poll(state);
   return state;
 }
@@ -163,10 +188,9 @@ Pane select_pane(WindowState& state, Pane pane) {
   gtk_stack_set_visible_child_name(GTK_STACK(state.stack), std::string(pane_name(shown)).c_str());
 
   state.suppress_row_selected = true;
+  const std::optional<int> index = sidebar_row(shown);
   GtkListBoxRow* row =
-      has_sidebar_row(shown)
-          ? gtk_list_box_get_row_at_index(GTK_LIST_BOX(state.sidebar), static_cast<int>(shown))
-          : nullptr;
+      index ? gtk_list_box_get_row_at_index(GTK_LIST_BOX(state.sidebar), *index) : nullptr;
   gtk_list_box_select_row(GTK_LIST_BOX(state.sidebar), row);
   state.suppress_row_selected = false;
 
@@ -174,6 +198,14 @@ Pane select_pane(WindowState& state, Pane pane) {
   adw_window_title_set_title(ADW_WINDOW_TITLE(state.content_title), title.c_str());
   gtk_window_set_title(GTK_WINDOW(state.window), title.c_str());
   return shown;
+}
+
+void page_shown(WindowState& state) {
+  for (std::size_t i = 0; i < kBuiltPanes.size() && i < state.page_refreshers.size(); ++i) {
+    if (kBuiltPanes[i] == state.current_pane && state.page_refreshers[i].shown) {
+      state.page_refreshers[i].shown();
+    }
+  }
 }
 
 void build_sidebar(const std::shared_ptr<WindowState>& state) {
@@ -201,8 +233,7 @@ void build_sidebar(const std::shared_ptr<WindowState>& state) {
 
   const DisplayLanguage language = display_language(*state);
   const std::shared_ptr<const SettingsDocument> snapshot = state->settings.current;
-  for (std::size_t i = 0; i < kSidebarRowCount; ++i) {
-    const auto pane = static_cast<Pane>(i);
+  for (const Pane pane : kSidebarPanes) {
     GtkWidget* row = adw_action_row_new();
     adw_preferences_row_set_use_markup(ADW_PREFERENCES_ROW(row), FALSE);
     adw_preferences_row_set_title(ADW_PREFERENCES_ROW(row),
@@ -228,7 +259,8 @@ void build_sidebar(const std::shared_ptr<WindowState>& state) {
 
 void present_main_window(const std::shared_ptr<WindowSlots>& slots, GtkApplication* application,
                          std::optional<Pane> pane) {
-  if (!slots->main) slots->main = create_window(slots, application);
+  const bool built = !slots->main;
+  if (built) slots->main = create_window(slots, application);
   const std::shared_ptr<WindowState> state = slots->main;
 
   const PaneChoice choice = choose_pane(pane, *state->settings.current);
@@ -243,6 +275,8 @@ void present_main_window(const std::shared_ptr<WindowSlots>& slots, GtkApplicati
   gtk_window_present(GTK_WINDOW(state->window));
   state->suppress_row_selected = false;
   select_pane(*state, state->current_pane);
+  // A new window's pages have just listed their stores.
+  if (!built) page_shown(*state);
 }
 
 }  // namespace hoana::linux_settings::window

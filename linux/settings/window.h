@@ -34,6 +34,9 @@ struct PageRefreshers {
   std::vector<std::shared_ptr<void>> held;
   GtkWidget* page = nullptr;
   std::shared_ptr<bool> updating = std::make_shared<bool>(false);
+  // A data page lists its store again each time it is shown: another process or another page's
+  // job may have changed it meanwhile. Empty for the other pages.
+  std::function<void()> shown;
 };
 
 struct WindowState {
@@ -82,6 +85,8 @@ void end_recording(WindowState& state);
 
 // Shows a pane and gives the pane shown; stores nothing.
 Pane select_pane(WindowState& state, Pane pane);
+// Lets the shown pane's page bring its list up to date.
+void page_shown(WindowState& state);
 // Rebuilds the sidebar rows and the pages in the current display language, same pane.
 void build_sidebar(const std::shared_ptr<WindowState>& state);
 
@@ -92,6 +97,8 @@ void refresh_rows(WindowState& state);
 void apply_settings_change(const std::shared_ptr<WindowState>& state);
 // Writes one edit under the file's lock and brings the window up to date. Main thread only.
 void save_setting(const std::shared_ptr<WindowState>& state, const SettingsEdit& edit);
+// The same for a page's Reset to Defaults: a file holding no settings document is set aside.
+void reset_setting(const std::shared_ptr<WindowState>& state, const SettingsEdit& edit);
 // Opens an address in the user's browser; a failure is reported in the banner.
 void open_link(const std::shared_ptr<WindowState>& state, std::string_view address);
 // A toast on the window; the text is shown as it is, never as markup.

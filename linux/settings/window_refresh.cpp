@@ -63,6 +63,12 @@ void save_setting(const std::shared_ptr<WindowState>& state, const SettingsEdit&
   apply_settings_change(state);
 }
 
+void reset_setting(const std::shared_ptr<WindowState>& state, const SettingsEdit& edit) {
+  cancel_recording(*state);
+  reset_settings(state->settings, edit);
+  apply_settings_change(state);
+}
+
 void poll_settings_once(const std::shared_ptr<WindowState>& state) {
   if (state->settings.refresh()) apply_settings_change(state);
 }
@@ -80,6 +86,9 @@ void add_toast(WindowState& state, std::string_view text) {
   GtkWidget* label = gtk_label_new(shown.c_str());
   gtk_label_set_wrap(GTK_LABEL(label), TRUE);
   gtk_label_set_wrap_mode(GTK_LABEL(label), PANGO_WRAP_WORD_CHAR);
+  // A wrapping label still asks for its whole line's width, and the toast then runs past the
+  // window's edge: this width fits the narrowest window.
+  gtk_label_set_max_width_chars(GTK_LABEL(label), 40);
   gtk_label_set_xalign(GTK_LABEL(label), 0.0F);
   gtk_widget_add_css_class(label, "heading");
   AdwToast* toast = adw_toast_new("");

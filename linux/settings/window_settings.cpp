@@ -30,7 +30,15 @@ WindowSettings WindowSettings::open() {
   settings.live = std::make_shared<settings_file::LiveSettings>(
       settings_file::SettingsFileStore(directories->config));
   settings.current = settings.live->refresh_if_changed();
+  // Shown at once: otherwise the window shows defaults the input method does not use, and the
+  // first change fails without a word of why.
+  if (auto loaded = settings.live->store().load(); !loaded) settings.note_failure(loaded.error());
   return settings;
+}
+
+void WindowSettings::note_failure(const desktop_storage::settings_file::SettingsFileError& error) {
+  problem = error.describe();
+  file_broken = error.holds_no_document();
 }
 
 bool WindowSettings::refresh() {
@@ -38,6 +46,10 @@ bool WindowSettings::refresh() {
   std::shared_ptr<const SettingsDocument> latest = live->refresh_if_changed();
   if (latest == current) return false;
   current = std::move(latest);
+  if (file_broken) {
+    problem.reset();
+    file_broken = false;
+  }
   return true;
 }
 

@@ -19,14 +19,20 @@ struct WindowSettings {
   // None when no configuration directory could be used: the window then remembers nothing.
   std::shared_ptr<desktop_storage::settings_file::LiveSettings> live;
   std::optional<std::string> problem;
+  // The problem is that the file holds no settings document: a reset sets it aside.
+  bool file_broken = false;
   std::shared_ptr<const SettingsDocument> current = std::make_shared<const SettingsDocument>();
 
-  // Never fails: a missing home or an uncreatable directory becomes the problem text, and a
-  // file that cannot be loaded reads as defaults without one.
+  // Never fails: a missing home, an uncreatable directory or a file that cannot be loaded
+  // becomes the problem text; the rows then show the defaults.
   static WindowSettings open();
 
-  // The poll: true when the file held a different document, now in `current`.
+  // The poll: true when the file held a different document, now in `current`. A file that
+  // reads again ends the problem it gave.
   bool refresh();
+
+  // A failed load or save becomes the problem.
+  void note_failure(const desktop_storage::settings_file::SettingsFileError& error);
 
   // The document's display language, Automatic resolved from the system locale.
   desktop_core::strings::DisplayLanguage display_language() const;

@@ -13,8 +13,7 @@ constexpr std::array<StringKey, kPaneCount> kPaneTitles = {
     StringKey::i18n_desktop_generalTab,          StringKey::i18n_desktop_appearanceTab,
     StringKey::i18n_desktop_shortcutsTab,        StringKey::i18n_desktop_dictionarySourcesLink,
     StringKey::i18n_dictionary_customDictionary, StringKey::i18n_dictionary_learningRecords,
-    StringKey::i18n_desktop_fontManagementTab,
-    StringKey::i18n_desktop_generalTab,  // the dictionary search has no title of its own
+    StringKey::i18n_desktop_fontManagementTab,   StringKey::i18n_desktop_dictionarySearchTab,
     StringKey::i18n_home_aboutKeyboard,
 };
 

@@ -54,7 +54,7 @@ TEST(PageMessage, PaneTitles) {
       StringKey::i18n_desktop_generalTab,          StringKey::i18n_desktop_appearanceTab,
       StringKey::i18n_desktop_shortcutsTab,        StringKey::i18n_desktop_dictionarySourcesLink,
       StringKey::i18n_dictionary_customDictionary, StringKey::i18n_dictionary_learningRecords,
-      StringKey::i18n_desktop_fontManagementTab,   StringKey::i18n_desktop_generalTab,
+      StringKey::i18n_desktop_fontManagementTab,   StringKey::i18n_desktop_dictionarySearchTab,
       StringKey::i18n_home_aboutKeyboard,
   };
   for (const DisplayLanguage language : kDisplayLanguages) {
@@ -62,7 +62,6 @@ TEST(PageMessage, PaneTitles) {
       SCOPED_TRACE(pane);
       EXPECT_EQ(pane_title(language, pane), resolve_text(language, expected[pane]));
     }
-    EXPECT_EQ(pane_title(language, 7), pane_title(language, 0));
     EXPECT_EQ(pane_title(language, 99), pane_title(language, 0));
   }
 }

@@ -22,7 +22,7 @@ constexpr DisplayLanguage kConcrete[] = {DisplayLanguage::Hanji, DisplayLanguage
 StringKey key_at(std::size_t index) { return static_cast<StringKey>(index); }
 
 TEST(StringResolver, EveryKeyHasANameAndFiveTexts) {
-  ASSERT_EQ(kStringKeyCount, 188u);
+  ASSERT_EQ(kStringKeyCount, 189u);
   std::set<std::string_view> names;
   for (std::size_t i = 0; i < kStringKeyCount; ++i) {
     const std::string_view name = as_str(key_at(i));

@@ -160,6 +160,57 @@ TEST(SettingsFileStore, BrokenFileIsNeverReplacedByAnEdit) {
   }
 }
 
+TEST(SettingsFileStore, SettingAsideKeepsABrokenFileBesideAFreshDocument) {
+  TempDir dir;
+  SettingsFileStore store(dir.path());
+  const auto edit = [](SettingsDocument& d) { d.set_bool(kAutoSpaceEnabled, true); };
+  // A readable file is edited in place and nothing is kept.
+  write_file(store.path(), kSaved);
+  auto done = store.update_setting_aside(edit);
+  ASSERT_TRUE(done.has_value());
+  EXPECT_EQ(*done, std::nullopt);
+  EXPECT_EQ(store.load()->revision(), 4u);
+
+  // Each broken one is kept under its own name, the earlier ones untouched.
+  const std::string cut = "{\"revision\": 4, \"values\": {\"autoSp";
+  const fs::path first = dir / "settings.json.broken";
+  const fs::path second = dir / "settings.json.broken-2";
+  for (const fs::path& expected : {first, second}) {
+    SCOPED_TRACE(expected);
+    write_file(store.path(), cut);
+    done = store.update_setting_aside([](SettingsDocument&) {});
+    ASSERT_TRUE(done.has_value()) << done.error().describe();
+    EXPECT_EQ(*done, expected);
+    EXPECT_EQ(read_file(expected), cut);
+    ASSERT_TRUE(store.load().has_value()) << "an edit that changes nothing still writes";
+  }
+  EXPECT_EQ(read_file(first), cut);
+
+  // A directory in the file's place is moved with what it holds.
+  fs::remove(store.path());
+  fs::create_directory(store.path());
+  write_file(store.path() / "inside", "kept");
+  done = store.update_setting_aside(edit);
+  ASSERT_TRUE(done.has_value());
+  EXPECT_EQ(read_file(dir / "settings.json.broken-3" / "inside"), "kept");
+  EXPECT_EQ(*store.load()->raw("autoSpaceEnabled"), true);
+  EXPECT_FALSE(fs::exists(store.lock_path()));
+}
+
+TEST(SettingsFileStore, SettingAsideLeavesAFileTheSystemCouldNotReadAlone) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  TempDir dir;
+  SettingsFileStore store(dir.path());
+  write_file(store.path(), kSaved);
+  fs::permissions(store.path(), fs::perms::none);
+  const auto done = store.update_setting_aside([](SettingsDocument&) {});
+  fs::permissions(store.path(), fs::perms::owner_read | fs::perms::owner_write);
+  ASSERT_FALSE(done.has_value());
+  EXPECT_EQ(done.error().kind(), Kind::Read);
+  EXPECT_EQ(read_file(store.path()), kSaved);
+  EXPECT_FALSE(fs::exists(dir / "settings.json.broken"));
+}
+
 TEST(SettingsFileStore, AtTheLargestRevisionAChangeIsRefusedAndTheFileKept) {
   TempDir dir;
   SettingsFileStore store(dir.path());

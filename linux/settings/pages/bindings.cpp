@@ -123,9 +123,10 @@ void reset_group(std::weak_ptr<WindowState> window, DisplayLanguage language,
   set_plain_title(row, text_of(language, StringKey::i18n_theme_editorResetAll));
   adw_action_row_add_suffix(ADW_ACTION_ROW(row), button);
   adw_action_row_set_activatable_widget(ADW_ACTION_ROW(row), button);
+  name_once(button, text_of(language, StringKey::i18n_theme_editorResetAll));
   // No updating check and no confirmation: a reset is an ordinary change.
   signals::on(button, "clicked", [window = std::move(window), reset = std::move(reset)] {
-    if (auto state = window.lock()) window::save_setting(state, reset);
+    if (auto state = window.lock()) window::reset_setting(state, reset);
   });
   adw_preferences_group_add(ADW_PREFERENCES_GROUP(group), row);
   adw_preferences_page_add(page, ADW_PREFERENCES_GROUP(group));

@@ -56,6 +56,7 @@ window::PageRefreshers build_pages(window::Pane pane, const std::shared_ptr<Wind
   record.held = std::move(context.held);
   record.page = GTK_WIDGET(page);
   record.updating = std::move(context.updating);
+  record.shown = std::move(context.shown);
   return record;
 }
 

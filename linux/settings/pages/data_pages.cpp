@@ -13,7 +13,13 @@ void build_custom_dictionary_page(PageContext& context, AdwPreferencesPage* page
   GtkWidget* group = adw_preferences_group_new();
   switch_row(context, ADW_PREFERENCES_GROUP(group), custom_dictionary_row());
   adw_preferences_page_add(page, ADW_PREFERENCES_GROUP(group));
-  if (context.user_data_ready) context.held.push_back(custom_dictionary::build_page(context, page));
+  if (!context.user_data_ready) return;
+  const std::shared_ptr<custom_dictionary::PageState> state =
+      custom_dictionary::build_page(context, page);
+  context.shown = [weak = std::weak_ptr(state)] {
+    if (auto live = weak.lock()) live->reload();
+  };
+  context.held.push_back(state);
 }
 
 void build_dictionary_search_page(PageContext& context, AdwPreferencesPage* page) {

@@ -10,6 +10,25 @@ std::string text_of(DisplayLanguage language, StringKey key) {
   return std::string(desktop_core::strings::resolve_text(language, key));
 }
 
+void name_once(GtkWidget* widget, std::string_view name) {
+  const std::string text(name);
+  gtk_accessible_reset_relation(GTK_ACCESSIBLE(widget), GTK_ACCESSIBLE_RELATION_LABELLED_BY);
+  gtk_accessible_update_property(GTK_ACCESSIBLE(widget), GTK_ACCESSIBLE_PROPERTY_LABEL,
+                                 text.c_str(), -1);
+}
+
+void name_dialog_buttons(GtkWidget* dialog) {
+  for (GtkWidget* child = gtk_widget_get_first_child(dialog); child != nullptr;
+       child = gtk_widget_get_next_sibling(child)) {
+    GtkWidget* label = GTK_IS_BUTTON(child) ? gtk_button_get_child(GTK_BUTTON(child)) : nullptr;
+    if (label != nullptr && GTK_IS_LABEL(label)) {
+      name_once(child, gtk_label_get_text(GTK_LABEL(label)));
+    } else {
+      name_dialog_buttons(child);
+    }
+  }
+}
+
 GtkWidget* icon_button(const char* icon, const std::string& tooltip) {
   GtkWidget* button = gtk_button_new_from_icon_name(icon);
   gtk_widget_set_tooltip_text(button, tooltip.c_str());
@@ -52,6 +71,8 @@ GtkWidget* destructive_button_row(AdwPreferencesGroup* group, std::string_view t
   set_plain_title(row, title);
   adw_action_row_add_suffix(ADW_ACTION_ROW(row), button);
   adw_action_row_set_activatable_widget(ADW_ACTION_ROW(row), button);
+  // The row's title says what the button does; its label alone ("Delete") does not.
+  name_once(button, title);
   adw_preferences_group_add(group, row);
   return button;
 }
@@ -64,9 +85,13 @@ GtkWidget* heading_row(std::span<const std::string> texts, bool heading) {
   for (const std::string& text : texts) {
     GtkWidget* label = gtk_label_new(text.c_str());
     gtk_label_set_xalign(GTK_LABEL(label), 0.0F);
-    // Headings too: equal columns make the longest heading's width four times the page's
-    // least, wider than a 1024 px screen in some display languages.
-    gtk_label_set_ellipsize(GTK_LABEL(label), PANGO_ELLIPSIZE_END);
+    // Wrapped, headings too, never cut: a long reading or heading takes more lines in its
+    // column, which widens neither the column nor the window.
+    gtk_label_set_wrap(GTK_LABEL(label), TRUE);
+    gtk_label_set_wrap_mode(GTK_LABEL(label), PANGO_WRAP_WORD_CHAR);
+    // Without a width in characters a wrapping label asks for its whole text's width.
+    gtk_label_set_width_chars(GTK_LABEL(label), 4);
+    gtk_label_set_max_width_chars(GTK_LABEL(label), 4);
     if (heading) gtk_widget_add_css_class(label, "heading");
     gtk_box_append(GTK_BOX(box), label);
   }

@@ -42,6 +42,12 @@ GtkWidget* destructive_button_row(AdwPreferencesGroup* group, std::string_view t
 // Equal columns: the heading form above a list, the plain form inside each line.
 GtkWidget* heading_row(std::span<const std::string> texts, bool heading);
 
+// One name for assistive tools, said once: GTK 4.8 names a button by its own label and again by
+// every label pointing at it (its child, the row that activates it).
+void name_once(GtkWidget* widget, std::string_view name);
+// The same for each response button of a dialog, named by its label.
+void name_dialog_buttons(GtkWidget* dialog);
+
 // An icon button labelled, for assistive tools too, by its tooltip.
 GtkWidget* icon_button(const char* icon, const std::string& tooltip);
 

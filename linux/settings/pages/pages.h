@@ -4,6 +4,7 @@
 #include <adwaita.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -29,6 +30,8 @@ struct PageContext {
   std::shared_ptr<jobs::WatchedJobCounter> active_job;
   std::shared_ptr<bool> updating = std::make_shared<bool>(false);
   bool user_data_ready = false;
+  // Run each time the page is shown (`window::PageRefreshers::shown`).
+  std::function<void()> shown;
 };
 
 // One pane of `window::kBuiltPanes`; font management has no page and stops the program.

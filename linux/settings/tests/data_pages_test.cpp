@@ -207,6 +207,25 @@ TEST_F(LearningRecordsPage, SearchingAndChoosingTheKindListAgainFromTheStart) {
   EXPECT_EQ(page_->records.records.at(0).text(), "短句");
 }
 
+TEST_F(LearningRecordsPage, ShownAgainItListsWhatWasLearnedMeanwhile) {
+  open(seeded(1));
+  // The window taking the focus after it was mapped is a showing too.
+  pump_until([] { return false; }, 300ms);
+  // Typed in another window while the page is open: nothing tells the page.
+  engine_.set_records(seeded(4));
+  pump_until([] { return false; }, 100ms);
+  EXPECT_EQ(description(), "1");
+
+  GtkListBox* sidebar = GTK_LIST_BOX(slots_->main->sidebar);
+  const auto pick = [&](window::Pane pane) {
+    gtk_list_box_select_row(sidebar,
+                            gtk_list_box_get_row_at_index(sidebar, static_cast<int>(pane)));
+  };
+  pick(window::Pane::General);
+  pick(window::Pane::LearningRecords);
+  EXPECT_TRUE(pump_until([&] { return description() == "4"; }));
+}
+
 using LearningRecordActions = LearningRecordsPage;
 
 TEST_F(LearningRecordActions, AHeldDeleteShowsWorkingLateAndASecondClickIsDropped) {

@@ -74,14 +74,15 @@ TEST_F(SettingsWidgets, HeadingAndLineRowsShareTheirColumns) {
   GtkWidget* first_heading = gtk_widget_get_first_child(heading);
   GtkWidget* second_line = gtk_widget_get_next_sibling(gtk_widget_get_first_child(line));
   EXPECT_TRUE(gtk_widget_has_css_class(first_heading, "heading"));
-  EXPECT_EQ(gtk_label_get_ellipsize(GTK_LABEL(second_line)), PANGO_ELLIPSIZE_END);
-  // A long heading is cut like a long line, so it widens no column and the window.
+  EXPECT_EQ(gtk_label_get_ellipsize(GTK_LABEL(second_line)), PANGO_ELLIPSIZE_NONE);
+  EXPECT_TRUE(gtk_label_get_wrap(GTK_LABEL(second_line))) << "read whole, on more lines";
+  // A long heading wraps like a long line, so it widens no column and the window.
   int heading_least = 0;
   int line_least = 0;
   gtk_widget_measure(heading, GTK_ORIENTATION_HORIZONTAL, -1, &heading_least, nullptr, nullptr,
                      nullptr);
   gtk_widget_measure(line, GTK_ORIENTATION_HORIZONTAL, -1, &line_least, nullptr, nullptr, nullptr);
-  // Bold "…" is a little wider than plain, nowhere near the long text.
+  // Bold is a little wider than plain, nowhere near the long text.
   EXPECT_LT(heading_least, 2 * line_least) << heading_least << " against " << line_least;
   EXPECT_EQ(gtk_widget_get_margin_bottom(heading), 6);
   EXPECT_EQ(gtk_widget_get_margin_top(line), 8);

@@ -24,12 +24,21 @@ TEST(SettingsPanes, NamesAreExactAndRoundTrip) {
   EXPECT_EQ(pane_from_name(""), std::nullopt);
 }
 
-TEST(SettingsPanes, OnlyTheFirstSixHaveRowsAndFontManagementHasNoPage) {
+TEST(SettingsPanes, AllButFontManagementHaveRowsAndOnlyTheFirstSixAreStored) {
   for (std::uint8_t value = 0; value < 9; ++value) {
     const auto pane = static_cast<Pane>(value);
-    EXPECT_EQ(has_sidebar_row(pane), value < 6) << value;
-    EXPECT_EQ(pane_icon(pane).empty(), value >= 6) << value;
+    SCOPED_TRACE(value);
+    const std::optional<int> row = sidebar_row(pane);
+    EXPECT_EQ(row.has_value(), pane != Pane::FontManagement);
+    if (row) {
+      EXPECT_EQ(pane_of_sidebar_row(*row), pane);
+    }
+    EXPECT_EQ(pane_icon(pane).empty(), pane == Pane::FontManagement);
+    EXPECT_EQ(is_stored_pane(pane), value < 6);
   }
+  EXPECT_EQ(sidebar_row(Pane::LearningRecords), 5);
+  EXPECT_EQ(pane_of_sidebar_row(8), std::nullopt);
+  EXPECT_EQ(pane_of_sidebar_row(-1), std::nullopt);
   EXPECT_EQ(shown_pane(Pane::FontManagement), Pane::General);
   for (Pane pane : kBuiltPanes) EXPECT_NE(pane, Pane::FontManagement);
   EXPECT_EQ(kBuiltPanes.back(), Pane::About);

@@ -75,9 +75,9 @@ struct BadFile {
   std::string_view problem;
 };
 
-TEST(SettingsSave, AnUnreadableFileReadsAsDefaultsAndIsNeverOverwritten) {
+TEST(SettingsSave, ABrokenFileIsShownAtOnceKeptByChangesAndSetAsideByAReset) {
   const BadFile cases[] = {
-      {"truncated", "{", "is not a settings document"},
+      {"truncated", "{\"revision\": 3, \"values\": {\"autoSp", "is not a settings document"},
       {"not UTF-8", "{\"revision\": 1, \"values\": {\"a\": \"\xff\"}}", "could not read"},
       {"a directory", "", "could not read"},
   };
@@ -91,19 +91,47 @@ TEST(SettingsSave, AnUnreadableFileReadsAsDefaultsAndIsNeverOverwritten) {
       testing::write_file(home.settings_file(), c.bytes);
     }
     WindowSettings settings = WindowSettings::open();
-    EXPECT_FALSE(settings.problem);
     EXPECT_EQ(*settings.current, SettingsDocument{});
-
-    save_settings(settings, set("autoSpaceEnabled", true));
-    ASSERT_TRUE(settings.problem);
+    ASSERT_TRUE(settings.problem) << "said at start, not at the first change";
     EXPECT_NE(settings.problem->find(c.problem), std::string::npos) << *settings.problem;
     EXPECT_NE(settings.problem->find(home.settings_file().string()), std::string::npos);
+    EXPECT_TRUE(settings.file_broken);
+
+    // A change never overwrites it.
+    save_settings(settings, set("autoSpaceEnabled", true));
+    ASSERT_TRUE(settings.problem);
     EXPECT_EQ(*settings.current, SettingsDocument{});
     if (!c.bytes.empty()) {
       EXPECT_EQ(read_file(home.settings_file()), c.bytes);
     }
     EXPECT_FALSE(std::filesystem::exists(home.lock_file()));
+
+    // A reset keeps it beside a fresh document, and changes then stick.
+    reset_settings(settings, [](SettingsDocument& d) { d.reset_general(); });
+    EXPECT_FALSE(settings.problem);
+    const auto kept = home.config() / "settings.json.broken";
+    if (c.bytes.empty()) {
+      EXPECT_TRUE(std::filesystem::is_directory(kept));
+    } else {
+      EXPECT_EQ(read_file(kept), c.bytes);
+    }
+    save_settings(settings, set("autoSpaceEnabled", true));
+    EXPECT_FALSE(settings.problem);
+    EXPECT_EQ(*file_document(home).raw("autoSpaceEnabled"), true);
+    EXPECT_EQ(*settings.current, file_document(home));
   }
+}
+
+TEST(SettingsSave, AFileRepairedByHandEndsTheProblemAtThePoll) {
+  SettingsHome home;
+  std::filesystem::create_directories(home.config());
+  testing::write_file(home.settings_file(), "{");
+  WindowSettings settings = WindowSettings::open();
+  ASSERT_TRUE(settings.problem);
+  home.write_settings(R"({"revision": 5, "values": {"inputMode": "poj"}})");
+  EXPECT_TRUE(settings.refresh());
+  EXPECT_FALSE(settings.problem);
+  EXPECT_FALSE(std::filesystem::exists(home.config() / "settings.json.broken"));
 }
 
 TEST(SettingsSave, ALiveLockFailsAfterAboutASecondAndAStaleOneIsTaken) {

@@ -82,11 +82,11 @@ TEST_F(SettingsWindow, FirstStartShowsGeneralAndWritesNothing) {
   EXPECT_FALSE(std::filesystem::exists(home_.settings_file()));
 }
 
-TEST_F(SettingsWindow, AboutOnAFirstStartSelectsNoRowAndStoresNothing) {
+TEST_F(SettingsWindow, AboutOnAFirstStartSelectsItsRowAndStoresNothing) {
   EXPECT_EQ(start({"--pane", "about"}), 0);
   EXPECT_EQ(visible_page(), "about");
   EXPECT_EQ(title(), "About the Keyboard");
-  EXPECT_EQ(selected_row(), -1);
+  EXPECT_EQ(selected_row(), 7);
   pump_until([] { return false; }, std::chrono::milliseconds(300));
   EXPECT_FALSE(std::filesystem::exists(home_.settings_file()));
 
@@ -123,6 +123,16 @@ TEST_F(SettingsWindow, EachSidebarRowShowsAndStoresItsPane) {
     EXPECT_EQ(visible_page(), pane_name(pane));
     EXPECT_EQ(*stored().raw("selectedSettingsPane"), pane_name(pane));
   }
+  // The two visited panes are shown from their rows but never remembered.
+  const std::pair<int, Pane> visited[] = {{6, Pane::DictionarySearch}, {7, Pane::About}};
+  for (const auto& [index, pane] : visited) {
+    gtk_list_box_select_row(GTK_LIST_BOX(state().sidebar),
+                            gtk_list_box_get_row_at_index(GTK_LIST_BOX(state().sidebar), index));
+    pump();
+    EXPECT_EQ(visible_page(), pane_name(pane));
+    EXPECT_EQ(title(), pane == Pane::About ? "About the Keyboard" : "Dictionary Search");
+    EXPECT_EQ(*stored().raw("selectedSettingsPane"), "general");
+  }
 }
 
 TEST_F(SettingsWindow, CommandLinePanesSwitchTheRunningWindow) {
@@ -134,8 +144,8 @@ TEST_F(SettingsWindow, CommandLinePanesSwitchTheRunningWindow) {
   start({"--pane", "dictionarySearch"});
   EXPECT_EQ(state().window, first);
   EXPECT_EQ(visible_page(), "dictionarySearch");
-  EXPECT_EQ(title(), "General");
-  EXPECT_EQ(selected_row(), -1);
+  EXPECT_EQ(title(), "Dictionary Search");
+  EXPECT_EQ(selected_row(), 6);
 
   start({"--pane", "fontManagement"});
   EXPECT_EQ(visible_page(), "general");
@@ -219,7 +229,7 @@ TEST_F(SettingsWindow, AFailedChangePutsTheSwitchBackAndShowsTheError) {
   std::filesystem::create_directories(home_.config());
   testing::write_file(home_.settings_file(), "{");
   start({});
-  EXPECT_FALSE(state().banner.revealed());
+  EXPECT_TRUE(state().banner.revealed()) << "said at start, not at the first change";
   GtkSwitch* auto_space = switch_of(Pane::General, "Auto-Space");
   gtk_switch_set_active(auto_space, TRUE);
   pump();
@@ -332,6 +342,10 @@ TEST_F(SettingsWindow, AToastShowsItsWholeText) {
   pump();
   EXPECT_FALSE(pango_layout_is_ellipsized(gtk_label_get_layout(shown)));
   EXPECT_LE(gtk_widget_get_width(state().window), 1024);
+  // Within the window, not past its edge.
+  graphene_rect_t bounds;
+  ASSERT_TRUE(gtk_widget_compute_bounds(GTK_WIDGET(shown), state().window, &bounds));
+  EXPECT_LE(bounds.origin.x + bounds.size.width, gtk_widget_get_width(state().window));
 }
 
 }  // namespace

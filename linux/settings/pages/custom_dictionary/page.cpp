@@ -56,6 +56,7 @@ void build_entries_group(PageState& state, AdwPreferencesPage* page) {
                                   text_of(language, StringKey::i18n_dictionary_hanziLabel)};
   GtkWidget* const buttons[] = {state.add_button, state.edit_button, state.delete_button};
   state.build_list_group(page, language, headings, buttons);
+  name_once(state.search, text_of(language, StringKey::i18n_dictionary_customDictionary));
 }
 
 void build_file_and_delete_groups(PageState& state, AdwPreferencesPage* page) {

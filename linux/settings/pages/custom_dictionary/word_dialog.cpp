@@ -21,6 +21,8 @@ GtkWidget* entry_row(DisplayLanguage language, StringKey title, const std::strin
   // Titles are markup in libadwaita 1.2; ours are plain text.
   adw_preferences_row_set_use_markup(ADW_PREFERENCES_ROW(row), FALSE);
   gtk_editable_set_text(GTK_EDITABLE(row), text.c_str());
+  // Enter in either field saves, as Save is the dialog's default.
+  adw_entry_row_set_activates_default(ADW_ENTRY_ROW(row), TRUE);
   return row;
 }
 
@@ -86,6 +88,9 @@ void open_word_dialog(const std::shared_ptr<PageState>& state, CustomDictionaryE
   adw_message_dialog_set_response_appearance(message, "save", ADW_RESPONSE_SUGGESTED);
   adw_message_dialog_set_default_response(message, "save");
   adw_message_dialog_set_close_response(message, "cancel");
+  name_dialog_buttons(dialog);
+  // Focus starts in the first field, and assistive tools are told so.
+  gtk_window_set_focus(GTK_WINDOW(dialog), roman);
 
   auto* word = new WordDialog{state, dialog, roman, hanji, entry.id(), nullptr};
   const std::shared_ptr<jobs::WatchedJobCounter> active_job = state->active_job;

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "desktop/core/settings/presentation.h"
 #include "linux/settings/pages/dictionary_search/search_job.h"
 #include "linux/settings/pages/page_message.h"
 #include "linux/settings/pages/page_widgets.h"
@@ -24,9 +25,11 @@ struct SearchTimer {
   std::uint64_t generation;
 };
 
-GtkWidget* link_button(const std::string& label, std::string address,
+GtkWidget* link_button(const std::string& label, std::string_view word, std::string address,
                        const std::weak_ptr<window::WindowState>& window) {
   GtkWidget* button = gtk_button_new_with_label(label.c_str());
+  // Five rows have five such buttons: each is named by its entry.
+  pages::name_once(button, label + ": " + std::string(word));
   gtk_widget_set_valign(button, GTK_ALIGN_CENTER);
   gtk_widget_add_css_class(button, "flat");
   pages::connect_link_button(button, std::move(address), window);
@@ -52,6 +55,9 @@ void build_search_page(pages::PageContext& context, AdwPreferencesPage* page) {
   g_object_set(search->entry, "placeholder-text",
                text_of(context.language, StringKey::i18n_dictionary_searchPlaceholder).c_str(),
                nullptr);
+  pages::name_once(search->entry,
+                   desktop_core::settings::presentation::pane_title(
+                       context.language, static_cast<std::size_t>(window::Pane::DictionarySearch)));
   adw_preferences_group_add(ADW_PREFERENCES_GROUP(group), search->entry);
 
   search->list = gtk_list_box_new();
@@ -135,17 +141,18 @@ void render(SearchPage& page) {
     adw_preferences_row_set_title(ADW_PREFERENCES_ROW(widget), row_title(row.result).c_str());
     adw_action_row_set_subtitle(ADW_ACTION_ROW(widget), row_subtitle(row.result, language).c_str());
     if (row.result.reading) {
+      const std::string& word = row.result.hanji ? *row.result.hanji : row.result.roman;
       if (row.moe_url) {
         adw_action_row_add_suffix(
             ADW_ACTION_ROW(widget),
-            link_button(text_of(language, StringKey::i18n_dictionary_lookupMoe), *row.moe_url,
+            link_button(text_of(language, StringKey::i18n_dictionary_lookupMoe), word, *row.moe_url,
                         page.window));
       }
       if (row.chhoe_url) {
         adw_action_row_add_suffix(
             ADW_ACTION_ROW(widget),
-            link_button(text_of(language, StringKey::i18n_dictionary_lookupChhoe), *row.chhoe_url,
-                        page.window));
+            link_button(text_of(language, StringKey::i18n_dictionary_lookupChhoe), word,
+                        *row.chhoe_url, page.window));
       }
     }
     gtk_list_box_append(GTK_LIST_BOX(page.list), widget);

@@ -136,6 +136,8 @@ void edit_count(const std::shared_ptr<PageState>& state, const LearningRecord& r
                                              ADW_RESPONSE_SUGGESTED);
   adw_message_dialog_set_default_response(ADW_MESSAGE_DIALOG(dialog), kSave);
   adw_message_dialog_set_close_response(ADW_MESSAGE_DIALOG(dialog), "cancel");
+  pages::name_dialog_buttons(dialog);
+  gtk_window_set_focus(GTK_WINDOW(dialog), spin);
 
   auto* held = new EditDialog{record, state, spin, nullptr};
   const std::shared_ptr<jobs::WatchedJobCounter> active_job = state->active_job;

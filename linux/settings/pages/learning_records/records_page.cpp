@@ -102,6 +102,7 @@ void build_page(pages::PageContext& context, AdwPreferencesPage* page) {
       text_of(language, StringKey::i18n_dictionary_learningRecordsLastUsed)};
   GtkWidget* const buttons[] = {state->edit_button, state->add_button, state->delete_button};
   state->build_list_group(page, language, headings, buttons);
+  pages::name_once(state->search, text_of(language, StringKey::i18n_dictionary_learningRecords));
   // A click selects the record for the buttons below; a double click or Enter edits its count.
   gtk_list_box_set_activate_on_single_click(GTK_LIST_BOX(state->list), FALSE);
 
@@ -127,6 +128,9 @@ void build_page(pages::PageContext& context, AdwPreferencesPage* page) {
 
   state->show_page();
   state->reload();
+  context.shown = [weak] {
+    if (auto live = weak.lock()) live->reload();
+  };
   context.held.push_back(state);
 }
 

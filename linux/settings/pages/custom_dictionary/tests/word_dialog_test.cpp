@@ -91,6 +91,29 @@ TEST_F(CustomWordDialogWindow, AddsEditsAndDeletesAWord) {
   EXPECT_EQ(toast(), "");
 }
 
+TEST_F(CustomWordDialogWindow, EnterInAFieldSavesOnceSaveIsAllowed) {
+  start();
+  click(button("Add Word"));
+  ASSERT_TRUE(wait_for_dialog());
+  GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(dialog()));
+  ASSERT_NE(focus, nullptr) << "the dialog starts with the focus in a field";
+  EXPECT_TRUE(gtk_widget_is_ancestor(focus, field("Romanization")));
+  const auto press_enter = [&](std::string_view title) {
+    GtkWidget* text = find_widget(field(title), [](GtkWidget* w) { return GTK_IS_TEXT(w); });
+    ASSERT_NE(text, nullptr);
+    g_signal_emit_by_name(text, "activate");
+    pump();
+  };
+  press_enter("Romanization");
+  EXPECT_NE(dialog(), nullptr) << "nothing to save yet";
+  type_into(field("Romanization"), "tâi-gí");
+  type_into(field("Hanji"), "台語");
+  press_enter("Hanji");
+  ASSERT_TRUE(pump_until([&] { return dialog() == nullptr; }));
+  ASSERT_TRUE(wait_for_rows(1));
+  EXPECT_EQ(rows(), std::vector<std::string>{"tâi-gí|台語"});
+}
+
 TEST_F(CustomWordDialogWindow, ARefusedSaveSaysWhyAndStoresNothing) {
   start();
   click(button("Add Word"));
