@@ -128,7 +128,8 @@ hoana::linux_core::runtime::Runtime& runtime() {
 // The bodies FocusIn sends: RegisterProperties with the menu property, an UpdateProperty per
 // row, then the menu property again.
 std::vector<Variant> menu_bodies() {
-  const auto menu = hoana::linux_ibus::engine::property_menu(runtime().desktop);
+  const auto menu =
+      hoana::linux_ibus::engine::property_menu(hoana::linux_core::chrome::menu(runtime().desktop));
   const Variant list[] = {menu.input_mode};
   std::vector<Variant> bodies = {Variant(g_variant_new("(v)", wire::prop_list(list).get()))};
   for (const Variant& row : menu.rows) bodies.emplace_back(g_variant_new("(v)", row.get()));

@@ -22,15 +22,20 @@ using desktop_core::composing::coordinator::ContextToken;
 using desktop_core::keys::intent::ComposingKeyIntent;
 using desktop_core::keys::key_event::KeyEventSnapshot;
 
-// The caller holds the coordinator's lock for the whole call. Claims the composition for the
-// context, runs the intent, keeps the selection in step and presents the table. `input_mode` and
+// One key's context and the settings it reads, taken once when the key arrives. `input_mode` and
 // `slot_key_set` come from the key's bindings.
-executor::KeyReply run_key(ComposingSessionCoordinator& coordinator, ContextToken token,
-                           EngineState& state, const KeyEventSnapshot& snapshot,
-                           const ComposingKeyIntent& intent,
-                           const desktop_core::settings::document::SettingsDocument& document,
-                           desktop_core::settings::choices::InputMode input_mode,
-                           desktop_core::keys::intent::CandidateSlotKeySet slot_key_set);
+struct KeyTurn {
+  ContextToken token;
+  EngineState& state;
+  const desktop_core::settings::document::SettingsDocument& document;
+  desktop_core::settings::choices::InputMode input_mode;
+  desktop_core::keys::intent::CandidateSlotKeySet slot_key_set;
+};
+
+// The caller holds the coordinator's lock for the whole call. Claims the composition for the
+// context, runs the intent, keeps the selection in step and presents the table.
+executor::KeyReply run_key(ComposingSessionCoordinator& coordinator, const KeyTurn& turn,
+                           const KeyEventSnapshot& snapshot, const ComposingKeyIntent& intent);
 
 // Whether this context owns a live composition. Only tries the lock, so a coordinator busy on
 // another thread (or poisoned) answers false at once.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/text/utf8.h"
+#include "linux/core/context_session.h"
 #include "linux/ibus/bus_names.h"
 #include "linux/ibus/property_menu.h"
 #include "linux/ibus/reuse.h"
@@ -36,7 +37,7 @@ std::uint32_t characters(std::string_view text) {
 
 struct Send {
   const Emitter& emitter;
-  const desktop_core::runtime::DesktopRuntime* desktop;
+  const linux_core::session::ContextSession* session;
 
   void operator()(const emits::Preedit& preedit) const {
     update_preedit_text(emitter, preedit_text(preedit.text), preedit.caret, true);
@@ -58,7 +59,7 @@ struct Send {
     update_lookup_table(emitter, wire::hidden_table(), false);
   }
   void operator()(const emits::StatusChanged&) const {
-    if (desktop != nullptr) update_property(emitter, property_menu(*desktop).input_mode);
+    if (session != nullptr) update_property(emitter, property_menu(session->menu()).input_mode);
   }
   void operator()(const emits::ShowModeInfo&) const {}
 };
@@ -148,8 +149,8 @@ bool update_property(const Emitter& emitter, const wire::Variant& property) {
 }
 
 void apply_effects(const Emitter& emitter, std::span<const linux_core::executor::Emit> effects,
-                   const desktop_core::runtime::DesktopRuntime* desktop) {
-  for (const auto& effect : effects) std::visit(Send{emitter, desktop}, effect);
+                   const linux_core::session::ContextSession* session) {
+  for (const auto& effect : effects) std::visit(Send{emitter, session}, effect);
 }
 
 }  // namespace hoana::linux_ibus::engine

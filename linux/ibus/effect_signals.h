@@ -13,8 +13,8 @@
 #include "linux/ibus/glib_ref.h"
 #include "linux/ibus/wire.h"
 
-namespace hoana::desktop_core::runtime {
-class DesktopRuntime;
+namespace hoana::linux_core::session {
+class ContextSession;
 }
 
 namespace hoana::linux_ibus::engine {
@@ -58,9 +58,9 @@ bool update_lookup_table(const Emitter& emitter, const wire::LookupTable& table,
 bool update_property(const Emitter& emitter, const wire::Variant& property);
 
 // Sends each effect's signal, in order; a signal the connection refuses is dropped and the rest
-// still go. A status change sends the "InputMode" property built afresh from `desktop` (nothing
-// without one); IBus shows no mode information of ours.
+// still go. A status change sends the "InputMode" property built afresh from `session`'s menu
+// (nothing without one); IBus shows no mode information of ours.
 void apply_effects(const Emitter& emitter, std::span<const linux_core::executor::Emit> effects,
-                   const desktop_core::runtime::DesktopRuntime* desktop = nullptr);
+                   const linux_core::session::ContextSession* session = nullptr);
 
 }  // namespace hoana::linux_ibus::engine

@@ -18,7 +18,8 @@ const Signals kMenu = {"Register InputMode",       "Property toggleRomanization"
                        "Property settings",        "Property separator-6",
                        "Property about",           "Property InputMode"};
 
-// The session runtime whose first session call fails, as a fault inside the shared core would.
+// The session runtime whose next session call fails after `fail_again`, as a fault inside the
+// shared core would.
 class FailingOnce final : public engine::SessionRuntime {
  public:
   explicit FailingOnce(std::shared_ptr<engine::SessionRuntime> real) : real_(std::move(real)) {}
@@ -36,7 +37,7 @@ class FailingOnce final : public engine::SessionRuntime {
 
  private:
   std::shared_ptr<engine::SessionRuntime> real_;
-  bool failed_ = false;
+  bool failed_ = true;
 };
 
 using EngineFocus = EngineOnBus;
