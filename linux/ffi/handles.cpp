@@ -1,13 +1,11 @@
 // The runtime and engine families, and the process-wide entries.
 #include "linux/ffi/handles.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <memory>
 
 #include "desktop/core/engine/dictionary_version.h"
 #include "engine/log/log.h"
-#include "engine/userdata/handle.h"
 #include "linux/ffi/guard.h"
 #include "linux/ffi/hoana.h"
 #include "linux/platform/launcher.h"
@@ -23,10 +21,7 @@ using hoana::linux_ffi::guarded;
 // The runtime's last holder waits for the stores' queued writes, bounded as the IBus program's
 // end is: a session that ends (the host's logout, a tool's exit) keeps what it was taught.
 void release_runtime(std::shared_ptr<hoana::linux_core::runtime::Runtime>& runtime) {
-  using namespace std::chrono_literals;
-  if (runtime && runtime.use_count() == 1) {
-    (void)hoana::userdata::handle::UserDataHandle::instance().drain(2s);
-  }
+  if (runtime && runtime.use_count() == 1) (void)runtime->drain_stores();
   runtime.reset();
 }
 
