@@ -154,7 +154,7 @@ void BM_IbusKey(benchmark::State& state) {
   engine::Engine made(kPath, adapted, adapted->take_token(),
                       std::make_shared<engine::Registrations>(),
                       &hoana::linux_core::session::press);
-  const engine::Emitter emitter(sink.connection, kPath, "");
+  const engine::Emitter emitter(sink.connection, kPath, "", &made.kept());
   std::size_t i = 0;
   for (auto _ : state) {
     const auto& key = key_at(i);
@@ -181,7 +181,9 @@ void BM_IbusLayer(benchmark::State& state) {
   Sink sink;
   if (!ready(state, sink)) return;
   const Replies replies = key_replies();
-  const engine::Emitter emitter(sink.connection, kPath, "");
+  // What an engine object would keep from one key to the next.
+  hoana::linux_ibus::reuse::KeptValues kept;
+  const engine::Emitter emitter(sink.connection, kPath, "", &kept);
   std::size_t i = 0;
   for (auto _ : state) {
     engine::apply_effects(emitter, replies[i]);
@@ -212,7 +214,8 @@ GDBusMessage* record_sent(GDBusConnection*, GDBusMessage* message, gboolean inco
 void BM_IbusLayerGdbusOnly(benchmark::State& state) {
   Sink sink;
   if (!ready(state, sink)) return;
-  const engine::Emitter emitter(sink.connection, kPath, "");
+  hoana::linux_ibus::reuse::KeptValues kept;
+  const engine::Emitter emitter(sink.connection, kPath, "", &kept);
   std::vector<std::vector<SentSignal>> keys;
   for (const auto& reply : key_replies()) {
     std::vector<SentSignal> sent;

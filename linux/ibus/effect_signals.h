@@ -11,6 +11,7 @@
 
 #include "linux/core/emit.h"
 #include "linux/ibus/glib_ref.h"
+#include "linux/ibus/reuse.h"
 #include "linux/ibus/wire.h"
 
 namespace hoana::linux_core::session {
@@ -25,9 +26,13 @@ namespace hoana::linux_ibus::engine {
 // own name is answered with broadcast signals.
 class Emitter {
  public:
-  Emitter(GDBusConnection* connection, std::string path, std::string destination);
+  // With `kept` (the engine's), signals and values its last keys built are reused.
+  Emitter(GDBusConnection* connection, std::string path, std::string destination,
+          reuse::KeptValues* kept = nullptr);
   // The emitter of signals answering `invocation`, from the path it was made on.
-  static Emitter for_call(GDBusMethodInvocation* invocation);
+  static Emitter for_call(GDBusMethodInvocation* invocation, reuse::KeptValues* kept = nullptr);
+
+  reuse::KeptValues* kept() const { return kept_; }
 
   // Hands one signal to the connection; false when the connection refused it. `arguments` may
   // be floating.
@@ -37,19 +42,23 @@ class Emitter {
   glib::Object<GDBusConnection> connection_;
   std::string path_;
   std::string destination_;
+  reuse::KeptValues* kept_;
 };
 
 // The single underline over a preedit of `characters` characters.
 wire::Variant preedit_attribute(std::uint32_t characters);
 // The IBusText of a shown preedit: the text with that underline over all of it.
-wire::Variant preedit_text(std::string_view text);
+wire::Variant preedit_text(std::string_view text, reuse::KeptValues* kept = nullptr);
 
 // The arguments of UpdatePreeditText and UpdateLookupTable, as the two below send them.
 wire::Variant preedit_arguments(const wire::Variant& text, std::uint32_t cursor, bool visible);
-wire::Variant lookup_table_arguments(const wire::LookupTable& table, bool visible);
-wire::Variant lookup_table_arguments(const wire::LookupTableView& table, bool visible);
+wire::Variant lookup_table_arguments(const wire::LookupTable& table, bool visible,
+                                     reuse::KeptValues* kept = nullptr);
+wire::Variant lookup_table_arguments(const wire::LookupTableView& table, bool visible,
+                                     reuse::KeptValues* kept = nullptr);
 // The arguments of the UpdateLookupTable that shows `table`: its labels as IBus draws them.
-wire::Variant shown_table_arguments(const linux_core::executor::LookupTableContent& table);
+wire::Variant shown_table_arguments(const linux_core::executor::LookupTableContent& table,
+                                    reuse::KeptValues* kept = nullptr);
 
 // UpdatePreeditText, with the mode that lets IBus commit a preedit still shown at focus loss.
 bool update_preedit_text(const Emitter& emitter, const wire::Variant& text, std::uint32_t cursor,

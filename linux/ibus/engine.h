@@ -12,6 +12,7 @@
 #include "linux/core/context_session.h"
 #include "linux/core/emit.h"
 #include "linux/ibus/glib_ref.h"
+#include "linux/ibus/reuse.h"
 #include "linux/ibus/session_runtime.h"
 #include "linux/ibus/teardown.h"
 
@@ -48,6 +49,8 @@ class Engine {
   bool destroyed() const { return registrations_->destroyed; }
   SessionRuntime& runtime() { return *runtime_; }
   KeyRoad key_road() const { return key_road_; }
+  // What this engine's signals reuse from one call to the next.
+  reuse::KeptValues& kept() { return kept_; }
 
  private:
   std::string path_;
@@ -57,6 +60,7 @@ class Engine {
   KeyRoad key_road_;
   // This context's session; one call at a time touches it (the key lane keeps them in turn).
   std::optional<linux_core::session::ContextSession> session_;
+  reuse::KeptValues kept_;
 };
 
 }  // namespace hoana::linux_ibus::engine

@@ -49,7 +49,7 @@ bool key_event(Engine& engine, const Emitter& emitter, GVariant* parameters) {
 GVariant* key_event_reply(bool handled) { return g_variant_new("(b)", handled ? TRUE : FALSE); }
 
 void process_key_event(Engine& engine, GDBusMethodInvocation* invocation, GVariant* parameters) {
-  const bool handled = key_event(engine, Emitter::for_call(invocation), parameters);
+  const bool handled = key_event(engine, Emitter::for_call(invocation, &engine.kept()), parameters);
   g_dbus_method_invocation_return_value(invocation, key_event_reply(handled));
 }
 
@@ -57,14 +57,14 @@ void property_activate(Engine& engine, GDBusMethodInvocation* invocation, GVaria
   const gchar* name = nullptr;
   g_variant_get(parameters, "(&su)", &name, nullptr);
   const std::string_view key = name;
-  if (!is_inert(key)) activate_menu(engine, Emitter::for_call(invocation), key);
+  if (!is_inert(key)) activate_menu(engine, Emitter::for_call(invocation, &engine.kept()), key);
   g_dbus_method_invocation_return_value(invocation, nullptr);
 }
 
 void candidate_clicked(Engine& engine, GDBusMethodInvocation* invocation, GVariant* parameters) {
   guint32 index = 0;
   g_variant_get(parameters, "(uuu)", &index, nullptr, nullptr);
-  click(engine, Emitter::for_call(invocation), index);
+  click(engine, Emitter::for_call(invocation, &engine.kept()), index);
   g_dbus_method_invocation_return_value(invocation, nullptr);
 }
 
