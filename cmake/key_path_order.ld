@@ -178,6 +178,7 @@ SECTIONS {
     *(.text._ZN5hoana10linux_ibus6engine6Engine7sessionEv)
     *(.text._ZN5hoana10linux_core7session18is_vertical_layoutERKNS_12desktop_core8settings8document16SettingsDocumentE)
     *(.text._ZN5hoana10linux_core7session7run_keyERNS_12desktop_core9composing11coordinator27ComposingSessionCoordinatorERKNS1_7KeyTurnERKNS2_4keys9key_event16KeyEventSnapshotERKNSA_6intent18ComposingKeyIntentE)
+    *(.text._ZN5hoana10linux_core7session16typed_across_tpsERKNS_12desktop_core9composing7manager16ComposingManagerERKNS2_8settings8document16SettingsDocumentE)
     *(.text._ZN5hoana10linux_core8executor10KeySurface11list_closedEv)
     *(.text._ZN5hoana10linux_core8executor10KeySurface7executeERKNS_12desktop_core6engine10transition6EffectE)
     *(.text._ZN5hoana10linux_core8executor13selection_forERKNS_12desktop_core9composing12presentation15CandidateSourceE)

@@ -198,9 +198,7 @@ executor::KeyReply run_key(ComposingSessionCoordinator& coordinator, const KeyTu
   executor::KeySurface surface(state.selection, state.surrounding_text(), auto_space_before,
                                is_vertical_layout(document));
 
-  // A composition typed in the other kind of mode is committed before the key reads the new one.
-  if (const auto mode = manager.composition_mode();
-      mode && ((*mode == InputMode::Tps) != ie::is_tps(document))) {
+  if (typed_across_tps(manager, document)) {
     manager.commit_composition(surface);
     state.candidates.clear();
     state.reset_selection();
@@ -211,6 +209,11 @@ executor::KeyReply run_key(ComposingSessionCoordinator& coordinator, const KeyTu
   executor::KeyReply reply{surface.recorder.take_emits(), handled};
   present_table(state, document, turn.input_mode, turn.slot_key_set, reply.emits);
   return reply;
+}
+
+bool typed_across_tps(const ComposingManager& manager, const SettingsDocument& document) {
+  const auto mode = manager.composition_mode();
+  return mode && (*mode == InputMode::Tps) != ie::is_tps(document);
 }
 
 bool is_composing(runtime::Runtime& runtime, ContextToken token) {

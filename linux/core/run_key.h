@@ -37,6 +37,13 @@ struct KeyTurn {
 executor::KeyReply run_key(ComposingSessionCoordinator& coordinator, const KeyTurn& turn,
                            const KeyEventSnapshot& snapshot, const ComposingKeyIntent& intent);
 
+// Whether `manager` holds a composition typed on the other side of the phonetic symbols from
+// `document`'s mode: it is committed before a key is read in the new mode. The one place this
+// rule is written; `process_key` asks it before deciding the intent, `run_key` before running
+// one.
+bool typed_across_tps(const desktop_core::composing::manager::ComposingManager& manager,
+                      const desktop_core::settings::document::SettingsDocument& document);
+
 // Whether this context owns a live composition. Only tries the lock, so a coordinator busy on
 // another thread (or poisoned) answers false at once.
 bool is_composing(runtime::Runtime& runtime, ContextToken token);

@@ -79,8 +79,7 @@ void commit_across_tps(runtime::Runtime& runtime, ContextToken token, EngineStat
   if (mutex == nullptr) return;
   auto guard = mutex->lock();
   if (guard->owner() != token) return;
-  const auto mode = guard->claim(token).composition_mode();
-  if (!mode || (*mode == InputMode::Tps) == ie::is_tps(document)) return;
+  if (!typed_across_tps(guard->claim(token), document)) return;
   auto committed =
       run_key(*guard, {token, state, document, bindings.input_mode, bindings.slot_key_set},
               KeyEventSnapshot{}, ComposingKeyIntent(Kind::Commit));
