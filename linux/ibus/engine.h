@@ -44,8 +44,6 @@ class Engine {
   // The context's session, or none on a stand-in runtime without a session layer. The runtime
   // is asked at every call, so a fault inside the shared core fails that call alone.
   linux_core::session::ContextSession* session();
-  // The session's state; only for an engine on a runtime with a session layer.
-  linux_core::session::EngineState& state() { return session_->state(); }
   bool destroyed() const { return registrations_->destroyed; }
   SessionRuntime& runtime() { return *runtime_; }
   KeyRoad key_road() const { return key_road_; }

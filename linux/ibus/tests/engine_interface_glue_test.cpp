@@ -336,7 +336,7 @@ TEST(EngineContentType, PasswordAndPinPurposesTurnThePasswordFlagOn) {
     SCOPED_TRACE(shown);
     g_free(shown);
     EXPECT_EQ(engine.set_content_type(value.get()), c.accepted);
-    EXPECT_EQ(engine.state().password_field, c.password);
+    EXPECT_EQ(engine.session()->state().password_field, c.password);
   }
 }
 
