@@ -1,6 +1,7 @@
 // What the IBus layer adds to a key: the keys of "tsiah8png7" and Space through the session
-// layer's process_raw_key alone, then through the engine object's ProcessKeyEvent handling into
-// a D-Bus connection, so each signal is built, serialised and written as GDBus sends it.
+// object's key alone (`ContextSession::key`), then through the engine object's ProcessKeyEvent
+// handling into a D-Bus connection, so each signal is built, serialised and written as GDBus
+// sends it.
 //
 // The dictionaries are read from $SOWLAN_DATA_DIR/dictionaries when that is set, else from the
 // build tree's "dictionaries" folder; without them every case is skipped with a message.
@@ -20,8 +21,8 @@
 
 #include "bench/shipped_dictionaries.h"
 #include "bench/temporary_home.h"
+#include "linux/core/context_session.h"
 #include "linux/core/runtime.h"
-#include "linux/core/session.h"
 #include "linux/ibus/bus_names.h"
 #include "linux/ibus/caller_gate.h"
 #include "linux/ibus/engine.h"
@@ -60,14 +61,12 @@ void BM_SessionKey(benchmark::State& state) {
     state.SkipWithError("no dictionaries installed");
     return;
   }
-  hoana::linux_core::session::EngineState context;
-  const auto token = runtime()->take_token();
+  hoana::linux_core::session::ContextSession context(*runtime(), runtime()->take_token());
   std::size_t i = 0;
   std::size_t tables = 0;
   std::size_t rows = 0;
   for (auto _ : state) {
-    const auto reply =
-        hoana::linux_core::session::process_raw_key(*runtime(), token, context, key_at(i));
+    const auto reply = context.key(key_at(i));
     for (const auto& effect : reply.emits) {
       if (const auto* shown = std::get_if<hoana::linux_core::executor::emits::ShowTable>(&effect)) {
         ++tables;
@@ -154,8 +153,8 @@ void BM_IbusKey(benchmark::State& state) {
   const auto adapted = engine::adapt(runtime());
   engine::Engine made(kPath, adapted, adapted->take_token(),
                       std::make_shared<engine::Registrations>(),
-                      &hoana::linux_core::session::process_raw_key);
-  const engine::Emitter emitter(sink.connection, kPath, "");
+                      &hoana::linux_core::session::press);
+  const engine::Emitter emitter(sink.connection, kPath, "", &made.kept());
   std::size_t i = 0;
   for (auto _ : state) {
     const auto& key = key_at(i);
@@ -172,12 +171,9 @@ using Replies = std::vector<std::vector<hoana::linux_core::executor::Emit>>;
 
 // The effect lists of the keys, each key once, from a new session.
 Replies key_replies() {
-  hoana::linux_core::session::EngineState context;
-  const auto token = runtime()->take_token();
+  hoana::linux_core::session::ContextSession context(*runtime(), runtime()->take_token());
   Replies replies;
-  for (std::size_t i = 0; i < kKeys.size(); ++i)
-    replies.push_back(
-        hoana::linux_core::session::process_raw_key(*runtime(), token, context, key_at(i)).emits);
+  for (std::size_t i = 0; i < kKeys.size(); ++i) replies.push_back(context.key(key_at(i)).emits);
   return replies;
 }
 
@@ -185,7 +181,9 @@ void BM_IbusLayer(benchmark::State& state) {
   Sink sink;
   if (!ready(state, sink)) return;
   const Replies replies = key_replies();
-  const engine::Emitter emitter(sink.connection, kPath, "");
+  // What an engine object would keep from one key to the next.
+  hoana::linux_ibus::reuse::KeptValues kept;
+  const engine::Emitter emitter(sink.connection, kPath, "", &kept);
   std::size_t i = 0;
   for (auto _ : state) {
     engine::apply_effects(emitter, replies[i]);
@@ -216,7 +214,8 @@ GDBusMessage* record_sent(GDBusConnection*, GDBusMessage* message, gboolean inco
 void BM_IbusLayerGdbusOnly(benchmark::State& state) {
   Sink sink;
   if (!ready(state, sink)) return;
-  const engine::Emitter emitter(sink.connection, kPath, "");
+  hoana::linux_ibus::reuse::KeptValues kept;
+  const engine::Emitter emitter(sink.connection, kPath, "", &kept);
   std::vector<std::vector<SentSignal>> keys;
   for (const auto& reply : key_replies()) {
     std::vector<SentSignal> sent;
@@ -271,7 +270,7 @@ void BM_IbusKeyOnLane(benchmark::State& state) {
   const auto adapted = engine::adapt(runtime());
   const auto made = std::make_shared<engine::Engine>(kPath, adapted, adapted->take_token(),
                                                      std::make_shared<engine::Registrations>(),
-                                                     &hoana::linux_core::session::process_raw_key);
+                                                     &hoana::linux_core::session::press);
   lane->add(kPath, made);
 
   // The daemon's calls, serialised once; ibus-daemon calls under the bus driver's name.

@@ -48,12 +48,14 @@ struct KeyBodies {
   Variant preedit;
   Variant table;
 };
-KeyBodies key_bodies(const hoana::linux_core::executor::LookupTableContent& table) {
+// `kept` is what the engine object keeps from one key to the next.
+KeyBodies key_bodies(const hoana::linux_core::executor::LookupTableContent& table,
+                     hoana::linux_ibus::reuse::KeptValues& kept) {
   static const std::string preedit = "tsia̍hpn̄g";
   KeyBodies bodies;
   bodies.preedit = hoana::linux_ibus::engine::preedit_arguments(
-      hoana::linux_ibus::engine::preedit_text(preedit), 10, true);
-  bodies.table = hoana::linux_ibus::engine::shown_table_arguments(table);
+      hoana::linux_ibus::engine::preedit_text(preedit, &kept), 10, true);
+  bodies.table = hoana::linux_ibus::engine::shown_table_arguments(table, &kept);
   return bodies;
 }
 
@@ -67,9 +69,10 @@ hoana::linux_core::executor::LookupTableContent content_of(std::int64_t n, int s
 void BM_KeySignals(benchmark::State& state) {
   const hoana::linux_core::executor::LookupTableContent sets[] = {content_of(state.range(0), 0),
                                                                   content_of(state.range(0), 1)};
+  hoana::linux_ibus::reuse::KeptValues kept;
   int set = 0;
   for (auto _ : state) {
-    const KeyBodies bodies = key_bodies(sets[set]);
+    const KeyBodies bodies = key_bodies(sets[set], kept);
     std::size_t bytes = send("UpdatePreeditText", bodies.preedit.get());
     bytes += send("UpdateLookupTable", bodies.table.get());
     benchmark::DoNotOptimize(bytes);
@@ -81,8 +84,9 @@ BENCHMARK(BM_KeySignals)->Arg(20)->Arg(60);
 // GDBus alone on the same two signals: the bodies are built once, each iteration makes the
 // messages and serialises them. What BM_KeySignals costs above this is ours.
 void BM_KeySignalsGdbusOnly(benchmark::State& state) {
-  const KeyBodies sets[] = {key_bodies(content_of(state.range(0), 0)),
-                            key_bodies(content_of(state.range(0), 1))};
+  hoana::linux_ibus::reuse::KeptValues kept;
+  const KeyBodies sets[] = {key_bodies(content_of(state.range(0), 0), kept),
+                            key_bodies(content_of(state.range(0), 1), kept)};
   int set = 0;
   for (auto _ : state) {
     std::size_t bytes = send("UpdatePreeditText", sets[set].preedit.get());
@@ -101,9 +105,11 @@ void BM_CursorMoveSignals(benchmark::State& state) {
   table.labels = {"1", "2", "3", "4", "5", "6", "7", "8", "9"};
   table.page_size = 9;
   table.cursor_visible = true;
+  // What the engine object keeps from one key to the next.
+  hoana::linux_ibus::reuse::KeptValues kept;
   for (auto _ : state) {
     table.cursor_position = (table.cursor_position + 1) % table.candidates.size();
-    const Variant body = hoana::linux_ibus::engine::lookup_table_arguments(table, true);
+    const Variant body = hoana::linux_ibus::engine::lookup_table_arguments(table, true, &kept);
     benchmark::DoNotOptimize(send("UpdateLookupTable", body.get()));
   }
 }
@@ -128,7 +134,8 @@ hoana::linux_core::runtime::Runtime& runtime() {
 // The bodies FocusIn sends: RegisterProperties with the menu property, an UpdateProperty per
 // row, then the menu property again.
 std::vector<Variant> menu_bodies() {
-  const auto menu = hoana::linux_ibus::engine::property_menu(runtime().desktop);
+  const auto menu =
+      hoana::linux_ibus::engine::property_menu(hoana::linux_core::chrome::menu(runtime().desktop));
   const Variant list[] = {menu.input_mode};
   std::vector<Variant> bodies = {Variant(g_variant_new("(v)", wire::prop_list(list).get()))};
   for (const Variant& row : menu.rows) bodies.emplace_back(g_variant_new("(v)", row.get()));

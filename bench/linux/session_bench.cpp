@@ -83,20 +83,19 @@ void BM_RunKey(benchmark::State& state) {
   hoana::linux_core::session::EngineState context;
   const auto document = runtime()->desktop.settings()->current();
   const auto input_mode = document->choice(hoana::desktop_core::settings::document::kInputMode);
+  constexpr auto kSlots = hoana::desktop_core::keys::intent::CandidateSlotKeySet::Letters;
   std::size_t i = 0;
   for (auto _ : state) {
     auto guard = runtime()->desktop.lock_coordinator();
     auto reply = hoana::linux_core::session::run_key(
-        *guard, ContextToken{1}, context, {},
-        ComposingKeyIntent::input(std::string(1, kLetters[i])), *document, input_mode,
-        hoana::desktop_core::keys::intent::CandidateSlotKeySet::Letters);
+        *guard, {ContextToken{1}, context, *document, input_mode, kSlots}, {},
+        ComposingKeyIntent::input(std::string(1, kLetters[i])));
     benchmark::DoNotOptimize(reply);
     if (++i == kLetters.size()) {
       state.PauseTiming();
-      hoana::linux_core::session::run_key(
-          *guard, ContextToken{1}, context, {},
-          ComposingKeyIntent(ComposingKeyIntent::Kind::Cancel), *document, input_mode,
-          hoana::desktop_core::keys::intent::CandidateSlotKeySet::Letters);
+      hoana::linux_core::session::run_key(*guard,
+                                          {ContextToken{1}, context, *document, input_mode, kSlots},
+                                          {}, ComposingKeyIntent(ComposingKeyIntent::Kind::Cancel));
       i = 0;
       state.ResumeTiming();
     }

@@ -66,6 +66,12 @@ std::vector<MenuItem> menu_items(const desktop_core::runtime::DesktopRuntime& de
   return items;
 }
 
+Menu menu(const desktop_core::runtime::DesktopRuntime& desktop) {
+  const auto document = desktop.settings()->current();
+  return {mode_label(desktop, *document), mode_indicator(*document),
+          menu_items(desktop, *document)};
+}
+
 std::string mode_label(runtime::Runtime& runtime, const SettingsDocument& document) {
   return mode_label(runtime.desktop, document);
 }

@@ -43,6 +43,15 @@ std::vector<MenuItem> menu_items(runtime::Runtime& runtime);
 // The same rows for `document`; front ends that draw the menu themselves start here.
 std::vector<MenuItem> menu_items(const desktop_core::runtime::DesktopRuntime& desktop,
                                  const SettingsDocument& document);
+// The whole menu as a front end draws it, read from one document so that its label and rows
+// cannot disagree.
+struct Menu {
+  std::string mode_label;
+  std::uint8_t indicator = 0;
+  std::vector<MenuItem> items;
+};
+Menu menu(const desktop_core::runtime::DesktopRuntime& desktop);
+
 // "Tâi-lô · Hanji–Romanization Pairing"; the phonetic symbols alone.
 std::string mode_label(runtime::Runtime& runtime, const SettingsDocument& document);
 std::string mode_label(const desktop_core::runtime::DesktopRuntime& desktop,

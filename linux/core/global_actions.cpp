@@ -112,9 +112,9 @@ void Action::symbol_picker() {
     const bool highlighted = state_.has_candidates() && bindings_.input_mode != InputMode::Tps;
     auto guard = runtime_.desktop.lock_coordinator();
     auto committed = session::run_key(
-        *guard, token_, state_, KeyEventSnapshot{},
-        ComposingKeyIntent(highlighted ? Kind::CommitHighlightedCandidate : Kind::Commit),
-        *document_, bindings_.input_mode, bindings_.slot_key_set);
+        *guard, {token_, state_, *document_, bindings_.input_mode, bindings_.slot_key_set},
+        KeyEventSnapshot{},
+        ComposingKeyIntent(highlighted ? Kind::CommitHighlightedCandidate : Kind::Commit));
     emits_.insert(emits_.end(), committed.emits.begin(), committed.emits.end());
     if (guard->claim(token_).is_composing()) return;
   }

@@ -184,23 +184,21 @@ bool IntentRun::run(const KeyEventSnapshot& snapshot, const ComposingKeyIntent& 
 
 }  // namespace
 
-executor::KeyReply run_key(ComposingSessionCoordinator& coordinator, ContextToken token,
-                           EngineState& state, const KeyEventSnapshot& snapshot,
-                           const ComposingKeyIntent& intent, const SettingsDocument& document,
-                           InputMode input_mode,
-                           desktop_core::keys::intent::CandidateSlotKeySet slot_key_set) {
+executor::KeyReply run_key(ComposingSessionCoordinator& coordinator, const KeyTurn& turn,
+                           const KeyEventSnapshot& snapshot, const ComposingKeyIntent& intent) {
+  EngineState& state = turn.state;
+  const SettingsDocument& document = turn.document;
   const bool auto_space_before = state.auto_space_pending;
   state.auto_space_pending = false;
-  if (coordinator.owner() != token) {
-    log::info(kTarget, "key.claim", "token", token.debug(), "previous", debug(coordinator.owner()));
+  if (coordinator.owner() != turn.token) {
+    log::info(kTarget, "key.claim", "token", turn.token.debug(), "previous",
+              debug(coordinator.owner()));
   }
-  ComposingManager& manager = coordinator.claim(token);
+  ComposingManager& manager = coordinator.claim(turn.token);
   executor::KeySurface surface(state.selection, state.surrounding_text(), auto_space_before,
                                is_vertical_layout(document));
 
-  // A composition typed in the other kind of mode is committed before the key reads the new one.
-  if (const auto mode = manager.composition_mode();
-      mode && ((*mode == InputMode::Tps) != ie::is_tps(document))) {
+  if (typed_across_tps(manager, document)) {
     manager.commit_composition(surface);
     state.candidates.clear();
     state.reset_selection();
@@ -209,8 +207,13 @@ executor::KeyReply run_key(ComposingSessionCoordinator& coordinator, ContextToke
   const bool handled = IntentRun(manager, state, surface, document).run(snapshot, intent);
   state.auto_space_pending = surface.recorder.auto_space_inserted;
   executor::KeyReply reply{surface.recorder.take_emits(), handled};
-  present_table(state, document, input_mode, slot_key_set, reply.emits);
+  present_table(state, document, turn.input_mode, turn.slot_key_set, reply.emits);
   return reply;
+}
+
+bool typed_across_tps(const ComposingManager& manager, const SettingsDocument& document) {
+  const auto mode = manager.composition_mode();
+  return mode && (*mode == InputMode::Tps) != ie::is_tps(document);
 }
 
 bool is_composing(runtime::Runtime& runtime, ContextToken token) {

@@ -22,15 +22,27 @@ using desktop_core::composing::coordinator::ContextToken;
 using desktop_core::keys::intent::ComposingKeyIntent;
 using desktop_core::keys::key_event::KeyEventSnapshot;
 
-// The caller holds the coordinator's lock for the whole call. Claims the composition for the
-// context, runs the intent, keeps the selection in step and presents the table. `input_mode` and
+// One key's context and the settings it reads, taken once when the key arrives. `input_mode` and
 // `slot_key_set` come from the key's bindings.
-executor::KeyReply run_key(ComposingSessionCoordinator& coordinator, ContextToken token,
-                           EngineState& state, const KeyEventSnapshot& snapshot,
-                           const ComposingKeyIntent& intent,
-                           const desktop_core::settings::document::SettingsDocument& document,
-                           desktop_core::settings::choices::InputMode input_mode,
-                           desktop_core::keys::intent::CandidateSlotKeySet slot_key_set);
+struct KeyTurn {
+  ContextToken token;
+  EngineState& state;
+  const desktop_core::settings::document::SettingsDocument& document;
+  desktop_core::settings::choices::InputMode input_mode;
+  desktop_core::keys::intent::CandidateSlotKeySet slot_key_set;
+};
+
+// The caller holds the coordinator's lock for the whole call. Claims the composition for the
+// context, runs the intent, keeps the selection in step and presents the table.
+executor::KeyReply run_key(ComposingSessionCoordinator& coordinator, const KeyTurn& turn,
+                           const KeyEventSnapshot& snapshot, const ComposingKeyIntent& intent);
+
+// Whether `manager` holds a composition typed on the other side of the phonetic symbols from
+// `document`'s mode: it is committed before a key is read in the new mode. The one place this
+// rule is written; `process_key` asks it before deciding the intent, `run_key` before running
+// one.
+bool typed_across_tps(const desktop_core::composing::manager::ComposingManager& manager,
+                      const desktop_core::settings::document::SettingsDocument& document);
 
 // Whether this context owns a live composition. Only tries the lock, so a coordinator busy on
 // another thread (or poisoned) answers false at once.

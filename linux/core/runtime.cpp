@@ -1,8 +1,11 @@
 #include "linux/core/runtime.h"
 
+#include <chrono>
+
 #include "desktop/core/engine/dictionary_version.h"
 #include "desktop/storage/directory.h"
 #include "engine/log/log.h"
+#include "engine/userdata/handle.h"
 #include "linux/core/launch_seam.h"
 #include "linux/core/user_setup.h"
 #include "linux/platform/launcher.h"
@@ -18,6 +21,11 @@ constexpr std::string_view kTarget = "hoana_linux_core::runtime";
 std::uint32_t dictionary_version() {
   return desktop_core::dictionary_artifacts::dictionary_version(
       desktop_core::dictionary_artifacts::kProgramVersion);
+}
+
+bool Runtime::drain_stores() {
+  using namespace std::chrono_literals;
+  return userdata::handle::UserDataHandle::instance().drain(2s);
 }
 
 std::shared_ptr<Runtime> Runtime::probe() {

@@ -38,6 +38,9 @@ class Runtime {
 
   // The current value, then one more for the next context.
   ContextToken take_token() { return ContextToken{next_token.fetch_add(1)}; }
+  // The process is about to end: waits, at most two seconds, for the stores' queued writes, so a
+  // session that ends keeps what it was taught. False when they did not drain in time.
+  bool drain_stores();
 
   desktop_core::runtime::DesktopRuntime desktop;
   std::atomic<std::uint64_t> next_token{1};

@@ -79,11 +79,10 @@ void commit_across_tps(runtime::Runtime& runtime, ContextToken token, EngineStat
   if (mutex == nullptr) return;
   auto guard = mutex->lock();
   if (guard->owner() != token) return;
-  const auto mode = guard->claim(token).composition_mode();
-  if (!mode || (*mode == InputMode::Tps) == ie::is_tps(document)) return;
+  if (!typed_across_tps(guard->claim(token), document)) return;
   auto committed =
-      run_key(*guard, token, state, KeyEventSnapshot{}, ComposingKeyIntent(Kind::Commit), document,
-              bindings.input_mode, bindings.slot_key_set);
+      run_key(*guard, {token, state, document, bindings.input_mode, bindings.slot_key_set},
+              KeyEventSnapshot{}, ComposingKeyIntent(Kind::Commit));
   reply.emits.insert(reply.emits.end(), committed.emits.begin(), committed.emits.end());
 }
 
@@ -180,8 +179,8 @@ executor::KeyReply process_key(runtime::Runtime& runtime, ContextToken token, En
 
   if (!runtime.desktop.prepare_for_first_key().lexicon) log::warn(kTarget, "key.no_lexicon");
   auto guard = runtime.desktop.lock_coordinator();
-  auto ran = run_key(*guard, token, state, snapshot, intent, *document, bindings.input_mode,
-                     bindings.slot_key_set);
+  auto ran = run_key(*guard, {token, state, *document, bindings.input_mode, bindings.slot_key_set},
+                     snapshot, intent);
   reply.emits.insert(reply.emits.end(), ran.emits.begin(), ran.emits.end());
   reply.handled = ran.handled;
   return reply;
@@ -226,8 +225,8 @@ std::vector<executor::Emit> navigate_from_panel(
   }
   if (!state.has_candidates()) return emits;
   auto guard = runtime.desktop.lock_coordinator();
-  return run_key(*guard, token, state, KeyEventSnapshot{}, ComposingKeyIntent::navigate(direction),
-                 *document, bindings.input_mode, bindings.slot_key_set)
+  return run_key(*guard, {token, state, *document, bindings.input_mode, bindings.slot_key_set},
+                 KeyEventSnapshot{}, ComposingKeyIntent::navigate(direction))
       .emits;
 }
 

@@ -4,16 +4,12 @@
 
 #include "desktop/core/keys/navigation.h"
 #include "engine/text/utf8.h"
-#include "linux/core/chrome.h"
-#include "linux/core/session.h"
-#include "linux/core/table_presentation.h"
 #include "linux/ffi/guard.h"
 #include "linux/ffi/handles.h"
 #include "linux/ffi/hoana.h"
 
 namespace {
 
-namespace session = hoana::linux_core::session;
 using hoana::desktop_core::keys::navigation::CandidateNavigation;
 using hoana::linux_ffi::guarded;
 using hoana::linux_ffi::make_reply;
@@ -31,8 +27,7 @@ HoanaReply* hoana_engine_key(HoanaEngine* engine, uint32_t keysym, uint32_t keyc
                              uint32_t state) noexcept {
   if (engine == nullptr) return nullptr;
   return guarded<HoanaReply*>("hoana_engine_key", nullptr, [=] {
-    auto reply = session::process_raw_key(*engine->runtime, engine->token, engine->state,
-                                          {keysym, keycode, state});
+    auto reply = engine->session.key({keysym, keycode, state});
     return make_reply(std::move(reply.emits), reply.handled);
   });
 }
@@ -40,7 +35,7 @@ HoanaReply* hoana_engine_key(HoanaEngine* engine, uint32_t keysym, uint32_t keyc
 HoanaReply* hoana_engine_click(HoanaEngine* engine, uint32_t index) noexcept {
   if (engine == nullptr) return nullptr;
   return guarded<HoanaReply*>("hoana_engine_click", nullptr, [engine, index] {
-    auto emits = session::click_from_panel(*engine->runtime, engine->state, index);
+    auto emits = engine->session.click(index);
     return make_reply(std::move(emits), true);
   });
 }
@@ -49,8 +44,7 @@ HoanaReply* hoana_engine_navigate(HoanaEngine* engine, uint32_t direction) noexc
   if (engine == nullptr) return nullptr;
   return guarded<HoanaReply*>("hoana_engine_navigate", nullptr, [engine, direction] {
     if (direction >= kDirections.size()) return make_reply({}, false);
-    auto emits = session::navigate_from_panel(*engine->runtime, engine->token, engine->state,
-                                              kDirections[direction]);
+    auto emits = engine->session.navigate(kDirections[direction]);
     return make_reply(std::move(emits), true);
   });
 }
@@ -59,8 +53,7 @@ HoanaReply* hoana_engine_menu_activate(HoanaEngine* engine, const char* id) noex
   if (engine == nullptr || id == nullptr) return nullptr;
   return guarded<HoanaReply*>("hoana_engine_menu_activate", nullptr, [engine, id] {
     const std::string row = hoana::text::utf8::lossy(id);
-    auto emits = hoana::linux_core::chrome::activate_menu(*engine->runtime, engine->token,
-                                                          engine->state, row);
+    auto emits = engine->session.activate_menu(row);
     return make_reply(std::move(emits), true);
   });
 }
@@ -68,7 +61,7 @@ HoanaReply* hoana_engine_menu_activate(HoanaEngine* engine, const char* id) noex
 HoanaReply* hoana_engine_end_session(HoanaEngine* engine) noexcept {
   if (engine == nullptr) return nullptr;
   return guarded<HoanaReply*>("hoana_engine_end_session", nullptr, [engine] {
-    auto emits = session::end_session(*engine->runtime, engine->token, engine->state);
+    auto emits = engine->session.end();
     return make_reply(std::move(emits), true);
   });
 }

@@ -1,14 +1,11 @@
 // The runtime and engine families, and the process-wide entries.
 #include "linux/ffi/handles.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <memory>
 
 #include "desktop/core/engine/dictionary_version.h"
 #include "engine/log/log.h"
-#include "engine/userdata/handle.h"
-#include "linux/core/session.h"
 #include "linux/ffi/guard.h"
 #include "linux/ffi/hoana.h"
 #include "linux/platform/launcher.h"
@@ -24,10 +21,7 @@ using hoana::linux_ffi::guarded;
 // The runtime's last holder waits for the stores' queued writes, bounded as the IBus program's
 // end is: a session that ends (the host's logout, a tool's exit) keeps what it was taught.
 void release_runtime(std::shared_ptr<hoana::linux_core::runtime::Runtime>& runtime) {
-  using namespace std::chrono_literals;
-  if (runtime && runtime.use_count() == 1) {
-    (void)hoana::userdata::handle::UserDataHandle::instance().drain(2s);
-  }
+  if (runtime && runtime.use_count() == 1) (void)runtime->drain_stores();
   runtime.reset();
 }
 
@@ -54,11 +48,10 @@ void hoana_runtime_free(HoanaRuntime* runtime) noexcept {
 HoanaEngine* hoana_engine_new(const HoanaRuntime* runtime) noexcept {
   if (runtime == nullptr) return nullptr;
   return guarded<HoanaEngine*>("hoana_engine_new", nullptr, [runtime] {
-    auto engine = std::make_unique<HoanaEngine>();
-    engine->runtime = runtime->runtime;
-    engine->token = engine->runtime->take_token();
-    hoana::log::debug(kTarget, "ffi.engine_new", "token", engine->token.debug());
-    return engine.release();
+    auto& shared = runtime->runtime;
+    auto* engine = new HoanaEngine{shared, {*shared, shared->take_token()}};
+    hoana::log::debug(kTarget, "ffi.engine_new", "token", engine->session.token().debug());
+    return engine;
   });
 }
 
@@ -67,7 +60,7 @@ void hoana_engine_free(HoanaEngine* engine) noexcept {
   // Ending the session first releases the composing coordinator if this context held it; the
   // handle goes even when that fails.
   guarded<bool>("hoana_engine_free", false, [engine] {
-    hoana::linux_core::session::end_session(*engine->runtime, engine->token, engine->state);
+    engine->session.end();
     release_runtime(engine->runtime);
     return true;
   });
@@ -75,11 +68,11 @@ void hoana_engine_free(HoanaEngine* engine) noexcept {
 }
 
 void hoana_engine_set_capabilities(HoanaEngine* engine, uint32_t capabilities) noexcept {
-  if (engine != nullptr) engine->state.capabilities = capabilities;
+  if (engine != nullptr) engine->session.set_capabilities(capabilities);
 }
 
 void hoana_engine_set_password_field(HoanaEngine* engine, bool password) noexcept {
-  if (engine != nullptr) engine->state.password_field = password;
+  if (engine != nullptr) engine->session.set_password_field(password);
 }
 
 void hoana_string_free(char* text) noexcept { std::free(text); }

@@ -8,18 +8,19 @@
 #include <string_view>
 #include <vector>
 
+#include "linux/core/context_session.h"
 #include "linux/core/emit.h"
-#include "linux/core/engine_state.h"
 #include "linux/core/runtime.h"
 
 struct HoanaRuntime {
   std::shared_ptr<hoana::linux_core::runtime::Runtime> runtime;
 };
 
+// Each engine entry forwards to one operation of the session.
 struct HoanaEngine {
-  hoana::linux_core::session::EngineState state;
+  // Holds the runtime the session works on for as long as the session lives.
   std::shared_ptr<hoana::linux_core::runtime::Runtime> runtime;
-  hoana::linux_core::runtime::ContextToken token;
+  hoana::linux_core::session::ContextSession session;
 };
 
 namespace hoana::linux_ffi {

@@ -14,7 +14,6 @@
 
 #include "engine/phonetics/unicode.h"
 #include "engine/text/utf8.h"
-#include "engine/userdata/white_space.h"
 
 namespace hoana::linux_ibus::main {
 
@@ -69,7 +68,12 @@ std::string_view trim_end_white_space(std::string_view text) {
 
 // Decimal digits with an optional "+", nothing else, within 32 bits.
 std::optional<std::uint32_t> parse_pid(std::string_view text) {
-  text = userdata::text::trim_white_space(text);
+  while (!text.empty()) {
+    const unicode::Decoded first = unicode::decode_at(text, 0);
+    if (!unicode::is_white_space(first.code_point)) break;
+    text.remove_prefix(first.length);
+  }
+  text = trim_end_white_space(text);
   if (text.starts_with('+')) text.remove_prefix(1);
   if (text.empty()) return std::nullopt;
   for (char c : text)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/text/utf8.h"
+#include "linux/core/context_session.h"
 #include "linux/ibus/bus_names.h"
 #include "linux/ibus/property_menu.h"
 #include "linux/ibus/reuse.h"
@@ -36,10 +37,10 @@ std::uint32_t characters(std::string_view text) {
 
 struct Send {
   const Emitter& emitter;
-  const desktop_core::runtime::DesktopRuntime* desktop;
+  const linux_core::session::ContextSession* session;
 
   void operator()(const emits::Preedit& preedit) const {
-    update_preedit_text(emitter, preedit_text(preedit.text), preedit.caret, true);
+    update_preedit_text(emitter, preedit_text(preedit.text, emitter.kept()), preedit.caret, true);
   }
   void operator()(const emits::HidePreedit&) const {
     update_preedit_text(emitter, wire::text(""), 0, false);
@@ -52,39 +53,48 @@ struct Send {
                  body({wire::int32(surrounding.offset), wire::uint32(surrounding.count)}));
   }
   void operator()(const emits::ShowTable& shown) const {
-    emitter.send("UpdateLookupTable", shown_table_arguments(shown.table).get());
+    emitter.send("UpdateLookupTable", shown_table_arguments(shown.table, emitter.kept()).get());
   }
   void operator()(const emits::HideTable&) const {
     update_lookup_table(emitter, wire::hidden_table(), false);
   }
   void operator()(const emits::StatusChanged&) const {
-    if (desktop != nullptr) update_property(emitter, property_menu(*desktop).input_mode);
+    if (session != nullptr) update_property(emitter, property_menu(session->menu()).input_mode);
   }
   void operator()(const emits::ShowModeInfo&) const {}
 };
 
 }  // namespace
 
-Emitter::Emitter(GDBusConnection* connection, std::string path, std::string destination)
+Emitter::Emitter(GDBusConnection* connection, std::string path, std::string destination,
+                 reuse::KeptValues* kept)
     : connection_(glib::Object<GDBusConnection>::share(connection)),
       path_(std::move(path)),
-      destination_(std::move(destination)) {
+      destination_(std::move(destination)),
+      kept_(kept) {
   if (destination_ == bus_names::kBusDriverName || destination_ == bus_names::kDaemonName)
     destination_.clear();
 }
 
-Emitter Emitter::for_call(GDBusMethodInvocation* invocation) {
+Emitter Emitter::for_call(GDBusMethodInvocation* invocation, reuse::KeptValues* kept) {
   const gchar* sender = g_dbus_method_invocation_get_sender(invocation);
   return Emitter(g_dbus_method_invocation_get_connection(invocation),
-                 g_dbus_method_invocation_get_object_path(invocation), sender ? sender : "");
+                 g_dbus_method_invocation_get_object_path(invocation), sender ? sender : "", kept);
 }
 
 bool Emitter::send(const char* member, GVariant* arguments) const {
   // Taken over here, so a refused signal leaks nothing.
   const glib::Variant held(arguments);
-  GDBusMessage* made = reuse::signal_template(path_, bus_names::kEngineInterface, member);
-  if (made == nullptr) return false;
-  const auto message = glib::Object<GDBusMessage>::adopt(g_dbus_message_copy(made, nullptr));
+  glib::Object<GDBusMessage> message;
+  if (kept_ != nullptr) {
+    GDBusMessage* made = kept_->signal_template(path_, bus_names::kEngineInterface, member);
+    if (made != nullptr)
+      message = glib::Object<GDBusMessage>::adopt(g_dbus_message_copy(made, nullptr));
+  } else {
+    message = glib::Object<GDBusMessage>::adopt(
+        g_dbus_message_new_signal(path_.c_str(), bus_names::kEngineInterface, member));
+  }
+  if (!message) return false;
   if (!destination_.empty()) g_dbus_message_set_destination(message.get(), destination_.c_str());
   if (held) g_dbus_message_set_body(message.get(), held.get());
   return g_dbus_connection_send_message(connection_.get(), message.get(),
@@ -100,11 +110,13 @@ wire::Variant preedit_attribute(std::uint32_t characters) {
   return std::move(attribute).finish("(sa{sv}uuuu)");
 }
 
-wire::Variant preedit_text(std::string_view text) {
-  return wire::text(text, reuse::preedit_underline(characters(text), [](std::uint32_t length) {
-                      const wire::Variant attribute = preedit_attribute(length);
-                      return wire::boxed_attribute_list(std::span(&attribute, 1));
-                    }));
+wire::Variant preedit_text(std::string_view text, reuse::KeptValues* kept) {
+  constexpr auto make = [](std::uint32_t length) {
+    const wire::Variant attribute = preedit_attribute(length);
+    return wire::boxed_attribute_list(std::span(&attribute, 1));
+  };
+  const std::uint32_t length = characters(text);
+  return wire::text(text, kept != nullptr ? kept->preedit_underline(length, make) : make(length));
 }
 
 wire::Variant preedit_arguments(const wire::Variant& text, std::uint32_t cursor, bool visible) {
@@ -112,17 +124,20 @@ wire::Variant preedit_arguments(const wire::Variant& text, std::uint32_t cursor,
                              wire::boolean(visible), wire::uint32(kCommitOnFocusLoss)}));
 }
 
-wire::Variant lookup_table_arguments(const wire::LookupTable& table, bool visible) {
+wire::Variant lookup_table_arguments(const wire::LookupTable& table, bool visible,
+                                     reuse::KeptValues* kept) {
   return wire::Variant(
-      body({g_variant_new_variant(wire::lookup_table(table).get()), wire::boolean(visible)}));
+      body({g_variant_new_variant(wire::lookup_table(table, kept).get()), wire::boolean(visible)}));
 }
 
-wire::Variant lookup_table_arguments(const wire::LookupTableView& table, bool visible) {
+wire::Variant lookup_table_arguments(const wire::LookupTableView& table, bool visible,
+                                     reuse::KeptValues* kept) {
   return wire::Variant(
-      body({g_variant_new_variant(wire::lookup_table(table).get()), wire::boolean(visible)}));
+      body({g_variant_new_variant(wire::lookup_table(table, kept).get()), wire::boolean(visible)}));
 }
 
-wire::Variant shown_table_arguments(const linux_core::executor::LookupTableContent& table) {
+wire::Variant shown_table_arguments(const linux_core::executor::LookupTableContent& table,
+                                    reuse::KeptValues* kept) {
   wire::LookupTableView view;
   view.candidates = table.candidates;
   std::vector<std::string> padded;
@@ -131,7 +146,7 @@ wire::Variant shown_table_arguments(const linux_core::executor::LookupTableConte
   view.cursor_position = table.cursor;
   view.cursor_visible = table.cursor_visible;
   view.orientation = table.vertical ? 1 : 0;
-  return lookup_table_arguments(view, true);
+  return lookup_table_arguments(view, true, kept);
 }
 
 bool update_preedit_text(const Emitter& emitter, const wire::Variant& text, std::uint32_t cursor,
@@ -148,8 +163,8 @@ bool update_property(const Emitter& emitter, const wire::Variant& property) {
 }
 
 void apply_effects(const Emitter& emitter, std::span<const linux_core::executor::Emit> effects,
-                   const desktop_core::runtime::DesktopRuntime* desktop) {
-  for (const auto& effect : effects) std::visit(Send{emitter, desktop}, effect);
+                   const linux_core::session::ContextSession* session) {
+  for (const auto& effect : effects) std::visit(Send{emitter, session}, effect);
 }
 
 }  // namespace hoana::linux_ibus::engine

@@ -14,7 +14,19 @@ Engine::Engine(std::string path, std::shared_ptr<SessionRuntime> runtime, std::u
       runtime_(std::move(runtime)),
       token_(token),
       registrations_(std::move(registrations)),
-      key_road_(road) {}
+      key_road_(road) {
+  if (linux_core::runtime::Runtime* core = runtime_->core())
+    session_.emplace(*core, desktop_core::composing::coordinator::ContextToken{token_});
+}
+
+linux_core::session::ContextSession* Engine::session() {
+  if (!session_ || runtime_->core() == nullptr) return nullptr;
+  return &*session_;
+}
+
+void Engine::set_capabilities(std::uint32_t capabilities) {
+  if (session_) session_->set_capabilities(capabilities);
+}
 
 void Engine::call(GDBusMethodInvocation* invocation, const char* method, GVariant* parameters) {
   if (registrations_->destroyed)
@@ -46,7 +58,7 @@ bool Engine::set_content_type(GVariant* value) {
   guint32 hints = 0;
   g_variant_get(value, "(uu)", &purpose, &hints);
   // IBus's password (8) and PIN (9) purposes; the hints say nothing we use.
-  state_.password_field = (purpose & ~1u) == 8;
+  if (session_) session_->set_password_field((purpose & ~1u) == 8);
   return true;
 }
 

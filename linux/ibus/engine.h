@@ -9,24 +9,19 @@
 #include <optional>
 #include <string>
 
-#include "desktop/core/composing/context_token.h"
+#include "linux/core/context_session.h"
 #include "linux/core/emit.h"
-#include "linux/core/engine_state.h"
 #include "linux/ibus/glib_ref.h"
+#include "linux/ibus/reuse.h"
 #include "linux/ibus/session_runtime.h"
 #include "linux/ibus/teardown.h"
 
-namespace hoana::linux_core::runtime {
-class Runtime;
-}
-
 namespace hoana::linux_ibus::engine {
 
-// The session layer's key road as an engine takes it: `linux_core::session::process_raw_key`
-// where the program is assembled, another where a test watches or breaks it.
-using KeyRoad = linux_core::executor::KeyReply (*)(
-    linux_core::runtime::Runtime& runtime, desktop_core::composing::coordinator::ContextToken token,
-    linux_core::session::EngineState& state, const linux_core::session::RawKey& key);
+// The session's key operation as an engine takes it: `linux_core::session::press` where the
+// program is assembled, another where a test watches or breaks it.
+using KeyRoad = linux_core::executor::KeyReply (*)(linux_core::session::ContextSession& session,
+                                                   const linux_core::session::RawKey& key);
 
 class Engine {
  public:
@@ -44,11 +39,16 @@ class Engine {
   static glib::Variant all_properties();
   // Writes ContentType: false when `value` is not an `(uu)`, and the password flag stays.
   bool set_content_type(GVariant* value);
+  void set_capabilities(std::uint32_t capabilities);
 
-  linux_core::session::EngineState& state() { return state_; }
+  // The context's session, or none on a stand-in runtime without a session layer. The runtime
+  // is asked at every call, so a fault inside the shared core fails that call alone.
+  linux_core::session::ContextSession* session();
   bool destroyed() const { return registrations_->destroyed; }
   SessionRuntime& runtime() { return *runtime_; }
   KeyRoad key_road() const { return key_road_; }
+  // What this engine's signals reuse from one call to the next.
+  reuse::KeptValues& kept() { return kept_; }
 
  private:
   std::string path_;
@@ -56,8 +56,9 @@ class Engine {
   std::uint64_t token_;
   std::shared_ptr<Registrations> registrations_;
   KeyRoad key_road_;
-  // This context's session; only the connection's dispatch thread touches it.
-  linux_core::session::EngineState state_;
+  // This context's session; one call at a time touches it (the key lane keeps them in turn).
+  std::optional<linux_core::session::ContextSession> session_;
+  reuse::KeptValues kept_;
 };
 
 }  // namespace hoana::linux_ibus::engine

@@ -2,8 +2,7 @@
 
 #include <vector>
 
-#include "linux/core/runtime.h"
-#include "linux/core/session.h"
+#include "linux/core/context_session.h"
 #include "linux/ibus/engine.h"
 #include "linux/ibus/failure_guard.h"
 #include "linux/ibus/property_menu.h"
@@ -13,15 +12,16 @@ namespace hoana::linux_ibus::engine {
 namespace {
 
 using linux_core::executor::Emit;
+using linux_core::session::ContextSession;
 
 // A stand-in runtime without a session layer has no effects either; neither has a call that
 // failed inside the shared core.
 template <typename Call>
 std::vector<Emit> session_effects(Engine& engine, Call&& session_call) {
   return guarded([&]() -> std::vector<Emit> {
-           linux_core::runtime::Runtime* core = engine.runtime().core();
-           if (core == nullptr) return {};
-           return session_call(*core);
+           ContextSession* session = engine.session();
+           if (session == nullptr) return {};
+           return session_call(*session);
          })
       .value_or(std::vector<Emit>{});
 }
@@ -30,20 +30,20 @@ std::vector<Emit> session_effects(Engine& engine, Call&& session_call) {
 
 void apply_reply(Engine& engine, const Emitter& emitter, std::span<const Emit> effects) {
   if (effects.empty()) return;
-  const linux_core::runtime::Runtime* core = nullptr;
+  const ContextSession* session = nullptr;
   try {
-    core = engine.runtime().core();
+    session = engine.session();
   } catch (...) {
   }
-  apply_effects(emitter, effects, core ? &core->desktop : nullptr);
+  apply_effects(emitter, effects, session);
 }
 
 void register_properties(Engine& engine, const Emitter& emitter) {
   PropertyMenu menu;
   try {
-    linux_core::runtime::Runtime* core = engine.runtime().core();
-    if (core == nullptr) return;
-    menu = property_menu(core->desktop);
+    const ContextSession* session = engine.session();
+    if (session == nullptr) return;
+    menu = property_menu(session->menu());
   } catch (...) {
     return;
   }
@@ -54,19 +54,27 @@ void register_properties(Engine& engine, const Emitter& emitter) {
 }
 
 void end_session(Engine& engine, const Emitter& emitter) {
-  const auto effects = session_effects(engine, [&](linux_core::runtime::Runtime& core) {
-    return linux_core::session::end_session(core, linux_core::runtime::ContextToken{engine.token()},
-                                            engine.state());
-  });
+  const auto effects =
+      session_effects(engine, [](ContextSession& session) { return session.end(); });
   apply_reply(engine, emitter, effects);
 }
 
 void navigate(Engine& engine, const Emitter& emitter,
               desktop_core::keys::navigation::CandidateNavigation direction) {
-  const auto effects = session_effects(engine, [&](linux_core::runtime::Runtime& core) {
-    return linux_core::session::navigate_from_panel(
-        core, linux_core::runtime::ContextToken{engine.token()}, engine.state(), direction);
-  });
+  const auto effects = session_effects(
+      engine, [direction](ContextSession& session) { return session.navigate(direction); });
+  apply_reply(engine, emitter, effects);
+}
+
+void activate_menu(Engine& engine, const Emitter& emitter, std::string_view id) {
+  const auto effects =
+      session_effects(engine, [id](ContextSession& session) { return session.activate_menu(id); });
+  apply_reply(engine, emitter, effects);
+}
+
+void click(Engine& engine, const Emitter& emitter, std::uint32_t index) {
+  const auto effects =
+      session_effects(engine, [index](ContextSession& session) { return session.click(index); });
   apply_reply(engine, emitter, effects);
 }
 

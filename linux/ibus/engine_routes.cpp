@@ -19,7 +19,7 @@ void answer_empty(Engine&, GDBusMethodInvocation* invocation, GVariant*) {
 void set_capabilities(Engine& engine, GDBusMethodInvocation* invocation, GVariant* parameters) {
   guint32 capabilities = 0;
   g_variant_get(parameters, "(u)", &capabilities);
-  engine.state().capabilities = capabilities;
+  engine.set_capabilities(capabilities);
   g_dbus_method_invocation_return_value(invocation, nullptr);
 }
 

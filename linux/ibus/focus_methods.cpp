@@ -12,19 +12,19 @@ using desktop_core::keys::navigation::CandidateNavigation;
 
 void navigate_and_answer(Engine& engine, GDBusMethodInvocation* invocation,
                          CandidateNavigation direction) {
-  navigate(engine, Emitter::for_call(invocation), direction);
+  navigate(engine, Emitter::for_call(invocation, &engine.kept()), direction);
   g_dbus_method_invocation_return_value(invocation, nullptr);
 }
 
 }  // namespace
 
 void register_menu(Engine& engine, GDBusMethodInvocation* invocation, GVariant*) {
-  register_properties(engine, Emitter::for_call(invocation));
+  register_properties(engine, Emitter::for_call(invocation, &engine.kept()));
   g_dbus_method_invocation_return_value(invocation, nullptr);
 }
 
 void end_session(Engine& engine, GDBusMethodInvocation* invocation, GVariant*) {
-  engine::end_session(engine, Emitter::for_call(invocation));
+  engine::end_session(engine, Emitter::for_call(invocation, &engine.kept()));
   g_dbus_method_invocation_return_value(invocation, nullptr);
 }
 

@@ -42,8 +42,8 @@ GDBusMessage* answer(GDBusMessage* call, const std::shared_ptr<engine::Engine>& 
   // As the object server answers a handler that throws: GDBus is C, nothing may unwind into it.
   try {
     const char* sender = g_dbus_message_get_sender(call);
-    const bool handled =
-        engine::key_event(*engine, engine::Emitter(connection, path, sender ? sender : ""), body);
+    const bool handled = engine::key_event(
+        *engine, engine::Emitter(connection, path, sender ? sender : "", &engine->kept()), body);
     GDBusMessage* reply = g_dbus_message_new_method_reply(call);
     g_dbus_message_set_body(reply, engine::key_event_reply(handled));
     return reply;

@@ -1,14 +1,9 @@
 #include "linux/ibus/key_methods.h"
 
-#include <array>
 #include <optional>
 #include <string_view>
 
-#include "desktop/core/keys/shortcut_actions.h"
-#include "linux/core/chrome.h"
-#include "linux/core/launch_seam.h"
-#include "linux/core/session.h"
-#include "linux/core/table_presentation.h"
+#include "linux/core/context_session.h"
 #include "linux/ibus/effect_signals.h"
 #include "linux/ibus/engine.h"
 #include "linux/ibus/engine_operations.h"
@@ -18,42 +13,9 @@ namespace hoana::linux_ibus::engine {
 
 namespace {
 
-using desktop_core::keys::shortcut_actions::ShortcutAction;
-using linux_core::executor::Emit;
-using linux_core::runtime::ContextToken;
-
-// The rows of our property menu that act, by key; every other key does nothing.
-struct MenuAction {
-  std::string_view key;
-  ShortcutAction action;
-};
-constexpr std::array<MenuAction, 5> kMenuActions = {{
-    {"toggleRomanization", ShortcutAction::ToggleRomanization},
-    {"toggleTps", ShortcutAction::ToggleTps},
-    {"cycleCandidateDisplayMode", ShortcutAction::CycleCandidateDisplayMode},
-    {"showTpsKeyboard", ShortcutAction::ShowTpsKeyboard},
-    {"settings", ShortcutAction::OpenLastSettingsPane},
-}};
-
 // The menu property itself and the separators are rows of the menu, not actions.
 bool is_inert(std::string_view name) {
   return name == "InputMode" || name.starts_with("separator-");
-}
-
-std::vector<Emit> activate(Engine& engine, std::string_view name) {
-  if (name == "about") {
-    // No global action opens a given pane: the launcher starts the program on it.
-    (void)linux_core::launch_seam::open_settings("about");
-    return {};
-  }
-  auto* core = engine.runtime().core();
-  if (core == nullptr) return {};
-  for (const MenuAction& row : kMenuActions) {
-    if (row.key == name)
-      return linux_core::chrome::perform_global(*core, ContextToken{engine.token()}, engine.state(),
-                                                row.action);
-  }
-  return {};
 }
 
 }  // namespace
@@ -65,13 +27,15 @@ linux_core::session::RawKey raw_key(std::uint32_t keyval, std::uint32_t keycode,
 
 bool handle_key(Engine& engine, const Emitter& emitter, const linux_core::session::RawKey& key) {
   // A stand-in runtime has no session layer: every key goes on to the application.
-  auto* core = engine.runtime().core();
-  if (core == nullptr) return false;
-  const auto reply = guarded(
-      [&] { return engine.key_road()(*core, ContextToken{engine.token()}, engine.state(), key); });
-  if (!reply) return false;
-  apply_reply(engine, emitter, reply->emits);
-  return reply->handled;
+  const auto reply = guarded([&]() -> std::optional<linux_core::executor::KeyReply> {
+    auto* session = engine.session();
+    if (session == nullptr) return std::nullopt;
+    return engine.key_road()(*session, key);
+  });
+  if (!reply || !*reply) return false;
+  const auto& ran = **reply;
+  apply_reply(engine, emitter, ran.emits);
+  return ran.handled;
 }
 
 bool key_event(Engine& engine, const Emitter& emitter, GVariant* parameters) {
@@ -85,7 +49,7 @@ bool key_event(Engine& engine, const Emitter& emitter, GVariant* parameters) {
 GVariant* key_event_reply(bool handled) { return g_variant_new("(b)", handled ? TRUE : FALSE); }
 
 void process_key_event(Engine& engine, GDBusMethodInvocation* invocation, GVariant* parameters) {
-  const bool handled = key_event(engine, Emitter::for_call(invocation), parameters);
+  const bool handled = key_event(engine, Emitter::for_call(invocation, &engine.kept()), parameters);
   g_dbus_method_invocation_return_value(invocation, key_event_reply(handled));
 }
 
@@ -93,21 +57,14 @@ void property_activate(Engine& engine, GDBusMethodInvocation* invocation, GVaria
   const gchar* name = nullptr;
   g_variant_get(parameters, "(&su)", &name, nullptr);
   const std::string_view key = name;
-  if (!is_inert(key)) {
-    const auto effects = guarded([&] { return activate(engine, key); });
-    if (effects) apply_reply(engine, Emitter::for_call(invocation), *effects);
-  }
+  if (!is_inert(key)) activate_menu(engine, Emitter::for_call(invocation, &engine.kept()), key);
   g_dbus_method_invocation_return_value(invocation, nullptr);
 }
 
 void candidate_clicked(Engine& engine, GDBusMethodInvocation* invocation, GVariant* parameters) {
   guint32 index = 0;
   g_variant_get(parameters, "(uuu)", &index, nullptr, nullptr);
-  if (auto* core = engine.runtime().core()) {
-    const auto effects = guarded(
-        [&] { return linux_core::session::click_from_panel(*core, engine.state(), index); });
-    if (effects) apply_reply(engine, Emitter::for_call(invocation), *effects);
-  }
+  click(engine, Emitter::for_call(invocation, &engine.kept()), index);
   g_dbus_method_invocation_return_value(invocation, nullptr);
 }
 

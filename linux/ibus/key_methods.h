@@ -9,7 +9,6 @@
 
 #include "linux/core/emit.h"
 #include "linux/core/engine_state.h"
-#include "linux/core/runtime.h"
 #include "linux/ibus/effect_signals.h"
 
 namespace hoana::linux_ibus::engine {

@@ -8,19 +8,24 @@
 
 namespace hoana::linux_ibus::wire {
 
-Variant lookup_table(const LookupTable& table) {
-  return lookup_table(LookupTableView{table, table.candidates, table.labels});
+Variant lookup_table(const LookupTable& table, reuse::KeptValues* kept) {
+  return lookup_table(LookupTableView{table, table.candidates, table.labels}, kept);
 }
 
-Variant lookup_table(const LookupTableView& table) {
+Variant lookup_table(const LookupTableView& table, reuse::KeptValues* kept) {
   Builder builder = serializable("IBusLookupTable");
   field_u32(builder, table.page_size);
   field_u32(builder, table.cursor_position);
   field_bool(builder, table.cursor_visible);
   field_bool(builder, table.wrap_around);
   field_i32(builder, table.orientation);
-  builder.append(reuse::last_candidates().of(table.candidates, text_array));
-  builder.append(reuse::last_labels().of(table.labels, text_array));
+  if (kept != nullptr) {
+    builder.append(kept->candidates.of(table.candidates, text_array));
+    builder.append(kept->labels.of(table.labels, text_array));
+  } else {
+    builder.append(text_array(table.candidates));
+    builder.append(text_array(table.labels));
+  }
   return std::move(builder).finish("(sa{sv}uubbiavav)");
 }
 

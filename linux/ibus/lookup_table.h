@@ -8,6 +8,10 @@
 
 #include "linux/ibus/glib_ref.h"
 
+namespace hoana::linux_ibus::reuse {
+class KeptValues;
+}
+
 namespace hoana::linux_ibus::wire {
 
 // A table's fields besides its two lists.
@@ -24,14 +28,15 @@ struct LookupTable : TableFields {
   std::vector<std::string> candidates;
   std::vector<std::string> labels;
 };
-glib::Variant lookup_table(const LookupTable& table);
+// With `kept`, lists equal to the ones it last sent are shared, not built again.
+glib::Variant lookup_table(const LookupTable& table, reuse::KeptValues* kept = nullptr);
 
 // A table whose lists stay with their owner, so no candidate is copied to build it.
 struct LookupTableView : TableFields {
   std::span<const std::string> candidates;
   std::span<const std::string> labels;
 };
-glib::Variant lookup_table(const LookupTableView& table);
+glib::Variant lookup_table(const LookupTableView& table, reuse::KeptValues* kept = nullptr);
 
 // A shown list's labels as IBus draws them: an empty label is sent as " ", and a list without
 // labels gets one " " per row of a page. They are `labels` themselves when nothing changes, else

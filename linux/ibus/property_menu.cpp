@@ -2,9 +2,6 @@
 
 #include <string>
 
-#include "desktop/core/runtime/desktop_runtime.h"
-#include "linux/core/chrome.h"
-
 namespace hoana::linux_ibus::engine {
 
 namespace {
@@ -16,19 +13,16 @@ constexpr std::uint8_t kSeparator = 4;
 
 }  // namespace
 
-MenuLayout menu_layout(const desktop_core::runtime::DesktopRuntime& desktop) {
+MenuLayout menu_layout(const linux_core::chrome::Menu& menu) {
   namespace chrome = linux_core::chrome;
-  // One document for the whole menu, so its label and rows cannot disagree.
-  const auto document = desktop.settings()->current();
   MenuLayout layout;
-  const std::uint8_t indicator = chrome::mode_indicator(*document);
   layout.input_mode.key = "InputMode";
   layout.input_mode.type = kMenu;
-  layout.input_mode.label = chrome::mode_label(desktop, *document);
-  layout.input_mode.icon = std::string(chrome::mode_icon(indicator));
-  layout.input_mode.symbol = std::string(chrome::mode_symbol(indicator));
+  layout.input_mode.label = menu.mode_label;
+  layout.input_mode.icon = std::string(chrome::mode_icon(menu.indicator));
+  layout.input_mode.symbol = std::string(chrome::mode_symbol(menu.indicator));
 
-  for (const chrome::MenuItem& item : chrome::menu_items(desktop, *document)) {
+  for (const chrome::MenuItem& item : menu.items) {
     wire::Property row;
     if (item.separator) {
       // Keyed by position, so a separator keeps its key when rows around it change.
@@ -45,8 +39,8 @@ MenuLayout menu_layout(const desktop_core::runtime::DesktopRuntime& desktop) {
   return layout;
 }
 
-PropertyMenu property_menu(const desktop_core::runtime::DesktopRuntime& desktop) {
-  MenuLayout layout = menu_layout(desktop);
+PropertyMenu property_menu(const linux_core::chrome::Menu& source) {
+  MenuLayout layout = menu_layout(source);
   PropertyMenu menu;
   menu.rows.reserve(layout.rows.size());
   for (const wire::Property& row : layout.rows) menu.rows.push_back(wire::property(row));

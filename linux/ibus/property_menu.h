@@ -4,11 +4,8 @@
 
 #include <vector>
 
+#include "linux/core/chrome.h"
 #include "linux/ibus/wire.h"
-
-namespace hoana::desktop_core::runtime {
-class DesktopRuntime;
-}
 
 namespace hoana::linux_ibus::engine {
 
@@ -18,8 +15,8 @@ struct MenuLayout {
   std::vector<wire::Property> rows;
 };
 
-// From the current settings, in the display language; built afresh on every call.
-MenuLayout menu_layout(const desktop_core::runtime::DesktopRuntime& desktop);
+// The session's menu (`ContextSession::menu`) in IBus's fields.
+MenuLayout menu_layout(const linux_core::chrome::Menu& menu);
 
 struct PropertyMenu {
   // The rows as IBusProperty values, in menu order.
@@ -28,6 +25,6 @@ struct PropertyMenu {
   wire::Variant input_mode;
 };
 
-PropertyMenu property_menu(const desktop_core::runtime::DesktopRuntime& desktop);
+PropertyMenu property_menu(const linux_core::chrome::Menu& menu);
 
 }  // namespace hoana::linux_ibus::engine

@@ -46,43 +46,24 @@ bool LastTexts::equal(std::span<const std::string> contents) const {
   return std::ranges::equal(contents, contents_);
 }
 
-LastTexts& last_labels() {
-  thread_local LastTexts kept;
-  return kept;
-}
-
-LastTexts& last_candidates() {
-  thread_local LastTexts kept;
-  return kept;
-}
-
-Variant preedit_underline(std::uint32_t length, Variant (*make)(std::uint32_t length)) {
-  constexpr std::uint32_t kKeptLengths = 128;
-  thread_local Variant underlines[kKeptLengths];
+Variant KeptValues::preedit_underline(std::uint32_t length, Variant (*make)(std::uint32_t length)) {
   if (length >= kKeptLengths) return make(length);
-  Variant& list = underlines[length];
+  Variant& list = underlines_[length];
   if (!list) list = make(length);
   return list;
 }
 
-GDBusMessage* signal_template(const std::string& path, const char* interface_name,
-                              const char* member) {
-  struct Kept {
-    std::string path;
-    std::string member;
-    glib::Object<GDBusMessage> message;
-  };
-  constexpr std::size_t kKept = 32;
-  thread_local std::vector<Kept> kept;
-  for (const Kept& signal : kept) {
+GDBusMessage* KeptValues::signal_template(const std::string& path, const char* interface_name,
+                                          const char* member) {
+  for (const Signal& signal : signals_) {
     if (signal.member == member && signal.path == path) return signal.message.get();
   }
   auto made = glib::Object<GDBusMessage>::adopt(
       g_dbus_message_new_signal(path.c_str(), interface_name, member));
   if (!made) return nullptr;
-  if (kept.size() == kKept) kept.erase(kept.begin());
-  kept.push_back({path, member, std::move(made)});
-  return kept.back().message.get();
+  if (signals_.size() == kKeptSignals) signals_.erase(signals_.begin());
+  signals_.push_back({path, member, std::move(made)});
+  return signals_.back().message.get();
 }
 
 }  // namespace hoana::linux_ibus::reuse

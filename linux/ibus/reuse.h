@@ -1,7 +1,7 @@
 // What the IBus values and signals reuse from one key to the next, in one place: the values
-// every serialisable shares, the layouts GLib would otherwise work out again, the lists and
-// underlines the last keys built, and the signals GDBus checked once. None of it changes what
-// is sent.
+// every serialisable shares, the layouts GLib would otherwise work out again, and, kept by each
+// engine object, the lists and underlines its last keys built and the signals GDBus checked
+// once. None of it changes what is sent.
 #pragma once
 
 #include <gio/gio.h>
@@ -43,9 +43,12 @@ struct Constants {
   Variant boxed_empty_prop_list;
   // The kinds that no constant above holds, the signal bodies every key sends anew, and the
   // header dictionary that GDBus builds for every message it sends.
-  Variant kept_layouts[7] = {layout_keeper("(sa{sv}uuuu)"), layout_keeper("(sa{sv}uubbiavav)"),
-                             layout_keeper("(sa{sv}suvsvbbuvv)"), layout_keeper("(v)"),
-                             layout_keeper("(vb)"), layout_keeper("(vubu)"),
+  Variant kept_layouts[7] = {layout_keeper("(sa{sv}uuuu)"),
+                             layout_keeper("(sa{sv}uubbiavav)"),
+                             layout_keeper("(sa{sv}suvsvbbuvv)"),
+                             layout_keeper("(v)"),
+                             layout_keeper("(vb)"),
+                             layout_keeper("(vubu)"),
                              layout_keeper("a{yv}")};
   // The flags and small numbers every signal carries: page sizes, cursors, lengths, modes.
   static constexpr std::uint32_t kSmallNumbers = 64;
@@ -65,13 +68,12 @@ struct Constants {
 
 const Constants& constants();
 
-
 // The type name of a serialisable kind: a shared one for the kinds above.
 Variant type_name_of(std::string_view name);
 
-// The last list of texts one thread built for one use, shared while the same contents come
-// again: a table's labels rarely change from one key to the next, and moving the cursor or the
-// page sends the same candidates again.
+// The last list of texts built for one use, shared while the same contents come again: a
+// table's labels rarely change from one key to the next, and moving the cursor or the page
+// sends the same candidates again.
 class LastTexts {
  public:
   template <typename Make>
@@ -90,21 +92,38 @@ class LastTexts {
   Variant last_;
 };
 
-// This thread's last label and candidate lists.
-LastTexts& last_labels();
-LastTexts& last_candidates();
+// What one engine object reuses from one key to the next. The engine owns it, so a key finds
+// the same values whichever thread answers it; the engine's calls come one at a time, so it
+// needs no lock. Each value depends only on what it is looked up by, so nothing ever goes stale.
+class KeptValues {
+ public:
+  // The last label and candidate lists sent.
+  LastTexts labels;
+  LastTexts candidates;
 
-// The boxed attribute list of a preedit's underline of `length` characters: it depends on the
-// length alone, so the lists of the lengths typed so far are kept per thread and the longest
-// made afresh by `make`.
-Variant preedit_underline(std::uint32_t length, Variant (*make)(std::uint32_t length));
+  // The boxed attribute list of a preedit's underline of `length` characters: it depends on the
+  // length alone, so the lists of the lengths typed so far are kept and the longest made afresh
+  // by `make`.
+  Variant preedit_underline(std::uint32_t length, Variant (*make)(std::uint32_t length));
 
-// A signal of `interface_name` from `path` as GDBus makes it, checked and filled once per
-// member and path, to be copied for each send: a copy skips the checks and header values a new
-// signal repeats. The last few engines' paths are kept per thread, each with its handful of
-// members; one interface's signals only, as they are kept by path and member. Null when GDBus
-// refuses the names.
-GDBusMessage* signal_template(const std::string& path, const char* interface_name,
-                              const char* member);
+  // A signal of `interface_name` from `path` as GDBus makes it, checked and filled once per
+  // member and path, to be copied for each send: a copy skips the checks and header values a
+  // new signal repeats. One interface's signals only, as they are kept by path and member. Null
+  // when GDBus refuses the names.
+  GDBusMessage* signal_template(const std::string& path, const char* interface_name,
+                                const char* member);
+
+ private:
+  static constexpr std::uint32_t kKeptLengths = 128;
+  static constexpr std::size_t kKeptSignals = 32;
+  struct Signal {
+    std::string path;
+    std::string member;
+    glib::Object<GDBusMessage> message;
+  };
+
+  Variant underlines_[kKeptLengths];
+  std::vector<Signal> signals_;
+};
 
 }  // namespace hoana::linux_ibus::reuse

@@ -4,7 +4,7 @@
 
 #include <csignal>
 
-#include "linux/core/session.h"
+#include "linux/core/context_session.h"
 #include "linux/ibus/bus_names.h"
 #include "linux/ibus/caller_gate.h"
 #include "linux/ibus/factory.h"
@@ -64,8 +64,8 @@ std::expected<Started, std::string> start(const std::string& address,
 
   caller_gate::install(connection.get(), daemon_owner(connection.get()));
   auto lane = key_lane::KeyLane::install(connection.get());
-  auto factory = std::make_shared<factory::Factory>(std::move(runtime),
-                                                    &linux_core::session::process_raw_key, lane);
+  auto factory =
+      std::make_shared<factory::Factory>(std::move(runtime), &linux_core::session::press, lane);
   if (auto served = factory::register_factory(connection.get(), factory); !served)
     return std::unexpected(served.error());
 

@@ -1,8 +1,5 @@
 #include "linux/ibus/session_runtime.h"
 
-#include <chrono>
-
-#include "engine/userdata/handle.h"
 #include "linux/core/runtime.h"
 
 namespace hoana::linux_ibus::engine {
@@ -24,10 +21,7 @@ class CoreRuntime final : public SessionRuntime {
     guard->release(linux_core::runtime::ContextToken{token});
   }
 
-  void drain() override {
-    using namespace std::chrono_literals;
-    (void)userdata::handle::UserDataHandle::instance().drain(2s);
-  }
+  void drain() override { (void)runtime_->drain_stores(); }
 
   linux_core::runtime::Runtime* core() override { return runtime_.get(); }
 

@@ -21,7 +21,7 @@ class SessionRuntime {
   // Gives up the context's hold on the composing coordinator, when the coordinator was built
   // and the context owns it; otherwise does nothing.
   virtual void release(std::uint64_t token) = 0;
-  // The process is about to end: waits, bounded, for the learning writes still queued.
+  // The process is about to end: waits, bounded, for the stores' writes still queued.
   virtual void drain() = 0;
   // The session layer's runtime the engines compose on; none for a stand-in that only counts.
   virtual linux_core::runtime::Runtime* core() { return nullptr; }

@@ -50,9 +50,11 @@ class RunKeyTest : public testing::TempRootTest {
                EngineState* state = nullptr) {
     const auto document = runtime_->desktop.settings()->current();
     auto guard = runtime_->desktop.lock_coordinator();
-    return run_key(*guard, token, state ? *state : state_, KeyEventSnapshot{}, intent, *document,
-                   document->choice(desktop_core::settings::document::kInputMode),
-                   CandidateSlotKeySet::Letters);
+    return run_key(*guard,
+                   {token, state ? *state : state_, *document,
+                    document->choice(desktop_core::settings::document::kInputMode),
+                    CandidateSlotKeySet::Letters},
+                   KeyEventSnapshot{}, intent);
   }
 
   KeyReply type(std::string_view letters, ContextToken token = ContextToken{1},

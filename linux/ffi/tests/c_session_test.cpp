@@ -79,7 +79,7 @@ TEST_F(CInterfaceSession, MenuActionsAndShortcutsChangeTheModeStrings) {
 TEST_F(CInterfaceSession, FreeingAComposingEngineReleasesTheCoordinator) {
   HoanaEngine* engine = hoana_engine_new(runtime_);
   for (const char c : std::string("tsiah")) hoana_reply_free(hoana_engine_key(engine, c, 0, 0));
-  const auto token = engine->token;
+  const auto token = engine->session.token();
   auto runtime = runtime_->runtime;
   {
     auto guard = runtime->desktop.coordinator_if_built()->lock();

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <future>
 
-#include "linux/core/session.h"
+#include "linux/core/context_session.h"
 #include "linux/ibus/caller_gate.h"
 #include "linux/ibus/factory.h"
 
@@ -171,9 +171,8 @@ InProcessServer::InProcessServer(const PrivateBus& bus,
     if (connection_) {
       unique_name_ = g_dbus_connection_get_unique_name(connection_.get());
       caller_gate::install(connection_.get(), daemon_owner);
-      (void)factory::register_factory(
-          connection_.get(),
-          std::make_shared<factory::Factory>(runtime, &linux_core::session::process_raw_key));
+      (void)factory::register_factory(connection_.get(), std::make_shared<factory::Factory>(
+                                                             runtime, &linux_core::session::press));
     }
     ready.set_value();
     if (connection_) g_main_loop_run(loop_);

@@ -60,7 +60,7 @@ void EngineOnBus::serve(
       const std::string path = path_of(number);
       auto made = std::make_shared<engine::Engine>(path, session, session->take_token(),
                                                    std::make_shared<engine::Registrations>(),
-                                                   &linux_core::session::process_raw_key);
+                                                   &linux_core::session::press);
       (void)object_server::register_interface(
           connection_.get(), path.c_str(), introspection::engine_info(),
           [made](GDBusMethodInvocation* invocation, const char* method, GVariant* parameters) {
@@ -124,13 +124,11 @@ linux_core::executor::KeyReply EngineOnBus::type_on(int number, std::string_view
   linux_core::executor::KeyReply last;
   on_server([&] {
     engine::Engine& target = engine(number);
-    const linux_core::runtime::ContextToken token{target.token()};
+    linux_core::session::ContextSession& session = *target.session();
     for (char c : letters) {
       const auto keysym = static_cast<std::uint32_t>(static_cast<unsigned char>(c));
-      last = linux_core::session::process_raw_key(*runtime_, token, target.state(), {keysym, 0, 0});
-      linux_core::session::process_raw_key(
-          *runtime_, token, target.state(),
-          {keysym, 0, linux_platform::key_translation::kReleaseMask});
+      last = session.key({keysym, 0, 0});
+      session.key({keysym, 0, linux_platform::key_translation::kReleaseMask});
     }
   });
   return last;

@@ -18,7 +18,8 @@ const Signals kMenu = {"Register InputMode",       "Property toggleRomanization"
                        "Property settings",        "Property separator-6",
                        "Property about",           "Property InputMode"};
 
-// The session runtime whose first session call fails, as a fault inside the shared core would.
+// The session runtime whose next session call fails after `fail_again`, as a fault inside the
+// shared core would.
 class FailingOnce final : public engine::SessionRuntime {
  public:
   explicit FailingOnce(std::shared_ptr<engine::SessionRuntime> real) : real_(std::move(real)) {}
@@ -36,7 +37,7 @@ class FailingOnce final : public engine::SessionRuntime {
 
  private:
   std::shared_ptr<engine::SessionRuntime> real_;
-  bool failed_ = false;
+  bool failed_ = true;
 };
 
 using EngineFocus = EngineOnBus;
@@ -83,11 +84,11 @@ TEST_F(EngineFocus, CapabilitiesAndThePasswordFlagOutliveFocusOut) {
     EXPECT_EQ(engine_call(1, "SetCapabilities", g_variant_new("(u)", caps)), Signals{});
     type_on(1, "tsiah");
     engine_call(1, "FocusOut");
-    on_server([&] { EXPECT_EQ(engine(1).state().capabilities, caps); });
+    on_server([&] { EXPECT_EQ(engine(1).session()->state().capabilities, caps); });
   }
   ASSERT_TRUE(write_content_type(1, g_variant_new("(uu)", 8u, 0u)));
   engine_call(1, "FocusOut");
-  on_server([&] { EXPECT_TRUE(engine(1).state().password_field); });
+  on_server([&] { EXPECT_TRUE(engine(1).session()->state().password_field); });
 }
 
 TEST_F(EngineFocus, ContentTypeDecidesWhetherLettersCompose) {
@@ -111,7 +112,7 @@ TEST_F(EngineFocus, ContentTypeDecidesWhetherLettersCompose) {
        {g_variant_new("(s)", "x"), g_variant_new("(u)", 0u), g_variant_new_string("x")}) {
     EXPECT_FALSE(write_content_type(1, wrong));
   }
-  on_server([&] { EXPECT_TRUE(engine(1).state().password_field); });
+  on_server([&] { EXPECT_TRUE(engine(1).session()->state().password_field); });
 }
 
 TEST_F(EngineFocus, TheIgnoredMembersChangeNothingAndSendNothing) {

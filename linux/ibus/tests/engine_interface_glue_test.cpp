@@ -6,7 +6,8 @@
 #include <mutex>
 #include <set>
 
-#include "linux/core/session.h"
+#include "linux/core/context_session.h"
+#include "linux/core/runtime.h"
 #include "linux/ibus/engine.h"
 #include "linux/ibus/tests/bus_fixture.h"
 
@@ -311,10 +312,13 @@ TEST_F(EngineInterfaceGlue, NoReplyWhenNoneIsWanted) {
 namespace {
 
 TEST(EngineContentType, PasswordAndPinPurposesTurnThePasswordFlagOn) {
+  // A runtime without user directories: the flag lives in the session, which needs one.
   hoana::linux_ibus::engine::Engine engine(
-      kPath, std::make_shared<RecordingRuntime>(), 1,
-      std::make_shared<hoana::linux_ibus::engine::Registrations>(),
-      &hoana::linux_core::session::process_raw_key);
+      kPath,
+      hoana::linux_ibus::engine::adapt(
+          hoana::linux_core::runtime::Runtime::from_directories(std::nullopt, "no-dictionaries")),
+      1, std::make_shared<hoana::linux_ibus::engine::Registrations>(),
+      &hoana::linux_core::session::press);
   struct Case {
     GVariant* value;
     bool accepted;
@@ -332,7 +336,7 @@ TEST(EngineContentType, PasswordAndPinPurposesTurnThePasswordFlagOn) {
     SCOPED_TRACE(shown);
     g_free(shown);
     EXPECT_EQ(engine.set_content_type(value.get()), c.accepted);
-    EXPECT_EQ(engine.state().password_field, c.password);
+    EXPECT_EQ(engine.session()->state().password_field, c.password);
   }
 }
 

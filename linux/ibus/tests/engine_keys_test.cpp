@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "linux/core/session.h"
+#include "linux/core/context_session.h"
 #include "linux/ibus/tests/peer_fixture.h"
 
 namespace {
@@ -20,9 +20,7 @@ namespace {
 using namespace hoana::linux_ibus::testing;
 namespace engine = hoana::linux_ibus::engine;
 using hoana::linux_core::executor::KeyReply;
-using hoana::linux_core::runtime::ContextToken;
-using hoana::linux_core::runtime::Runtime;
-using hoana::linux_core::session::EngineState;
+using hoana::linux_core::session::ContextSession;
 using hoana::linux_core::session::RawKey;
 using Heard = std::vector<std::string>;
 
@@ -36,23 +34,21 @@ struct Seen {
 };
 std::vector<Seen> g_seen;
 
-KeyReply recording_road(Runtime&, ContextToken, EngineState& state, const RawKey& key) {
-  g_seen.push_back({key, state.capabilities});
+KeyReply recording_road(ContextSession& session, const RawKey& key) {
+  g_seen.push_back({key, session.state().capabilities});
   return {{}, true};
 }
 
-KeyReply throwing_road(Runtime&, ContextToken, EngineState&, const RawKey&) {
+KeyReply throwing_road(ContextSession&, const RawKey&) {
   throw std::runtime_error("a broken invariant");
 }
 
 // The road a RoadSwap puts in for a while; none: the session layer's.
 std::atomic<engine::KeyRoad> g_swapped{nullptr};
 
-KeyReply swappable_road(Runtime& runtime, ContextToken token, EngineState& state,
-                        const RawKey& key) {
+KeyReply swappable_road(ContextSession& session, const RawKey& key) {
   const engine::KeyRoad swapped = g_swapped.load();
-  return (swapped != nullptr ? swapped : &hoana::linux_core::session::process_raw_key)(
-      runtime, token, state, key);
+  return (swapped != nullptr ? swapped : &hoana::linux_core::session::press)(session, key);
 }
 
 // Restores the session layer's road however the test ends.

@@ -118,7 +118,7 @@ class CandidateClicks : public EnginePeerTest {
   // `count` candidates offered with the highlight on `cursor`, pages of nine.
   void offer(std::size_t count, std::size_t cursor, bool guide = false) {
     on_engine([&](hoana::linux_ibus::engine::Engine& engine) {
-      auto& state = engine.state();
+      auto& state = engine.session()->state();
       std::vector<hoana::desktop_core::engine::composing::ContinuousCandidate> made(count);
       for (std::size_t i = 0; i < count; ++i) made[i].roman = "r" + std::to_string(i);
       auto guard = runtime_->desktop.lock_coordinator();
@@ -135,8 +135,9 @@ class CandidateClicks : public EnginePeerTest {
   }
   std::size_t cursor() {
     std::size_t now = 0;
-    on_engine(
-        [&](hoana::linux_ibus::engine::Engine& engine) { now = engine.state().selection.cursor; });
+    on_engine([&](hoana::linux_ibus::engine::Engine& engine) {
+      now = engine.session()->state().selection.cursor;
+    });
     return now;
   }
 };

@@ -7,7 +7,7 @@
 #include <future>
 #include <sstream>
 
-#include "linux/core/session.h"
+#include "linux/core/context_session.h"
 #include "linux/ibus/bus_names.h"
 #include "linux/ibus/introspection.h"
 #include "linux/ibus/object_server.h"
@@ -114,7 +114,7 @@ void EnginePeerTest::TearDown() {
   // The engine's composition is process-wide: a live one would carry into the next test.
   if (engine_) {
     on_engine([this](engine::Engine& engine) {
-      (void)linux_core::session::end_session(*runtime_, {engine.token()}, engine.state());
+      (void)engine.session()->end();
       engine.runtime().release(engine.token());
     });
   }

@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "linux/core/context_session.h"
 #include "linux/core/runtime.h"
-#include "linux/core/session.h"
 #include "linux/ibus/engine.h"
 #include "linux/ibus/glib_ref.h"
 #include "linux/ibus/key_lane.h"
@@ -57,7 +57,7 @@ class EnginePeerTest : public ::testing::Test {
   glib::Object<GDBusConnection> client_;
   std::shared_ptr<key_lane::KeyLane> lane_;
   // The road the served engine's keys take; a test may put another in before serve().
-  engine::KeyRoad key_road_ = &linux_core::session::process_raw_key;
+  engine::KeyRoad key_road_ = &linux_core::session::press;
   static constexpr char kPath[] = "/org/freedesktop/IBus/Engine/1";
 
  private:

@@ -30,7 +30,9 @@ void PrintTo(const Row& row, std::ostream* out) {
 
 class PropertyMenu : public linux_core::testing::SessionTest {
  protected:
-  engine::MenuLayout layout() { return engine::menu_layout(runtime_->desktop); }
+  engine::MenuLayout layout() {
+    return engine::menu_layout(linux_core::chrome::menu(runtime_->desktop));
+  }
   std::vector<Row> rows() {
     std::vector<Row> shown;
     for (const wire::Property& row : layout().rows) {
@@ -112,7 +114,8 @@ TEST_F(PropertyMenu, BuiltAfreshFromTheSettingsOfTheMoment) {
 
 TEST_F(PropertyMenu, TheIbusValuesCarryTheRowsAsSubProperties) {
   start(R"({"displayLanguage": "en", "inputMode": "tps"})");
-  const engine::PropertyMenu menu = engine::property_menu(runtime_->desktop);
+  const engine::PropertyMenu menu =
+      engine::property_menu(linux_core::chrome::menu(runtime_->desktop));
   ASSERT_EQ(menu.rows.size(), 8u);
   GVariant* boxed = g_variant_new_variant(menu.input_mode.get());
   g_variant_ref_sink(boxed);

@@ -101,7 +101,10 @@ std::vector<std::string> numbered(const std::vector<const char*>& stems, int fro
 TEST(SignalBytes, TypingKeepsTheRecordedBytes) {
   SocketPeer peer;
   ASSERT_NE(peer.connection(), nullptr);
-  const engine::Emitter emitter(peer.connection(), kPath, "");
+  // Through an engine's kept values, so the lists and signals reused from key to key are in
+  // the bytes compared.
+  hoana::linux_ibus::reuse::KeptValues kept;
+  const engine::Emitter emitter(peer.connection(), kPath, "", &kept);
   const std::vector<std::string> labels = {"1", "2", "3", "4", "5", "6", "7", "8", "9"};
   const std::vector<const char*> stems = {"食飯", "tsia̍h-pn̄g", "食", "才"};
   // The second table shares half its rows with the first, some moved; the third only moves
@@ -137,14 +140,18 @@ TEST(SignalBytes, EachPreeditCarriesAnUnderlineOfItsOwnLength) {
   for (std::size_t length = 0; length <= 130; ++length) lengths.push_back(length);
   lengths.insert(lengths.end(), lengths.rbegin(), lengths.rend());
   lengths.push_back(300);
+  hoana::linux_ibus::reuse::KeptValues kept;
   for (std::size_t length : lengths) {
     SCOPED_TRACE(length);
     std::string text;
     for (std::size_t i = 0; i < length; ++i) text += i % 2 ? "a" : "\xC3\xA2";
-    const auto body = engine::preedit_arguments(engine::preedit_text(text), 0, true);
+    const auto body = engine::preedit_arguments(engine::preedit_text(text, &kept), 0, true);
     EXPECT_EQ(
         hoana::linux_ibus::testing::describe("UpdatePreeditText", body.get()),
         "Preedit '" + text + "' attr 1/1 0-" + std::to_string(length) + " cursor 0 shown mode 1");
+    // The same value as one built cold.
+    const auto cold = engine::preedit_arguments(engine::preedit_text(text), 0, true);
+    EXPECT_TRUE(g_variant_equal(body.get(), cold.get()));
   }
 }
 

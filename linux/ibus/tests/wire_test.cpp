@@ -9,6 +9,7 @@
 #include <sstream>
 #include <vector>
 
+#include "linux/ibus/reuse.h"
 #include "linux/ibus/tests/child_process.h"
 
 namespace {
@@ -236,8 +237,8 @@ TEST(IbusWire, ShownAndHiddenTables) {
 }
 
 TEST(IbusWire, EachTableCarriesItsOwnLists) {
-  // Lists equal to the previous table's are shared: each table in turn must still carry exactly
-  // its own, whichever came before it.
+  // Lists equal to the previous table's are shared through the engine's kept values: each table
+  // in turn must still carry exactly its own, whichever came before it.
   struct Case {
     std::vector<std::string> candidates;
     std::vector<std::string> labels;
@@ -266,8 +267,13 @@ TEST(IbusWire, EachTableCarriesItsOwnLists) {
     }
     return listed + "]";
   };
+  // One engine's kept values across the whole run, as its keys would share them; each table is
+  // also built cold, and both must be the same value.
+  hoana::linux_ibus::reuse::KeptValues kept;
   for (const Case& c : tables) {
-    const Variant sent = wire::lookup_table(table(c.candidates, c.labels, c.cursor, true, 0));
+    const auto shown = table(c.candidates, c.labels, c.cursor, true, 0);
+    const Variant sent = wire::lookup_table(shown, &kept);
+    EXPECT_TRUE(g_variant_equal(sent.get(), wire::lookup_table(shown).get()));
     GVariant* candidates = g_variant_get_child_value(sent.get(), 7);
     GVariant* labels = g_variant_get_child_value(sent.get(), 8);
     guint32 cursor = 0;
