@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/lexicon/dictionary_reader.h"
+#include "engine/text/caches.h"
 #include "engine/text/text_map.h"
 
 namespace hoana::lexicon::continuous {
@@ -22,8 +23,10 @@ struct Match {
 
 class ReadMemo {
  public:
-  // The words of the lookup, by a text of everything it reads; none when not kept.
+  // The words of the lookup, by a text of everything it reads; none when not kept (always
+  // with the caches off).
   const std::vector<Match>* find(std::string_view lookup) const {
+    if (!text::caches_on()) return nullptr;
     const auto hit = kept_.find(lookup);
     return hit == kept_.end() ? nullptr : &hit->second;
   }
