@@ -36,6 +36,9 @@ class ReadMemo {
     words_ += words.size();
     return kept_.insert_or_assign(std::move(lookup), std::move(words)).first->second;
   }
+  // The buffer a lookup's text is written into: most lookups are found, and then no text is
+  // kept.
+  std::string& lookup_buffer() { return lookup_; }
   // Must be called whenever the installed set or the source mask changes: the words point into
   // the dictionary file.
   void clear() {
@@ -48,6 +51,7 @@ class ReadMemo {
 
   text::TextMap<std::vector<Match>> kept_;
   std::size_t words_ = 0;
+  std::string lookup_;
 };
 
 }  // namespace hoana::lexicon::continuous
