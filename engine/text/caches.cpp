@@ -3,14 +3,11 @@
 #include <cstdlib>
 #include <string_view>
 
-namespace hoana::text {
+namespace hoana::text::detail {
 
-bool caches_on() {
-  static const bool on = [] {
-    const char* value = std::getenv("SOWLAN_CACHES");
-    return value == nullptr || std::string_view(value) != "off";
-  }();
-  return on;
+bool caches_switch_on() {
+  const char* value = std::getenv("SOWLAN_CACHES");
+  return value == nullptr || std::string_view(value) != "off";
 }
 
-}  // namespace hoana::text
+}  // namespace hoana::text::detail

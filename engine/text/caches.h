@@ -5,7 +5,15 @@
 
 namespace hoana::text {
 
-// False when the process started with SOWLAN_CACHES=off; read once.
-bool caches_on();
+namespace detail {
+bool caches_switch_on();
+}  // namespace detail
+
+// False when the process started with SOWLAN_CACHES=off; read once. Inline: lookups ask on
+// every memo they consult.
+inline bool caches_on() {
+  static const bool on = detail::caches_switch_on();
+  return on;
+}
 
 }  // namespace hoana::text
