@@ -44,9 +44,9 @@ template <typename NextEnds>
 std::vector<std::size_t> reachable_ends(std::size_t start, std::size_t max_syllables,
                                         const NextEnds& next_ends, kept::SingleEnds& memo) {
   // A handful of positions: flat vectors beat node-based containers here, and the queue's
-  // buffer serves every walk of the thread (next_ends never walks).
+  // buffer serves every walk of the text (next_ends never walks).
   std::vector<std::size_t> reached;
-  thread_local std::vector<std::pair<std::size_t, std::size_t>> queue;
+  std::vector<std::pair<std::size_t, std::size_t>>& queue = memo.walk_queue();
   queue.assign(1, {start, 0});
   for (std::size_t i = 0; i < queue.size(); ++i) {
     const auto [position, count] = queue[i];

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/text/caches.h"
+
 namespace hoana::lexicon::association_probes {
 
 class TopProbes {
@@ -32,8 +34,10 @@ class TopProbes {
 
   // Probe p of the bisection over keys 0..key_count-1, numbered as an implicit binary tree
   // (the first probe 0, the probe after probe p at 2p+1 below its key and 2p+2 above it):
-  // nullptr when not kept; else its key text, or nullopt when its block cannot be read.
+  // nullptr when not kept (always with the caches off); else its key text, or nullopt when
+  // its block cannot be read.
   const std::optional<std::string>* at(std::size_t probe) const {
+    if (!text::caches_on()) return nullptr;
     return probe < keys_.size() ? &keys_[probe] : nullptr;
   }
 

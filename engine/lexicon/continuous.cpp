@@ -14,9 +14,9 @@
 #include "engine/lexicon/prefix_index.h"
 #include "engine/phonetics/api.h"
 #include "engine/phonetics/custom_search.h"
+#include "engine/phonetics/kept/conversions.h"
 #include "engine/phonetics/key_family.h"
 #include "engine/phonetics/syllable.h"
-#include "engine/phonetics/text_memo.h"
 #include "engine/phonetics/tps.h"
 #include "engine/ranking/sort_key.h"
 
@@ -173,8 +173,7 @@ const std::vector<Match>& remembered(const ContinuousFetchCtx& ctx, char kind, s
                                      RestrictedOffsets barriers, const TonePin& pin,
                                      std::vector<Match>& own, const Read& read) {
   if (ctx.reads == nullptr) return own = read();
-  // Written into one buffer per thread: most lookups are found, and then no text is kept.
-  thread_local std::string lookup;
+  std::string& lookup = ctx.reads->lookup_buffer();
   lookup.assign(1, kind);
   lookup += key;
   lookup += '\0';
@@ -193,7 +192,7 @@ const std::vector<Match>& remembered(const ContinuousFetchCtx& ctx, char kind, s
 // The phonetic-symbol faces of each reading within one lookup, toned (numbered) and toneless,
 // with their syllable ends: a phonetic-symbol prefix matches a reading under several key texts,
 // and deriving a face is the costly part of testing one. Each syllable's face is derived once
-// per thread: a one-letter prefix tests hundreds of readings, all spelt from the same few
+// (phonetics::kept): a one-letter prefix tests hundreds of readings, all spelt from the same few
 // thousand syllables.
 class TpsFaces {
  public:
@@ -201,9 +200,9 @@ class TpsFaces {
     auto& seen = toned ? toned_ : toneless_;
     auto [at, inserted] = seen.try_emplace(roman);
     if (inserted) {
-      thread_local phonetics::TextMemo toned_tokens;
-      thread_local phonetics::TextMemo toneless_tokens;
-      phonetics::TextMemo& tokens = toned ? toned_tokens : toneless_tokens;
+      phonetics::TextMemo& tokens =
+          phonetics::kept::memo(toned ? phonetics::kept::Conversion::TpsNumberedTokenFace
+                                      : phonetics::kept::Conversion::TpsTonelessTokenFace);
       phonetics::syllable::FaceEnds& fe = at->second;
       phonetics::tps::collect_token_faces(
           roman, fe.face, &fe.ends, [&](std::string_view token) -> const std::string& {

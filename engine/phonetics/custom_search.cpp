@@ -2,11 +2,11 @@
 
 #include "engine/phonetics/api.h"
 #include "engine/phonetics/derivation.h"
+#include "engine/phonetics/kept/custom_search_keys.h"
 #include "engine/phonetics/normalization.h"
 #include "engine/phonetics/strings.h"
 #include "engine/phonetics/tps.h"
 #include "engine/phonetics/unicode.h"
-#include "engine/text/text_map.h"
 
 namespace hoana::phonetics::custom_search {
 namespace {
@@ -81,17 +81,10 @@ std::vector<CustomSearchKey> derive_keys(std::string_view roman) {
   return dedup_nonempty(std::move(keys));
 }
 
-// Ranking asks for the keys of every listed custom word several times a key, and a derivation
-// costs microseconds; the words of a few inputs fit well under the cap.
-constexpr std::size_t kRememberedRomans = 512;
-
 }  // namespace
 
 std::vector<CustomSearchKey> derive_custom_search_keys(std::string_view roman) {
-  thread_local text::TextMap<std::vector<CustomSearchKey>> remembered;
-  if (const auto known = remembered.find(roman); known != remembered.end()) return known->second;
-  if (remembered.size() >= kRememberedRomans) remembered.clear();
-  return remembered.emplace(std::string(roman), derive_keys(roman)).first->second;
+  return kept::custom_search_keys(roman, derive_keys);
 }
 
 std::optional<CustomSearchKey> derive_custom_query_key(std::string_view text,

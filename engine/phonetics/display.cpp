@@ -3,13 +3,13 @@
 #include "engine/phonetics/api.h"
 #include "engine/phonetics/case_transform.h"
 #include "engine/phonetics/derivation.h"
+#include "engine/phonetics/kept/conversions.h"
 #include "engine/phonetics/normal_form.h"
 #include "engine/phonetics/normalization.h"
 #include "engine/phonetics/permissive_tone.h"
 #include "engine/phonetics/poj.h"
 #include "engine/phonetics/strings.h"
 #include "engine/phonetics/syllable.h"
-#include "engine/phonetics/text_memo.h"
 #include "engine/phonetics/tl.h"
 #include "engine/phonetics/tps.h"
 #include "engine/phonetics/unicode.h"
@@ -82,8 +82,10 @@ std::string rewrite_token(std::string_view token, RewriteTarget target, bool kee
 
 std::string rewrite_display(std::string_view text, RewriteTarget target, bool keep) {
   // Lookups rewrite hundreds of readings per key, all spelt from the same syllables.
-  thread_local TextMemo memos[2][2];
-  TextMemo& memo = memos[target == RewriteTarget::Poj][keep];
+  using kept::Conversion;
+  TextMemo& memo = kept::memo(target == RewriteTarget::Poj
+                                  ? (keep ? Conversion::TokenToPojKept : Conversion::TokenToPoj)
+                                  : (keep ? Conversion::TokenToTlKept : Conversion::TokenToTl));
   return per_token(text, [&](std::string_view token) {
     return memo.get(token, [&](std::string_view t) { return rewrite_token(t, target, keep); });
   });

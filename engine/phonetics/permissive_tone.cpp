@@ -3,11 +3,11 @@
 #include <array>
 #include <vector>
 
+#include "engine/phonetics/kept/conversions.h"
 #include "engine/phonetics/normalization.h"
 #include "engine/phonetics/poj.h"
 #include "engine/phonetics/syllable.h"
 #include "engine/phonetics/tables.h"
-#include "engine/phonetics/text_memo.h"
 #include "engine/phonetics/tl.h"
 #include "engine/phonetics/unicode.h"
 
@@ -124,8 +124,9 @@ std::optional<TonePosition> tone_position(std::span<const char32_t> chars, bool 
 
 std::string apply(std::string_view text, bool poj) {
   // A composition types the same few syllables again on every key: each syllable's marked text
-  // is worked out once per thread.
-  thread_local std::array<TextMemo, 2> marked;
+  // is worked out once.
+  TextMemo& marked =
+      kept::memo(poj ? kept::Conversion::PojMarkedSyllable : kept::Conversion::TlMarkedSyllable);
   const std::u32string chars = unicode::to_code_points(text);
   std::string out;
   out.reserve(text.size() + 8);
@@ -140,7 +141,7 @@ std::string apply(std::string_view text, bool poj) {
         out.push_back(static_cast<char>(c));
       } else {
         pending.push_back(static_cast<char>(c));
-        out += marked[poj ? 1 : 0].get(pending, [poj](std::string_view typed) {
+        out += marked.get(pending, [poj](std::string_view typed) {
           return marked_syllable(typed.substr(0, typed.size() - 1), typed.back(), poj);
         });
       }

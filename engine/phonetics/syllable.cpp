@@ -1,9 +1,9 @@
 #include "engine/phonetics/syllable.h"
 
 #include "engine/phonetics/api.h"
+#include "engine/phonetics/kept/conversions.h"
 #include "engine/phonetics/normalization.h"
 #include "engine/phonetics/tables.h"
-#include "engine/phonetics/text_memo.h"
 #include "engine/phonetics/unicode.h"
 #include "engine/text/utf8.h"
 
@@ -136,13 +136,11 @@ std::string make_syllable_num_face(std::string_view piece, bool poj) {
 }  // namespace
 
 // Lookups ask for the faces of hundreds of readings on one key, and a face goes through
-// normalisation: each syllable's is kept, per thread.
+// normalisation: each syllable's is kept.
 const std::string& syllable_num_face(std::string_view syllable, bool poj) {
-  thread_local TextMemo tl_faces;
-  thread_local TextMemo poj_faces;
-  return (poj ? poj_faces : tl_faces).get(syllable, [poj](std::string_view p) {
-    return make_syllable_num_face(p, poj);
-  });
+  using kept::Conversion;
+  return kept::memo(poj ? Conversion::PojSyllableFace : Conversion::TlSyllableFace)
+      .get(syllable, [poj](std::string_view p) { return make_syllable_num_face(p, poj); });
 }
 
 FaceEnds num_face(std::string_view text, bool poj) {

@@ -4,6 +4,7 @@
 
 #include "engine/phonetics/api.h"
 #include "engine/phonetics/case_transform.h"
+#include "engine/phonetics/kept/last_tone_text.h"
 #include "engine/phonetics/permissive_tone.h"
 #include "engine/phonetics/syllable.h"
 #include "engine/phonetics/unicode.h"
@@ -104,19 +105,10 @@ std::string preprocess_for_normalize_tone(std::string_view text, InputMode mode,
 
 namespace {
 
-// Everything of the settings that normalize_tone reads.
-struct ToneSettings {
-  std::string input_mode;
-  bool oo_doubletap = false;
-  bool nn_doubletap = false;
-  bool lowercase_nasal_marker = false;
-
-  static ToneSettings of(const engine::AppConfig& config) {
-    return {config.input_mode(), config.oo_doubletap_enabled(), config.nn_doubletap_enabled(),
-            config.force_lowercase_nasal_marker()};
-  }
-  bool operator==(const ToneSettings&) const = default;
-};
+kept::ToneSettings tone_settings_of(const engine::AppConfig& config) {
+  return {config.input_mode(), config.oo_doubletap_enabled(), config.nn_doubletap_enabled(),
+          config.force_lowercase_nasal_marker()};
+}
 
 std::string normalize_tone_now(std::string_view text, const engine::AppConfig& config) {
   std::string r;
@@ -135,23 +127,8 @@ std::string normalize_tone_now(std::string_view text, const engine::AppConfig& c
 }  // namespace
 
 std::string normalize_tone(std::string_view text, const engine::AppConfig& config) {
-  // A key's preedit and its candidate list's literal show the same text: the thread's last
-  // answer serves them both.
-  struct Last {
-    bool known = false;
-    std::string text;
-    ToneSettings settings;
-    std::string shown;
-  };
-  thread_local Last last;
-  ToneSettings settings = ToneSettings::of(config);
-  if (!last.known || last.text != text || !(last.settings == settings)) {
-    last.shown = normalize_tone_now(text, config);
-    last.text.assign(text);
-    last.settings = std::move(settings);
-    last.known = true;
-  }
-  return last.shown;
+  return kept::last_tone_text(text, tone_settings_of(config),
+                              [&] { return normalize_tone_now(text, config); });
 }
 
 std::string literal_learning_text(std::string_view text, const engine::AppConfig& config) {

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/text/caches.h"
 #include "engine/text/text_map.h"
 #include "engine/userdata/sqlite.h"
 #include "engine/userdata/transaction.h"
@@ -79,6 +80,11 @@ class KeptReads {
     Pass(KeptReads& owner, sqlite::Connection& reader)
         : owner_(owner), lock_(owner.mutex_, std::try_to_lock) {
       if (!lock_) return;
+      // With the caches off every pass reads around the kept answers, as while the worker writes.
+      if (!text::caches_on()) {
+        lock_.unlock();
+        return;
+      }
       stamp_ = reader.commit_stamp();
       if (stamp_ == owner_.stamp_) return;
       // The change may be the worker's own, whose answers it is about to hand over: read

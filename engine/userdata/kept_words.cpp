@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "engine/text/caches.h"
 #include "engine/userdata/table_jobs.h"
 
 namespace hoana::userdata::database {
@@ -46,7 +47,7 @@ KeptWordStock::Stock KeptWordStock::stock(sqlite::Connection& reader) {
     std::lock_guard lock(mutex_);
     // Without a stamp no stock could be kept: reading the whole table on every key costs more
     // than the words are worth.
-    if (!stamp || stamp_ == stamp) return kept_;
+    if (!stamp || (stamp_ == stamp && text::caches_on())) return kept_;
   }
   auto words = sqlite::in_read_transaction(
       reader, [&]() -> sqlite::Result<std::optional<std::vector<StoredWord>>> {

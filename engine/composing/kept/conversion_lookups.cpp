@@ -1,5 +1,7 @@
 #include "engine/composing/kept/conversion_lookups.h"
 
+#include "engine/text/caches.h"
+
 namespace hoana::composing::kept {
 
 namespace {
@@ -12,8 +14,8 @@ constexpr std::size_t kMaxSyllableContexts = 65536;
 
 void ConversionLookups::use_for(std::uint64_t install_serial, std::uint32_t mask,
                                 phonetics::InputMode mode) {
-  const bool same = install_serial_ == install_serial && mask_ == mask && mode_ == mode &&
-                    homophones.size() < kMaxSpans && best_.size() < kMaxSpans &&
+  const bool same = text::caches_on() && install_serial_ == install_serial && mask_ == mask &&
+                    mode_ == mode && homophones.size() < kMaxSpans && best_.size() < kMaxSpans &&
                     syllable_ends.size() < kMaxSyllableContexts &&
                     unknown_counts.size() < kMaxSpans && edge_keys.size() < kMaxSpans;
   if (same) return;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/composing/kept/user_rows_key.h"
+#include "engine/text/caches.h"
 
 namespace hoana::composing::kept {
 
@@ -32,7 +33,7 @@ ModeLookups& mode_lookups(std::uint64_t install_serial, InputMode mode, std::uin
   const bool full =
       std::any_of(kept.with_rows.begin(), kept.with_rows.end(),
                   [](const RankingReads& r) { return r.best.size() > kMostKeptLookups; });
-  if (kept.install_serial != install_serial || kept.mask != mask ||
+  if (!text::caches_on() || kept.install_serial != install_serial || kept.mask != mask ||
       kept.counts.size() > kMostKeptLookups || kept.without_rows.best.size() > kMostKeptLookups ||
       full || kept.edges.size() > kMostKeptLookups) {
     kept.counts.clear();
@@ -216,7 +217,7 @@ std::vector<RawCandidate> kept_list(const continuous::AssemblyInput& in,
 
 lexicon::continuous::ReadMemo& dictionary_reads(std::uint64_t install_serial, std::uint32_t mask) {
   thread_local DictionaryReads kept;
-  if (kept.install_serial != install_serial || kept.mask != mask) {
+  if (!text::caches_on() || kept.install_serial != install_serial || kept.mask != mask) {
     kept.reads.clear();
     kept.install_serial = install_serial;
     kept.mask = mask;

@@ -33,11 +33,20 @@ class SingleEnds {
   void put(std::size_t position, Mask ends);
   // Every position's ends found so far, by position, with bit 0 set where known.
   const std::vector<Mask>& known() const { return ends_; }
+  // The queue of (position, syllables) that walks over this text reuse: a handful of positions,
+  // so one buffer serves them all.
+  std::vector<std::pair<std::size_t, std::size_t>>& walk_queue() {
+    // Room for a walk's usual reach at once, rather than growing a step at a time.
+    if (queue_.capacity() == 0) queue_.reserve(kWalkQueueRoom);
+    return queue_;
+  }
 
  private:
   // By position: the mask with bit 0 set once known, 0 while unknown.
   std::vector<Mask> ends_;
   Shared* shared_ = nullptr;
+  static constexpr std::size_t kWalkQueueRoom = 32;
+  std::vector<std::pair<std::size_t, std::size_t>> queue_;
 };
 
 // The single-syllable ends the last romanised lattice found from each position, with what they

@@ -12,6 +12,7 @@
 #include "engine/dispatch/user_data/span_words.h"
 #include "engine/dispatch/user_data/with_stores.h"
 #include "engine/lexicon/tests/test_files.h"
+#include "engine/text/caches.h"
 #include "engine/userdata/sqlite.h"
 #include "engine/userdata/stores.h"
 
@@ -96,7 +97,10 @@ TEST_F(UserRows, MergedRanksAreSharedUntilTheirPartsChange) {
     return base;
   };
   const auto first = merged(dictionary);
-  EXPECT_EQ(merged(dictionary), first);
+  // With the caches off every key merges afresh.
+  if (text::caches_on()) {
+    EXPECT_EQ(merged(dictionary), first);
+  }
   EXPECT_EQ(first->rank("飯", "pn̄g"), 0);
   EXPECT_EQ(dictionary->rank("飯", "pn̄g"), ranking::context::kNeutralRank);
 
@@ -204,9 +208,11 @@ TEST_F(UserRows, SpanWordsAreTheStoresWordsUnderTheWalksKeys) {
   EXPECT_EQ(kept_words(stores_, "tl:tsiahpng", false).learned,
             (std::vector<lexicon::continuous::LearnedEntry>{{"食飯", "tsia̍h-pn̄g"}}));
   expect_cold("first words");
-  // Nothing changed: the same words, by the same serial.
-  EXPECT_EQ(user_data::span_words(stores_, false)->serial(),
-            user_data::span_words(stores_, false)->serial());
+  // Nothing changed: the same words, by the same serial (read afresh with the caches off).
+  if (text::caches_on()) {
+    EXPECT_EQ(user_data::span_words(stores_, false)->serial(),
+              user_data::span_words(stores_, false)->serial());
+  }
 
   // Every change reaches the next key: a new serial, and the new words.
   const auto before = user_data::span_words(stores_, false)->serial();

@@ -1,8 +1,7 @@
 #include "engine/dispatch/user_data/with_stores.h"
 
-#include <algorithm>
-
 #include "engine/dispatch/context.h"
+#include "engine/dispatch/user_data/kept/following_ranks.h"
 #include "engine/dispatch/user_data/span_words.h"
 #include "engine/dispatch/user_data/stored_frequency.h"
 #include "engine/phonetics/custom_search.h"
@@ -32,46 +31,21 @@ composing::api::UserRows user_rows(userdata::stores::UserDataStores& stores,
   return rows;
 }
 
-namespace {
-
-bool same_words(const std::vector<userdata::association::FollowingRow>& a,
-                const std::vector<userdata::association::FollowingRow>& b) {
-  return std::ranges::equal(a, b, [](const auto& x, const auto& y) {
-    return x.next_word == y.next_word && x.next_tl == y.next_tl;
-  });
-}
-
-// The last ranks merged, per thread: every key typed after a word merges the same following
-// words into the same dictionary ranks, hundreds of them, which are then shared instead of
-// copied again. The dictionary's ranks are matched by identity: they are shared read-only.
-struct KeptFollowing {
-  std::shared_ptr<const ranking::context::ContextRanks> base;
-  std::vector<userdata::association::FollowingRow> rows;
-  std::shared_ptr<const ranking::context::ContextRanks> merged;
-};
-
-}  // namespace
-
 void insert_user_following(std::shared_ptr<const ranking::context::ContextRanks>& ranks,
                            userdata::stores::UserDataStores& stores,
                            const nextword::api::ContextWord& word) {
   auto following = stores.association->rows_following(word.word, word.reading, kFollowingRowLimit);
   if (!following || following->empty()) return;
-  thread_local KeptFollowing kept;
-  if (kept.merged && kept.base == ranks && same_words(kept.rows, *following)) {
-    ranks = kept.merged;
-    return;
-  }
-  // Forgotten first, so that a merge that throws leaves nothing kept under the new rows.
-  kept = {};
-  auto own = std::make_shared<ranking::context::ContextRanks>(*ranks);
-  for (const auto& row : *following) {
-    own->insert(row.next_word, row.next_tl, context::kUserFollowingRank);
-  }
-  kept.base = std::move(ranks);
-  kept.rows = std::move(*following);
-  kept.merged = std::move(own);
-  ranks = kept.merged;
+  ranks = kept::following_ranks(
+      std::move(ranks), std::move(*following),
+      [](const ranking::context::ContextRanks& base,
+         const std::vector<userdata::association::FollowingRow>& rows) {
+        auto own = std::make_shared<ranking::context::ContextRanks>(base);
+        for (const auto& row : rows) {
+          own->insert(row.next_word, row.next_tl, context::kUserFollowingRank);
+        }
+        return std::shared_ptr<const ranking::context::ContextRanks>(std::move(own));
+      });
 }
 
 ranking::score::FrequencyMap frequencies_for(userdata::stores::UserDataStores& stores,

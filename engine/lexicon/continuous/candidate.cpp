@@ -11,9 +11,10 @@
 #include <string_view>
 
 #include "engine/lexicon/continuous/syllable_reach.h"
+#include "engine/lexicon/kept/custom_reaches.h"
 #include "engine/phonetics/api.h"
 #include "engine/phonetics/custom_search.h"
-#include "engine/phonetics/text_memo.h"
+#include "engine/phonetics/kept/conversions.h"
 #include "engine/phonetics/unicode.h"
 #include "engine/ranking/debug_text.h"
 
@@ -166,11 +167,11 @@ RawCandidate record_to_candidate(const dictionary_reader::RecordView& record,
 RawCandidate custom_entry_to_candidate(const CustomEntry& entry, const Placement& placement,
                                        const Usage& usage, phonetics::InputMode input_mode) {
   RawCandidate c;
-  // Derived once per thread and mode: the same few custom words come with key after key.
-  thread_local std::array<phonetics::TextMemo, 4> canonical;
-  c.canonical_tl = canonical[static_cast<std::size_t>(input_mode) % canonical.size()].get(
-      entry.roman,
-      [&](std::string_view roman) { return phonetics::api::canonical_tl_form(roman, input_mode); });
+  // Derived once per mode: the same few custom words come with key after key.
+  c.canonical_tl = phonetics::kept::memo(phonetics::kept::Conversion::CanonicalTl, input_mode)
+                       .get(entry.roman, [&](std::string_view roman) {
+                         return phonetics::api::canonical_tl_form(roman, input_mode);
+                       });
   if (entry.hanji && !entry.hanji->empty()) c.hanji = entry.hanji;
   c.display_text = c.hanji ? *c.hanji : c.canonical_tl;
   c.roman = entry.roman;
@@ -274,71 +275,23 @@ std::optional<QueryParts> split_query(std::string_view key) {
   return QueryParts{compact.substr(0, colon + 1), compact.substr(colon + 1)};
 }
 
-// Exactly: the entry's syllables end where the typed reading ends. Partially: the typed reading
-// stops inside the entry's last syllable.
-enum class Reach : std::uint8_t { None, Exact, Partial };
+using kept::Reach;
 
-Reach reach_of(const QueryParts& query, std::string_view roman) {
+Reach reach_of(std::string_view prefix, std::string_view typed, std::string_view roman) {
   // The same few custom words come with key after key: their readings are derived once.
-  thread_local phonetics::TextMemo readings;
-  const std::string& reading = readings.get(roman, [](std::string_view text) {
-    return phonetics::unicode::to_lower(phonetics::custom_search::custom_search_reading(text));
-  });
-  const auto ends = SyllableReach::syllable_ends(query.prefix, query.typed, reading);
+  const std::string& reading =
+      phonetics::kept::memo(phonetics::kept::Conversion::CustomSearchReading)
+          .get(roman, [](std::string_view text) {
+            return phonetics::unicode::to_lower(
+                phonetics::custom_search::custom_search_reading(text));
+          });
+  const auto ends = SyllableReach::syllable_ends(prefix, typed, reading);
   if (!ends) return Reach::None;
-  const std::size_t n = query.typed.size();
+  const std::size_t n = typed.size();
   if (!ends->empty() && ends->back() == n) return Reach::Exact;
   // At least one whole syllable of the entry lies beyond the typed reading.
   if (ends->size() >= 2 && (*ends)[ends->size() - 2] >= n) return Reach::None;
   return Reach::Partial;
-}
-
-// Kept past this many (query, entry) pairs, the reaches are started again.
-constexpr std::size_t kMostKeptReaches = 4096;
-
-// A pure function of the query and the entry's roman text, asked again by each list of a key
-// (exact and partial, with and without the usage rows of its words): kept per thread.
-Reach custom_reach(const QueryParts& query, const CustomEntry& entry) {
-  thread_local hoana::text::TextMap<Reach> known;
-  thread_local std::string key;
-  key.clear();
-  for (const std::string_view part : {std::string_view(query.prefix), std::string_view(query.typed),
-                                      std::string_view(entry.roman)}) {
-    key += std::to_string(part.size());
-    key += ':';
-    key += part;
-  }
-  if (const auto hit = known.find(key); hit != known.end()) return hit->second;
-  if (known.size() >= kMostKeptReaches) known.clear();
-  const Reach reach = reach_of(query, entry.roman);
-  known.emplace(key, reach);
-  return reach;
-}
-
-// The reach of the query's i-th custom word: the last query's are kept in order, as every list
-// of a key merges the same words into the same query; others come from custom_reach.
-Reach reach_in_order(const QueryParts& query, std::size_t i, const CustomEntry& entry) {
-  struct Last {
-    std::string prefix;
-    std::string typed;
-    std::vector<std::pair<std::string, Reach>> reaches;
-  };
-  thread_local Last last;
-  if (last.prefix != query.prefix || last.typed != query.typed) {
-    last.prefix = query.prefix;
-    last.typed = query.typed;
-    last.reaches.clear();
-  }
-  if (i < last.reaches.size() && last.reaches[i].first == entry.roman) {
-    return last.reaches[i].second;
-  }
-  const Reach reach = custom_reach(query, entry);
-  if (i < last.reaches.size()) {
-    last.reaches[i] = {entry.roman, reach};
-  } else if (i == last.reaches.size()) {
-    last.reaches.emplace_back(entry.roman, reach);
-  }
-  return reach;
 }
 
 }  // namespace
@@ -352,7 +305,8 @@ std::vector<RawCandidate> merge_custom_dedupe_sort(std::vector<RawCandidate> can
     if (const std::optional<QueryParts> query = split_query(*custom_query_key)) {
       for (std::size_t i = 0; i < ctx.custom_entries.size(); ++i) {
         const CustomEntry& entry = ctx.custom_entries[i];
-        const Reach reach = reach_in_order(*query, i, entry);
+        const Reach reach =
+            kept::custom_reach(query->prefix, query->typed, i, entry.roman, reach_of);
         if (reach == Reach::None) continue;
         if (reach == Reach::Partial && kind == ranking::sort_key::CandidateKind::Exact) continue;
         if (!ctx.tone_pin.admits_custom(entry.roman, ctx.input_mode)) continue;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/lexicon/dictionary_reader.h"
+#include "engine/text/caches.h"
 #include "engine/text/text_map.h"
 
 namespace hoana::lexicon::continuous {
@@ -22,8 +23,10 @@ struct Match {
 
 class ReadMemo {
  public:
-  // The words of the lookup, by a text of everything it reads; none when not kept.
+  // The words of the lookup, by a text of everything it reads; none when not kept (always
+  // with the caches off).
   const std::vector<Match>* find(std::string_view lookup) const {
+    if (!text::caches_on()) return nullptr;
     const auto hit = kept_.find(lookup);
     return hit == kept_.end() ? nullptr : &hit->second;
   }
@@ -33,6 +36,9 @@ class ReadMemo {
     words_ += words.size();
     return kept_.insert_or_assign(std::move(lookup), std::move(words)).first->second;
   }
+  // The buffer a lookup's text is written into: most lookups are found, and then no text is
+  // kept.
+  std::string& lookup_buffer() { return lookup_; }
   // Must be called whenever the installed set or the source mask changes: the words point into
   // the dictionary file.
   void clear() {
@@ -45,6 +51,7 @@ class ReadMemo {
 
   text::TextMap<std::vector<Match>> kept_;
   std::size_t words_ = 0;
+  std::string lookup_;
 };
 
 }  // namespace hoana::lexicon::continuous

@@ -5,8 +5,8 @@
 #include "engine/lexicon/continuous/text.h"
 #include "engine/phonetics/api.h"
 #include "engine/phonetics/custom_search.h"
+#include "engine/phonetics/kept/conversions.h"
 #include "engine/phonetics/syllable.h"
-#include "engine/phonetics/text_memo.h"
 #include "engine/phonetics/tps.h"
 #include "engine/phonetics/unicode.h"
 #include "engine/text/utf8.h"
@@ -129,14 +129,14 @@ bool TonePin::admits(std::optional<std::string_view> key, std::string_view readi
 
 bool TonePin::admits_custom(std::string_view roman, phonetics::InputMode input_mode) const {
   if (is_free()) return true;
-  // Derived once per thread and mode: the same few custom words come with key after key.
-  thread_local std::array<phonetics::TextMemo, 4> by_mode;
-  const std::string& reading = by_mode[static_cast<std::size_t>(input_mode) % by_mode.size()].get(
-      roman, [&](std::string_view text) {
-        return input_mode == phonetics::InputMode::Tps
-                   ? phonetics::custom_search::custom_search_reading(text)
-                   : phonetics::api::canonical_tl_form(text, input_mode);
-      });
+  // Derived once per mode: the same few custom words come with key after key.
+  const std::string& reading =
+      phonetics::kept::memo(phonetics::kept::Conversion::PinnedReading, input_mode)
+          .get(roman, [&](std::string_view text) {
+            return input_mode == phonetics::InputMode::Tps
+                       ? phonetics::custom_search::custom_search_reading(text)
+                       : phonetics::api::canonical_tl_form(text, input_mode);
+          });
   return admits(std::nullopt, reading);
 }
 

@@ -11,6 +11,7 @@
 
 #include "engine/lexicon/tests/test_files.h"
 #include "engine/log/log.h"
+#include "engine/text/caches.h"
 #include "engine/userdata/database.h"
 #include "engine/userdata/kept_write.h"
 #include "engine/userdata/tests/store_fixture.h"
@@ -189,6 +190,7 @@ TEST_F(GroupCommit, AFullFileFailsTheWritesAndLearningResumesWithRoom) {
 // group's transaction did before its commit, or lost with a rollback, the answer never shows it,
 // and a committed group carries the answer along instead of leaving it to be read again.
 TEST_F(GroupCommit, KeptAnswersFollowOnlyWhatTheGroupCommitted) {
+  if (!text::caches_on()) GTEST_SKIP() << "keeping answers is what this tests";
   for (JournalMode journal : {JournalMode::Wal, JournalMode::Delete}) {
     SCOPED_TRACE(journal == JournalMode::Wal ? "wal" : "delete");
     TempDir dir;

@@ -14,6 +14,7 @@
 
 #include "engine/lexicon/tests/test_files.h"
 #include "engine/phonetics/custom_search.h"
+#include "engine/text/caches.h"
 #include "engine/userdata/commit_watch.h"
 #include "engine/userdata/stores.h"
 #include "engine/userdata/tests/store_fixture.h"
@@ -277,6 +278,7 @@ TEST(CommitStamps, MoveWithEveryCommitAndTheWatchSeesOnlyItsOwn) {
 // The worker's commit moves the stamp before it hands its answers over: a pass in between reads
 // around the kept answers instead of dropping them, and the hand-over then stands.
 TEST(CommitStamps, APassDuringTheWorkersWriteLeavesTheKeptAnswersToIt) {
+  if (!text::caches_on()) GTEST_SKIP() << "keeping answers is what this tests";
   lexicon::testing::TempDir dir;
   sqlite::Connection writer = testing::connect(dir / "store.db");
   testing::exec(writer, "PRAGMA journal_mode = WAL");

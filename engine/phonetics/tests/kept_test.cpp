@@ -1,0 +1,68 @@
+// The phonetics' kept answers against the cold ones: a sequence of questions, each answer equal
+// to what the conversion itself gives, whatever was asked before.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/phonetics/kept/custom_search_keys.h"
+#include "engine/phonetics/kept/last_tone_text.h"
+
+namespace hoana::phonetics {
+namespace {
+
+using custom_search::CustomSearchKey;
+
+std::string marked(std::string_view text, const kept::ToneSettings& settings) {
+  std::string out(text);
+  out += '|' + settings.input_mode;
+  out += settings.oo_doubletap ? 'o' : '-';
+  out += settings.nn_doubletap ? 'n' : '-';
+  out += settings.lowercase_nasal_marker ? 'l' : '-';
+  return out;
+}
+
+TEST(KeptToneTextTest, EveryTextAndSettingAnswersAsMadeAfresh) {
+  const kept::ToneSettings tl{"tl", false, false, false};
+  const kept::ToneSettings oo{"tl", true, false, false};
+  const kept::ToneSettings nn{"tl", false, true, false};
+  const kept::ToneSettings lower{"tl", false, false, true};
+  const kept::ToneSettings poj{"poj", false, false, false};
+  struct Case {
+    std::string text;
+    kept::ToneSettings settings;
+  };
+  // Each setting changed alone after the same text, then the text alone, then back.
+  const Case cases[] = {{"tsiann2", tl}, {"tsiann2", tl},    {"tsiann2", oo},
+                        {"tsiann2", nn}, {"tsiann2", lower}, {"tsiann2", poj},
+                        {"tsia", poj},   {"tsiann2", tl},    {"", tl}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text + " " + c.settings.input_mode);
+    EXPECT_EQ(kept::last_tone_text(c.text, c.settings, [&] { return marked(c.text, c.settings); }),
+              marked(c.text, c.settings));
+  }
+}
+
+TEST(KeptToneTextTest, AThrowingMakeKeepsNothing) {
+  const kept::ToneSettings tl{"tl", false, false, false};
+  EXPECT_EQ(kept::last_tone_text("a", tl, [] { return std::string("first"); }), "first");
+  EXPECT_THROW(kept::last_tone_text("b", tl, []() -> std::string { throw 1; }), int);
+  EXPECT_EQ(kept::last_tone_text("b", tl, [] { return std::string("second"); }), "second");
+}
+
+std::vector<CustomSearchKey> keys_of(std::string_view roman) {
+  return {{"tl", "num", std::string(roman)}, {"tl", "notone", std::string(roman) + "!"}};
+}
+
+TEST(KeptCustomSearchKeysTest, EveryRomanAnswersAsDerivedAfresh) {
+  // Past the cap too: the memo starts again and still answers each text as its own.
+  std::vector<std::string> romans = {"tsiann", "tsia", "tsiann", "", "Tsiann"};
+  for (int i = 0; i < 600; ++i) romans.push_back("w" + std::to_string(i % 550));
+  for (const std::string& roman : romans) {
+    SCOPED_TRACE(roman);
+    EXPECT_EQ(kept::custom_search_keys(roman, keys_of), keys_of(roman));
+  }
+}
+
+}  // namespace
+}  // namespace hoana::phonetics
