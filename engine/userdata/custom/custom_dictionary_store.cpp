@@ -217,6 +217,14 @@ database::KeptWordStock::Stock CustomDictionaryStore::word_stock() {
   return stock ? std::move(*stock) : kept_words_.last();
 }
 
+void CustomDictionaryStore::warm_reads() {
+  (void)database_.try_read([&](Connection& reader) -> sqlite::Result<bool> {
+    // Any query reads the keys when none are kept for the file as it is.
+    return may_have_hits(reader, CustomSearchKey{"tl", phonetics::custom_search::kFormNum, "a"});
+  });
+  (void)word_stock();
+}
+
 std::vector<CustomDictionaryRow> CustomDictionaryStore::rows_matching(const CustomSearchKey& query,
                                                                       std::int64_t limit) {
   auto rows = database_.try_read(

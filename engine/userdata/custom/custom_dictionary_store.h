@@ -85,6 +85,10 @@ class CustomDictionaryStore {
   // when the store is not ready or the table cannot be read, or the last stock while the
   // reader is busy.
   database::KeptWordStock::Stock word_stock();
+  // Reads what the first keys after an open would read, the stored search keys and the word
+  // stock, and keeps them, so that no key waits for them; off the typing path, right after
+  // the open.
+  void warm_reads();
   // Settings search: entries with a key of either form beginning with the query, by reading.
   std::vector<CustomDictionaryRow> rows_matching(const CustomSearchKey& query, std::int64_t limit);
 

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <latch>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/phonetics/custom_search.h"
@@ -103,8 +106,7 @@ TEST_F(StoreTest, KeystrokeRowsSeeWhatAnotherProgramStoresAtTheNextRead) {
       auto other = open_store(30000, journal);
       ASSERT_TRUE(other->upsert(CustomDictionaryRow::with_id("B", "tsia̍h-pn̄g", "食飯")));
     }
-    EXPECT_EQ(romans(typing->keystroke_rows(prefix, 20)),
-              (std::vector<std::string>{"tsia̍h-pn̄g"}));
+    EXPECT_EQ(romans(typing->keystroke_rows(prefix, 20)), (std::vector<std::string>{"tsia̍h-pn̄g"}));
     EXPECT_EQ(romans(typing->keystroke_rows(abbreviation, 20)),
               (std::vector<std::string>{"tsia̍h-pn̄g"}));
     {
@@ -365,6 +367,43 @@ TEST_F(StoreTest, TheKeystrokeHitsUseNoTemporaryTree) {
   while (plan->step().value_or(false)) details += plan->text(3).value_or("") + "\n";
   EXPECT_EQ(details.find("TEMP B-TREE"), std::string::npos) << details;
   EXPECT_EQ(details.find("SCAN"), std::string::npos) << details;
+}
+
+// The reads the first key would make are made by warm_reads: with the reader busy, as a key
+// finds it while another thread reads, the words are still served, and only when warmed.
+TEST_F(StoreTest, WarmReadsKeepTheWordsForTheFirstKey) {
+  {
+    auto writer = open_store();
+    ASSERT_TRUE(writer->upsert(CustomDictionaryRow::with_id("A", "tâi-gí", "台語")));
+    ASSERT_TRUE(writer->upsert(CustomDictionaryRow::with_id("B", "tsia̍h", "食")));
+  }
+  for (const bool warm : {false, true}) {
+    SCOPED_TRACE(warm ? "warmed" : "cold");
+    auto store = open_store();
+    if (warm) store->warm_reads();
+    std::latch held(1);
+    std::latch done(1);
+    std::thread reader([&] {
+      (void)store->database().try_read([&](sqlite::Connection&) -> sqlite::Result<int> {
+        held.count_down();
+        done.wait();
+        return 0;
+      });
+    });
+    held.wait();
+    const auto stock = store->word_stock();
+    done.count_down();
+    reader.join();
+    if (!warm) {
+      EXPECT_EQ(stock, nullptr);
+      continue;
+    }
+    ASSERT_NE(stock, nullptr);
+    std::vector<std::string> hanji;
+    for (const auto& word : stock->words()) hanji.push_back(word.hanji);
+    std::sort(hanji.begin(), hanji.end());
+    EXPECT_EQ(hanji, (std::vector<std::string>{"台語", "食"}));
+  }
 }
 
 }  // namespace
