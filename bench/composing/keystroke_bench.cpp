@@ -283,9 +283,11 @@ BENCHMARK(typing_sessions_user_data)
     ->Name("TypingSessions/user_data")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+// A fixed count, so that runs compare: the first iteration also meets the fill's commits.
 BENCHMARK(typing_sessions_full)
     ->Name("TypingSessions/full")
     ->UseManualTime()
+    ->Iterations(4)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(typing_sessions_paced_full)
     ->Name("TypingSessions/paced_full")
