@@ -98,38 +98,37 @@ sqlite::Result<std::vector<CustomDictionaryRow>> ranked_hits(Connection& reader,
   return rows;
 }
 
-// More keys than this are not kept: reading them again after each commit would cost a key more
-// than the reads they save.
-constexpr std::size_t kMostStoredKeys = 32768;
+// Keys for every entry the store can hold, each reading with at most this many keys; a file
+// with more is read key by key.
+constexpr std::size_t kMostKeysPerEntry = 16;
+constexpr std::size_t kMostStoredKeys = kMaxEntries * kMostKeysPerEntry;
 
-std::string stored_key(std::string_view family, std::string_view form, std::string_view key) {
-  std::string joined;
-  joined.reserve(family.size() + form.size() + key.size() + 2);
-  joined.append(family).push_back('\0');
-  joined.append(form).push_back('\0');
-  joined.append(key);
-  return joined;
-}
-
-// Every search key of the file, sorted; none when there are more than kMostStoredKeys.
-sqlite::Result<std::optional<std::vector<std::string>>> every_search_key(Connection& reader) {
-  static const std::string& kAll =
-      *new std::string("SELECT family, form, key FROM custom_search_key LIMIT " +
-                       std::to_string(kMostStoredKeys + 1));
+// Every search key of the file; none when there are more than kMostStoredKeys. In the lookup
+// index's order, so that they come sorted.
+sqlite::Result<std::optional<StoredKeys>> every_search_key(Connection& reader) {
+  static const std::string& kAll = *new std::string(
+      "SELECT family, form, key FROM custom_search_key ORDER BY family, form, key LIMIT " +
+      std::to_string(kMostStoredKeys + 1));
   auto statement = reader.cached(kAll);
   if (!statement) return std::unexpected(statement.error());
-  auto keys =
-      database::collect_rows(**statement, [](const Statement& row) -> sqlite::Result<std::string> {
-        auto family = row.text(0);
-        auto form = family ? row.text(1) : family;
-        auto key = form ? row.text(2) : form;
-        if (!key) return key;
-        return stored_key(*family, *form, *key);
-      });
-  if (!keys) return std::unexpected(keys.error());
-  if (keys->size() > kMostStoredKeys) return std::optional<std::vector<std::string>>();
-  std::sort(keys->begin(), keys->end());
-  return std::optional(std::move(*keys));
+  StoredKeys keys;
+  std::size_t count = 0;
+  for (;;) {
+    auto row = (*statement)->step();
+    if (!row) return std::unexpected(row.error());
+    if (!*row) break;
+    if (++count > kMostStoredKeys) {
+      (*statement)->reset();
+      return std::optional<StoredKeys>();
+    }
+    auto family = (*statement)->text(0);
+    auto form = family ? (*statement)->text(1) : family;
+    auto key = form ? (*statement)->text(2) : form;
+    if (!key) return std::unexpected(key.error());
+    keys.add(*family, *form, *key);
+  }
+  keys.finish();
+  return std::optional(std::move(keys));
 }
 
 }  // namespace
@@ -161,15 +160,10 @@ bool CustomDictionaryStore::may_have_hits(Connection& reader, const CustomSearch
     stored_keys_.keys = std::move(**all);
     stored_keys_.stamp = stamp;
   }
-  // The hits' query: keys of the form that begin with the text (its range on the binary key
-  // holds no other), and abbreviations equal to it.
-  const std::vector<std::string>& keys = stored_keys_.keys;
-  const std::string begins = stored_key(query.family, query.form, query.key);
-  const auto at = std::lower_bound(keys.begin(), keys.end(), begins);
-  if (at != keys.end() && at->starts_with(begins)) return true;
-  return std::binary_search(
-      keys.begin(), keys.end(),
-      stored_key(query.family, phonetics::custom_search::kFormAbbrev, query.key));
+  // The hits' query: keys of the form that begin with the text, and abbreviations equal to it.
+  const StoredKeys& keys = stored_keys_.keys;
+  return keys.any_beginning(query.family, query.form, query.key) ||
+         keys.contains(query.family, phonetics::custom_search::kFormAbbrev, query.key);
 }
 
 CustomDictionaryRow with_stored_roman(CustomDictionaryRow row) {

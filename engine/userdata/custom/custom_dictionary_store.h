@@ -16,6 +16,7 @@
 #include "engine/phonetics/custom_search.h"
 #include "engine/userdata/custom/custom_dictionary_error.h"
 #include "engine/userdata/custom/custom_dictionary_row.h"
+#include "engine/userdata/custom/stored_keys.h"
 #include "engine/userdata/database.h"
 #include "engine/userdata/kept_reads.h"
 #include "engine/userdata/kept_words.h"
@@ -142,14 +143,13 @@ class CustomDictionaryStore {
   database::KeptReads<SharedRows> kept_keystroke_rows_{2048};
   // Every search key of the file at one commit stamp, behind the reader's lock: most texts
   // typed begin no stored key, and those are answered without a read.
-  struct StoredKeys {
+  struct KeptKeys {
     std::optional<sqlite::CommitStamp> stamp;
-    // "family\0form\0key", sorted bytewise as SQLite compares the keys.
-    std::vector<std::string> keys;
+    StoredKeys keys;
     // The file once had more keys than are kept: files rarely shrink.
     bool too_many = false;
   };
-  StoredKeys stored_keys_;
+  KeptKeys stored_keys_;
   database::KeptWordStock kept_words_{
       "SELECT roman, hanzi FROM custom_dictionary ORDER BY updated_at DESC, id LIMIT ?1",
       kMaxEntries};
