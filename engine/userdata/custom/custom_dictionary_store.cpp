@@ -144,19 +144,63 @@ Result<> write_if_room(sqlite::Connection& writer, const CustomDictionaryRow& ro
   return {};
 }
 
-bool CustomDictionaryStore::may_have_hits(Connection& reader, const CustomSearchKey& query) {
+void CustomDictionaryStore::read_keys_later(sqlite::CommitStamp stamp) {
+  KeyReading& reading = key_reading_;
+  if (!reading.done.load(std::memory_order_acquire)) return;
+  std::lock_guard lock(reading.mutex);
+  if (reading.stamp == stamp) return;
+  if (reading.thread.joinable()) reading.thread.join();
+  reading.stamp = stamp;
+  reading.read.reset();
+  reading.done.store(false, std::memory_order_release);
+  reading.thread = std::jthread([this, stamp] {
+    std::optional<std::optional<StoredKeys>> read;
+    auto connection = Connection::open(database_.path(), sqlite::OpenMode::ReadOnly);
+    if (connection && connection->commit_stamp() == stamp) {
+      auto all =
+          sqlite::in_read_transaction(*connection, [&] { return every_search_key(*connection); });
+      // Keys read across a commit belong to no one stamp.
+      if (all && connection->commit_stamp() == stamp) read = std::move(*all);
+    }
+    KeyReading& into = key_reading_;
+    std::lock_guard kept(into.mutex);
+    if (read) {
+      into.read = std::move(read);
+    } else {
+      into.stamp.reset();
+    }
+    into.done.store(true, std::memory_order_release);
+  });
+}
+
+bool CustomDictionaryStore::may_have_hits(Connection& reader, const CustomSearchKey& query,
+                                          bool read_here) {
   const std::optional<sqlite::CommitStamp> stamp = reader.commit_stamp();
   if (!stamp || stored_keys_.too_many) return true;
   if (stored_keys_.stamp != stamp) {
     stored_keys_.stamp.reset();
-    auto all = sqlite::in_read_transaction(reader, [&] { return every_search_key(reader); });
-    if (!all) return true;
+    std::optional<std::optional<StoredKeys>> all;
+    if (read_here) {
+      auto read = sqlite::in_read_transaction(reader, [&] { return every_search_key(reader); });
+      if (!read) return true;
+      // Keys read across a commit belong to no one stamp.
+      if (reader.commit_stamp() != stamp) return true;
+      all = std::move(*read);
+    } else {
+      {
+        std::lock_guard lock(key_reading_.mutex);
+        if (key_reading_.stamp == stamp && key_reading_.read) all = std::move(key_reading_.read);
+        if (all) key_reading_.read.reset();
+      }
+      if (!all) {
+        read_keys_later(*stamp);
+        return true;
+      }
+    }
     if (!*all) {
       stored_keys_ = {.stamp = std::nullopt, .keys = {}, .too_many = true};
       return true;
     }
-    // Keys read across a commit belong to no one stamp.
-    if (reader.commit_stamp() != stamp) return true;
     stored_keys_.keys = std::move(**all);
     stored_keys_.stamp = stamp;
   }
@@ -191,7 +235,7 @@ CustomDictionaryStore::SharedRows CustomDictionaryStore::shared_keystroke_rows(
   static const SharedRows& kNone =
       *new SharedRows(std::make_shared<std::vector<CustomDictionaryRow>>());
   auto rows = database_.try_read([&](Connection& reader) -> sqlite::Result<SharedRows> {
-    if (!may_have_hits(reader, query)) return kNone;
+    if (!may_have_hits(reader, query, false)) return kNone;
     std::string key =
         database::kept_key({query.family, query.form, query.key, std::to_string(limit)});
     return kept_keystroke_rows_.answer(reader, std::move(key), [&]() -> sqlite::Result<SharedRows> {
@@ -214,7 +258,8 @@ database::KeptWordStock::Stock CustomDictionaryStore::word_stock() {
 void CustomDictionaryStore::warm_reads() {
   (void)database_.try_read([&](Connection& reader) -> sqlite::Result<bool> {
     // Any query reads the keys when none are kept for the file as it is.
-    return may_have_hits(reader, CustomSearchKey{"tl", phonetics::custom_search::kFormNum, "a"});
+    return may_have_hits(reader, CustomSearchKey{"tl", phonetics::custom_search::kFormNum, "a"},
+                         true);
   });
   (void)word_stock();
 }

@@ -2,15 +2,18 @@
 // the reader connection, and the settings side's jobs on the store's worker.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "engine/phonetics/custom_search.h"
@@ -150,11 +153,25 @@ class CustomDictionaryStore {
     bool too_many = false;
   };
   KeptKeys stored_keys_;
+  // Reads a new stamp's keys on a connection of its own, so that no key waits for them; the
+  // reader adopts them at the next key under the same stamp.
+  struct KeyReading {
+    std::mutex mutex;
+    std::optional<sqlite::CommitStamp> stamp;
+    // Null when the file has more keys than are kept.
+    std::optional<std::optional<StoredKeys>> read;
+    std::atomic<bool> done{true};
+    std::jthread thread;
+  };
   database::KeptWordStock kept_words_{
       "SELECT roman, hanzi FROM custom_dictionary ORDER BY updated_at DESC, id LIMIT ?1",
       kMaxEntries};
-  // False only when no stored key can answer the query; reads the keys again after a commit.
-  bool may_have_hits(sqlite::Connection& reader, const CustomSearchKey& query);
+  // False only when no stored key can answer the query. After a commit the keys are read again,
+  // here when read_here, else off the key, the query answered by the file until then.
+  bool may_have_hits(sqlite::Connection& reader, const CustomSearchKey& query, bool read_here);
+  void read_keys_later(sqlite::CommitStamp stamp);
+  // Last, so that a read still running ends before the store goes.
+  KeyReading key_reading_;
 };
 
 }  // namespace hoana::userdata::custom_dictionary

@@ -166,18 +166,22 @@ TEST_F(StoreTest, KeystrokeRowsOfAFullDictionaryAreTheFilesRows) {
   auto store = open_store();
   ASSERT_TRUE(store->import_until_full(rows));
   ASSERT_GT(query("SELECT COUNT(*) FROM custom_search_key"), 32768);
-  for (const std::string typed :
-       {"sa", "sa1bu", "sabu", "sb", "s", "gu8gu8", "gu8gu", "sx", "zz", "sbk", "pgu"}) {
-    SCOPED_TRACE(typed);
-    const auto key = derive_custom_query_key(typed, "tl");
-    ASSERT_TRUE(key.has_value());
-    const std::string k(key->key);
-    const std::int64_t expected =
-        query("SELECT COUNT(DISTINCT entry_id) FROM custom_search_key WHERE family = '" +
-              std::string(key->family) + "' AND ((form = '" + std::string(key->form) +
-              "' AND substr(key, 1, " + std::to_string(k.size()) + ") = '" + k +
-              "') OR (form = 'abbrev' AND key = '" + k + "'))");
-    EXPECT_EQ(static_cast<std::int64_t>(store->keystroke_rows(*key, 10000).size()), expected);
+  // First while the keys are read off the key, then from the keys kept.
+  for (const bool warmed : {false, true}) {
+    if (warmed) store->warm_reads();
+    for (const std::string typed :
+         {"sa", "sa1bu", "sabu", "sb", "s", "gu8gu8", "gu8gu", "sx", "zz", "sbk", "pgu"}) {
+      SCOPED_TRACE(typed + (warmed ? " warmed" : ""));
+      const auto key = derive_custom_query_key(typed, "tl");
+      ASSERT_TRUE(key.has_value());
+      const std::string k(key->key);
+      const std::int64_t expected =
+          query("SELECT COUNT(DISTINCT entry_id) FROM custom_search_key WHERE family = '" +
+                std::string(key->family) + "' AND ((form = '" + std::string(key->form) +
+                "' AND substr(key, 1, " + std::to_string(k.size()) + ") = '" + k +
+                "') OR (form = 'abbrev' AND key = '" + k + "'))");
+      EXPECT_EQ(static_cast<std::int64_t>(store->keystroke_rows(*key, 10000).size()), expected);
+    }
   }
 }
 
