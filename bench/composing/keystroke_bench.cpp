@@ -5,13 +5,16 @@
 // build tree's "dictionaries" folder; without them every case is skipped with a message.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/composing/typing_session.h"
 #include "bench/composing/user_data_fill.h"
 #include "engine/phonetics/tps.h"
 #include "engine/phonetics/unicode.h"
+#include "engine/userdata/handle.h"
 
 namespace {
 
@@ -127,12 +130,13 @@ std::vector<Session> sessions() {
   return out;
 }
 
-// Types every session once per iteration; each key is timed alone.
-void time_sessions(benchmark::State& state, const std::vector<Session>& all) {
+// Types every session once per iteration; each key is timed alone, after the pause if any.
+void time_sessions(benchmark::State& state, const std::vector<Session>& all,
+                   std::chrono::milliseconds pause = std::chrono::milliseconds(0)) {
   KeyTimes times;
   for (auto _ : state) {
     const std::size_t before = times.size();
-    for (const Session& session : all) hoana::bench::typing::run_session(session, times);
+    for (const Session& session : all) hoana::bench::typing::run_session(session, times, pause);
     std::chrono::nanoseconds sum{};
     for (std::size_t i = before; i < times.size(); ++i) sum += times[i];
     state.SetIterationTime(std::chrono::duration<double>(sum).count());
@@ -148,24 +152,90 @@ void typing_sessions(benchmark::State& state) {
   time_sessions(state, sessions());
 }
 
-// The same sessions with a typical user's stores open: the sessions' own words among 1000
-// usage rows, 500 pairs, 30 custom words and 50 learned phrases. Runs after the dictionary case,
-// which must see no stores.
-void typing_sessions_user_data(benchmark::State& state) {
+// A typist's pause before every key: what the key touches has gone cold since the last.
+constexpr std::chrono::milliseconds kPace(30);
+
+void typing_sessions_paced(benchmark::State& state) {
   if (!hoana::bench::typing::install_dictionaries()) {
     state.SkipWithError("no dictionaries");
     return;
   }
+  time_sessions(state, sessions(), kPace);
+}
+
+// Opens the stores filled to `size` around the sessions' own words; false (and the state
+// skipped) when they do not open.
+bool open_stores(benchmark::State& state, const hoana::bench::typing::UserDataSize& size) {
+  if (!hoana::bench::typing::install_dictionaries()) {
+    state.SkipWithError("no dictionaries");
+    return false;
+  }
   const std::vector<Session> all = sessions();
-  const bool opened = hoana::bench::typing::open_user_data({}, [&] {
+  const bool opened = hoana::bench::typing::open_user_data(size, [&] {
     KeyTimes ignored;
     for (const Session& session : all) hoana::bench::typing::run_session(session, ignored);
   });
-  if (!opened) {
-    state.SkipWithError("the user data did not open");
-    return;
+  if (!opened) state.SkipWithError("the user data did not open");
+  return opened;
+}
+
+void report_stored(benchmark::State& state) {
+  const auto stored = hoana::bench::typing::stored_sizes();
+  state.counters["usage_rows"] = static_cast<double>(stored.usage_rows);
+  state.counters["pairs"] = static_cast<double>(stored.pairs);
+  state.counters["custom_words"] = static_cast<double>(stored.custom_words);
+  state.counters["learned_phrases"] = static_cast<double>(stored.learned_phrases);
+}
+
+// The same sessions with a typical user's stores open: the sessions' own words among 1000
+// usage rows, 500 pairs, 30 custom words and 50 learned phrases. Runs after the dictionary
+// cases, which must see no stores.
+void typing_sessions_user_data(benchmark::State& state) {
+  if (!open_stores(state, {})) return;
+  time_sessions(state, sessions());
+}
+
+// After a year of learning: every store at its limit, the custom words also under readings
+// the sessions do not type. Runs after the typical user's case, whose stores it fills further.
+void typing_sessions_full(benchmark::State& state) {
+  if (!open_stores(state, hoana::bench::typing::kFullStores)) return;
+  time_sessions(state, sessions());
+  report_stored(state);
+}
+
+void typing_sessions_paced_full(benchmark::State& state) {
+  if (!open_stores(state, hoana::bench::typing::kFullStores)) return;
+  time_sessions(state, sessions(), kPace);
+  report_stored(state);
+}
+
+// The first key after the full stores open, as in a new process: each iteration closes the
+// stores, opens them again (untimed), and times the first key of a session and its refresh.
+void first_key_full(benchmark::State& state) {
+  if (!open_stores(state, hoana::bench::typing::kFullStores)) return;
+  const std::string directory = hoana::bench::typing::user_data_directory().string();
+  report_stored(state);
+  KeyTimes times;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto& handle = hoana::userdata::handle::UserDataHandle::instance();
+    bool reopened = handle.close_for_tests(std::chrono::seconds(30));
+    hoana::engine::OpenUserData open;
+    open.set_directory(directory);
+    reopened = reopened && handle.open(open).has_value();
+    if (!reopened) {
+      state.SkipWithError("the user data did not open again");
+      return;
+    }
+    Driver driver(tl());
+    driver.reset();
+    std::this_thread::sleep_for(kPace);
+    state.ResumeTiming();
+    const auto took = driver.key("t");
+    state.SetIterationTime(std::chrono::duration<double>(took).count());
+    times.push_back(took);
   }
-  time_sessions(state, all);
+  hoana::bench::report_key_times(state, times);
 }
 
 }  // namespace
@@ -203,7 +273,29 @@ BENCHMARK(typing_sessions)
     ->Name("TypingSessions/dictionary")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+// A paced run is a wait of the pace a key: one iteration of a few hundred keys.
+BENCHMARK(typing_sessions_paced)
+    ->Name("TypingSessions/paced_dictionary")
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(typing_sessions_user_data)
     ->Name("TypingSessions/user_data")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+// A fixed count, so that runs compare: the first iteration also meets the fill's commits.
+BENCHMARK(typing_sessions_full)
+    ->Name("TypingSessions/full")
+    ->UseManualTime()
+    ->Iterations(4)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(typing_sessions_paced_full)
+    ->Name("TypingSessions/paced_full")
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(first_key_full)
+    ->Name("TypingSessions/full_first_key")
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Unit(benchmark::kMicrosecond);

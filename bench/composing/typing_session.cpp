@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "bench/shipped_dictionaries.h"
 #include "engine/composing/requests.h"
@@ -150,14 +151,20 @@ void Driver::reset() {
   committed_.clear();
 }
 
-void run_session(const Session& session, KeyTimes& times) {
+void run_session(const Session& session, KeyTimes& times, std::chrono::milliseconds pause) {
+  const auto wait = [pause] {
+    if (pause.count() > 0) std::this_thread::sleep_for(pause);
+  };
   Driver driver(session.settings);
   driver.reset();
   for (auto item : phonetics::unicode::code_points(session.keys)) {
+    wait();
     times.push_back(driver.key(session.keys.substr(item.offset, item.length)));
   }
   std::chrono::nanoseconds took{};
-  for (int picks = 0; picks < kMostPicks && driver.commit_first(took); ++picks) {
+  for (int picks = 0; picks < kMostPicks; ++picks) {
+    wait();
+    if (!driver.commit_first(took)) break;
     times.push_back(took);
   }
 }

@@ -67,7 +67,9 @@ class Driver {
   std::int64_t now_ms_ = 0;
 };
 
-// Types the session from idle and commits it; appends every key's time.
-void run_session(const Session& session, KeyTimes& times);
+// Types the session from idle and commits it; appends every key's time. With a pause, waits
+// that long before every key and commit, untimed, as a typist's pace leaves caches cold.
+void run_session(const Session& session, KeyTimes& times,
+                 std::chrono::milliseconds pause = std::chrono::milliseconds(0));
 
 }  // namespace hoana::bench::typing

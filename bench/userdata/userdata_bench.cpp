@@ -184,6 +184,31 @@ void BM_RowsFollowingFullSize(benchmark::State& state) {
 }
 BENCHMARK(BM_RowsFollowingFullSize)->Unit(benchmark::kMicrosecond);
 
+// A full table over few words, 2,500 followers each under three readings, asked so that no
+// answer is kept: what a key pays when its context word's answer misses.
+void BM_RowsFollowingMissManyFollowers(benchmark::State& state) {
+  BenchDir dir;
+  association::UserAssociationStore store(dir / "user_association.db", database::JournalMode::Wal);
+  store.database().open_blocking();
+  std::vector<association::AssociationRow> rows;
+  const char* const readings[] = {"tl", "", "other"};
+  for (int n = 0; n < 50000; ++n) {
+    rows.push_back(
+        {"p" + std::to_string(n % 20), readings[n % 3], "n" + std::to_string(n), "", n % 11 + 1});
+  }
+  (void)store.import_merge(std::move(rows));
+  std::uint64_t asked = 0;
+  for (auto _ : state) {
+    // More words and limits than answers are kept: every question is read again.
+    const std::uint64_t limit = 30 + asked % 31;
+    auto following = store.rows_following("p" + std::to_string(asked / 31 % 20), "tl", limit);
+    ++asked;
+    if (!following || following->size() != limit) state.SkipWithError("unexpected rows");
+    benchmark::DoNotOptimize(following);
+  }
+}
+BENCHMARK(BM_RowsFollowingMissManyFollowers)->Unit(benchmark::kMicrosecond);
+
 void BM_LearnedRowsMatchingFullSize(benchmark::State& state) {
   BenchDir dir;
   learned_phrases::LearnedPhraseStore store(dir / "learned_phrases.db", database::JournalMode::Wal,

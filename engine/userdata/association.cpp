@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/userdata/following_rows.h"
 #include "engine/userdata/kept_write.h"
 #include "engine/userdata/table_jobs.h"
 #include "engine/userdata/transaction.h"
@@ -26,26 +27,6 @@ constexpr std::string_view kUpsertMax =
     "VALUES (?1, ?2, ?3, ?4, ?5, CURRENT_TIMESTAMP) "
     "ON CONFLICT(prev_word, prev_tl, next_word, next_tl) "
     "DO UPDATE SET count = MAX(count, excluded.count), last_used = CURRENT_TIMESTAMP";
-
-sqlite::Result<FollowingRow> decode_following(const sqlite::Statement& row) {
-  auto next_word = row.text(0);
-  if (!next_word) return std::unexpected(next_word.error());
-  std::string next_tl;
-  if (!row.is_null(1)) {
-    auto text = row.text(1);
-    if (!text) return std::unexpected(text.error());
-    next_tl = std::move(*text);
-  }
-  auto count = row.integer(2);
-  if (!count) return std::unexpected(count.error());
-  std::int64_t last_used_ms = 0;
-  if (!row.is_null(3)) {
-    auto ms = row.integer(3);
-    if (!ms) return std::unexpected(ms.error());
-    last_used_ms = *ms;
-  }
-  return FollowingRow{std::move(*next_word), std::move(next_tl), *count, last_used_ms};
-}
 
 sqlite::Result<AssociationRow> decode_whole(const sqlite::Statement& row) {
   AssociationRow decoded;
@@ -114,26 +95,13 @@ std::optional<std::vector<FollowingRow>> UserAssociationStore::rows_following(
     std::string_view prev_word, std::string_view prev_tl, std::uint64_t limit) {
   const auto bound_limit = static_cast<std::int64_t>(
       std::min<std::uint64_t>(limit, std::numeric_limits<std::int64_t>::max()));
-  return database_.try_read([&](sqlite::Connection& reader)
-                                -> sqlite::Result<std::vector<FollowingRow>> {
-    std::string key = database::kept_key({prev_word, prev_tl, std::to_string(bound_limit)});
-    return kept_->answer(
-        reader, std::move(key), [&]() -> sqlite::Result<std::vector<FollowingRow>> {
-          auto statement = reader.cached(
-              "SELECT next_word, next_tl, count, CAST(strftime('%s', last_used) AS INTEGER) * 1000 "
-              "FROM user_association WHERE prev_word = ?1 ORDER BY "
-              "CASE WHEN prev_tl = ?2 THEN 0 WHEN prev_tl = '' THEN 1 ELSE 2 END, "
-              "count DESC, last_used DESC, id ASC LIMIT ?3");
-          if (!statement) return std::unexpected(statement.error());
-          if (auto bound = database::bind_texts(**statement, {prev_word, prev_tl}); !bound) {
-            return std::unexpected(bound.error());
-          }
-          if (auto bound = (*statement)->bind(3, bound_limit); !bound) {
-            return std::unexpected(bound.error());
-          }
-          return database::collect_rows(**statement, decode_following);
+  return database_.try_read(
+      [&](sqlite::Connection& reader) -> sqlite::Result<std::vector<FollowingRow>> {
+        std::string key = database::kept_key({prev_word, prev_tl, std::to_string(bound_limit)});
+        return kept_->answer(reader, std::move(key), [&] {
+          return read_following(reader, prev_word, prev_tl, bound_limit);
         });
-  });
+      });
 }
 
 std::optional<std::vector<AssociationRow>> UserAssociationStore::all_rows() {

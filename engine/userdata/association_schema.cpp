@@ -51,7 +51,12 @@ sqlite::Result<> create_current(sqlite::Connection& connection) {
   if (auto made = connection.exec(table_definition(kTable)); !made) return made;
   if (auto indexed = connection.exec("DROP INDEX IF EXISTS idx_user_prev;"
                                      "CREATE INDEX IF NOT EXISTS idx_user_prev_word_tl "
-                                     "ON user_association(prev_word, prev_tl);");
+                                     "ON user_association(prev_word, prev_tl);"
+                                     // Followers in answer order: a word's first rows are read
+                                     // without sorting all of them.
+                                     "CREATE INDEX IF NOT EXISTS idx_user_prev_word_rank "
+                                     "ON user_association(prev_word, prev_tl, count DESC, "
+                                     "last_used DESC);");
       !indexed) {
     return indexed;
   }

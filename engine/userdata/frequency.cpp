@@ -167,6 +167,12 @@ std::optional<std::vector<FrequencyRow>> UserFrequencyStore::rows_for_words(
       });
 }
 
+void UserFrequencyStore::warm_reads() {
+  // No word is empty: the read keeps what it can and answers nothing.
+  const std::string none;
+  (void)rows_for_words(std::span(&none, 1));
+}
+
 std::optional<std::vector<FrequencyRow>> UserFrequencyStore::all_rows() {
   database_.wait_for_queued_writes();
   return database_.try_read(

@@ -63,6 +63,9 @@ class UserFrequencyStore {
   // same words key after key.
   std::optional<std::vector<FrequencyRow>> rows_for_words(std::span<const std::string> words);
   std::optional<std::vector<FrequencyRow>> all_rows();
+  // Reads the whole table, or finds it too big for that, off the typing path right after the
+  // open, so that the first key does not.
+  void warm_reads();
   std::expected<std::uint64_t, database::UserDataDatabaseError> import_merge(
       std::vector<FrequencyEntry> entries);
   std::expected<void, database::UserDataDatabaseError> delete_all();

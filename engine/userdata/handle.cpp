@@ -23,6 +23,7 @@ void run_finish(const std::shared_ptr<stores::UserDataStores>& stores) {
             stores->association->is_ready(), "custom_dictionary",
             stores->custom_dictionary->is_ready(), "learned_phrases",
             stores->learned_phrases->is_ready());
+  stores->warm_reads();
 }
 
 }  // namespace

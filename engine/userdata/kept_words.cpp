@@ -7,6 +7,8 @@
 
 namespace hoana::userdata::database {
 
+static_assert(WordStock::kSlots <= 8, "one bit a slot in ready_slots()");
+
 namespace {
 
 std::uint64_t next_serial() {
@@ -24,21 +26,50 @@ sqlite::Result<StoredWord> decode_word(const sqlite::Statement& row) {
 
 }  // namespace
 
+std::optional<WordStock::Filed> WordStock::build(std::size_t slot, Keys keys, std::size_t per_key,
+                                                 std::stop_token stop) const {
+  Filed filed;
+  std::vector<std::string> found;
+  for (std::size_t i = 0; i < words_.size(); ++i) {
+    // A stock dropped while it is being filed ends its thread soon.
+    if (i % 256 == 0 && stop.stop_requested()) return std::nullopt;
+    found.clear();
+    keys(words_[i].roman, slot, found);
+    for (std::string& key : found) {
+      std::vector<std::uint32_t>& under = filed[std::move(key)];
+      if (under.size() < per_key) under.push_back(static_cast<std::uint32_t>(i));
+    }
+  }
+  return filed;
+}
+
+void WordStock::keep(std::size_t slot, Filed filed) const {
+  std::call_once(built_[slot], [&] {
+    filed_[slot] = std::move(filed);
+    ready_.fetch_or(static_cast<std::uint8_t>(1U << slot), std::memory_order_release);
+  });
+}
+
 const WordStock::Filed& WordStock::filed(std::size_t slot, Keys keys, std::size_t per_key) const {
   slot %= kSlots;
-  std::call_once(built_[slot], [&] {
-    Filed& filed = filed_[slot];
-    std::vector<std::string> found;
-    for (std::size_t i = 0; i < words_.size(); ++i) {
-      found.clear();
-      keys(words_[i].roman, slot, found);
-      for (std::string& key : found) {
-        std::vector<std::uint32_t>& under = filed[std::move(key)];
-        if (under.size() < per_key) under.push_back(static_cast<std::uint32_t>(i));
-      }
-    }
-  });
+  if ((ready_.load(std::memory_order_acquire) >> slot & 1U) == 0) {
+    keep(slot, *build(slot, keys, per_key, {}));
+  }
   return filed_[slot];
+}
+
+std::uint8_t WordStock::ready_slots() const {
+  if (words_.size() <= kFiledAtOnce) return 0xFF;
+  return ready_.load(std::memory_order_acquire);
+}
+
+void WordStock::file_later(std::size_t slot, Keys keys, std::size_t per_key) const {
+  slot %= kSlots;
+  std::lock_guard lock(builders_mutex_);
+  if (builders_[slot].joinable()) return;
+  builders_[slot] = std::jthread([this, slot, keys, per_key](std::stop_token stop) {
+    if (auto filed = build(slot, keys, per_key, stop)) keep(slot, std::move(*filed));
+  });
 }
 
 KeptWordStock::Stock KeptWordStock::stock(sqlite::Connection& reader) {

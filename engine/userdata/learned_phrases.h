@@ -70,6 +70,9 @@ class LearnedPhraseStore {
   // Typing path: every phrase, most learned first, kept until the file changes; null when
   // unavailable, or the last stock while the reader is busy.
   database::KeptWordStock::Stock word_stock();
+  // Reads every filed key and the word stock off the typing path, right after the open, so
+  // that no key waits for them.
+  void warm_reads();
   std::optional<std::vector<LearnedPhraseRow>> all_rows();
   std::expected<void, database::UserDataDatabaseError> delete_all();
 

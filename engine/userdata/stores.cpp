@@ -43,6 +43,12 @@ void UserDataStores::open_blocking() {
   if (custom_dictionary->is_ready()) custom_dictionary->finish_takeover();
 }
 
+void UserDataStores::warm_reads() {
+  if (custom_dictionary->is_ready()) custom_dictionary->warm_reads();
+  if (learned_phrases->is_ready()) learned_phrases->warm_reads();
+  if (frequency->is_ready()) frequency->warm_reads();
+}
+
 void UserDataStores::record_usage(std::string_view display_text, std::string_view canonical_tl,
                                   std::optional<std::string_view> hanji) {
   frequency->record(display_text, canonical_tl);

@@ -36,6 +36,10 @@ struct UserDataStores {
   // Opens all four, waits for each open job to have run, then finishes the custom
   // dictionary's takeover when its store opened.
   void open_blocking();
+  // Reads and keeps what the first keys would otherwise read whole: the custom dictionary's
+  // keys and words, the learned phrases' keys and words, the usage rows. For the thread that
+  // opened the stores.
+  void warm_reads();
   // Two queued writes after a commit: the usage count and, with Han text, the phrase's use.
   void record_usage(std::string_view display_text, std::string_view canonical_tl,
                     std::optional<std::string_view> hanji = std::nullopt);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/composing/kept/user_word_keys.h"
@@ -13,6 +14,7 @@
 #include "engine/dispatch/user_data/with_stores.h"
 #include "engine/lexicon/tests/test_files.h"
 #include "engine/text/caches.h"
+#include "engine/userdata/kept_words.h"
 #include "engine/userdata/sqlite.h"
 #include "engine/userdata/stores.h"
 
@@ -252,6 +254,36 @@ TEST_F(UserRows, SpanWordsAreTheStoresWordsUnderTheWalksKeys) {
   EXPECT_EQ(many.custom.size(), composing::api::kCustomPerSpan);
   EXPECT_EQ(many.learned.size(), composing::api::kLearnedPerSpan);
   expect_cold("many words under one key");
+}
+
+// A stock too large to file within a key is filed off the key: until then the keys see none of
+// its words, under a serial of their own, and then the cold answer.
+TEST_F(UserRows, ALargeStockIsFiledOffTheKey) {
+  using userdata::custom_dictionary::CustomDictionaryRow;
+  std::vector<CustomDictionaryRow> rows;
+  for (std::size_t i = 0; i <= userdata::database::WordStock::kFiledAtOnce; ++i) {
+    rows.push_back(CustomDictionaryRow::create("tshân-iûnn", "田" + std::to_string(i)));
+  }
+  rows.push_back(CustomDictionaryRow::create("lâng", "儂"));
+  ASSERT_TRUE(stores_.custom_dictionary->import_until_full(rows).has_value());
+  drain();
+  const auto first = user_data::span_words(stores_, false);
+  ASSERT_NE(first, nullptr);
+  const std::uint64_t before = first->serial();
+  // A key that comes before the filing: no custom word, and the filing begun.
+  const Found early = kept_words(stores_, "tl:lang", false);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (user_data::span_words(stores_, false)->serial() == before &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_NE(user_data::span_words(stores_, false)->serial(), before);
+  EXPECT_TRUE(early.custom.empty());
+  for (const char* text : {"tl:tshaniunn", "tl:lang"}) {
+    SCOPED_TRACE(text);
+    expect_within(kept_words(stores_, text, false).custom, cold_words(stores_, text, false).custom,
+                  composing::api::kCustomPerSpan);
+  }
 }
 
 TEST(ContextWord, FromTheCompositionOrTheNextWordEngine) {

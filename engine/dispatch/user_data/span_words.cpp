@@ -24,43 +24,57 @@ bool holds_words(const KeptWordStock::Stock& stock) {
   return stock != nullptr && !stock->words().empty();
 }
 
-// The words under a lookup text; null when none.
-const std::vector<std::uint32_t>* filed_under(const KeptWordStock::Stock& stock,
-                                              std::string_view lookup_text,
-                                              phonetics::InputMode mode, WordStock::Keys keys,
-                                              std::size_t per_key) {
-  if (!holds_words(stock)) return nullptr;
-  const WordStock::Filed& filed = stock->filed(static_cast<std::size_t>(mode), keys, per_key);
-  const auto hit = filed.find(lookup_text);
-  return hit == filed.end() ? nullptr : &hit->second;
-}
+// A store's words as one key sees them: the filings ready when the key began. A filing still
+// being built leaves the store's words out of its slot, as a busy reader does, so that the
+// key never waits for it; the serial tells the two views apart.
+struct KeyStock {
+  KeptWordStock::Stock stock;
+  std::uint8_t ready = 0;
+
+  explicit KeyStock(KeptWordStock::Stock s)
+      : stock(std::move(s)), ready(holds_words(stock) ? stock->ready_slots() : 0) {}
+
+  // The words under a lookup text; null when none.
+  const std::vector<std::uint32_t>* filed_under(std::string_view lookup_text,
+                                                phonetics::InputMode mode, WordStock::Keys keys,
+                                                std::size_t per_key) const {
+    if (!holds_words(stock)) return nullptr;
+    const auto slot = static_cast<std::size_t>(mode) % WordStock::kSlots;
+    if ((ready >> slot & 1U) == 0) {
+      stock->file_later(slot, keys, per_key);
+      return nullptr;
+    }
+    const WordStock::Filed& filed = stock->filed(slot, keys, per_key);
+    const auto hit = filed.find(lookup_text);
+    return hit == filed.end() ? nullptr : &hit->second;
+  }
+  // Stock serials count the stocks made in this process: far below 2^24.
+  std::uint64_t serial() const { return (stock ? stock->serial() & 0xFFFFFF : 0) << 8 | ready; }
+};
 
 class StoredSpanWords final : public composing::api::SpanUserWords {
  public:
   StoredSpanWords(KeptWordStock::Stock custom, KeptWordStock::Stock learned)
       : custom_(std::move(custom)), learned_(std::move(learned)) {}
 
-  std::uint64_t serial() const override {
-    // Serials count the stocks made in this process: far below 2^32 each.
-    const std::uint64_t custom = custom_ ? custom_->serial() : 0;
-    const std::uint64_t learned = learned_ ? learned_->serial() : 0;
-    return custom << 32 | (learned & 0xFFFFFFFF);
+  std::uint64_t serial() const override { return custom_.serial() << 32 | learned_.serial(); }
+  bool empty() const override {
+    return !holds_words(custom_.stock) && !holds_words(learned_.stock);
   }
-  bool empty() const override { return !holds_words(custom_) && !holds_words(learned_); }
   void find(std::string_view lookup_text, phonetics::InputMode mode,
             std::vector<CustomEntry>& custom, std::vector<LearnedEntry>& learned) const override {
     if (const auto* under =
-            filed_under(custom_, lookup_text, mode, custom_keys, composing::api::kCustomPerSpan)) {
+            custom_.filed_under(lookup_text, mode, custom_keys, composing::api::kCustomPerSpan)) {
       for (const std::uint32_t i : *under) {
-        const auto& word = custom_->words()[i];
+        const auto& word = custom_.stock->words()[i];
         custom.push_back(
             {word.roman, word.hanji.empty() ? std::nullopt : std::optional(word.hanji)});
       }
     }
-    if (const auto* under = filed_under(learned_, lookup_text, mode, learned_keys,
-                                        composing::api::kLearnedPerSpan)) {
+    if (const auto* under = learned_.filed_under(lookup_text, mode, learned_keys,
+                                                 composing::api::kLearnedPerSpan)) {
       for (const std::uint32_t i : *under) {
-        const auto& word = learned_->words()[i];
+        const auto& word = learned_.stock->words()[i];
         // As the list's learned rows: a phrase needs both texts.
         if (word.hanji.empty() || word.roman.empty()) continue;
         learned.push_back({word.hanji, word.roman});
@@ -69,8 +83,8 @@ class StoredSpanWords final : public composing::api::SpanUserWords {
   }
 
  private:
-  KeptWordStock::Stock custom_;
-  KeptWordStock::Stock learned_;
+  KeyStock custom_;
+  KeyStock learned_;
 };
 
 }  // namespace

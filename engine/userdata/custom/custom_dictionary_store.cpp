@@ -98,38 +98,37 @@ sqlite::Result<std::vector<CustomDictionaryRow>> ranked_hits(Connection& reader,
   return rows;
 }
 
-// More keys than this are not kept: reading them again after each commit would cost a key more
-// than the reads they save.
-constexpr std::size_t kMostStoredKeys = 32768;
+// Keys for every entry the store can hold, each reading with at most this many keys; a file
+// with more is read key by key.
+constexpr std::size_t kMostKeysPerEntry = 16;
+constexpr std::size_t kMostStoredKeys = kMaxEntries * kMostKeysPerEntry;
 
-std::string stored_key(std::string_view family, std::string_view form, std::string_view key) {
-  std::string joined;
-  joined.reserve(family.size() + form.size() + key.size() + 2);
-  joined.append(family).push_back('\0');
-  joined.append(form).push_back('\0');
-  joined.append(key);
-  return joined;
-}
-
-// Every search key of the file, sorted; none when there are more than kMostStoredKeys.
-sqlite::Result<std::optional<std::vector<std::string>>> every_search_key(Connection& reader) {
-  static const std::string& kAll =
-      *new std::string("SELECT family, form, key FROM custom_search_key LIMIT " +
-                       std::to_string(kMostStoredKeys + 1));
+// Every search key of the file; none when there are more than kMostStoredKeys. In the lookup
+// index's order, so that they come sorted.
+sqlite::Result<std::optional<StoredKeys>> every_search_key(Connection& reader) {
+  static const std::string& kAll = *new std::string(
+      "SELECT family, form, key FROM custom_search_key ORDER BY family, form, key LIMIT " +
+      std::to_string(kMostStoredKeys + 1));
   auto statement = reader.cached(kAll);
   if (!statement) return std::unexpected(statement.error());
-  auto keys =
-      database::collect_rows(**statement, [](const Statement& row) -> sqlite::Result<std::string> {
-        auto family = row.text(0);
-        auto form = family ? row.text(1) : family;
-        auto key = form ? row.text(2) : form;
-        if (!key) return key;
-        return stored_key(*family, *form, *key);
-      });
-  if (!keys) return std::unexpected(keys.error());
-  if (keys->size() > kMostStoredKeys) return std::optional<std::vector<std::string>>();
-  std::sort(keys->begin(), keys->end());
-  return std::optional(std::move(*keys));
+  StoredKeys keys;
+  std::size_t count = 0;
+  for (;;) {
+    auto row = (*statement)->step();
+    if (!row) return std::unexpected(row.error());
+    if (!*row) break;
+    if (++count > kMostStoredKeys) {
+      (*statement)->reset();
+      return std::optional<StoredKeys>();
+    }
+    auto family = (*statement)->text(0);
+    auto form = family ? (*statement)->text(1) : family;
+    auto key = form ? (*statement)->text(2) : form;
+    if (!key) return std::unexpected(key.error());
+    keys.add(*family, *form, *key);
+  }
+  keys.finish();
+  return std::optional(std::move(keys));
 }
 
 }  // namespace
@@ -145,31 +144,70 @@ Result<> write_if_room(sqlite::Connection& writer, const CustomDictionaryRow& ro
   return {};
 }
 
-bool CustomDictionaryStore::may_have_hits(Connection& reader, const CustomSearchKey& query) {
+void CustomDictionaryStore::read_keys_later(sqlite::CommitStamp stamp) {
+  KeyReading& reading = key_reading_;
+  if (!reading.done.load(std::memory_order_acquire)) return;
+  std::lock_guard lock(reading.mutex);
+  if (reading.stamp == stamp) return;
+  if (reading.thread.joinable()) reading.thread.join();
+  reading.stamp = stamp;
+  reading.read.reset();
+  reading.done.store(false, std::memory_order_release);
+  reading.thread = std::jthread([this, stamp] {
+    std::optional<std::optional<StoredKeys>> read;
+    auto connection = Connection::open(database_.path(), sqlite::OpenMode::ReadOnly);
+    if (connection && connection->commit_stamp() == stamp) {
+      auto all =
+          sqlite::in_read_transaction(*connection, [&] { return every_search_key(*connection); });
+      // Keys read across a commit belong to no one stamp.
+      if (all && connection->commit_stamp() == stamp) read = std::move(*all);
+    }
+    KeyReading& into = key_reading_;
+    std::lock_guard kept(into.mutex);
+    if (read) {
+      into.read = std::move(read);
+    } else {
+      into.stamp.reset();
+    }
+    into.done.store(true, std::memory_order_release);
+  });
+}
+
+bool CustomDictionaryStore::may_have_hits(Connection& reader, const CustomSearchKey& query,
+                                          bool read_here) {
   const std::optional<sqlite::CommitStamp> stamp = reader.commit_stamp();
   if (!stamp || stored_keys_.too_many) return true;
   if (stored_keys_.stamp != stamp) {
     stored_keys_.stamp.reset();
-    auto all = sqlite::in_read_transaction(reader, [&] { return every_search_key(reader); });
-    if (!all) return true;
+    std::optional<std::optional<StoredKeys>> all;
+    if (read_here) {
+      auto read = sqlite::in_read_transaction(reader, [&] { return every_search_key(reader); });
+      if (!read) return true;
+      // Keys read across a commit belong to no one stamp.
+      if (reader.commit_stamp() != stamp) return true;
+      all = std::move(*read);
+    } else {
+      {
+        std::lock_guard lock(key_reading_.mutex);
+        if (key_reading_.stamp == stamp && key_reading_.read) all = std::move(key_reading_.read);
+        if (all) key_reading_.read.reset();
+      }
+      if (!all) {
+        read_keys_later(*stamp);
+        return true;
+      }
+    }
     if (!*all) {
       stored_keys_ = {.stamp = std::nullopt, .keys = {}, .too_many = true};
       return true;
     }
-    // Keys read across a commit belong to no one stamp.
-    if (reader.commit_stamp() != stamp) return true;
     stored_keys_.keys = std::move(**all);
     stored_keys_.stamp = stamp;
   }
-  // The hits' query: keys of the form that begin with the text (its range on the binary key
-  // holds no other), and abbreviations equal to it.
-  const std::vector<std::string>& keys = stored_keys_.keys;
-  const std::string begins = stored_key(query.family, query.form, query.key);
-  const auto at = std::lower_bound(keys.begin(), keys.end(), begins);
-  if (at != keys.end() && at->starts_with(begins)) return true;
-  return std::binary_search(
-      keys.begin(), keys.end(),
-      stored_key(query.family, phonetics::custom_search::kFormAbbrev, query.key));
+  // The hits' query: keys of the form that begin with the text, and abbreviations equal to it.
+  const StoredKeys& keys = stored_keys_.keys;
+  return keys.any_beginning(query.family, query.form, query.key) ||
+         keys.contains(query.family, phonetics::custom_search::kFormAbbrev, query.key);
 }
 
 CustomDictionaryRow with_stored_roman(CustomDictionaryRow row) {
@@ -197,7 +235,7 @@ CustomDictionaryStore::SharedRows CustomDictionaryStore::shared_keystroke_rows(
   static const SharedRows& kNone =
       *new SharedRows(std::make_shared<std::vector<CustomDictionaryRow>>());
   auto rows = database_.try_read([&](Connection& reader) -> sqlite::Result<SharedRows> {
-    if (!may_have_hits(reader, query)) return kNone;
+    if (!may_have_hits(reader, query, false)) return kNone;
     std::string key =
         database::kept_key({query.family, query.form, query.key, std::to_string(limit)});
     return kept_keystroke_rows_.answer(reader, std::move(key), [&]() -> sqlite::Result<SharedRows> {
@@ -215,6 +253,15 @@ database::KeptWordStock::Stock CustomDictionaryStore::word_stock() {
     return sqlite::Result<database::KeptWordStock::Stock>(kept_words_.stock(reader));
   });
   return stock ? std::move(*stock) : kept_words_.last();
+}
+
+void CustomDictionaryStore::warm_reads() {
+  (void)database_.try_read([&](Connection& reader) -> sqlite::Result<bool> {
+    // Any query reads the keys when none are kept for the file as it is.
+    return may_have_hits(reader, CustomSearchKey{"tl", phonetics::custom_search::kFormNum, "a"},
+                         true);
+  });
+  (void)word_stock();
 }
 
 std::vector<CustomDictionaryRow> CustomDictionaryStore::rows_matching(const CustomSearchKey& query,

@@ -2,20 +2,24 @@
 // the reader connection, and the settings side's jobs on the store's worker.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "engine/phonetics/custom_search.h"
 #include "engine/userdata/custom/custom_dictionary_error.h"
 #include "engine/userdata/custom/custom_dictionary_row.h"
+#include "engine/userdata/custom/stored_keys.h"
 #include "engine/userdata/database.h"
 #include "engine/userdata/kept_reads.h"
 #include "engine/userdata/kept_words.h"
@@ -85,6 +89,10 @@ class CustomDictionaryStore {
   // when the store is not ready or the table cannot be read, or the last stock while the
   // reader is busy.
   database::KeptWordStock::Stock word_stock();
+  // Reads what the first keys after an open would read, the stored search keys and the word
+  // stock, and keeps them, so that no key waits for them; off the typing path, right after
+  // the open.
+  void warm_reads();
   // Settings search: entries with a key of either form beginning with the query, by reading.
   std::vector<CustomDictionaryRow> rows_matching(const CustomSearchKey& query, std::int64_t limit);
 
@@ -138,19 +146,32 @@ class CustomDictionaryStore {
   database::KeptReads<SharedRows> kept_keystroke_rows_{2048};
   // Every search key of the file at one commit stamp, behind the reader's lock: most texts
   // typed begin no stored key, and those are answered without a read.
-  struct StoredKeys {
+  struct KeptKeys {
     std::optional<sqlite::CommitStamp> stamp;
-    // "family\0form\0key", sorted bytewise as SQLite compares the keys.
-    std::vector<std::string> keys;
+    StoredKeys keys;
     // The file once had more keys than are kept: files rarely shrink.
     bool too_many = false;
   };
-  StoredKeys stored_keys_;
+  KeptKeys stored_keys_;
+  // Reads a new stamp's keys on a connection of its own, so that no key waits for them; the
+  // reader adopts them at the next key under the same stamp.
+  struct KeyReading {
+    std::mutex mutex;
+    std::optional<sqlite::CommitStamp> stamp;
+    // Null when the file has more keys than are kept.
+    std::optional<std::optional<StoredKeys>> read;
+    std::atomic<bool> done{true};
+    std::jthread thread;
+  };
   database::KeptWordStock kept_words_{
       "SELECT roman, hanzi FROM custom_dictionary ORDER BY updated_at DESC, id LIMIT ?1",
       kMaxEntries};
-  // False only when no stored key can answer the query; reads the keys again after a commit.
-  bool may_have_hits(sqlite::Connection& reader, const CustomSearchKey& query);
+  // False only when no stored key can answer the query. After a commit the keys are read again,
+  // here when read_here, else off the key, the query answered by the file until then.
+  bool may_have_hits(sqlite::Connection& reader, const CustomSearchKey& query, bool read_here);
+  void read_keys_later(sqlite::CommitStamp stamp);
+  // Last, so that a read still running ends before the store goes.
+  KeyReading key_reading_;
 };
 
 }  // namespace hoana::userdata::custom_dictionary

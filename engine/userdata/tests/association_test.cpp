@@ -8,6 +8,12 @@
 #include "engine/userdata/tests/store_fixture.h"
 
 namespace hoana::userdata::association {
+
+// Found by the matchers' printing through the type's namespace.
+void PrintTo(const FollowingRow& row, std::ostream* out) {
+  *out << row.next_word << "/" << row.next_tl << " " << row.count << " " << row.last_used_ms;
+}
+
 namespace {
 
 using database::JournalMode;
@@ -89,6 +95,79 @@ TEST_F(AssociationStoreTest, ImportMergesByMaximum) {
   EXPECT_EQ(*rows, (std::vector<AssociationRow>{{"C", "", "D", "", 6}, {"A", "a", "B", "b", 4}}));
   ASSERT_TRUE(store.delete_all());
   EXPECT_TRUE(store.all_rows()->empty());
+}
+
+// The followers as one query sorting all of a word's rows gives them, the order they must keep.
+std::vector<FollowingRow> sorted_followers(sqlite::Connection& connection, std::string_view word,
+                                           std::string_view reading, std::int64_t limit) {
+  auto statement = connection.prepare(
+      "SELECT next_word, next_tl, count, CAST(strftime('%s', last_used) AS INTEGER) * 1000 "
+      "FROM user_association WHERE prev_word = ?1 ORDER BY "
+      "CASE WHEN prev_tl = ?2 THEN 0 WHEN prev_tl = '' THEN 1 ELSE 2 END, "
+      "count DESC, last_used DESC, id ASC LIMIT ?3");
+  EXPECT_TRUE(statement);
+  EXPECT_TRUE(statement->bind(1, word));
+  EXPECT_TRUE(statement->bind(2, reading));
+  EXPECT_TRUE(statement->bind(3, limit));
+  std::vector<FollowingRow> rows;
+  while (*statement->step()) {
+    rows.push_back({*statement->text(0), statement->is_null(1) ? "" : *statement->text(1),
+                    *statement->integer(2), statement->is_null(3) ? 0 : *statement->integer(3)});
+  }
+  return rows;
+}
+
+TEST_F(AssociationStoreTest, FollowersByReadingClassMatchOneSortedQuery) {
+  UserAssociationStore& store = open_store();
+  {
+    sqlite::Connection connection = testing::connect(file());
+    testing::exec(connection, "BEGIN");
+    // Counts and times repeat, so ties fall to the later fields and at last to the id.
+    const std::string times[] = {"'2024-01-01 00:00:00'", "'2023-06-01 12:00:00'", "NULL"};
+    const auto add = [&](std::string_view word, std::string_view reading, int n) {
+      testing::exec(connection,
+                    "INSERT INTO user_association (prev_word, prev_tl, next_word, next_tl, count, "
+                    "last_used) VALUES ('" +
+                        std::string(word) + "', " + std::string(reading) + ", 'n" +
+                        std::to_string(n) + "', 'r" + std::to_string(n % 4) + "', " +
+                        std::to_string(n * 7 % 5 + 1) + ", " + times[n % 3] + ")");
+    };
+    const std::string readings[] = {"'a'", "''", "NULL", "'x'", "'y'", "'a'", "'z'"};
+    for (int n = 0; n < 700; ++n) add("A", readings[n % 7], n);
+    // More other readings than are walked one by one, and a reading that is not text.
+    for (int n = 0; n < 60; ++n) add("W", "'w" + std::to_string(n % 12) + "'", n);
+    for (int n = 0; n < 6; ++n) add("B", n % 2 ? "X'00'" : "'b'", n);
+    for (int n = 0; n < 5; ++n) add("E", "''", n);
+    testing::exec(connection, "COMMIT");
+  }
+  struct Case {
+    std::string word;
+    std::string reading;
+    std::uint64_t limit;
+  };
+  const std::uint64_t no_limit = std::numeric_limits<std::uint64_t>::max();
+  const Case cases[] = {
+      {"A", "a", 0},   {"A", "a", 1},        {"A", "a", 30},  {"A", "a", 250},
+      {"A", "a", 450}, {"A", "a", no_limit}, {"A", "", 30},   {"A", "", 500},
+      {"A", "x", 60},  {"A", "q", no_limit}, {"W", "w3", 30}, {"W", "w3", no_limit},
+      {"W", "", 7},    {"B", "b", 10},       {"B", "", 10},   {"E", "e", 10},
+      {"E", "", 2},    {"none", "", 10},
+  };
+  sqlite::Connection connection = testing::connect(file());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word + "/" + c.reading + " limit " + std::to_string(c.limit));
+    auto rows = store.rows_following(c.word, c.reading, c.limit);
+    ASSERT_TRUE(rows);
+    const auto limit = static_cast<std::int64_t>(
+        std::min<std::uint64_t>(c.limit, std::numeric_limits<std::int64_t>::max()));
+    EXPECT_EQ(*rows, sorted_followers(connection, c.word, c.reading, limit));
+  }
+  // The exact reading's followers are walked in order, not sorted.
+  auto plan = connection.prepare(
+      "EXPLAIN QUERY PLAN SELECT next_word FROM user_association WHERE prev_word = 'A' AND "
+      "prev_tl = 'a' ORDER BY count DESC, last_used DESC, id ASC LIMIT 30");
+  ASSERT_TRUE(plan);
+  while (*plan->step()) EXPECT_EQ(plan->text(3)->find("TEMP B-TREE"), std::string::npos);
 }
 
 constexpr std::string_view kVersionZeroTable =

@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <latch>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/phonetics/custom_search.h"
 #include "engine/userdata/custom/custom_dictionary_sql.h"
 #include "engine/userdata/custom/like_patterns.h"
+#include "engine/userdata/custom/stored_keys.h"
 #include "engine/userdata/custom/tests/custom_dictionary_store_fixture.h"
 #include "engine/userdata/table_jobs.h"
 
@@ -103,8 +108,7 @@ TEST_F(StoreTest, KeystrokeRowsSeeWhatAnotherProgramStoresAtTheNextRead) {
       auto other = open_store(30000, journal);
       ASSERT_TRUE(other->upsert(CustomDictionaryRow::with_id("B", "tsia̍h-pn̄g", "食飯")));
     }
-    EXPECT_EQ(romans(typing->keystroke_rows(prefix, 20)),
-              (std::vector<std::string>{"tsia̍h-pn̄g"}));
+    EXPECT_EQ(romans(typing->keystroke_rows(prefix, 20)), (std::vector<std::string>{"tsia̍h-pn̄g"}));
     EXPECT_EQ(romans(typing->keystroke_rows(abbreviation, 20)),
               (std::vector<std::string>{"tsia̍h-pn̄g"}));
     {
@@ -113,6 +117,71 @@ TEST_F(StoreTest, KeystrokeRowsSeeWhatAnotherProgramStoresAtTheNextRead) {
     }
     EXPECT_TRUE(typing->keystroke_rows(prefix, 20).empty());
     EXPECT_EQ(typing->keystroke_rows({"tl", "notone", "ta"}, 20).size(), 1u);
+  }
+}
+
+// The packed keys answer as a search of the plain list would: keys in any order, repeated, in
+// several families and forms, a prefix running past a key's end or between two keys.
+TEST(StoredKeysTest, AnswersAsASearchOfEveryKey) {
+  const std::vector<std::array<std::string, 3>> keys = {
+      {"tl", "num", "tsiah8png7"}, {"tl", "abbrev", "tp"},      {"poj", "num", "chiah8png7"},
+      {"tl", "num", "tai5gi2"},    {"tl", "num", "tsiah8png7"}, {"tl", "notone", "tsiahpng"},
+      {"tl", "num", "tai5"},       {"tl", "abbrev", "tg"},      {"tl", "num", "\xc3\xa2"}};
+  StoredKeys stored;
+  for (const auto& key : keys) stored.add(key[0], key[1], key[2]);
+  stored.finish();
+  EXPECT_EQ(stored.size(), 8u);
+  const std::vector<std::array<std::string, 3>> asked = {
+      {"tl", "num", "tsiah"}, {"tl", "num", "tai5gi2x"}, {"tl", "num", "tai5g"},
+      {"tl", "num", "t"},     {"tl", "num", "tb"},       {"tl", "num", ""},
+      {"tl", "num", "\xc3"},  {"poj", "num", "tsiah"},   {"tl", "abbrev", "tp"},
+      {"tl", "abbrev", "t"},  {"tps", "num", "t"},       {"tl", "notone", "tsiahpngg"}};
+  for (const auto& [family, form, text] : asked) {
+    SCOPED_TRACE(family + " " + form + " " + text);
+    bool begins = false;
+    bool equal = false;
+    for (const auto& key : keys) {
+      if (key[0] != family || key[1] != form) continue;
+      begins = begins || key[2].starts_with(text);
+      equal = equal || key[2] == text;
+    }
+    EXPECT_EQ(stored.any_beginning(family, form, text), begins);
+    EXPECT_EQ(stored.contains(family, form, text), equal);
+  }
+}
+
+// A dictionary with more keys than a plain list would keep: every typed text's rows are those
+// the file holds under its keys, as counted by SQL.
+TEST_F(StoreTest, KeystrokeRowsOfAFullDictionaryAreTheFilesRows) {
+  const std::vector<std::string> syllables = {"sa", "bu", "ki", "to", "li", "pe", "ho", "gu"};
+  std::vector<CustomDictionaryRow> rows;
+  for (std::size_t i = 0; i < 4096; ++i) {
+    std::string reading;
+    for (std::size_t place = 0, rest = i; place < 2; ++place, rest /= 64) {
+      if (place > 0) reading += "-";
+      reading += syllables[rest % 8] + std::to_string(1 + rest / 8 % 8);
+    }
+    rows.push_back(CustomDictionaryRow::create(reading, "字" + std::to_string(i)));
+  }
+  auto store = open_store();
+  ASSERT_TRUE(store->import_until_full(rows));
+  ASSERT_GT(query("SELECT COUNT(*) FROM custom_search_key"), 32768);
+  // First while the keys are read off the key, then from the keys kept.
+  for (const bool warmed : {false, true}) {
+    if (warmed) store->warm_reads();
+    for (const std::string typed :
+         {"sa", "sa1bu", "sabu", "sb", "s", "gu8gu8", "gu8gu", "sx", "zz", "sbk", "pgu"}) {
+      SCOPED_TRACE(typed + (warmed ? " warmed" : ""));
+      const auto key = derive_custom_query_key(typed, "tl");
+      ASSERT_TRUE(key.has_value());
+      const std::string k(key->key);
+      const std::int64_t expected =
+          query("SELECT COUNT(DISTINCT entry_id) FROM custom_search_key WHERE family = '" +
+                std::string(key->family) + "' AND ((form = '" + std::string(key->form) +
+                "' AND substr(key, 1, " + std::to_string(k.size()) + ") = '" + k +
+                "') OR (form = 'abbrev' AND key = '" + k + "'))");
+      EXPECT_EQ(static_cast<std::int64_t>(store->keystroke_rows(*key, 10000).size()), expected);
+    }
   }
 }
 
@@ -365,6 +434,43 @@ TEST_F(StoreTest, TheKeystrokeHitsUseNoTemporaryTree) {
   while (plan->step().value_or(false)) details += plan->text(3).value_or("") + "\n";
   EXPECT_EQ(details.find("TEMP B-TREE"), std::string::npos) << details;
   EXPECT_EQ(details.find("SCAN"), std::string::npos) << details;
+}
+
+// The reads the first key would make are made by warm_reads: with the reader busy, as a key
+// finds it while another thread reads, the words are still served, and only when warmed.
+TEST_F(StoreTest, WarmReadsKeepTheWordsForTheFirstKey) {
+  {
+    auto writer = open_store();
+    ASSERT_TRUE(writer->upsert(CustomDictionaryRow::with_id("A", "tâi-gí", "台語")));
+    ASSERT_TRUE(writer->upsert(CustomDictionaryRow::with_id("B", "tsia̍h", "食")));
+  }
+  for (const bool warm : {false, true}) {
+    SCOPED_TRACE(warm ? "warmed" : "cold");
+    auto store = open_store();
+    if (warm) store->warm_reads();
+    std::latch held(1);
+    std::latch done(1);
+    std::thread reader([&] {
+      (void)store->database().try_read([&](sqlite::Connection&) -> sqlite::Result<int> {
+        held.count_down();
+        done.wait();
+        return 0;
+      });
+    });
+    held.wait();
+    const auto stock = store->word_stock();
+    done.count_down();
+    reader.join();
+    if (!warm) {
+      EXPECT_EQ(stock, nullptr);
+      continue;
+    }
+    ASSERT_NE(stock, nullptr);
+    std::vector<std::string> hanji;
+    for (const auto& word : stock->words()) hanji.push_back(word.hanji);
+    std::sort(hanji.begin(), hanji.end());
+    EXPECT_EQ(hanji, (std::vector<std::string>{"台語", "食"}));
+  }
 }
 
 }  // namespace
