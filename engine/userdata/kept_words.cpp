@@ -59,7 +59,8 @@ const WordStock::Filed& WordStock::filed(std::size_t slot, Keys keys, std::size_
 }
 
 std::uint8_t WordStock::ready_slots() const {
-  if (words_.size() <= kFiledAtOnce) return 0xFF;
+  // With the caches off a stock lives for one key: filed there, as its cold answer.
+  if (words_.size() <= kFiledAtOnce || !text::caches_on()) return 0xFF;
   return ready_.load(std::memory_order_acquire);
 }
 

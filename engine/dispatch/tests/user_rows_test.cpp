@@ -259,6 +259,7 @@ TEST_F(UserRows, SpanWordsAreTheStoresWordsUnderTheWalksKeys) {
 // A stock too large to file within a key is filed off the key: until then the keys see none of
 // its words, under a serial of their own, and then the cold answer.
 TEST_F(UserRows, ALargeStockIsFiledOffTheKey) {
+  if (!text::caches_on()) GTEST_SKIP() << "filing a kept stock later is what this tests";
   using userdata::custom_dictionary::CustomDictionaryRow;
   std::vector<CustomDictionaryRow> rows;
   for (std::size_t i = 0; i <= userdata::database::WordStock::kFiledAtOnce; ++i) {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/phonetics/api.h"
+#include "engine/text/caches.h"
 #include "engine/text/text_map.h"
 #include "engine/userdata/custom/custom_dictionary_sql.h"
 #include "engine/userdata/custom/custom_dictionary_statements.h"
@@ -175,6 +176,8 @@ void CustomDictionaryStore::read_keys_later(sqlite::CommitStamp stamp) {
 
 bool CustomDictionaryStore::may_have_hits(Connection& reader, const CustomSearchKey& query,
                                           bool read_here) {
+  // With the caches off every key asks the file, the answer the kept keys stand for.
+  if (!hoana::text::caches_on()) return true;
   const std::optional<sqlite::CommitStamp> stamp = reader.commit_stamp();
   if (!stamp || stored_keys_.too_many) return true;
   if (stored_keys_.stamp != stamp) {
