@@ -38,6 +38,12 @@ sqlite::Result<> bind_query(Statement& statement, const CustomSearchKey& query,
   return statement.bind(5, escaped_for_like(query.key) + "%");
 }
 
+// Never destroyed: a store worker may still use it while the process exits.
+const std::string& one_row() {
+  static const std::string& kRow = *new std::string(sql::kOneRow);
+  return kRow;
+}
+
 // Each entry ranked by its shortest matching key, then by reading and id, and cut at the
 // limit (a negative one means none). The limit counts rows: a key whose entry is gone gives no
 // row and takes no place. Rows are read shortest key first, and reading stops once the limit
@@ -48,7 +54,6 @@ sqlite::Result<std::vector<CustomDictionaryRow>> ranked_hits(Connection& reader,
   if (limit == 0) return std::vector<CustomDictionaryRow>{};
   // Never destroyed: a store worker may still use them while the process exits.
   static const std::string& kHits = *new std::string(sql::kKeystrokeHits);
-  static const std::string& kRow = *new std::string(sql::kOneRow);
   auto hits = reader.cached(kHits);
   if (!hits) return std::unexpected(hits.error());
   if (auto bound = database::bind_texts(**hits, {query.family, query.form, query.key}); !bound) {
@@ -75,7 +80,7 @@ sqlite::Result<std::vector<CustomDictionaryRow>> ranked_hits(Connection& reader,
   std::sort(by_length.begin(), by_length.end());
   const std::size_t most = limit < 0 ? by_length.size() : static_cast<std::size_t>(limit);
   std::vector<std::pair<std::int64_t, CustomDictionaryRow>> ranked;
-  auto one = reader.cached(kRow);
+  auto one = reader.cached(one_row());
   if (!one) return std::unexpected(one.error());
   for (std::size_t at = 0; at < by_length.size(); ++at) {
     const auto [length, id] = by_length[at];
@@ -104,15 +109,28 @@ sqlite::Result<std::vector<CustomDictionaryRow>> ranked_hits(Connection& reader,
 constexpr std::size_t kMostKeysPerEntry = 16;
 constexpr std::size_t kMostStoredKeys = kMaxEntries * kMostKeysPerEntry;
 
-// Every search key of the file; none when there are more than kMostStoredKeys. In the lookup
-// index's order, so that they come sorted.
+// Every search key of the file with its entry's id and reading; none when there are more than
+// kMostStoredKeys. Keys in the lookup index's order, so that they come sorted.
 sqlite::Result<std::optional<StoredKeys>> every_search_key(Connection& reader) {
+  static const std::string& kEntries = *new std::string("SELECT id, roman FROM custom_dictionary");
   static const std::string& kAll = *new std::string(
-      "SELECT family, form, key FROM custom_search_key ORDER BY family, form, key LIMIT " +
+      "SELECT family, form, key, entry_id FROM custom_search_key ORDER BY family, form, key "
+      "LIMIT " +
       std::to_string(kMostStoredKeys + 1));
+  StoredKeys keys;
+  auto entries = reader.cached(kEntries);
+  if (!entries) return std::unexpected(entries.error());
+  for (;;) {
+    auto row = (*entries)->step();
+    if (!row) return std::unexpected(row.error());
+    if (!*row) break;
+    auto id = (*entries)->text(0);
+    auto roman = id ? (*entries)->text(1) : id;
+    if (!roman) return std::unexpected(roman.error());
+    keys.add_entry(*id, *roman);
+  }
   auto statement = reader.cached(kAll);
   if (!statement) return std::unexpected(statement.error());
-  StoredKeys keys;
   std::size_t count = 0;
   for (;;) {
     auto row = (*statement)->step();
@@ -125,11 +143,31 @@ sqlite::Result<std::optional<StoredKeys>> every_search_key(Connection& reader) {
     auto family = (*statement)->text(0);
     auto form = family ? (*statement)->text(1) : family;
     auto key = form ? (*statement)->text(2) : form;
-    if (!key) return std::unexpected(key.error());
-    keys.add(*family, *form, *key);
+    auto entry = key ? (*statement)->text(3) : key;
+    if (!entry) return std::unexpected(entry.error());
+    keys.add(*family, *form, *key, *entry);
   }
   keys.finish();
   return std::optional(std::move(keys));
+}
+
+// The rows of the ids in their order; none when one is gone, as after a commit since the ids
+// were ranked.
+sqlite::Result<std::optional<std::vector<CustomDictionaryRow>>> rows_of(
+    Connection& reader, const std::vector<std::string_view>& ids) {
+  auto one = reader.cached(one_row());
+  if (!one) return std::unexpected(one.error());
+  std::vector<CustomDictionaryRow> rows;
+  rows.reserve(ids.size());
+  for (const std::string_view id : ids) {
+    (*one)->reset();
+    if (auto bound = (*one)->bind(1, id); !bound) return std::unexpected(bound.error());
+    auto found = collect(**one);
+    if (!found) return std::unexpected(found.error());
+    if (found->size() != 1) return std::nullopt;
+    rows.push_back(std::move(found->front()));
+  }
+  return std::optional(std::move(rows));
 }
 
 }  // namespace
@@ -242,6 +280,18 @@ CustomDictionaryStore::SharedRows CustomDictionaryStore::shared_keystroke_rows(
     std::string key =
         database::kept_key({query.family, query.form, query.key, std::to_string(limit)});
     return kept_keystroke_rows_.answer(reader, std::move(key), [&]() -> sqlite::Result<SharedRows> {
+      // Keys kept for the file as it is rank the entries; the file gives only their rows.
+      if (hoana::text::caches_on() && stored_keys_.stamp &&
+          stored_keys_.stamp == reader.commit_stamp()) {
+        const std::vector<std::string_view> ids =
+            stored_keys_.keys.ranked_ids(query.family, query.form, query.key, limit);
+        if (ids.empty()) return kNone;
+        auto of_ids = rows_of(reader, ids);
+        if (!of_ids) return std::unexpected(of_ids.error());
+        if (*of_ids) {
+          return std::make_shared<const std::vector<CustomDictionaryRow>>(std::move(**of_ids));
+        }
+      }
       auto hits = ranked_hits(reader, query, limit);
       if (!hits) return std::unexpected(hits.error());
       if (hits->empty()) return kNone;

@@ -1,9 +1,26 @@
 #include "engine/userdata/custom/stored_keys.h"
 
 #include <algorithm>
+#include <limits>
 #include <numeric>
+#include <utility>
+
+#include "engine/phonetics/custom_search.h"
 
 namespace hoana::userdata::custom_dictionary {
+
+namespace {
+
+// Characters as SQL's length() counts them in a text: every byte that does not continue one.
+std::uint32_t characters(std::string_view text) {
+  return static_cast<std::uint32_t>(std::count_if(text.begin(), text.end(),
+                       [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// The bound the file's prefix range puts above a text: the text followed by U+10FFFF.
+constexpr std::string_view kHighest = "\xF4\x8F\xBF\xBF";
+
+}  // namespace
 
 std::string_view StoredKeys::Group::at(std::size_t i) const {
   const std::size_t end = i + 1 < starts.size() ? starts[i + 1] : text.size();
@@ -31,40 +48,90 @@ const StoredKeys::Group* StoredKeys::group(std::string_view family, std::string_
   return nullptr;
 }
 
-void StoredKeys::add(std::string_view family, std::string_view form, std::string_view key) {
+std::string_view StoredKeys::id(std::uint32_t entry) const {
+  const std::size_t end = entry + 1 < id_starts_.size() ? id_starts_[entry + 1] : ids_.size();
+  return std::string_view(ids_).substr(id_starts_[entry], end - id_starts_[entry]);
+}
+
+void StoredKeys::add_entry(std::string_view id, std::string_view roman) {
+  const auto number = static_cast<std::uint32_t>(added_.size());
+  added_.try_emplace(std::string(id), Added{std::string(roman), number});
+}
+
+void StoredKeys::add(std::string_view family, std::string_view form, std::string_view key,
+                     std::string_view entry_id) {
+  const auto entry = added_.find(entry_id);
+  if (entry == added_.end()) return;
   // Keys come grouped when read in index order: the last group is the likely one.
   Group* into = nullptr;
   for (auto g = groups_.rbegin(); g != groups_.rend() && into == nullptr; ++g) {
     if (g->family == family && g->form == form) into = &*g;
   }
-  if (into == nullptr)
-    into = &groups_.emplace_back(Group{std::string(family), std::string(form), {}, {}});
+  if (into == nullptr) {
+    into = &groups_.emplace_back(Group{std::string(family), std::string(form), {}, {}, {}, {}});
+  }
   into->starts.push_back(static_cast<std::uint32_t>(into->text.size()));
   into->text.append(key);
+  into->entries.push_back(entry->second.number);
 }
 
 void StoredKeys::finish() {
+  // Entries numbered anew in the order a ranking breaks ties in: by reading, then id.
+  std::vector<std::pair<std::string_view, const Added*>> order_of_entries;
+  order_of_entries.reserve(added_.size());
+  for (const auto& [id, added] : added_) order_of_entries.emplace_back(id, &added);
+  std::sort(order_of_entries.begin(), order_of_entries.end(), [](const auto& a, const auto& b) {
+    if (a.second->roman != b.second->roman) return a.second->roman < b.second->roman;
+    return a.first < b.first;
+  });
+  std::vector<std::uint32_t> renumbered(order_of_entries.size());
+  ids_.clear();
+  id_starts_.clear();
+  id_starts_.reserve(order_of_entries.size());
+  for (std::size_t i = 0; i < order_of_entries.size(); ++i) {
+    renumbered[order_of_entries[i].second->number] = static_cast<std::uint32_t>(i);
+    id_starts_.push_back(static_cast<std::uint32_t>(ids_.size()));
+    ids_.append(order_of_entries[i].first);
+  }
+  ids_.shrink_to_fit();
   for (Group& g : groups_) {
+    for (std::uint32_t& entry : g.entries) entry = renumbered[entry];
     // Read in index order the keys are sorted already; then only repeats go.
     std::vector<std::uint32_t> order(g.starts.size());
     std::iota(order.begin(), order.end(), 0U);
-    const auto below = [&](std::uint32_t a, std::uint32_t b) { return g.at(a) < g.at(b); };
+    const auto below = [&](std::uint32_t a, std::uint32_t b) {
+      const std::string_view key_a = g.at(a);
+      const std::string_view key_b = g.at(b);
+      return key_a != key_b ? key_a < key_b : g.entries[a] < g.entries[b];
+    };
     if (!std::is_sorted(order.begin(), order.end(), below)) {
-      std::stable_sort(order.begin(), order.end(), below);
+      std::sort(order.begin(), order.end(), below);
     }
     std::string text;
     std::vector<std::uint32_t> starts;
+    std::vector<std::uint32_t> firsts;
+    std::vector<std::uint32_t> entries;
     for (std::size_t i = 0; i < order.size(); ++i) {
       const std::string_view key = g.at(order[i]);
-      if (i > 0 && key == g.at(order[i - 1])) continue;
-      starts.push_back(static_cast<std::uint32_t>(text.size()));
-      text.append(key);
+      const bool repeated = i > 0 && key == g.at(order[i - 1]);
+      if (!repeated) {
+        starts.push_back(static_cast<std::uint32_t>(text.size()));
+        firsts.push_back(static_cast<std::uint32_t>(entries.size()));
+        text.append(key);
+      }
+      const std::uint32_t entry = g.entries[order[i]];
+      if (!repeated || entries.back() != entry) entries.push_back(entry);
     }
+    firsts.push_back(static_cast<std::uint32_t>(entries.size()));
     text.shrink_to_fit();
     starts.shrink_to_fit();
+    entries.shrink_to_fit();
     g.text = std::move(text);
     g.starts = std::move(starts);
+    g.firsts = std::move(firsts);
+    g.entries = std::move(entries);
   }
+  added_ = {};
 }
 
 bool StoredKeys::any_beginning(std::string_view family, std::string_view form,
@@ -81,6 +148,47 @@ bool StoredKeys::contains(std::string_view family, std::string_view form,
   if (g == nullptr) return false;
   const std::size_t at = g->lower_bound(key);
   return at < g->starts.size() && g->at(at) == key;
+}
+
+std::vector<std::string_view> StoredKeys::ranked_ids(std::string_view family,
+                                                     std::string_view form, std::string_view text,
+                                                     std::int64_t limit) const {
+  if (limit == 0) return {};
+  constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+  std::vector<std::uint32_t> shortest;
+  std::vector<std::uint32_t> found;
+  const auto file = [&](const Group& g, std::size_t key, std::uint32_t length) {
+    if (shortest.empty()) shortest.assign(id_starts_.size(), kNone);
+    for (std::uint32_t i = g.firsts[key]; i < g.firsts[key + 1]; ++i) {
+      std::uint32_t& best = shortest[g.entries[i]];
+      if (best == kNone) found.push_back(g.entries[i]);
+      best = std::min(best, length);
+    }
+  };
+  if (const Group* g = group(family, form)) {
+    const std::string above = std::string(text).append(kHighest);
+    for (std::size_t key = g->lower_bound(text); key < g->starts.size(); ++key) {
+      const std::string_view stored = g->at(key);
+      if (!stored.starts_with(text) || stored >= above) break;
+      file(*g, key, characters(stored));
+    }
+  }
+  if (const Group* g = group(family, phonetics::custom_search::kFormAbbrev)) {
+    const std::size_t key = g->lower_bound(text);
+    if (key < g->starts.size() && g->at(key) == text) file(*g, key, characters(text));
+  }
+  // The entry number stands for reading and id.
+  const auto before = [&](std::uint32_t a, std::uint32_t b) {
+    return shortest[a] != shortest[b] ? shortest[a] < shortest[b] : a < b;
+  };
+  const std::size_t most =
+      limit < 0 ? found.size() : std::min(found.size(), static_cast<std::size_t>(limit));
+  std::partial_sort(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(most), found.end(),
+                    before);
+  std::vector<std::string_view> ids;
+  ids.reserve(most);
+  for (std::size_t i = 0; i < most; ++i) ids.push_back(id(found[i]));
+  return ids;
 }
 
 std::size_t StoredKeys::size() const {

@@ -1,6 +1,7 @@
 // Every search key of the custom dictionary, packed so that a full dictionary's keys stay in
 // memory: the keys of one family and form sorted back to back in one text, found by binary
-// search over where each begins.
+// search over where each begins, each with the entries filed under it, so that a typed text's
+// entries are ranked without a read.
 #pragma once
 
 #include <cstddef>
@@ -9,17 +10,28 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/text/text_map.h"
+
 namespace hoana::userdata::custom_dictionary {
 
 class StoredKeys {
  public:
-  // Keys may come in any order and more than once; call finish() before any search.
-  void add(std::string_view family, std::string_view form, std::string_view key);
+  // Entries and keys may come in any order and more than once; a key whose entry was never
+  // added is left out, as a key whose entry is gone finds nothing. Call finish() before any
+  // search.
+  void add_entry(std::string_view id, std::string_view roman);
+  void add(std::string_view family, std::string_view form, std::string_view key,
+           std::string_view entry_id);
   void finish();
 
   // Whether a key of the family and form begins with `prefix`.
   bool any_beginning(std::string_view family, std::string_view form, std::string_view prefix) const;
   bool contains(std::string_view family, std::string_view form, std::string_view key) const;
+  // The ids of the entries with a key of the form beginning with `text` or an abbreviation
+  // equal to it, each ranked by its shortest such key in characters, then by reading and id,
+  // cut at `limit` (a negative one means none).
+  std::vector<std::string_view> ranked_ids(std::string_view family, std::string_view form,
+                                           std::string_view text, std::int64_t limit) const;
   // Distinct keys, once finished.
   std::size_t size() const;
 
@@ -30,12 +42,25 @@ class StoredKeys {
     std::string text;
     // Where each key begins in text; a key ends where the next begins.
     std::vector<std::uint32_t> starts;
+    // The entries of key i are entries[firsts[i]] up to entries[firsts[i + 1]].
+    std::vector<std::uint32_t> firsts;
+    std::vector<std::uint32_t> entries;
     std::string_view at(std::size_t i) const;
     // The first key not below `text`.
     std::size_t lower_bound(std::string_view key) const;
   };
   const Group* group(std::string_view family, std::string_view form) const;
   std::vector<Group> groups_;
+  // The entries' ids, numbered in order of reading and id so that a number ranks as they do.
+  std::string ids_;
+  std::vector<std::uint32_t> id_starts_;
+  std::string_view id(std::uint32_t entry) const;
+  // Only while adding: each entry's reading, and the number it was given when added.
+  struct Added {
+    std::string roman;
+    std::uint32_t number;
+  };
+  hoana::text::TextMap<Added> added_;
 };
 
 }  // namespace hoana::userdata::custom_dictionary

@@ -128,7 +128,8 @@ TEST(StoredKeysTest, AnswersAsASearchOfEveryKey) {
       {"tl", "num", "tai5gi2"},    {"tl", "num", "tsiah8png7"}, {"tl", "notone", "tsiahpng"},
       {"tl", "num", "tai5"},       {"tl", "abbrev", "tg"},      {"tl", "num", "\xc3\xa2"}};
   StoredKeys stored;
-  for (const auto& key : keys) stored.add(key[0], key[1], key[2]);
+  stored.add_entry("E", "e");
+  for (const auto& key : keys) stored.add(key[0], key[1], key[2], "E");
   stored.finish();
   EXPECT_EQ(stored.size(), 8u);
   const std::vector<std::array<std::string, 3>> asked = {
@@ -418,6 +419,39 @@ TEST_F(StoreTest, KeystrokeRowsRankAsTheOneStatementFormDoes) {
     ASSERT_TRUE(key);
     for (const std::int64_t limit : {-1, 0, 1, 2, 3, 4, 5, 20}) {
       SCOPED_TRACE(std::string(text) + " limit " + std::to_string(limit));
+      std::vector<std::string> ids;
+      for (const auto& row : store->keystroke_rows(*key, limit)) ids.push_back(row.id);
+      EXPECT_EQ(ids, reference_rows(connection, *key, limit));
+    }
+  }
+}
+
+// Once the keys are kept, they rank the rows of a full dictionary as the file does: prefixes,
+// abbreviations, toned and toneless forms, many ties on the shortest key, every limit.
+TEST_F(StoreTest, KeptKeysRankAFullDictionaryAsTheFileDoes) {
+  const std::vector<std::string> syllables = {"sa", "bu", "ki", "to", "li", "pe", "ho", "gu"};
+  std::vector<CustomDictionaryRow> rows;
+  for (std::size_t i = 0; i < 3000; ++i) {
+    std::string reading;
+    for (std::size_t place = 0, rest = i; place < 1 + i % 3; ++place, rest /= 64) {
+      if (place > 0) reading += "-";
+      reading += syllables[rest % 8] + std::to_string(1 + rest / 8 % 8);
+    }
+    // Every tenth reading twice, so that ties on the reading fall to the id.
+    rows.push_back(CustomDictionaryRow::create(reading, "字" + std::to_string(i)));
+    if (i % 10 == 0) rows.push_back(CustomDictionaryRow::create(reading, "詞" + std::to_string(i)));
+  }
+  auto store = open_store();
+  ASSERT_TRUE(store->import_until_full(rows));
+  sqlite::Connection connection = side();
+  leave_orphan_keys(connection);
+  store->warm_reads();
+  for (const std::string typed : {"s", "sa", "sa1", "sa1bu", "sabu", "sb", "sbk", "t", "gu8gu8",
+                                  "gu8gu", "ki3", "kito", "sx", "zz", "pgu", "t%", "s_"}) {
+    const auto key = derive_custom_query_key(typed, "tl");
+    ASSERT_TRUE(key.has_value());
+    for (const std::int64_t limit : {-1, 0, 1, 7, 20, 500}) {
+      SCOPED_TRACE(typed + " limit " + std::to_string(limit));
       std::vector<std::string> ids;
       for (const auto& row : store->keystroke_rows(*key, limit)) ids.push_back(row.id);
       EXPECT_EQ(ids, reference_rows(connection, *key, limit));
