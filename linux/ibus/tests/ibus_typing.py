@@ -162,12 +162,13 @@ def switch_to_poj(typist, settings):
     typist.drain(lambda: settings_hold(settings, '"poj"'))
     if not settings_hold(settings, '"poj"'):
         typist.fail("settings.json does not hold poj after toggleRomanization")
-    typist.drain(lambda: typist.panel.properties, limit=1.0)
+    wanted = ("InputMode", "Pe̍h-ōe-jī · Hanji–Romanization Pairing", "sowlan-poj-hanji", "白")
+    # The menu sent at focus may already be here: wait for the mode's own update.
+    typist.drain(lambda: wanted in typist.panel.properties, limit=1.0)
     if not typist.panel.properties and not typist.panel.registered:
         # An engine without its property menu yet: the mode change shows nowhere.
         print("PROPERTY: the engine sent no property menu", flush=True)
         return
-    wanted = ("InputMode", "Pe̍h-ōe-jī · Hanji–Romanization Pairing", "sowlan-poj-hanji", "白")
     if wanted not in typist.panel.properties:
         typist.fail("no UpdateProperty %r: %r" % (wanted, typist.panel.properties))
 
