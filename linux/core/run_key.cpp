@@ -195,6 +195,7 @@ executor::KeyReply run_key(ComposingSessionCoordinator& coordinator, const KeyTu
               debug(coordinator.owner()));
   }
   ComposingManager& manager = coordinator.claim(turn.token);
+  const desktop_core::composing::manager::KeyDocumentScope key_document(manager, document);
   executor::KeySurface surface(state.selection, state.surrounding_text(), auto_space_before,
                                is_vertical_layout(document));
 

@@ -28,6 +28,7 @@ ComposingManager::ComposingManager(std::shared_ptr<settings::SettingsProvider> s
     : settings_(std::move(settings)), next_word_(std::move(next_word)), clock_(std::move(clock)) {}
 
 EngineSettings ComposingManager::current_settings() const {
+  if (key_document_ != nullptr) return key_document_->engine_settings();
   return settings_->current()->engine_settings();
 }
 

@@ -75,8 +75,14 @@ class ComposingManager {
   // A fresh generation and an empty composition; the engine drops its own on the next request.
   void start_new_session();
 
-  // The current document's settings, read afresh.
+  // The current document's settings: the one a key set while it runs, else read afresh.
   settings::engine_settings::EngineSettings current_settings() const;
+  // A key reads the settings once and every step of it sees that document: each look at the
+  // file is a system call, and one key meant four of them. Null ends it. The caller keeps the
+  // document alive while it is set.
+  void set_key_document(const settings::document::SettingsDocument* document) {
+    key_document_ = document;
+  }
   // What a commit or a fetch is sent with: a live phonetic-symbol composition keeps the settings
   // it was typed under, also after the document's input mode changed.
   settings::engine_settings::EngineSettings settings_in_force() const;
@@ -99,6 +105,7 @@ class ComposingManager {
   std::string raw_input_;
   std::string display_text_;
   std::shared_ptr<settings::SettingsProvider> settings_;
+  const settings::document::SettingsDocument* key_document_ = nullptr;
   std::unique_ptr<NextWordPort> next_word_;
   std::unique_ptr<Clock> clock_;
   std::uint64_t generation_ = 1;
@@ -106,6 +113,21 @@ class ComposingManager {
   bool is_composing_ = false;
   std::optional<settings::engine_settings::EngineSettings> tps_settings_;
   std::optional<InputMode> composition_mode_;
+};
+
+// Sets the key's document for the scope's life.
+class KeyDocumentScope {
+ public:
+  KeyDocumentScope(ComposingManager& manager, const settings::document::SettingsDocument& document)
+      : manager_(manager) {
+    manager_.set_key_document(&document);
+  }
+  ~KeyDocumentScope() { manager_.set_key_document(nullptr); }
+  KeyDocumentScope(const KeyDocumentScope&) = delete;
+  KeyDocumentScope& operator=(const KeyDocumentScope&) = delete;
+
+ private:
+  ComposingManager& manager_;
 };
 
 }  // namespace hoana::desktop_core::composing::manager
