@@ -110,13 +110,19 @@ void Action::symbol_picker() {
   if (session::is_composing(runtime_, token_)) {
     runtime_.desktop.prepare_for_first_key();
     const bool highlighted = state_.has_candidates() && bindings_.input_mode != InputMode::Tps;
+    const session::KeyTurn turn{token_, state_, *document_, bindings_.input_mode,
+                                bindings_.slot_key_set};
     auto guard = runtime_.desktop.lock_coordinator();
-    auto committed = session::run_key(
-        *guard, {token_, state_, *document_, bindings_.input_mode, bindings_.slot_key_set},
-        KeyEventSnapshot{},
-        ComposingKeyIntent(highlighted ? Kind::CommitHighlightedCandidate : Kind::Commit));
-    emits_.insert(emits_.end(), committed.emits.begin(), committed.emits.end());
-    if (guard->claim(token_).is_composing()) return;
+    auto settled = session::commit_across_tps(*guard, turn);
+    emits_.insert(emits_.end(), settled.begin(), settled.end());
+    // A composition committed across a mode switch just now is not committed again.
+    if (guard->claim(token_).is_composing()) {
+      auto committed = session::run_key(
+          *guard, turn, KeyEventSnapshot{},
+          ComposingKeyIntent(highlighted ? Kind::CommitHighlightedCandidate : Kind::Commit));
+      emits_.insert(emits_.end(), committed.emits.begin(), committed.emits.end());
+      if (guard->claim(token_).is_composing()) return;
+    }
   }
   state_.symbol_picker =
       session::SymbolPicker::open(picker_symbols(*table, document_->recent_symbols()));

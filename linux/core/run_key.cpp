@@ -199,12 +199,6 @@ executor::KeyReply run_key(ComposingSessionCoordinator& coordinator, const KeyTu
   executor::KeySurface surface(state.selection, state.surrounding_text(), auto_space_before,
                                is_vertical_layout(document));
 
-  if (typed_across_tps(manager, document)) {
-    manager.commit_composition(surface);
-    state.candidates.clear();
-    state.reset_selection();
-  }
-
   const bool handled = IntentRun(manager, state, surface, document).run(snapshot, intent);
   state.auto_space_pending = surface.recorder.auto_space_inserted;
   executor::KeyReply reply{surface.recorder.take_emits(), handled};
@@ -212,9 +206,23 @@ executor::KeyReply run_key(ComposingSessionCoordinator& coordinator, const KeyTu
   return reply;
 }
 
-bool typed_across_tps(const ComposingManager& manager, const SettingsDocument& document) {
+std::vector<executor::Emit> commit_across_tps(ComposingSessionCoordinator& coordinator,
+                                              const KeyTurn& turn) {
+  std::vector<executor::Emit> emits;
+  if (coordinator.owner() != turn.token) return emits;
+  ComposingManager& manager = coordinator.claim(turn.token);
   const auto mode = manager.composition_mode();
-  return mode && (*mode == InputMode::Tps) != ie::is_tps(document);
+  if (!mode || (*mode == InputMode::Tps) == ie::is_tps(turn.document)) return emits;
+  EngineState& state = turn.state;
+  executor::Recorder recorder(state.surrounding_text());
+  manager.commit_composition(recorder);
+  state.candidates.clear();
+  state.reset_selection();
+  // The key that follows reads no automatic space left before this commit.
+  state.auto_space_pending = false;
+  emits = recorder.take_emits();
+  present_table(state, turn.document, turn.input_mode, turn.slot_key_set, emits);
+  return emits;
 }
 
 bool is_composing(runtime::Runtime& runtime, ContextToken token) {

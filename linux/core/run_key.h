@@ -32,17 +32,19 @@ struct KeyTurn {
   desktop_core::keys::intent::CandidateSlotKeySet slot_key_set;
 };
 
-// The caller holds the coordinator's lock for the whole call. Claims the composition for the
-// context, runs the intent, keeps the selection in step and presents the table.
+// The caller holds the coordinator's lock for the whole call and has settled the key with
+// `commit_across_tps`. Claims the composition for the context, runs the intent, keeps the
+// selection in step and presents the table.
 executor::KeyReply run_key(ComposingSessionCoordinator& coordinator, const KeyTurn& turn,
                            const KeyEventSnapshot& snapshot, const ComposingKeyIntent& intent);
 
-// Whether `manager` holds a composition typed on the other side of the phonetic symbols from
-// `document`'s mode: it is committed before a key is read in the new mode. The one place this
-// rule is written; `process_key` asks it before deciding the intent, `run_key` before running
-// one.
-bool typed_across_tps(const desktop_core::composing::manager::ComposingManager& manager,
-                      const desktop_core::settings::document::SettingsDocument& document);
+// A composition typed on one side of the phonetic symbols is committed before a key is read in
+// a mode on the other side: its list closes and the table is presented again. The one place
+// this rule is written and asked: every road asks it once, first, under the coordinator's lock
+// (`process_key` before deciding the intent, the panel and the symbol picker before `run_key`).
+// Nothing while another context owns the coordinator, whose claim drops the composition anyway.
+std::vector<executor::Emit> commit_across_tps(ComposingSessionCoordinator& coordinator,
+                                              const KeyTurn& turn);
 
 // Whether this context owns a live composition. Only tries the lock, so a coordinator busy on
 // another thread (or poisoned) answers false at once.

@@ -70,20 +70,14 @@ bool picker_key(runtime::Runtime& runtime, ContextToken token, EngineState& stat
   return true;
 }
 
-// A composition typed on one side of the phonetic symbols is committed before the key is read
-// in a mode on the other side.
-void commit_across_tps(runtime::Runtime& runtime, ContextToken token, EngineState& state,
-                       const SettingsDocument& document, const ComposingKeyBindings& bindings,
-                       executor::KeyReply& reply) {
+// A composition typed before a switch across the phonetic symbols is committed before the key
+// is read; a coordinator not built yet holds none.
+void settle_mode_switch(runtime::Runtime& runtime, const KeyTurn& turn, executor::KeyReply& reply) {
   auto* mutex = runtime.desktop.coordinator_if_built();
   if (mutex == nullptr) return;
   auto guard = mutex->lock();
-  if (guard->owner() != token) return;
-  if (!typed_across_tps(guard->claim(token), document)) return;
-  auto committed =
-      run_key(*guard, {token, state, document, bindings.input_mode, bindings.slot_key_set},
-              KeyEventSnapshot{}, ComposingKeyIntent(Kind::Commit));
-  reply.emits.insert(reply.emits.end(), committed.emits.begin(), committed.emits.end());
+  auto committed = commit_across_tps(*guard, turn);
+  reply.emits.insert(reply.emits.end(), committed.begin(), committed.end());
 }
 
 void note_outside_composition(runtime::Runtime& runtime, ContextToken token,
@@ -161,7 +155,8 @@ executor::KeyReply process_key(runtime::Runtime& runtime, ContextToken token, En
     state.table_shown = false;
   }
 
-  commit_across_tps(runtime, token, state, *document, bindings, reply);
+  const KeyTurn turn{token, state, *document, bindings.input_mode, bindings.slot_key_set};
+  settle_mode_switch(runtime, turn, reply);
 
   const bool composing = is_composing(runtime, token);
   const auto intent = desktop_core::keys::intent::intent(
@@ -179,8 +174,7 @@ executor::KeyReply process_key(runtime::Runtime& runtime, ContextToken token, En
 
   if (!runtime.desktop.prepare_for_first_key().lexicon) log::warn(kTarget, "key.no_lexicon");
   auto guard = runtime.desktop.lock_coordinator();
-  auto ran = run_key(*guard, {token, state, *document, bindings.input_mode, bindings.slot_key_set},
-                     snapshot, intent);
+  auto ran = run_key(*guard, turn, snapshot, intent);
   reply.emits.insert(reply.emits.end(), ran.emits.begin(), ran.emits.end());
   reply.handled = ran.handled;
   return reply;
@@ -224,10 +218,12 @@ std::vector<executor::Emit> navigate_from_panel(
     return emits;
   }
   if (!state.has_candidates()) return emits;
+  const KeyTurn turn{token, state, *document, bindings.input_mode, bindings.slot_key_set};
   auto guard = runtime.desktop.lock_coordinator();
-  return run_key(*guard, {token, state, *document, bindings.input_mode, bindings.slot_key_set},
-                 KeyEventSnapshot{}, ComposingKeyIntent::navigate(direction))
-      .emits;
+  emits = commit_across_tps(*guard, turn);
+  auto ran = run_key(*guard, turn, KeyEventSnapshot{}, ComposingKeyIntent::navigate(direction));
+  emits.insert(emits.end(), ran.emits.begin(), ran.emits.end());
+  return emits;
 }
 
 }  // namespace hoana::linux_core::session

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "desktop/core/settings/setting_keys.h"
 #include "engine/log/log.h"
 #include "linux/core/tests/session_fixture.h"
@@ -325,6 +327,65 @@ TEST_F(InputModeSwitch, CrossingThePhoneticSymbolsCommitsTheComposition) {
   const auto* commit = find_emit<emits::Commit>(reply.emits);
   ASSERT_NE(commit, nullptr);
   EXPECT_NE(commit->text.find("tsiah"), std::string::npos);
+}
+
+// Every road that can meet a composition typed before the switch commits it once, hides the
+// table it left, and only then does its own work: a key is read as one with no composition.
+TEST_F(InputModeSwitch, EveryRoadCommitsOnceBeforeItsOwnWork) {
+  struct Case {
+    const char* name;
+    std::function<executor::KeyReply()> road;
+    // Variant indices of what follows the commit and the hidden table.
+    std::vector<std::size_t> after;
+    bool handled;
+    // Only a key read in the new mode starts a composition of its own.
+    bool composing = false;
+  };
+  const auto index = [](executor::Emit emit) { return emit.index(); };
+  const Case cases[] = {
+      {"Escape, passed on", [this] { return press(kEscape); }, {}, false},
+      {"BackSpace, passed on", [this] { return press(0xFF08); }, {}, false},
+      {"a phonetic symbol key",
+       [this] { return press('1', 0, 10); },
+       {index(emits::Preedit{})},
+       true,
+       true},
+      {"panel navigation",
+       [this] {
+         return executor::KeyReply{
+             session::navigate_from_panel(*runtime_, token_, state_, CandidateNavigation::Down),
+             true};
+       },
+       {},
+       true},
+      {"symbol picker",
+       [this] { return press(kComma, kCtrlAlt); },
+       {index(emits::ShowTable{})},
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    start();
+    type("tsiah");
+    ASSERT_TRUE(state_.table_shown);
+    write_settings(R"({"displayLanguage": "en", "inputMode": "tps"})");
+    log::ScopedCapture capture;
+    const auto reply = c.road();
+    EXPECT_EQ(capture.events("commitComposition").size(), 1u);
+    ASSERT_GE(reply.emits.size(), 3u);
+    EXPECT_EQ(reply.emits[0], executor::Emit(emits::HidePreedit{}));
+    const auto* commit = std::get_if<emits::Commit>(&reply.emits[1]);
+    ASSERT_NE(commit, nullptr);
+    EXPECT_EQ(commit->text, "tsiah");
+    EXPECT_EQ(reply.emits[2], executor::Emit(emits::HideTable{}));
+    std::vector<std::size_t> after;
+    for (std::size_t i = 3; i < reply.emits.size(); ++i) after.push_back(reply.emits[i].index());
+    EXPECT_EQ(after, c.after);
+    EXPECT_EQ(reply.handled, c.handled);
+    EXPECT_EQ(is_composing(*runtime_, token_), c.composing);
+    EXPECT_FALSE(state_.has_candidates());
+    session::end_session(*runtime_, token_, state_);
+  }
 }
 
 TEST_F(InputModeSwitch, BetweenTheRomanizationsTheCompositionStays) {
