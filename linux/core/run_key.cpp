@@ -215,6 +215,7 @@ std::vector<executor::Emit> commit_across_tps(ComposingSessionCoordinator& coord
   if (!mode || (*mode == InputMode::Tps) == ie::is_tps(turn.document)) return emits;
   EngineState& state = turn.state;
   executor::Recorder recorder(state.surrounding_text());
+  const desktop_core::composing::manager::KeyDocumentScope key_document(manager, turn.document);
   manager.commit_composition(recorder);
   state.candidates.clear();
   state.reset_selection();
