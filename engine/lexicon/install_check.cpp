@@ -79,7 +79,9 @@ void run(SharedState& shared, std::uint64_t serial) {
   }
   (void)shared.confirm(serial);
 
-  // After the checksums, whose passes over whole files the wide faults make fast.
+  // After the checksums, whose passes over whole files the wide faults make fast, and which
+  // leave the key that installed the set to end first: the split areas of marks set meanwhile
+  // slow its faults (the first key through fcitx5 on two cores took 4.3 ms, not 2.6).
   for (const MapOf map_of : kMaps) {
     for (std::size_t at = 0, size = 1; at < size; at += kSetAtOnce) {
       const bool installed = with_installed(shared, serial, [&](const EngineState& state) {
