@@ -1,5 +1,9 @@
 #include "engine/lexicon/handle.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <system_error>
 #include <utility>
 
 #include "engine/lexicon/install_check.h"
@@ -63,7 +67,16 @@ std::optional<EngineState> SharedState::end_check(std::uint64_t serial, bool pas
 void SharedState::after_install(std::function<void()> job) {
   const std::lock_guard guard(job_lock_);
   if (job_.joinable()) job_.join();
-  job_ = std::thread(std::move(job));
+  try {
+    job_ = std::thread([job] {
+      // Work for when the process has nothing else to do: a key typed meanwhile goes first.
+      ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 19);
+      job();
+    });
+  } catch (const std::system_error&) {
+    // No thread to be had: the work is done here, as installs once did it.
+    job();
+  }
 }
 
 void SharedState::wait_after_install() {

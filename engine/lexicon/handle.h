@@ -80,7 +80,8 @@ class SharedState {
   // none) is put back under a serial of its own, and the failed set handed back. Nothing changes
   // when serial is no longer the set installed.
   std::optional<EngineState> withdraw(std::uint64_t serial);
-  // Runs job on the state's thread for work after an install, once the job before has ended.
+  // Runs job on the state's thread for work after an install, at the lowest priority, once the
+  // job before has ended; here when no thread can be started.
   void after_install(std::function<void()> job);
   // Waits until the job started last has ended. For tests, which look at what it did.
   void wait_after_install();

@@ -1,8 +1,5 @@
 #include "engine/lexicon/install_check.h"
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <optional>
 
@@ -64,9 +61,6 @@ constexpr MapOf kMaps[] = {
 }  // namespace
 
 void run(SharedState& shared, std::uint64_t serial) {
-  // Work for when the process has nothing else to do: a key typed meanwhile goes first.
-  ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 19);
-
   for (const auto pick : {trie, syllables}) {
     const auto failure = check(shared, serial, pick);
     if (!failure) return;
