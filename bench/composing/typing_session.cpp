@@ -41,7 +41,10 @@ bool install_dictionaries() {
     paths.dictionary_bin = dir / "dictionary.bin";
     paths.association_bin = dir / "association.bin";
     paths.syllable_inventory = dir / "syllables.fst";
-    return lexicon::handle::EngineHandle::install(paths).has_value();
+    const bool installed = lexicon::handle::EngineHandle::install(paths).has_value();
+    // The checks and marks that follow the install, done before a typist's first pause ends.
+    lexicon::handle::STATE().wait_after_install();
+    return installed;
   }();
   return ok;
 }

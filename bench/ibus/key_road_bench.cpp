@@ -21,6 +21,7 @@
 
 #include "bench/shipped_dictionaries.h"
 #include "bench/temporary_home.h"
+#include "engine/lexicon/handle.h"
 #include "linux/core/context_session.h"
 #include "linux/core/runtime.h"
 #include "linux/ibus/bus_names.h"
@@ -49,6 +50,9 @@ std::shared_ptr<Runtime> runtime() {
         hoana::linux_platform::paths::UserDirectories{home / "config", home / "data"},
         hoana::bench::shipped_dictionaries_dir());
     if (!built->desktop.prepare_for_first_key().lexicon) return std::shared_ptr<Runtime>();
+    // The checks and marks that follow the install end in a typist's first pause; keys typed
+    // back to back would meet them instead.
+    hoana::lexicon::handle::STATE().wait_after_install();
     return built;
   }();
   return instance;

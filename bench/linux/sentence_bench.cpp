@@ -140,6 +140,12 @@ Typist* typist() {
     use_private_directories();
     if (!dictionaries_present()) return static_cast<Typist*>(nullptr);
     auto* made = new Typist();
+    // The first key installs the dictionaries; the checks and marks that follow run while the
+    // process is idle, as in a typist's first pause. Typed on back to back from that key, one
+    // core leaves them to the end, and every key meanwhile maps 64 KiB a fault.
+    made->key('t');
+    made->key(kEscape);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     hoana::bench::KeyTimes ignored;
     for (int round = 0; round < 3; ++round) {
       for (const bool toned : {true, false}) {

@@ -14,6 +14,7 @@
 #include "bench/temporary_home.h"
 #include "desktop/core/composing/coordinator.h"
 #include "desktop/core/settings/setting_keys.h"
+#include "engine/lexicon/handle.h"
 #include "linux/core/recorder.h"
 #include "linux/core/run_key.h"
 #include "linux/core/runtime.h"
@@ -45,6 +46,9 @@ const std::shared_ptr<Runtime>& shared_runtime() {
         hoana::linux_platform::paths::UserDirectories{home / "config", home / "data"},
         dictionaries_dir());
     if (!built->desktop.prepare_for_first_key().lexicon) return std::shared_ptr<Runtime>();
+    // The checks and marks that follow the install end in a typist's first pause; keys typed
+    // back to back would meet them instead.
+    hoana::lexicon::handle::STATE().wait_after_install();
     return built;
   }();
   return instance;

@@ -52,7 +52,6 @@ std::expected<AssociationReader, error::LexiconError> AssociationReader::open(
   }
   reader->probes_ = association_probes::TopProbes::read_file(path, identity, len, kHeaderSize,
                                                              reader->key_count_);
-  reader->file_.map.read_scattered();
   return reader;
 }
 

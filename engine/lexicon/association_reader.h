@@ -51,6 +51,8 @@ class AssociationReader {
                                        AssociationFilter filter) const;
 
   std::uint32_t key_count() const { return key_count_; }
+  // The map of the file; empty for a reader of bytes.
+  const mmap_host::MmapHandle& mapping() const { return file_.map; }
 
  private:
   explicit AssociationReader(mapped_file::MappedFile file) : file_(std::move(file)) {}

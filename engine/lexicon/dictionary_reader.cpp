@@ -59,7 +59,6 @@ std::expected<DictionaryReader, error::LexiconError> DictionaryReader::open(
         std::to_string(offset(mapped, last)) + ", runs past the end at " +
         std::to_string(mapped.size()) + ")"));
   }
-  reader->file_.map.read_scattered();
   return reader;
 }
 

@@ -56,6 +56,8 @@ class DictionaryReader {
   std::optional<RecordView> view(std::uint32_t id) const;
 
   std::uint32_t record_count() const { return record_count_; }
+  // The map of the file; empty for a reader of bytes.
+  const mmap_host::MmapHandle& mapping() const { return file_.map; }
   std::uint32_t build_timestamp() const { return build_timestamp_; }
   // "DictionaryReader { record_count: n, build_timestamp: t }".
   std::string debug_string() const;

@@ -1,6 +1,12 @@
 #include "engine/lexicon/handle.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <system_error>
 #include <utility>
+
+#include "engine/lexicon/install_check.h"
 
 namespace hoana::lexicon::handle {
 
@@ -13,22 +19,78 @@ SharedState::ReadAccess::~ReadAccess() {
   if (locked_) pthread_rwlock_unlock(&shared_.lock_);
 }
 
-std::expected<std::optional<EngineState>, error::LexiconError> SharedState::replace(
-    EngineState next) {
+std::expected<SharedState::Replaced, error::LexiconError> SharedState::replace(EngineState next) {
   if (pthread_rwlock_wrlock(&lock_) != 0) {
     return std::unexpected(error::LexiconError::internal("install: state lock poisoned"));
   }
-  std::optional<EngineState> previous = std::move(state_);
-  next.install_serial = ++installs_;
+  Replaced replaced;
+  // A set replaced before its checks ended is let go; the one kept for it stays kept.
+  if (unchecked_) {
+    replaced.released = std::move(state_);
+  } else {
+    kept_ = std::move(state_);
+  }
+  next.install_serial = replaced.serial = ++installs_;
   state_.emplace(std::move(next));
+  unchecked_ = true;
   pthread_rwlock_unlock(&lock_);
-  return previous;
+  return replaced;
+}
+
+std::optional<EngineState> SharedState::confirm(std::uint64_t serial) {
+  return end_check(serial, true);
+}
+
+std::optional<EngineState> SharedState::withdraw(std::uint64_t serial) {
+  return end_check(serial, false);
+}
+
+std::optional<EngineState> SharedState::end_check(std::uint64_t serial, bool passed) {
+  if (pthread_rwlock_wrlock(&lock_) != 0) return std::nullopt;
+  std::optional<EngineState> released;
+  if (unchecked_ && state_ && state_->install_serial == serial) {
+    if (passed) {
+      released = std::move(kept_);
+    } else {
+      released = std::move(state_);
+      state_ = std::move(kept_);
+      // What was read from the withdrawn set must not pass for this one's answer.
+      if (state_) state_->install_serial = ++installs_;
+    }
+    kept_.reset();
+    unchecked_ = false;
+  }
+  pthread_rwlock_unlock(&lock_);
+  return released;
+}
+
+void SharedState::after_install(std::function<void()> job) {
+  const std::lock_guard guard(job_lock_);
+  if (job_.joinable()) job_.join();
+  try {
+    job_ = std::thread([job] {
+      // Work for when the process has nothing else to do: a key typed meanwhile goes first.
+      ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 19);
+      job();
+    });
+  } catch (const std::system_error&) {
+    // No thread to be had: the work is done here, as installs once did it.
+    job();
+  }
+}
+
+void SharedState::wait_after_install() {
+  const std::lock_guard guard(job_lock_);
+  if (job_.joinable()) job_.join();
 }
 
 std::optional<EngineState> SharedState::clear_for_tests() {
+  wait_after_install();
   if (pthread_rwlock_wrlock(&lock_) != 0) return std::nullopt;
   std::optional<EngineState> previous = std::move(state_);
   state_.reset();
+  kept_.reset();
+  unchecked_ = false;
   pthread_rwlock_unlock(&lock_);
   return previous;
 }
@@ -41,7 +103,8 @@ SharedState& STATE() {
 
 std::expected<InstallCounts, error::LexiconError> EngineHandle::install(
     const paths::LexiconPaths& paths) {
-  auto prefix_index = prefix_index::PrefixIndex::open(paths.trie);
+  // The key sets' checksums are checked after the install, on the state's thread.
+  auto prefix_index = prefix_index::PrefixIndex::open(paths.trie, key_set::Checksum::LeftToCaller);
   if (!prefix_index) return std::unexpected(std::move(prefix_index.error()));
   auto dictionary = dictionary_reader::DictionaryReader::open(paths.dictionary_bin);
   if (!dictionary) return std::unexpected(std::move(dictionary.error()));
@@ -49,16 +112,19 @@ std::expected<InstallCounts, error::LexiconError> EngineHandle::install(
   if (!associations) return std::unexpected(std::move(associations.error()));
   std::optional<syllable_inventory::SyllableInventory> syllables;
   if (paths.syllable_inventory) {
-    auto inventory = syllable_inventory::SyllableInventory::open(*paths.syllable_inventory);
+    auto inventory = syllable_inventory::SyllableInventory::open(*paths.syllable_inventory,
+                                                                 key_set::Checksum::LeftToCaller);
     if (!inventory) return std::unexpected(std::move(inventory.error()));
     syllables.emplace(std::move(*inventory));
   }
   const InstallCounts counts{dictionary->record_count(), prefix_index->key_count()};
   EngineState next{std::move(*prefix_index), std::move(*dictionary), std::move(*associations),
                    std::move(syllables), paths.dictionary_version};
-  // The previous set is released with the returned value, after the write lock.
+  // The set let go is released with the returned value, after the write lock.
   auto replaced = STATE().replace(std::move(next));
   if (!replaced) return std::unexpected(std::move(replaced.error()));
+  const std::uint64_t serial = replaced->serial;
+  STATE().after_install([serial] { install_check::run(STATE(), serial); });
   return counts;
 }
 

@@ -1,13 +1,18 @@
 // The lexicon's one piece of process-wide state: the installed dictionary set behind a
 // reader/writer lock. Install opens every file outside the lock and takes the write lock only
-// to swap the readers in; every query holds the read lock for its whole run.
+// to swap the readers in; every query holds the read lock for its whole run. What would make the
+// install slow (the checksums, setting the maps for scattered reads) runs after it on a thread of
+// the state's, which puts the set before back should a checksum fail.
 #pragma once
 
 #include <pthread.h>
 
 #include <cstdint>
 #include <expected>
+#include <functional>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <type_traits>
 #include <utility>
 
@@ -59,18 +64,42 @@ class SharedState {
     bool locked_;
   };
 
-  // Puts next in place under the write lock and hands back the previous set, so that its files
-  // are unmapped after the lock is released. Internal "install: state lock poisoned" when the
-  // lock cannot be taken; next is then released.
-  std::expected<std::optional<EngineState>, error::LexiconError> replace(EngineState next);
+  struct Replaced {
+    // The set no longer needed, to be unmapped after the lock is released.
+    std::optional<EngineState> released;
+    std::uint64_t serial = 0;  // the install serial given to the new set
+  };
+  // Puts next in place under the write lock, unchecked: until confirm or withdraw ends its
+  // checks, the last set that passed them is kept, to be put back. Internal "install: state lock
+  // poisoned" when the lock cannot be taken; next is then released.
+  std::expected<Replaced, error::LexiconError> replace(EngineState next);
+  // The set installed as serial passed its checks: the set kept for it is handed back. Nothing
+  // changes when serial is no longer the set installed.
+  std::optional<EngineState> confirm(std::uint64_t serial);
+  // The set installed as serial failed its checks: the set kept for it (or nothing, if there was
+  // none) is put back under a serial of its own, and the failed set handed back. Nothing changes
+  // when serial is no longer the set installed.
+  std::optional<EngineState> withdraw(std::uint64_t serial);
+  // Runs job on the state's thread for work after an install, at the lowest priority, once the
+  // job before has ended; here when no thread can be started.
+  void after_install(std::function<void()> job);
+  // Waits until the job started last has ended. For tests, which look at what it did.
+  void wait_after_install();
   // Leaves nothing installed, as in a new process, and hands back the set that was. For tests,
   // which run many sessions in one process.
   std::optional<EngineState> clear_for_tests();
 
  private:
+  // What confirm (passed) and withdraw do.
+  std::optional<EngineState> end_check(std::uint64_t serial, bool passed);
+
   pthread_rwlock_t lock_ = PTHREAD_RWLOCK_WRITER_NONRECURSIVE_INITIALIZER_NP;
   std::optional<EngineState> state_;
+  std::optional<EngineState> kept_;  // while state_ is unchecked: the set to put back
+  bool unchecked_ = false;
   std::uint64_t installs_ = 0;  // under the write lock
+  std::mutex job_lock_;
+  std::thread job_;  // under job_lock_
 };
 
 // The one state of the process, created on first use with nothing installed.

@@ -17,41 +17,45 @@ std::optional<std::string> successor(std::string_view text) {
 
 namespace {
 
-// What the checksum reads of the file before it gives the pages back.
+// What a checksum check reads of the file before it gives the pages back.
 constexpr std::size_t kCheckedAtOnce = std::size_t{1} << 20;
 
 }  // namespace
 
-std::expected<KeySet, error::LexiconError> KeySet::open(const std::filesystem::path& path) {
+std::expected<KeySet, error::LexiconError> KeySet::open(const std::filesystem::path& path,
+                                                        Checksum checksum) {
   auto file = mapped_file::MappedFile::open(path);
   if (!file) return std::unexpected(file.error());
   auto set = parse(std::move(*file));
-  if (!set) return set;
-  if (set->checksum_) {
-    // A file cut short or overwritten still parses (its footer is then just other bytes), and
-    // every search of it finds nothing: the checksum tells such a file from the one written.
-    const std::span<const std::uint8_t> body =
-        set->file_.bytes.first(set->file_.bytes.size() - kChecksumSize);
-    // A piece at a time, each taken out once checked: the whole file resident at once would be
-    // the process's highest mark, above anything typing needs.
-    std::uint32_t computed = 0;
-    for (std::size_t at = 0; at < body.size(); at += kCheckedAtOnce) {
-      const std::span<const std::uint8_t> piece =
-          body.subspan(at, std::min(kCheckedAtOnce, body.size() - at));
-      computed = crc32c::of(piece, computed);
-      set->file_.map.drop_resident(at, piece.size());
-    }
-    if (computed != *set->checksum_) {
-      char text[64];
-      std::snprintf(text, sizeof text, "checksum mismatch (stored %08x, computed %08x)",
-                    *set->checksum_, computed);
-      return std::unexpected(
-          error::LexiconError::invalid_format("fst load `" + set->file_.shown + "`: " + text));
-    }
+  if (!set || checksum == Checksum::LeftToCaller) return set;
+  ChecksumCheck check;
+  while (check.next(*set)) {
   }
-  // Only after the checksum's pass over the whole file, which wide faults make fast.
-  set->file_.map.read_scattered();
+  if (auto failure = check.failure(*set)) return std::unexpected(std::move(*failure));
   return set;
+}
+
+bool ChecksumCheck::next(const KeySet& set) {
+  if (!set.checksum_) return false;
+  const std::span<const std::uint8_t> body =
+      set.file_.bytes.first(set.file_.bytes.size() - kChecksumSize);
+  if (checked_ >= body.size()) return false;
+  const std::span<const std::uint8_t> piece =
+      body.subspan(checked_, std::min(kCheckedAtOnce, body.size() - checked_));
+  computed_ = crc32c::of(piece, computed_);
+  set.file_.map.drop_resident(checked_, piece.size());
+  checked_ += piece.size();
+  return true;
+}
+
+std::optional<error::LexiconError> ChecksumCheck::failure(const KeySet& set) const {
+  // A file cut short or overwritten still parses (its footer is then just other bytes), and
+  // every search of it finds nothing: the checksum tells such a file from the one written.
+  if (!set.checksum_ || computed_ == *set.checksum_) return std::nullopt;
+  char text[64];
+  std::snprintf(text, sizeof text, "checksum mismatch (stored %08x, computed %08x)", *set.checksum_,
+                computed_);
+  return error::LexiconError::invalid_format("fst load `" + set.file_.shown + "`: " + text);
 }
 
 std::expected<KeySet, error::LexiconError> KeySet::from_bytes(std::span<const std::uint8_t> bytes) {

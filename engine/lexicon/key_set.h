@@ -157,11 +157,17 @@ class Stream {
   std::uint64_t yielded_ = 0;
 };
 
+// Whether opening a set checks its checksum (when it has one) before handing it out, or leaves
+// that to a ChecksumCheck of the caller's. The readers are safe on any bytes; a file cut short or
+// changed just answers wrongly until the check finds it.
+enum class Checksum { CheckedAtOpen, LeftToCaller };
+
 class KeySet {
  public:
   // Maps the file and applies the acceptance rule; a bad file is InvalidFormat
   // "fst load `path`: reason".
-  static std::expected<KeySet, error::LexiconError> open(const std::filesystem::path& path);
+  static std::expected<KeySet, error::LexiconError> open(
+      const std::filesystem::path& path, Checksum checksum = Checksum::CheckedAtOpen);
   // Reads bytes that the caller keeps alive for the set's life (tests and fuzzing).
   static std::expected<KeySet, error::LexiconError> from_bytes(std::span<const std::uint8_t> bytes);
 
@@ -185,10 +191,14 @@ class KeySet {
   std::optional<std::uint32_t> checksum() const { return checksum_; }
   const NodeArea& area() const { return area_; }
   Node root() const { return area_.node(root_); }
+  // The map of the file; empty for a set read from bytes.
+  const mmap_host::MmapHandle& mapping() const { return file_.map; }
 
  private:
   explicit KeySet(mapped_file::MappedFile file) : file_(std::move(file)) {}
   static std::expected<KeySet, error::LexiconError> parse(mapped_file::MappedFile file);
+
+  friend class ChecksumCheck;
 
   mapped_file::MappedFile file_;
   NodeArea area_;
@@ -197,6 +207,23 @@ class KeySet {
   std::uint64_t key_count_ = 0;
   Address root_ = 0;
   std::optional<std::uint32_t> checksum_;
+};
+
+// The check of a set's checksum a piece at a time, each piece taken out of the process once
+// checked (the whole file resident at once would be the process's highest mark, above anything
+// typing needs), so that a caller can let go of the set between pieces.
+class ChecksumCheck {
+ public:
+  // Checks the next piece of set, the set of every earlier call; false once nothing is left (at
+  // once for a set without a checksum).
+  bool next(const KeySet& set);
+  // Once next gave false: InvalidFormat "fst load `path`: checksum mismatch (stored …, computed
+  // …)" when the file is not the one written.
+  std::optional<error::LexiconError> failure(const KeySet& set) const;
+
+ private:
+  std::size_t checked_ = 0;
+  std::uint32_t computed_ = 0;
 };
 
 // ---- node decoding -------------------------------------------------------------------------

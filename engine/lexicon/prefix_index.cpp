@@ -169,9 +169,9 @@ Range namespace_range(std::string_view key) {
 
 }  // namespace
 
-std::expected<PrefixIndex, error::LexiconError> PrefixIndex::open(
-    const std::filesystem::path& path) {
-  auto set = KeySet::open(path);
+std::expected<PrefixIndex, error::LexiconError> PrefixIndex::open(const std::filesystem::path& path,
+                                                                  key_set::Checksum checksum) {
+  auto set = KeySet::open(path, checksum);
   if (!set) return std::unexpected(set.error());
   return PrefixIndex(std::move(*set));
 }

@@ -69,7 +69,9 @@ struct TpsPrefixHit {
 
 class PrefixIndex {
  public:
-  static std::expected<PrefixIndex, error::LexiconError> open(const std::filesystem::path& path);
+  static std::expected<PrefixIndex, error::LexiconError> open(
+      const std::filesystem::path& path,
+      key_set::Checksum checksum = key_set::Checksum::CheckedAtOpen);
   // Reads bytes that the caller keeps alive for the index's life (tests and fuzzing).
   static std::expected<PrefixIndex, error::LexiconError> from_bytes(
       std::span<const std::uint8_t> bytes);

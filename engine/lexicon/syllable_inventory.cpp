@@ -30,8 +30,8 @@ std::string_view namespace_of_mode(phonetics::InputMode mode) {
 }  // namespace
 
 std::expected<SyllableInventory, error::LexiconError> SyllableInventory::open(
-    const std::filesystem::path& path) {
-  auto set = key_set::KeySet::open(path);
+    const std::filesystem::path& path, key_set::Checksum checksum) {
+  auto set = key_set::KeySet::open(path, checksum);
   if (!set) return std::unexpected(set.error());
   return SyllableInventory(std::move(*set));
 }

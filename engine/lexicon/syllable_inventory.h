@@ -18,7 +18,8 @@ namespace hoana::lexicon::syllable_inventory {
 class SyllableInventory {
  public:
   static std::expected<SyllableInventory, error::LexiconError> open(
-      const std::filesystem::path& path);
+      const std::filesystem::path& path,
+      key_set::Checksum checksum = key_set::Checksum::CheckedAtOpen);
   // Reads bytes that the caller keeps alive for the inventory's life (tests and fuzzing).
   static std::expected<SyllableInventory, error::LexiconError> from_bytes(
       std::span<const std::uint8_t> bytes);

@@ -82,17 +82,19 @@ void MmapHandle::drop_resident(std::size_t offset, std::size_t length) const {
             MADV_DONTNEED);
 }
 
-void MmapHandle::read_scattered() const {
-  if (data_ == nullptr) return;
+void MmapHandle::read_scattered(std::size_t offset, std::size_t length) const {
+  if (data_ == nullptr || offset >= size_) return;
   const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
   const std::size_t piece = std::max(kScatteredReadBytes, page);
+  const std::size_t end = std::min(size_ - offset, length) + offset;
   // A fault maps no further than the area its page lies in, and neighbours of differing advice
-  // are areas apart: every other piece is marked. A core dump leaves shared file mappings out
-  // anyway, so the mark changes nothing else.
+  // are areas apart: every other piece of the whole mapping is marked. A core dump leaves shared
+  // file mappings out anyway, so the mark changes nothing else.
   auto* base = const_cast<std::uint8_t*>(data_);
-  for (std::size_t at = piece; at < size_; at += 2 * piece) {
+  std::size_t at = offset / (2 * piece) * (2 * piece) + piece;
+  if (at < offset) at += 2 * piece;
+  for (; at < end; at += 2 * piece)
     ::madvise(base + at, std::min(piece, size_ - at), MADV_DONTDUMP);
-  }
 }
 
 void MmapHandle::release() {

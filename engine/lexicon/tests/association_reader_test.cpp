@@ -227,6 +227,8 @@ TEST(AssociationReader, ALookupMakesOnlyThePagesNearItsKeyResident) {
   ASSERT_TRUE(numbered_keys(200000).write(path).has_value());
   auto reader = AssociationReader::open(path);
   ASSERT_TRUE(reader.has_value());
+  // As the install sets it once the set is in place.
+  reader->mapping().read_scattered(0, reader->mapping().size());
   ASSERT_EQ(reader->lookup("k131234", 5, kAll).size(), 1u);
   // The header, and the offsets, the key blocks and the entries around the key: the kernel maps
   // 64 KiB around a read, which can take in two such blocks of the file.

@@ -13,6 +13,7 @@
 #include "engine/lexicon/handle.h"
 #include "engine/lexicon/requests.h"
 #include "engine/lexicon/tests/service_fixture.h"
+#include "engine/log/log.h"
 #include "protos/common.pb.h"
 #include "protos/schema_pool.h"
 
@@ -141,14 +142,16 @@ TEST(LexiconInstall, RefusalsKeepTheOldSetAnswering) {
   }
 }
 
-// A file cut short, or one changed after the build, is refused at install like any other bad
-// file: installed, it would answer every search with nothing.
+// A file cut short, or one changed after the build, is refused like any other bad file:
+// installed, it would answer every search with nothing. Those that only their checksum tells
+// from the file written are installed and withdrawn once the check after the install ends.
 TEST(LexiconInstall, CutOrChangedFilesAreRefused) {
   testing::install("a");
   const Ids set_a_rows = ids_of(*api::search_with_sources(reading_search("tsiann", 10, kThree)));
   ASSERT_EQ(set_a_rows.size(), 6u);
   const testing::TempDir damaged;
-  const auto damage = [&](const char* name, auto change) {
+  // The error of the refusal, at install or in the warning of the withdrawal.
+  const auto refusal = [&](const char* name, auto change) -> std::string {
     std::ifstream in(set_dir("a") / name, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     change(bytes);
@@ -161,35 +164,107 @@ TEST(LexiconInstall, CutOrChangedFilesAreRefused) {
     if (std::string_view(name) == "dictionary.bin") r.set_dictionary_bin_path(path);
     if (std::string_view(name) == "association.bin") r.set_association_bin_path(path);
     if (std::string_view(name) == "syllables.fst") r.set_syllable_inventory_path(path);
-    return api::install(r);
+    const log::ScopedCapture log;
+    const auto result = api::install(r);
+    handle::STATE().wait_after_install();
+    if (!result) {
+      EXPECT_EQ(result.error().kind(), LexiconError::Kind::InvalidFormat)
+          << result.error().describe();
+      return result.error().describe();
+    }
+    const auto withdrawn = log.events("lexicon.install_withdrawn");
+    if (withdrawn.size() != 1 || withdrawn[0].field("error") == nullptr) return "not refused";
+    return *withdrawn[0].field("error");
   };
   const auto cut_to = [](std::size_t n) { return [n](std::string& b) { b.resize(n); }; };
   const auto halve = [](std::string& b) { b.resize(b.size() / 2); };
   const auto less_one = [](std::string& b) { b.pop_back(); };
   const auto flip_middle = [](std::string& b) { b[b.size() / 2] ^= 0x20; };
+  const std::vector<std::pair<const char*, std::function<void(std::string&)>>> changes = {
+      {"cut to 100 bytes", cut_to(100)},
+      {"cut in half", halve},
+      {"one byte short", less_one},
+      {"a byte changed", flip_middle}};
   for (const char* name :
        {"dictionary.fst", "dictionary.bin", "association.bin", "syllables.fst"}) {
-    const std::vector<std::pair<const char*, std::function<void(std::string&)>>> changes = {
-        {"cut to 100 bytes", cut_to(100)}, {"cut in half", halve}, {"one byte short", less_one}};
+    const bool key_set = std::string_view(name).ends_with(".fst");
     for (const auto& [what, change] : changes) {
+      // A changed byte in the record files reads as another record or entry.
+      if (!key_set && std::string_view(what) == "a byte changed") continue;
       SCOPED_TRACE(std::string(name) + ", " + what);
-      const auto result = damage(name, change);
-      ASSERT_FALSE(result.has_value());
-      EXPECT_EQ(result.error().kind(), LexiconError::Kind::InvalidFormat)
-          << result.error().describe();
+      const std::string error = refusal(name, change);
+      EXPECT_NE(error, "not refused");
+      if (key_set) {
+        EXPECT_NE(error.find("fst load `" + (damaged / "set" / name).string() + "`: "),
+                  std::string::npos)
+            << error;
+      }
+      if (std::string_view(what) == "a byte changed") {
+        EXPECT_NE(error.find("checksum mismatch"), std::string::npos) << error;
+      }
       EXPECT_EQ(ids_of(*api::search_with_sources(reading_search("tsiann", 10, kThree))),
                 set_a_rows);
+      EXPECT_EQ(
+          handle::with_state([](const handle::EngineState& s) { return s.dictionary_version; }),
+          1u);
     }
   }
-  for (const char* name : {"dictionary.fst", "syllables.fst"}) {
-    SCOPED_TRACE(std::string(name) + ", a byte changed");
-    const auto result = damage(name, flip_middle);
-    ASSERT_FALSE(result.has_value());
-    EXPECT_NE(result.error().describe().find("checksum mismatch"), std::string::npos)
-        << result.error().describe();
-  }
-  EXPECT_EQ(handle::with_state([](const handle::EngineState& s) { return s.dictionary_version; }),
-            1u);
+}
+
+// While a set's checks run, the last set that passed them is the one a failure puts back, also
+// when further sets replace the unchecked one first.
+TEST(LexiconInstall, AFailedCheckPutsBackTheLastCheckedSet) {
+  const auto opened = [](std::uint32_t version) {
+    const auto dir = set_dir("a");
+    return handle::EngineState{
+        prefix_index::PrefixIndex::open(dir / "dictionary.fst").value(),
+        dictionary_reader::DictionaryReader::open(dir / "dictionary.bin").value(),
+        association_reader::AssociationReader::open(dir / "association.bin").value(), std::nullopt,
+        version};
+  };
+  handle::SharedState shared;
+  const auto installed = [&]() -> std::optional<std::uint32_t> {
+    const handle::SharedState::ReadAccess access(shared);
+    if (!access.state()) return std::nullopt;
+    return access.state()->dictionary_version;
+  };
+  const std::uint64_t first = shared.replace(opened(1))->serial;
+  EXPECT_FALSE(shared.withdraw(first + 1).has_value());  // not the set installed
+  EXPECT_EQ(installed(), 1u);
+  EXPECT_FALSE(shared.confirm(first).has_value());  // nothing was kept for it
+  const std::uint64_t second = shared.replace(opened(2))->serial;
+  const auto third = shared.replace(opened(3));
+  // The unchecked second set is let go; the checked first one stays kept.
+  ASSERT_TRUE(third->released.has_value());
+  EXPECT_EQ(third->released->dictionary_version, 2u);
+  EXPECT_FALSE(shared.withdraw(second).has_value());
+  EXPECT_EQ(installed(), 3u);
+  EXPECT_EQ(shared.withdraw(third->serial)->dictionary_version, 3u);
+  EXPECT_EQ(installed(), 1u);
+  // A set confirmed lets the one kept for it go, and is the one a later failure puts back.
+  const std::uint64_t fourth = shared.replace(opened(4))->serial;
+  EXPECT_EQ(shared.confirm(fourth)->dictionary_version, 1u);
+  const std::uint64_t fifth = shared.replace(opened(5))->serial;
+  (void)shared.withdraw(fifth);
+  EXPECT_EQ(installed(), 4u);
+}
+
+// The first install of a process that fails its check leaves nothing installed, as a refusal
+// at install would.
+TEST(LexiconInstall, AWithdrawnFirstInstallLeavesNothingInstalled) {
+  (void)handle::STATE().clear_for_tests();
+  const testing::TempDir damaged;
+  std::ifstream in(set_dir("a") / "dictionary.fst", std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  bytes[bytes.size() / 2] ^= 0x20;
+  std::ofstream(damaged / "dictionary.fst", std::ios::binary | std::ios::trunc) << bytes;
+  engine::InstallRequest r = install_request(set_dir("a"));
+  r.set_trie_path(damaged / "dictionary.fst");
+  ASSERT_TRUE(api::install(r).has_value());
+  handle::STATE().wait_after_install();
+  const auto searched = api::search_with_sources(reading_search("tsiann", 10, kThree));
+  ASSERT_FALSE(searched.has_value());
+  EXPECT_EQ(searched.error().kind(), LexiconError::Kind::NotInitialized);
 }
 
 TEST(LexiconSearch, ReadingsInOrderDedupedAndFiltered) {

@@ -77,7 +77,10 @@ TEST_F(MmapHandleTest, AScatteredReadMapsOnlyItsPiece) {
   // the neighbours of a page read along with it.
   auto handle = MmapHandle::open_readonly(write("pages.bin", contents));
   ASSERT_TRUE(handle.has_value()) << handle.error().describe();
-  handle->read_scattered();
+  // Set a range at a time, out of order, with edges inside pieces.
+  handle->read_scattered(5 * kPiece + 3, 20 * kPiece);
+  handle->read_scattered(0, 5 * kPiece + 3);
+  handle->read_scattered(25 * kPiece + 3, handle->size());
   const std::uint8_t* base = handle->data();
   EXPECT_EQ(resident_in(base, base + handle->size()), 0u);
 
