@@ -24,11 +24,16 @@ std::expected<SharedState::Replaced, error::LexiconError> SharedState::replace(E
     return std::unexpected(error::LexiconError::internal("install: state lock poisoned"));
   }
   Replaced replaced;
-  // A set replaced before its checks ended is let go; the one kept for it stays kept.
-  if (unchecked_) {
+  if (!unchecked_) {
+    kept_ = std::move(state_);
+    kept_unchecked_ = false;
+  } else if (kept_) {
+    // A set replaced before its checks ended is let go; the one kept for it stays kept.
     replaced.released = std::move(state_);
   } else {
+    // None has passed its checks yet: the set being checked is kept instead of nothing.
     kept_ = std::move(state_);
+    kept_unchecked_ = kept_.has_value();
   }
   next.install_serial = replaced.serial = ++installs_;
   state_.emplace(std::move(next));
@@ -38,30 +43,35 @@ std::expected<SharedState::Replaced, error::LexiconError> SharedState::replace(E
 }
 
 std::optional<EngineState> SharedState::confirm(std::uint64_t serial) {
-  return end_check(serial, true);
+  return std::move(end_check(serial, true).released);
 }
 
-std::optional<EngineState> SharedState::withdraw(std::uint64_t serial) {
+SharedState::Withdrawn SharedState::withdraw(std::uint64_t serial) {
   return end_check(serial, false);
 }
 
-std::optional<EngineState> SharedState::end_check(std::uint64_t serial, bool passed) {
-  if (pthread_rwlock_wrlock(&lock_) != 0) return std::nullopt;
-  std::optional<EngineState> released;
+SharedState::Withdrawn SharedState::end_check(std::uint64_t serial, bool passed) {
+  if (pthread_rwlock_wrlock(&lock_) != 0) return {};
+  Withdrawn ended;
   if (unchecked_ && state_ && state_->install_serial == serial) {
+    unchecked_ = false;
     if (passed) {
-      released = std::move(kept_);
+      ended.released = std::move(kept_);
     } else {
-      released = std::move(state_);
+      ended.released = std::move(state_);
       state_ = std::move(kept_);
       // What was read from the withdrawn set must not pass for this one's answer.
       if (state_) state_->install_serial = ++installs_;
+      if (state_ && kept_unchecked_) {
+        unchecked_ = true;
+        ended.recheck = state_->install_serial;
+      }
     }
     kept_.reset();
-    unchecked_ = false;
+    kept_unchecked_ = false;
   }
   pthread_rwlock_unlock(&lock_);
-  return released;
+  return ended;
 }
 
 void SharedState::after_install(std::function<void()> job) {
@@ -90,6 +100,7 @@ std::optional<EngineState> SharedState::clear_for_tests() {
   std::optional<EngineState> previous = std::move(state_);
   state_.reset();
   kept_.reset();
+  kept_unchecked_ = false;
   unchecked_ = false;
   pthread_rwlock_unlock(&lock_);
   return previous;

@@ -70,16 +70,24 @@ class SharedState {
     std::uint64_t serial = 0;  // the install serial given to the new set
   };
   // Puts next in place under the write lock, unchecked: until confirm or withdraw ends its
-  // checks, the last set that passed them is kept, to be put back. Internal "install: state lock
+  // checks, the last set that passed them is kept, to be put back (while none has, the set
+  // that was being checked). Internal "install: state lock
   // poisoned" when the lock cannot be taken; next is then released.
   std::expected<Replaced, error::LexiconError> replace(EngineState next);
   // The set installed as serial passed its checks: the set kept for it is handed back. Nothing
   // changes when serial is no longer the set installed.
   std::optional<EngineState> confirm(std::uint64_t serial);
+  struct Withdrawn {
+    // The failed set, to be unmapped after the lock is released.
+    std::optional<EngineState> released;
+    // The serial of the set put back when it was itself replaced before its checks ended: it is
+    // to be checked now.
+    std::optional<std::uint64_t> recheck;
+  };
   // The set installed as serial failed its checks: the set kept for it (or nothing, if there was
   // none) is put back under a serial of its own, and the failed set handed back. Nothing changes
   // when serial is no longer the set installed.
-  std::optional<EngineState> withdraw(std::uint64_t serial);
+  Withdrawn withdraw(std::uint64_t serial);
   // Runs job on the state's thread for work after an install, at the lowest priority, once the
   // job before has ended; here when no thread can be started.
   void after_install(std::function<void()> job);
@@ -91,11 +99,14 @@ class SharedState {
 
  private:
   // What confirm (passed) and withdraw do.
-  std::optional<EngineState> end_check(std::uint64_t serial, bool passed);
+  Withdrawn end_check(std::uint64_t serial, bool passed);
 
   pthread_rwlock_t lock_ = PTHREAD_RWLOCK_WRITER_NONRECURSIVE_INITIALIZER_NP;
   std::optional<EngineState> state_;
   std::optional<EngineState> kept_;  // while state_ is unchecked: the set to put back
+  // kept_ was itself replaced before its checks ended: none had passed them yet, and a set not
+  // yet found bad is put back rather than nothing.
+  bool kept_unchecked_ = false;
   bool unchecked_ = false;
   std::uint64_t installs_ = 0;  // under the write lock
   std::mutex job_lock_;

@@ -66,8 +66,10 @@ void run(SharedState& shared, std::uint64_t serial) {
     if (!failure) return;
     if (*failure) {
       log::warn("lexicon", "lexicon.install_withdrawn", "error", (*failure)->describe());
-      // Released here, after the write lock.
-      (void)shared.withdraw(serial);
+      // The failed set is released here, after the write lock.
+      const std::optional<std::uint64_t> recheck = shared.withdraw(serial).recheck;
+      // The set put back had not finished its own checks.
+      if (recheck) run(shared, *recheck);
       return;
     }
   }

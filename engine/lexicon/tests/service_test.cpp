@@ -222,14 +222,33 @@ TEST(LexiconInstall, AFailedCheckPutsBackTheLastCheckedSet) {
         association_reader::AssociationReader::open(dir / "association.bin").value(), std::nullopt,
         version};
   };
-  handle::SharedState shared;
-  const auto installed = [&]() -> std::optional<std::uint32_t> {
-    const handle::SharedState::ReadAccess access(shared);
+  const auto installed_in = [](handle::SharedState& in) -> std::optional<std::uint32_t> {
+    const handle::SharedState::ReadAccess access(in);
     if (!access.state()) return std::nullopt;
     return access.state()->dictionary_version;
   };
+  {
+    // While none has passed its checks, a set replaced before its own ended is kept: put back
+    // when the next one fails, and checked then.
+    handle::SharedState fresh;
+    const std::uint64_t first = fresh.replace(opened(1))->serial;
+    const auto second = fresh.replace(opened(2));
+    EXPECT_FALSE(second->released.has_value());
+    const auto failed = fresh.withdraw(second->serial);
+    ASSERT_TRUE(failed.released.has_value());
+    EXPECT_EQ(failed.released->dictionary_version, 2u);
+    EXPECT_EQ(installed_in(fresh), 1u);
+    ASSERT_TRUE(failed.recheck.has_value());
+    EXPECT_NE(*failed.recheck, first);  // answers read before must not pass for it
+    EXPECT_FALSE(fresh.withdraw(first).released.has_value());
+    const auto failed_again = fresh.withdraw(*failed.recheck);
+    EXPECT_FALSE(failed_again.recheck.has_value());
+    EXPECT_EQ(installed_in(fresh), std::nullopt);
+  }
+  handle::SharedState shared;
+  const auto installed = [&] { return installed_in(shared); };
   const std::uint64_t first = shared.replace(opened(1))->serial;
-  EXPECT_FALSE(shared.withdraw(first + 1).has_value());  // not the set installed
+  EXPECT_FALSE(shared.withdraw(first + 1).released.has_value());  // not the set installed
   EXPECT_EQ(installed(), 1u);
   EXPECT_FALSE(shared.confirm(first).has_value());  // nothing was kept for it
   const std::uint64_t second = shared.replace(opened(2))->serial;
@@ -237,9 +256,11 @@ TEST(LexiconInstall, AFailedCheckPutsBackTheLastCheckedSet) {
   // The unchecked second set is let go; the checked first one stays kept.
   ASSERT_TRUE(third->released.has_value());
   EXPECT_EQ(third->released->dictionary_version, 2u);
-  EXPECT_FALSE(shared.withdraw(second).has_value());
+  EXPECT_FALSE(shared.withdraw(second).released.has_value());
   EXPECT_EQ(installed(), 3u);
-  EXPECT_EQ(shared.withdraw(third->serial)->dictionary_version, 3u);
+  const auto withdrawn = shared.withdraw(third->serial);
+  EXPECT_EQ(withdrawn.released->dictionary_version, 3u);
+  EXPECT_FALSE(withdrawn.recheck.has_value());  // the set put back had passed
   EXPECT_EQ(installed(), 1u);
   // A set confirmed lets the one kept for it go, and is the one a later failure puts back.
   const std::uint64_t fourth = shared.replace(opened(4))->serial;
