@@ -4,6 +4,7 @@
 
 #include "engine/text/caches.h"
 #include "engine/userdata/table_jobs.h"
+#include "engine/userdata/worker.h"
 
 namespace hoana::userdata::database {
 
@@ -69,6 +70,7 @@ void WordStock::file_later(std::size_t slot, Keys keys, std::size_t per_key) con
   std::lock_guard lock(builders_mutex_);
   if (builders_[slot].joinable()) return;
   builders_[slot] = std::jthread([this, slot, keys, per_key](std::stop_token stop) {
+    yield_to_the_keys();
     if (auto filed = build(slot, keys, per_key, stop)) keep(slot, std::move(*filed));
   });
 }

@@ -15,6 +15,7 @@
 #include "engine/userdata/table_jobs.h"
 #include "engine/userdata/transaction.h"
 #include "engine/userdata/white_space.h"
+#include "engine/userdata/worker.h"
 
 namespace hoana::userdata::custom_dictionary {
 
@@ -193,6 +194,7 @@ void CustomDictionaryStore::read_keys_later(sqlite::CommitStamp stamp) {
   reading.read.reset();
   reading.done.store(false, std::memory_order_release);
   reading.thread = std::jthread([this, stamp] {
+    database::yield_to_the_keys();
     std::optional<std::optional<StoredKeys>> read;
     auto connection = Connection::open(database_.path(), sqlite::OpenMode::ReadOnly);
     if (connection && connection->commit_stamp() == stamp) {
