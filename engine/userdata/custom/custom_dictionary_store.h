@@ -164,6 +164,7 @@ class CustomDictionaryStore {
     std::jthread thread;
   };
   database::KeptWordStock kept_words_{
+      database_.path(),
       "SELECT roman, hanzi FROM custom_dictionary ORDER BY updated_at DESC, id LIMIT ?1",
       kMaxEntries};
   // False only when no stored key can answer the query. After a commit the keys are read again,
