@@ -100,6 +100,25 @@ void WordStock::file_later(std::size_t slot, Keys keys, std::size_t per_key) con
   });
 }
 
+KeptWordStock::KeptWordStock(std::filesystem::path path, std::string_view table,
+                             std::string_view order_by, std::size_t most)
+    : path_(std::move(path)),
+      select_("SELECT roman, hanzi FROM " + std::string(table) + " ORDER BY " +
+              std::string(order_by) + " LIMIT ?1"),
+      count_("SELECT count(*) FROM (SELECT 1 FROM " + std::string(table) + " LIMIT " +
+             std::to_string(kReadAtOnce + 1) + ")"),
+      most_(most) {}
+
+sqlite::Result<bool> KeptWordStock::holds_many(sqlite::Connection& reader) {
+  auto statement = reader.cached(count_);
+  if (!statement) return std::unexpected(statement.error());
+  if (auto row = (*statement)->step(); !row) return std::unexpected(row.error());
+  auto counted = (*statement)->integer(0);
+  (*statement)->reset();
+  if (!counted) return std::unexpected(counted.error());
+  return *counted > static_cast<std::int64_t>(kReadAtOnce);
+}
+
 sqlite::Result<std::optional<std::vector<StoredWord>>> KeptWordStock::read_words(
     sqlite::Connection& reader) {
   auto statement = reader.cached(select_);
@@ -183,8 +202,23 @@ KeptWordStock::Stock KeptWordStock::stock(sqlite::Connection& reader) {
       }
     }
   }
-  auto words = sqlite::in_read_transaction(reader, [&] { return read_words(reader); });
+  // On the key only a small table is read: one grown large is read off the key.
+  auto words = sqlite::in_read_transaction(
+      reader, [&]() -> sqlite::Result<std::optional<std::vector<StoredWord>>> {
+        if (text::caches_on()) {
+          auto many = holds_many(reader);
+          if (!many) return std::unexpected(many.error());
+          if (*many) return std::nullopt;
+        }
+        return read_words(reader);
+      });
   if (!words) return last();
+  if (!*words && text::caches_on()) {
+    std::lock_guard lock(mutex_);
+    large_ = true;
+    start_reading(*stamp);
+    return kept_;
+  }
   Stock fresh;
   if (*words) fresh = std::make_shared<const WordStock>(std::move(**words), next_serial());
   std::lock_guard lock(mutex_);

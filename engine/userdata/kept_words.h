@@ -96,14 +96,14 @@ class WordStock {
 class KeptWordStock {
  public:
   using Stock = std::shared_ptr<const WordStock>;
-  // Tables of at most this many words are read on the key: about a millisecond's reading.
-  static constexpr std::size_t kReadAtOnce = WordStock::kFiledAtOnce;
+  // Tables of at most this many words are read on the key: some 0.3 ms of reading.
+  static constexpr std::size_t kReadAtOnce = 256;
 
-  // path: the store's file, opened read-only to read a large table again. select: the words
-  // as (reading, Han text) rows in stored order, with "LIMIT ?1"; a table of more than `most`
-  // words is not kept.
-  KeptWordStock(std::filesystem::path path, std::string select, std::size_t most)
-      : path_(std::move(path)), select_(std::move(select)), most_(most) {}
+  // path: the store's file, opened read-only to read a large table again. The words are the
+  // table's (roman, hanzi) rows in the stored order `order_by` gives; a table of more than
+  // `most` words is not kept.
+  KeptWordStock(std::filesystem::path path, std::string_view table, std::string_view order_by,
+                std::size_t most);
   KeptWordStock(const KeptWordStock&) = delete;
   KeptWordStock& operator=(const KeptWordStock&) = delete;
 
@@ -127,9 +127,13 @@ class KeptWordStock {
   void adopt_read();
   // Behind mutex_.
   void start_reading(sqlite::CommitStamp stamp);
+  // Whether the table holds more than kReadAtOnce words, counted without reading them: a
+  // stored order no index gives sorts the whole table however few rows are taken.
+  sqlite::Result<bool> holds_many(sqlite::Connection& reader);
 
   std::filesystem::path path_;
   std::string select_;
+  std::string count_;
   std::size_t most_;
   mutable std::mutex mutex_;
   std::optional<sqlite::CommitStamp> stamp_;

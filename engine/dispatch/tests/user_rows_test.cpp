@@ -337,6 +337,39 @@ TEST_F(UserRows, ALargeStockIsReadAgainOffTheKey) {
   }
 }
 
+// A table another program grows large is not read on the key that meets it: that key goes on
+// with the last stock, and later keys find the words. With the caches off the key reads them.
+TEST_F(UserRows, ATableGrownLargeElsewhereIsReadOffTheKey) {
+  using userdata::custom_dictionary::CustomDictionaryRow;
+  ASSERT_TRUE(stores_.custom_dictionary->upsert(CustomDictionaryRow::create("tshân-iûnn", "田洋"))
+                  .has_value());
+  ASSERT_EQ(kept_words(stores_, "tl:tshaniunn", false).custom.size(), 1u);
+  {
+    auto other = userdata::sqlite::Connection::open(stores_.custom_dictionary->database().path(),
+                                                    userdata::sqlite::OpenMode::ReadWriteCreate);
+    ASSERT_TRUE(other.has_value());
+    std::string insert = "BEGIN;";
+    for (std::size_t i = 0; i <= userdata::database::KeptWordStock::kReadAtOnce; ++i) {
+      insert +=
+          "INSERT INTO custom_dictionary (id, roman, hanzi, created_at, updated_at) VALUES ('X" +
+          std::to_string(i) + "', 'lâng', '儂" + std::to_string(i) +
+          "', '2026-01-01 00:00:00', '2026-01-01 00:00:00');";
+    }
+    ASSERT_TRUE(other->exec(insert + "COMMIT;").has_value());
+  }
+  const Found first = kept_words(stores_, "tl:lang", false);
+  if (text::caches_on()) {
+    EXPECT_TRUE(first.custom.empty());
+    EXPECT_EQ(kept_words(stores_, "tl:tshaniunn", false).custom.size(), 1u);
+    ASSERT_TRUE(wait_for([&] { return !kept_words(stores_, "tl:lang", false).custom.empty(); }));
+  }
+  for (const char* text : {"tl:tshaniunn", "tl:lang"}) {
+    SCOPED_TRACE(text);
+    expect_within(kept_words(stores_, text, false).custom, cold_words(stores_, text, false).custom,
+                  composing::api::kCustomPerSpan);
+  }
+}
+
 TEST(ContextWord, FromTheCompositionOrTheNextWordEngine) {
   namespace list_context = composing::handle::list_context;
   EXPECT_EQ(context::context_word({"tsiah", list_context::Word{"食", "tsia̍h"}}, 0),

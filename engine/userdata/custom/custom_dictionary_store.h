@@ -163,10 +163,8 @@ class CustomDictionaryStore {
     std::atomic<bool> done{true};
     std::jthread thread;
   };
-  database::KeptWordStock kept_words_{
-      database_.path(),
-      "SELECT roman, hanzi FROM custom_dictionary ORDER BY updated_at DESC, id LIMIT ?1",
-      kMaxEntries};
+  database::KeptWordStock kept_words_{database_.path(), "custom_dictionary",
+                                      "updated_at DESC, id", kMaxEntries};
   // False only when no stored key can answer the query. After a commit the keys are read again,
   // here when read_here, else off the key, the query answered by the file until then.
   bool may_have_hits(sqlite::Connection& reader, const CustomSearchKey& query, bool read_here);
