@@ -186,8 +186,9 @@ void KeptWordStock::read_later(std::optional<sqlite::CommitStamp> stamp, std::si
   if (large_ && stamp_ != stamp) start_reading(*stamp);
 }
 
-KeptWordStock::Stock KeptWordStock::stock(sqlite::Connection& reader) {
+KeptWordStock::Stock KeptWordStock::stock(sqlite::Connection& reader, Caller caller) {
   const std::optional<sqlite::CommitStamp> stamp = reader.commit_stamp();
+  const bool on_key = caller == Caller::Key && text::caches_on();
   {
     std::lock_guard lock(mutex_);
     // Without a stamp no stock could be kept: reading the whole table on every key costs more
@@ -196,7 +197,7 @@ KeptWordStock::Stock KeptWordStock::stock(sqlite::Connection& reader) {
     if (text::caches_on()) {
       adopt_read();
       if (stamp_ == stamp) return kept_;
-      if (large_) {
+      if (large_ && on_key) {
         start_reading(*stamp);
         return kept_;
       }
@@ -205,7 +206,7 @@ KeptWordStock::Stock KeptWordStock::stock(sqlite::Connection& reader) {
   // On the key only a small table is read: one grown large is read off the key.
   auto words = sqlite::in_read_transaction(
       reader, [&]() -> sqlite::Result<std::optional<std::vector<StoredWord>>> {
-        if (text::caches_on()) {
+        if (on_key) {
           auto many = holds_many(reader);
           if (!many) return std::unexpected(many.error());
           if (*many) return std::nullopt;
@@ -213,7 +214,7 @@ KeptWordStock::Stock KeptWordStock::stock(sqlite::Connection& reader) {
         return read_words(reader);
       });
   if (!words) return last();
-  if (!*words && text::caches_on()) {
+  if (!*words && on_key) {
     std::lock_guard lock(mutex_);
     large_ = true;
     start_reading(*stamp);

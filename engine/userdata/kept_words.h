@@ -107,11 +107,14 @@ class KeptWordStock {
   KeptWordStock(const KeptWordStock&) = delete;
   KeptWordStock& operator=(const KeptWordStock&) = delete;
 
-  // The stock of the file as the reader sees it, or the last one while a large table is read
-  // again; read in one read transaction, and kept only when nothing was committed meanwhile.
-  // Null when the table is unreadable or too big, and nothing read for a file without a
-  // commit stamp. With the caches off, read here every time.
-  Stock stock(sqlite::Connection& reader);
+  // Who asks: a key, which reads only a small table itself, or a caller off the typing path
+  // (the reads after an open), which reads any table itself.
+  enum class Caller { Key, OffTheKeys };
+  // The stock of the file as the reader sees it, or for a key the last one while a large
+  // table is read again; read in one read transaction, and kept only when nothing was
+  // committed meanwhile. Null when the table is unreadable or too big, and nothing read for a
+  // file without a commit stamp. With the caches off, read here every time.
+  Stock stock(sqlite::Connection& reader, Caller caller = Caller::Key);
   // The stock last kept, for a caller that could not take the reader.
   Stock last() const;
   // Starts reading the table again off the caller's thread when it is large (as the last

@@ -334,7 +334,10 @@ void CustomDictionaryStore::warm_reads() {
     return may_have_hits(reader, CustomSearchKey{"tl", phonetics::custom_search::kFormNum, "a"},
                          true);
   });
-  (void)word_stock();
+  (void)database_.try_read([&](Connection& reader) {
+    return sqlite::Result<database::KeptWordStock::Stock>(
+        kept_words_.stock(reader, database::KeptWordStock::Caller::OffTheKeys));
+  });
 }
 
 std::vector<CustomDictionaryRow> CustomDictionaryStore::rows_matching(const CustomSearchKey& query,
