@@ -8,6 +8,7 @@
 #include "engine/log/log.h"
 #include "engine/userdata/custom/custom_dictionary_requests.h"
 #include "engine/userdata/page_requests.h"
+#include "engine/userdata/worker.h"
 
 namespace hoana::userdata::handle {
 
@@ -82,6 +83,7 @@ std::expected<void, RequestError> UserDataHandle::open(const engine::OpenUserDat
     try {
       std::thread([stores = opened->stores, gate = opened->finish_gate] {
         pthread_setname_np(pthread_self(), "hoana-ud-open");
+        database::yield_to_the_keys();
         finish_open(stores, *gate);
       }).detach();
       return {};

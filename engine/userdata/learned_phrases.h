@@ -83,10 +83,9 @@ class LearnedPhraseStore {
   // The typing path's reads, by search key: every key that files a phrase (so that the many
   // keys typed that file none are answered from memory), with the answers read for it.
   // Well above kPhraseLimit: a file pruned to a smaller limit elsewhere still fits.
-  database::KeptWordStock kept_words_{
-      "SELECT roman, hanzi FROM learned_phrases "
-      "ORDER BY learn_count DESC, updated_at DESC, id ASC LIMIT ?1",
-      4 * kPhraseLimit};
+  database::KeptWordStock kept_words_{database_.path(), "learned_phrases",
+                                      "learn_count DESC, updated_at DESC, id ASC",
+                                      4 * kPhraseLimit};
   std::shared_ptr<FiledKeys> kept_ = std::make_shared<FiledKeys>(kMostAskedKeys, kMostFiledKeys);
 };
 

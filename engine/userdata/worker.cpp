@@ -212,15 +212,18 @@ std::string worker_thread_name(std::string_view store_name) {
   return ("hoana-st-" + std::string(store_name)).substr(0, 15);
 }
 
+void yield_to_the_keys() {
+  // On Linux this sets the nice of this thread alone; failing to set it only costs that
+  // headroom.
+  ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kWriterNice);
+}
+
 void start_worker(std::shared_ptr<WorkerQueue> queue, std::string store_name) {
   try {
     std::thread thread([queue, store_name] {
       pthread_setname_np(pthread_self(), worker_thread_name(store_name).c_str());
-      // The writer runs at the lowest priority: sharing a core with the keys, its commits would
-      // otherwise land on the keys typed just after them. Nice never starves it, so no write
-      // waits for an idle machine. On Linux this sets the nice of this thread alone; failing to
-      // set it only costs that headroom.
-      ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kWriterNice);
+      // The writer's commits would otherwise land on the keys typed just after them.
+      yield_to_the_keys();
       run_worker(queue, store_name);
     });
     thread.detach();

@@ -85,8 +85,12 @@ class WorkerQueue {
 
 // The operating-system name of a store's worker, within Linux's 15 bytes.
 std::string worker_thread_name(std::string_view store_name);
-// The nice value of every store's writer thread.
+// The nice value of every store's writer thread, and of every thread that reads or files
+// for the keys off the key.
 inline constexpr int kWriterNice = 19;
+// Sets the calling thread alone to kWriterNice: sharing a core with the keys, it would
+// otherwise pre-empt them. Nice never starves it, so its work still lands soon.
+void yield_to_the_keys();
 
 // Starts the detached worker thread; when the system refuses the thread, the queue is closed
 // for receiving so that later sends see a gone worker.

@@ -256,6 +256,16 @@ TEST_F(UserRows, SpanWordsAreTheStoresWordsUnderTheWalksKeys) {
   expect_cold("many words under one key");
 }
 
+// Whether `done` came true within a minute, asked every millisecond.
+template <typename Done>
+bool wait_for(const Done& done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!done() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return done();
+}
+
 // A stock too large to file within a key is filed off the key: until then the keys see none of
 // its words, under a serial of their own, and then the cold answer.
 TEST_F(UserRows, ALargeStockIsFiledOffTheKey) {
@@ -268,18 +278,91 @@ TEST_F(UserRows, ALargeStockIsFiledOffTheKey) {
   rows.push_back(CustomDictionaryRow::create("lâng", "儂"));
   ASSERT_TRUE(stores_.custom_dictionary->import_until_full(rows).has_value());
   drain();
-  const auto first = user_data::span_words(stores_, false);
-  ASSERT_NE(first, nullptr);
-  const std::uint64_t before = first->serial();
+  // The stock of a table grown large is read off the key too.
+  ASSERT_TRUE(wait_for([&] { return user_data::span_words(stores_, false) != nullptr; }));
+  const std::uint64_t before = user_data::span_words(stores_, false)->serial();
   // A key that comes before the filing: no custom word, and the filing begun.
   const Found early = kept_words(stores_, "tl:lang", false);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (user_data::span_words(stores_, false)->serial() == before &&
-         std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  ASSERT_NE(user_data::span_words(stores_, false)->serial(), before);
+  ASSERT_TRUE(wait_for([&] { return user_data::span_words(stores_, false)->serial() != before; }));
   EXPECT_TRUE(early.custom.empty());
+  for (const char* text : {"tl:tshaniunn", "tl:lang"}) {
+    SCOPED_TRACE(text);
+    expect_within(kept_words(stores_, text, false).custom, cold_words(stores_, text, false).custom,
+                  composing::api::kCustomPerSpan);
+  }
+}
+
+// A large stock is read again off the key after a commit: the keys go on with the last stock,
+// its words filed all along, until the stock read again takes over, filed as the last was. The
+// user's entries for the pending text see every change at once.
+TEST_F(UserRows, ALargeStockIsReadAgainOffTheKey) {
+  using lexicon::continuous::CustomEntry;
+  using userdata::custom_dictionary::CustomDictionaryRow;
+  std::vector<CustomDictionaryRow> rows;
+  for (std::size_t i = 0; i <= userdata::database::KeptWordStock::kReadAtOnce; ++i) {
+    rows.push_back(CustomDictionaryRow::create("tshân-iûnn", "田" + std::to_string(i)));
+  }
+  ASSERT_TRUE(stores_.custom_dictionary->import_until_full(rows).has_value());
+  drain();
+  ASSERT_TRUE(wait_for([&] { return !kept_words(stores_, "tl:tshaniunn", false).custom.empty(); }));
+
+  const CustomEntry lang{"lâng", std::string("儂")};
+  struct Step {
+    const char* what;
+    bool added;
+  };
+  for (const Step step : {Step{"added", true}, Step{"deleted", false}}) {
+    SCOPED_TRACE(step.what);
+    if (step.added) {
+      ASSERT_TRUE(stores_.custom_dictionary->upsert(CustomDictionaryRow::with_id("X", "lâng", "儂"))
+                      .has_value());
+    } else {
+      ASSERT_TRUE(stores_.custom_dictionary->delete_entry("X").value_or(false));
+    }
+    const auto rows_now = with_stores::user_rows(stores_, "lang", "tl", false).custom;
+    EXPECT_EQ(std::count(rows_now.begin(), rows_now.end(), lang), step.added ? 1 : 0);
+    bool filed_all_along = true;
+    EXPECT_TRUE(wait_for([&] {
+      filed_all_along =
+          filed_all_along && !kept_words(stores_, "tl:tshaniunn", false).custom.empty();
+      const auto found = kept_words(stores_, "tl:lang", false).custom;
+      return (std::count(found.begin(), found.end(), lang) == 1) == step.added;
+    }));
+    EXPECT_TRUE(filed_all_along);
+    for (const char* text : {"tl:tshaniunn", "tl:lang"}) {
+      SCOPED_TRACE(text);
+      expect_within(kept_words(stores_, text, false).custom,
+                    cold_words(stores_, text, false).custom, composing::api::kCustomPerSpan);
+    }
+  }
+}
+
+// A table another program grows large is not read on the key that meets it: that key goes on
+// with the last stock, and later keys find the words. With the caches off the key reads them.
+TEST_F(UserRows, ATableGrownLargeElsewhereIsReadOffTheKey) {
+  using userdata::custom_dictionary::CustomDictionaryRow;
+  ASSERT_TRUE(stores_.custom_dictionary->upsert(CustomDictionaryRow::create("tshân-iûnn", "田洋"))
+                  .has_value());
+  ASSERT_EQ(kept_words(stores_, "tl:tshaniunn", false).custom.size(), 1u);
+  {
+    auto other = userdata::sqlite::Connection::open(stores_.custom_dictionary->database().path(),
+                                                    userdata::sqlite::OpenMode::ReadWriteCreate);
+    ASSERT_TRUE(other.has_value());
+    std::string insert = "BEGIN;";
+    for (std::size_t i = 0; i <= userdata::database::KeptWordStock::kReadAtOnce; ++i) {
+      insert +=
+          "INSERT INTO custom_dictionary (id, roman, hanzi, created_at, updated_at) VALUES ('X" +
+          std::to_string(i) + "', 'lâng', '儂" + std::to_string(i) +
+          "', '2026-01-01 00:00:00', '2026-01-01 00:00:00');";
+    }
+    ASSERT_TRUE(other->exec(insert + "COMMIT;").has_value());
+  }
+  const Found first = kept_words(stores_, "tl:lang", false);
+  if (text::caches_on()) {
+    EXPECT_TRUE(first.custom.empty());
+    EXPECT_EQ(kept_words(stores_, "tl:tshaniunn", false).custom.size(), 1u);
+    ASSERT_TRUE(wait_for([&] { return !kept_words(stores_, "tl:lang", false).custom.empty(); }));
+  }
   for (const char* text : {"tl:tshaniunn", "tl:lang"}) {
     SCOPED_TRACE(text);
     expect_within(kept_words(stores_, text, false).custom, cold_words(stores_, text, false).custom,

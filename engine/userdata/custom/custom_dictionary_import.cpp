@@ -173,6 +173,7 @@ std::expected<ImportCounts, ImportFailure> CustomDictionaryStore::import_until_f
     }
   }
   if (relaxed) restore_writer(database_, *relaxed);
+  read_kept_again();
   if (failure) return std::unexpected(ImportFailure{std::move(*failure), imported});
   return ImportCounts{imported, rows.size() - imported, unfit, std::move(first_unfit)};
 }
@@ -188,7 +189,7 @@ std::expected<ImportCounts, ImportFailure> CustomDictionaryStore::batch_import(
 Result<> CustomDictionaryStore::add_unless_stored(CustomDictionaryRow given) {
   auto keyed = stored_with_keys(std::move(given));
   if (!keyed) return std::unexpected(std::move(keyed.error()));
-  return database_.perform(
+  auto written = database_.perform(
       [keyed = std::move(*keyed), maximum = maximum_entries_](Connection& writer) -> Result<> {
         const CustomDictionaryRow& row = keyed.row;
         return sqlite::in_transaction(writer, [&]() -> Result<> {
@@ -210,6 +211,8 @@ Result<> CustomDictionaryStore::add_unless_stored(CustomDictionaryRow given) {
           return write_if_room(writer, row, keyed.keys, maximum);
         });
       });
+  read_kept_again();
+  return written;
 }
 
 }  // namespace hoana::userdata::custom_dictionary

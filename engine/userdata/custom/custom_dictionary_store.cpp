@@ -15,6 +15,7 @@
 #include "engine/userdata/table_jobs.h"
 #include "engine/userdata/transaction.h"
 #include "engine/userdata/white_space.h"
+#include "engine/userdata/worker.h"
 
 namespace hoana::userdata::custom_dictionary {
 
@@ -187,12 +188,15 @@ void CustomDictionaryStore::read_keys_later(sqlite::CommitStamp stamp) {
   KeyReading& reading = key_reading_;
   if (!reading.done.load(std::memory_order_acquire)) return;
   std::lock_guard lock(reading.mutex);
-  if (reading.stamp == stamp) return;
+  // Asked from a writer's caller as well as from the keys: another may have begun a read since
+  // the look above, and its thread needs the lock to end.
+  if (!reading.done.load(std::memory_order_acquire) || reading.stamp == stamp) return;
   if (reading.thread.joinable()) reading.thread.join();
   reading.stamp = stamp;
   reading.read.reset();
   reading.done.store(false, std::memory_order_release);
   reading.thread = std::jthread([this, stamp] {
+    database::yield_to_the_keys();
     std::optional<std::optional<StoredKeys>> read;
     auto connection = Connection::open(database_.path(), sqlite::OpenMode::ReadOnly);
     if (connection && connection->commit_stamp() == stamp) {
@@ -210,6 +214,22 @@ void CustomDictionaryStore::read_keys_later(sqlite::CommitStamp stamp) {
     }
     into.done.store(true, std::memory_order_release);
   });
+}
+
+void CustomDictionaryStore::read_kept_again() {
+  if (!hoana::text::caches_on()) return;
+  struct Written {
+    std::optional<sqlite::CommitStamp> stamp;
+    std::size_t rows = 0;
+  };
+  auto written = database_.perform([](Connection& writer) -> Result<Written> {
+    auto rows = entry_count(writer);
+    if (!rows) return std::unexpected(rows.error());
+    return Written{writer.commit_stamp(), *rows};
+  });
+  if (!written || !written->stamp) return;
+  read_keys_later(*written->stamp);
+  kept_words_.read_later(written->stamp, written->rows);
 }
 
 bool CustomDictionaryStore::may_have_hits(Connection& reader, const CustomSearchKey& query,
@@ -314,7 +334,10 @@ void CustomDictionaryStore::warm_reads() {
     return may_have_hits(reader, CustomSearchKey{"tl", phonetics::custom_search::kFormNum, "a"},
                          true);
   });
-  (void)word_stock();
+  (void)database_.try_read([&](Connection& reader) {
+    return sqlite::Result<database::KeptWordStock::Stock>(
+        kept_words_.stock(reader, database::KeptWordStock::Caller::OffTheKeys));
+  });
 }
 
 std::vector<CustomDictionaryRow> CustomDictionaryStore::rows_matching(const CustomSearchKey& query,
@@ -417,7 +440,7 @@ Result<CustomDictionaryStore::KeyedRow> CustomDictionaryStore::stored_with_keys(
 Result<> CustomDictionaryStore::upsert(CustomDictionaryRow row) {
   auto keyed = stored_with_keys(std::move(row));
   if (!keyed) return std::unexpected(std::move(keyed.error()));
-  return database_.perform(
+  auto saved = database_.perform(
       [keyed = std::move(*keyed), maximum = maximum_entries_](Connection& writer) -> Result<> {
         return sqlite::in_transaction(writer, [&]() -> Result<> {
           auto exists = entry_exists(writer, keyed.row.id);
@@ -430,10 +453,12 @@ Result<> CustomDictionaryStore::upsert(CustomDictionaryRow row) {
           return {};
         });
       });
+  read_kept_again();
+  return saved;
 }
 
 Result<bool> CustomDictionaryStore::delete_entry(std::string_view id) {
-  return database_.perform([id = std::string(id)](Connection& writer) -> Result<bool> {
+  auto deleted = database_.perform([id = std::string(id)](Connection& writer) -> Result<bool> {
     return sqlite::in_transaction(writer, [&]() -> Result<bool> {
       auto existed = entry_exists(writer, id);
       if (!existed) return std::unexpected(existed.error());
@@ -446,10 +471,12 @@ Result<bool> CustomDictionaryStore::delete_entry(std::string_view id) {
       return *existed;
     });
   });
+  read_kept_again();
+  return deleted;
 }
 
 Result<> CustomDictionaryStore::delete_all() {
-  return database_.perform([](Connection& writer) -> Result<> {
+  auto emptied = database_.perform([](Connection& writer) -> Result<> {
     return sqlite::in_transaction(writer, [&]() -> Result<> {
       if (auto deleted = writer.exec(sql::kDeleteAll); !deleted) {
         return std::unexpected(deleted.error());
@@ -457,6 +484,8 @@ Result<> CustomDictionaryStore::delete_all() {
       return {};
     });
   });
+  read_kept_again();
+  return emptied;
 }
 
 }  // namespace hoana::userdata::custom_dictionary

@@ -163,13 +163,15 @@ class CustomDictionaryStore {
     std::atomic<bool> done{true};
     std::jthread thread;
   };
-  database::KeptWordStock kept_words_{
-      "SELECT roman, hanzi FROM custom_dictionary ORDER BY updated_at DESC, id LIMIT ?1",
-      kMaxEntries};
+  database::KeptWordStock kept_words_{database_.path(), "custom_dictionary",
+                                      "updated_at DESC, id", kMaxEntries};
   // False only when no stored key can answer the query. After a commit the keys are read again,
   // here when read_here, else off the key, the query answered by the file until then.
   bool may_have_hits(sqlite::Connection& reader, const CustomSearchKey& query, bool read_here);
   void read_keys_later(sqlite::CommitStamp stamp);
+  // After the store's own writes: the keys and the word stock read again off the key at once,
+  // so that the keys after the writes find them read.
+  void read_kept_again();
   // Last, so that a read still running ends before the store goes.
   KeyReading key_reading_;
 };

@@ -471,17 +471,34 @@ TEST_F(StoreTest, TheKeystrokeHitsUseNoTemporaryTree) {
 }
 
 // The reads the first key would make are made by warm_reads: with the reader busy, as a key
-// finds it while another thread reads, the words are still served, and only when warmed.
+// finds it while another thread reads, the words are still served, and only when warmed; a
+// table too large for a key to read is read whole there too.
 TEST_F(StoreTest, WarmReadsKeepTheWordsForTheFirstKey) {
+  std::vector<std::string> expected = {"台語", "食"};
   {
     auto writer = open_store();
     ASSERT_TRUE(writer->upsert(CustomDictionaryRow::with_id("A", "tâi-gí", "台語")));
     ASSERT_TRUE(writer->upsert(CustomDictionaryRow::with_id("B", "tsia̍h", "食")));
   }
-  for (const bool warm : {false, true}) {
-    SCOPED_TRACE(warm ? "warmed" : "cold");
+  struct Case {
+    const char* name;
+    bool warm;
+    bool large;
+  };
+  for (const Case& c : {Case{"cold", false, false}, Case{"warmed", true, false},
+                        Case{"warmed, large", true, true}}) {
+    SCOPED_TRACE(c.name);
+    if (c.large) {
+      auto writer = open_store();
+      std::vector<CustomDictionaryRow> rows;
+      for (std::size_t i = 0; i <= database::KeptWordStock::kReadAtOnce; ++i) {
+        rows.push_back(CustomDictionaryRow::create("lâng", "儂" + std::to_string(i)));
+        expected.push_back(rows.back().hanzi);
+      }
+      ASSERT_TRUE(writer->import_until_full(rows).has_value());
+    }
     auto store = open_store();
-    if (warm) store->warm_reads();
+    if (c.warm) store->warm_reads();
     std::latch held(1);
     std::latch done(1);
     std::thread reader([&] {
@@ -495,7 +512,7 @@ TEST_F(StoreTest, WarmReadsKeepTheWordsForTheFirstKey) {
     const auto stock = store->word_stock();
     done.count_down();
     reader.join();
-    if (!warm) {
+    if (!c.warm) {
       EXPECT_EQ(stock, nullptr);
       continue;
     }
@@ -503,7 +520,8 @@ TEST_F(StoreTest, WarmReadsKeepTheWordsForTheFirstKey) {
     std::vector<std::string> hanji;
     for (const auto& word : stock->words()) hanji.push_back(word.hanji);
     std::sort(hanji.begin(), hanji.end());
-    EXPECT_EQ(hanji, (std::vector<std::string>{"台語", "食"}));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(hanji, expected);
   }
 }
 
