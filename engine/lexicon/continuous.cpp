@@ -1,6 +1,7 @@
 #include "engine/lexicon/continuous.h"
 
 #include <algorithm>
+#include <bit>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -120,26 +121,60 @@ void keep_best_matches(std::vector<Match>& matches, std::size_t keep, const Plac
 
 // The verdict of the typed-reading tests on each (key text, reading) within one lookup: the tests
 // are pure, and one reading usually comes with several Hanji. Both texts must outlive the
-// lookup: key texts are the lookup's own, readings lie in the dictionary file.
+// lookup: key texts are the lookup's own, readings lie in the dictionary file. An open-addressed
+// table sized for the lookup's ids: one allocation where a node map made one per reading.
 class Verdicts {
  public:
+  explicit Verdicts(std::size_t most)
+      : slots_(std::bit_ceil(std::max<std::size_t>(16, 2 * most))) {}
+
   template <typename Test>
   bool get(std::string_view key_text, std::string_view roman, const Test& test) {
-    auto [at, inserted] = seen_.try_emplace(Key{key_text, roman}, false);
-    if (inserted) at->second = test();
-    return at->second;
+    if (2 * (used_ + 1) > slots_.size()) grow();
+    const std::size_t h = hash(key_text, roman);
+    Slot& slot = slot_of(key_text, roman, h);
+    if (!slot.used) {
+      slot = Slot{key_text, roman, h, true, test()};
+      ++used_;
+    }
+    return slot.verdict;
   }
 
  private:
-  using Key = std::pair<std::string_view, std::string_view>;
-  struct KeyHash {
-    std::size_t operator()(const Key& k) const {
-      const std::size_t a = std::hash<std::string_view>{}(k.first);
-      const std::size_t b = std::hash<std::string_view>{}(k.second);
-      return a ^ (b + 0x9E3779B97F4A7C15ULL + (a << 6) + (a >> 2));
-    }
+  struct Slot {
+    std::string_view key_text;
+    std::string_view roman;
+    std::size_t hash = 0;
+    bool used = false;
+    bool verdict = false;
   };
-  std::unordered_map<Key, bool, KeyHash> seen_;
+
+  static std::size_t hash(std::string_view key_text, std::string_view roman) {
+    const std::size_t a = std::hash<std::string_view>{}(key_text);
+    const std::size_t b = std::hash<std::string_view>{}(roman);
+    return a ^ (b + 0x9E3779B97F4A7C15ULL + (a << 6) + (a >> 2));
+  }
+
+  Slot& slot_of(std::string_view key_text, std::string_view roman, std::size_t h) {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+      Slot& slot = slots_[i];
+      if (!slot.used || (slot.hash == h && slot.key_text == key_text && slot.roman == roman)) {
+        return slot;
+      }
+    }
+  }
+
+  void grow() {
+    std::vector<Slot> old(slots_.size() * 2);
+    old.swap(slots_);
+    for (const Slot& slot : old) {
+      if (slot.used) slot_of(slot.key_text, slot.roman, slot.hash) = slot;
+    }
+  }
+
+  std::vector<Slot> slots_;
+  std::size_t used_ = 0;
 };
 
 // The records that a lookup's ids lead to, kept when the source filter lets them through and
@@ -149,8 +184,7 @@ template <typename TpsHits, typename Ids, typename Fits>
 std::vector<Match> matching_records(std::string_view key, const ContinuousFetchCtx& ctx,
                                     const TpsHits& tps_hits, const Ids& ids, const Fits& fits) {
   std::vector<Match> matches;
-  Verdicts verdicts;
-  const auto consider = [&](std::string_view key_text, std::uint32_t id) {
+  const auto consider = [&](Verdicts& verdicts, std::string_view key_text, std::uint32_t id) {
     const auto found = filtered_record(ctx, id);
     if (!found) return;
     const std::string_view roman = found->first.roman;
@@ -159,9 +193,13 @@ std::vector<Match> matching_records(std::string_view key, const ContinuousFetchC
     }
   };
   if (key.starts_with(phonetics::key_family::namespace_prefix(KeyFamily::Tps))) {
-    for (const auto& hit : tps_hits()) consider(hit.key_text, hit.id);
+    const auto hits = tps_hits();
+    Verdicts verdicts(hits.size());
+    for (const auto& hit : hits) consider(verdicts, hit.key_text, hit.id);
   } else {
-    for (const std::uint32_t id : ids()) consider(key, id);
+    const auto found = ids();
+    Verdicts verdicts(found.size());
+    for (const std::uint32_t id : found) consider(verdicts, key, id);
   }
   return matches;
 }
