@@ -99,7 +99,9 @@ std::optional<std::size_t> unknown_syllable_count(const shadow::ShadowLattice& l
   // Syllables to each position, by the first way found there.
   std::vector<std::optional<std::size_t>> counts(span.size() + 1);
   counts[0] = 0;
-  std::vector<std::size_t> queue{0};
+  std::vector<std::size_t> queue;
+  queue.reserve(span.size() + 1);  // each position goes in once at most
+  queue.push_back(0);
   for (std::size_t i = 0; i < queue.size(); ++i) {
     const std::size_t position = queue[i];
     for (const std::size_t next : syllabifier::valid_span_endings_lowered_with_barriers(

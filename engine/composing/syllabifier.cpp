@@ -59,6 +59,8 @@ std::vector<std::size_t> reachable_ends(std::size_t start, std::size_t max_sylla
     for (Mask left = *known; left != 0; left &= left - 1) {
       const std::size_t end = position + static_cast<std::size_t>(std::countr_zero(left));
       if (std::find(reached.begin(), reached.end(), end) != reached.end()) continue;
+      // Room for a span's ends at once: most walks reach none or a dozen.
+      if (reached.empty()) reached.reserve(16);
       reached.push_back(end);
       queue.emplace_back(end, count + 1);
     }
