@@ -102,10 +102,12 @@ std::optional<std::size_t> unknown_syllable_count(const shadow::ShadowLattice& l
   std::vector<std::size_t> queue;
   queue.reserve(span.size() + 1);  // each position goes in once at most
   queue.push_back(0);
+  std::vector<std::size_t> ends;  // one buffer for every position's walk
   for (std::size_t i = 0; i < queue.size(); ++i) {
     const std::size_t position = queue[i];
-    for (const std::size_t next : syllabifier::valid_span_endings_lowered_with_barriers(
-             span, position, inventory, mode, 1, local, memo)) {
+    syllabifier::valid_span_endings_lowered_with_barriers_into(span, position, inventory, mode, 1,
+                                                               local, memo, ends);
+    for (const std::size_t next : ends) {
       if (next < counts.size() && !counts[next]) {
         counts[next] = *counts[position] + 1;
         queue.push_back(next);

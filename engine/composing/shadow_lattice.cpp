@@ -135,10 +135,12 @@ ShadowLattice build_shadow_lattice_with_barriers(std::string_view text,
     std::vector<std::size_t> queue{0};
     std::vector<bool> visited(lattice.shadow.size() + 1);
     visited[0] = true;
+    std::vector<std::size_t> ends;  // one buffer for every position's walk
     for (std::size_t i = 0; i < queue.size(); ++i) {
       const std::size_t position = queue[i];
-      for (const std::size_t end : syllabifier::valid_span_endings_lowered_with_barriers(
-               lattice.shadow, position, inventory, mode, 8, lattice.separators, memo)) {
+      syllabifier::valid_span_endings_lowered_with_barriers_into(
+          lattice.shadow, position, inventory, mode, 8, lattice.separators, memo, ends);
+      for (const std::size_t end : ends) {
         lattice.edges.emplace_back(position, end);
         if (end < visited.size() && !visited[end]) {
           visited[end] = true;
