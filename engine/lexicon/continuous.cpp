@@ -42,6 +42,13 @@ std::optional<std::pair<RecordView, std::uint16_t>> filtered_record(const Contin
   return std::pair{*record, static_cast<std::uint16_t>(*shown)};
 }
 
+// Room for n more items at once, where appending them one by one would grow v step by step;
+// growth stays geometric when v is filled over many calls.
+template <typename T>
+void make_room(std::vector<T>& v, std::size_t n) {
+  if (v.capacity() - v.size() < n) v.reserve(std::max(v.size() + n, 2 * v.capacity()));
+}
+
 // Drops the matches (all of one span, in lookup order) that the list's dedupe would drop.
 void dedupe_matches(std::vector<Match>& matches, std::uint32_t span_start, std::uint32_t span_end) {
   const auto hanji_of = [&](std::size_t i) -> const std::string_view* {
@@ -275,6 +282,7 @@ std::uint16_t exact_candidates_for_key(const SpanKey& span_key, RestrictedOffset
                  pin.admits(key_text, roman);
         });
   });
+  make_room(out, matches.size());
   for (const Match& m : matches) {
     best_order_key = std::min(best_order_key, m.record.order_key);
     out.push_back(
@@ -352,6 +360,7 @@ std::optional<BestCandidate> best_of_span(const SpanKey& span_key, RestrictedOff
       exact_candidates_for_key(span_key, barriers, pin, ctx, candidates);
   const Placement placement{span_key.span_start, span_key.span_end, CandidateKind::Exact};
   const Usage usage = ctx.usage();
+  make_room(candidates, matched.custom.size() + matched.learned.size());
   for (const CustomEntry* entry : matched.custom) {
     candidates.push_back(
         candidate::custom_entry_to_candidate(*entry, placement, usage, ctx.input_mode));
@@ -362,6 +371,7 @@ std::optional<BestCandidate> best_of_span(const SpanKey& span_key, RestrictedOff
   if (displays != nullptr) {
     // Every candidate was ranked by the rows of its displayed word, the ones dropped as
     // duplicates too.
+    make_room(*displays, candidates.size());
     for (const RawCandidate& c : candidates) displays->push_back(c.display_text);
   }
   if (!matched.custom.empty()) candidate::dedupe_by_roman_hanji_span(candidates);
