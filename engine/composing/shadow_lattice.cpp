@@ -73,6 +73,7 @@ void romanised_edges(ShadowLattice& lattice, const SyllableInventory& inventory,
   // reach[k - 1][p]: the positions 1 to k syllables on from p. Each position's needs only those
   // of positions after it, so one pass from the end back fills every round.
   std::vector<std::array<Reach, kMostEdgeSyllables>> reach(n + 1);
+  std::size_t most_edges = 0;  // from every stepped position, which the edges start from
   for (std::size_t p = n + 1; p-- > 0;) {
     if (!stepped[p]) continue;
     for (Mask left = single[p]; left != 0; left &= left - 1) {
@@ -84,7 +85,10 @@ void romanised_edges(ShadowLattice& lattice, const SyllableInventory& inventory,
         if (k > 0) reach[p][k].add_shifted(on[k - 1], d);
       }
     }
+    const Reach& all = reach[p][kMostEdgeSyllables - 1];
+    most_edges += static_cast<std::size_t>(std::popcount(all.low) + std::popcount(all.high));
   }
+  lattice.edges.reserve(lattice.edges.size() + most_edges);
   // Every edge goes forward, so the positions reached from the start are all known when taken in
   // order; the edges come out ascending, each once.
   std::vector<char> visited(n + 1, 0);
