@@ -65,6 +65,13 @@ ContinuousKeys build_continuous_keys(std::string_view text, const SyllableInvent
   const std::vector<std::size_t> single = syllabifier::valid_span_endings_lowered_with_barriers(
       lattice.shadow, 0, inventory, mode, 1, lattice.separators);
   const std::size_t longest = single.empty() ? 0 : single.back();
+  // At most a key for each edge from the start.
+  const auto from_start =
+      static_cast<std::size_t>(std::count_if(lattice.edges.begin(), lattice.edges.end(),
+                                             [](const auto& edge) { return edge.first == 0; }));
+  out.keys.reserve(from_start);
+  out.key_boundaries.reserve(from_start);
+  out.tone_pins.reserve(from_start);
   for (const auto& [start, e] : lattice.edges) {
     if (start != 0 || e < 1 || e > lattice.shadow.size() ||
         !text::utf8::is_boundary(lattice.shadow, e)) {

@@ -99,11 +99,15 @@ std::optional<std::size_t> unknown_syllable_count(const shadow::ShadowLattice& l
   // Syllables to each position, by the first way found there.
   std::vector<std::optional<std::size_t>> counts(span.size() + 1);
   counts[0] = 0;
-  std::vector<std::size_t> queue{0};
+  std::vector<std::size_t> queue;
+  queue.reserve(span.size() + 1);  // each position goes in once at most
+  queue.push_back(0);
+  std::vector<std::size_t> ends;  // one buffer for every position's walk
   for (std::size_t i = 0; i < queue.size(); ++i) {
     const std::size_t position = queue[i];
-    for (const std::size_t next : syllabifier::valid_span_endings_lowered_with_barriers(
-             span, position, inventory, mode, 1, local, memo)) {
+    syllabifier::valid_span_endings_lowered_with_barriers_into(span, position, inventory, mode, 1,
+                                                               local, memo, ends);
+    for (const std::size_t next : ends) {
       if (next < counts.size() && !counts[next]) {
         counts[next] = *counts[position] + 1;
         queue.push_back(next);
@@ -148,7 +152,8 @@ std::optional<BestPath> walk_buffer(const shadow::ShadowLattice& lattice,
   for (const auto& edge : lattice.edges) far = std::max(far, edge.second);
   std::vector<std::optional<Node>> nodes(far + 1);
   nodes[0].emplace();
-  std::deque<lexicon::continuous::BestCandidate> fresh;  // answers read without a cache
+  // Answers read without a cache; made only then, as an empty deque already allocates.
+  std::optional<std::deque<lexicon::continuous::BestCandidate>> fresh;
   const std::string_view prefix = shadow::namespace_prefix(mode);
   std::string lookup_text;
   std::string context;
@@ -220,7 +225,7 @@ std::optional<BestPath> walk_buffer(const shadow::ShadowLattice& lattice,
       best = (*lookup)(query, edge.key, matched);
     } else if (auto read = lexicon::continuous::best_candidate_for_key_with_barriers(
                    query, edge.key.key_boundaries, pin, matched, ctx)) {
-      best = &fresh.emplace_back(std::move(*read));
+      best = &(fresh ? *fresh : fresh.emplace()).emplace_back(std::move(*read));
     }
     const std::size_t n = std::max<std::size_t>(unicode::code_point_count(edge.toneless), 1);
     Node node{.best = best, .edge = &edge, .char_count = n, .previous = start};
@@ -277,6 +282,10 @@ std::optional<BestPath> walk_buffer(const shadow::ShadowLattice& lattice,
   if (!last) return std::nullopt;
   BestPath path;
   path.cost = last->cost;
+  std::size_t steps = 0;
+  for (std::size_t at = lattice.shadow.size(); at != 0; at = nodes[at]->previous) ++steps;
+  path.spans.reserve(steps);
+  path.choices.reserve(steps);
   for (std::size_t at = lattice.shadow.size(); at != 0;) {
     const Node& node = *nodes[at];
     path.spans.emplace_back(node.previous, at);

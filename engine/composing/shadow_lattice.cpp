@@ -73,6 +73,7 @@ void romanised_edges(ShadowLattice& lattice, const SyllableInventory& inventory,
   // reach[k - 1][p]: the positions 1 to k syllables on from p. Each position's needs only those
   // of positions after it, so one pass from the end back fills every round.
   std::vector<std::array<Reach, kMostEdgeSyllables>> reach(n + 1);
+  std::size_t most_edges = 0;  // from every stepped position, which the edges start from
   for (std::size_t p = n + 1; p-- > 0;) {
     if (!stepped[p]) continue;
     for (Mask left = single[p]; left != 0; left &= left - 1) {
@@ -84,7 +85,10 @@ void romanised_edges(ShadowLattice& lattice, const SyllableInventory& inventory,
         if (k > 0) reach[p][k].add_shifted(on[k - 1], d);
       }
     }
+    const Reach& all = reach[p][kMostEdgeSyllables - 1];
+    most_edges += static_cast<std::size_t>(std::popcount(all.low) + std::popcount(all.high));
   }
+  lattice.edges.reserve(lattice.edges.size() + most_edges);
   // Every edge goes forward, so the positions reached from the start are all known when taken in
   // order; the edges come out ascending, each once.
   std::vector<char> visited(n + 1, 0);
@@ -135,10 +139,12 @@ ShadowLattice build_shadow_lattice_with_barriers(std::string_view text,
     std::vector<std::size_t> queue{0};
     std::vector<bool> visited(lattice.shadow.size() + 1);
     visited[0] = true;
+    std::vector<std::size_t> ends;  // one buffer for every position's walk
     for (std::size_t i = 0; i < queue.size(); ++i) {
       const std::size_t position = queue[i];
-      for (const std::size_t end : syllabifier::valid_span_endings_lowered_with_barriers(
-               lattice.shadow, position, inventory, mode, 8, lattice.separators, memo)) {
+      syllabifier::valid_span_endings_lowered_with_barriers_into(
+          lattice.shadow, position, inventory, mode, 8, lattice.separators, memo, ends);
+      for (const std::size_t end : ends) {
         lattice.edges.emplace_back(position, end);
         if (end < visited.size() && !visited[end]) {
           visited[end] = true;

@@ -144,6 +144,8 @@ MappedText apply_normalize_with_offsets(std::string_view text, const OffsetMap& 
 
 StrippedText strip_char_shadow_with_barriers(std::string_view text, char ch) {
   StrippedText out;
+  out.text.reserve(text.size());
+  out.offsets.reserve(text.size() + 1);
   out.offsets.push_back(0);
   bool after_separator = false;
   for (std::size_t i = 0; i < text.size(); ++i) {

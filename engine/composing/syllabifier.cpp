@@ -39,13 +39,13 @@ bool strictly_inside(std::span<const Segment> segments, std::size_t p) {
 }
 
 // Breadth-first over syllable ends: each reachable position is expanded once. next_ends(p)
-// gives the ends of single syllables from p.
+// gives the ends of single syllables from p. The ends go into reached, which is emptied first.
 template <typename NextEnds>
-std::vector<std::size_t> reachable_ends(std::size_t start, std::size_t max_syllables,
-                                        const NextEnds& next_ends, kept::SingleEnds& memo) {
+void reachable_ends(std::size_t start, std::size_t max_syllables, const NextEnds& next_ends,
+                    kept::SingleEnds& memo, std::vector<std::size_t>& reached) {
   // A handful of positions: flat vectors beat node-based containers here, and the queue's
   // buffer serves every walk of the text (next_ends never walks).
-  std::vector<std::size_t> reached;
+  reached.clear();
   std::vector<std::pair<std::size_t, std::size_t>>& queue = memo.walk_queue();
   queue.assign(1, {start, 0});
   for (std::size_t i = 0; i < queue.size(); ++i) {
@@ -59,20 +59,20 @@ std::vector<std::size_t> reachable_ends(std::size_t start, std::size_t max_sylla
     for (Mask left = *known; left != 0; left &= left - 1) {
       const std::size_t end = position + static_cast<std::size_t>(std::countr_zero(left));
       if (std::find(reached.begin(), reached.end(), end) != reached.end()) continue;
+      // Room for a span's ends at once: most walks reach none or a dozen.
+      if (reached.empty()) reached.reserve(16);
       reached.push_back(end);
       queue.emplace_back(end, count + 1);
     }
   }
   std::sort(reached.begin(), reached.end());
-  return reached;
 }
 
-std::vector<std::size_t> tps_span_endings(std::string_view input, std::size_t start,
-                                          const SyllableInventory& inventory,
-                                          std::size_t max_syllables,
-                                          std::span<const std::size_t> separators,
-                                          kept::SingleEnds& memo) {
-  if (start >= input.size() || !is_boundary(input, start)) return {};
+void tps_span_endings(std::string_view input, std::size_t start, const SyllableInventory& inventory,
+                      std::size_t max_syllables, std::span<const std::size_t> separators,
+                      kept::SingleEnds& memo, std::vector<std::size_t>& out) {
+  out.clear();
+  if (start >= input.size() || !is_boundary(input, start)) return;
   // The spacing dot above is read as the combining one; both take two bytes.
   std::string symbols;
   std::string_view text = input;
@@ -80,7 +80,7 @@ std::vector<std::size_t> tps_span_endings(std::string_view input, std::size_t st
     symbols = phonetics::tps::key_symbols(input, false);
     text = symbols;
   }
-  return reachable_ends(
+  reachable_ends(
       start, max_syllables,
       [&](std::size_t position) {
         Mask ends = 0;
@@ -120,7 +120,7 @@ std::vector<std::size_t> tps_span_endings(std::string_view input, std::size_t st
         if (memo.shared() != nullptr) memo.shared()->emplace(std::move(context), ends);
         return ends;
       },
-      memo);
+      memo, out);
 }
 
 }  // namespace
@@ -142,18 +142,35 @@ std::vector<std::size_t> valid_span_endings_lowered_with_barriers(
 std::vector<std::size_t> valid_span_endings_lowered_with_barriers(
     std::string_view text, std::size_t start, const SyllableInventory& inventory, InputMode mode,
     std::size_t max_syllables, std::span<const std::size_t> separators, kept::SingleEnds& memo) {
+  std::vector<std::size_t> ends;
+  valid_span_endings_lowered_with_barriers_into(text, start, inventory, mode, max_syllables,
+                                                separators, memo, ends);
+  return ends;
+}
+
+void valid_span_endings_lowered_with_barriers_into(std::string_view text, std::size_t start,
+                                                   const SyllableInventory& inventory,
+                                                   InputMode mode, std::size_t max_syllables,
+                                                   std::span<const std::size_t> separators,
+                                                   kept::SingleEnds& memo,
+                                                   std::vector<std::size_t>& ends) {
   switch (mode) {
     case InputMode::Tps:
-      return tps_span_endings(text, start, inventory, max_syllables, separators, memo);
-    case InputMode::English:
+      tps_span_endings(text, start, inventory, max_syllables, separators, memo, ends);
+      return;
+    case InputMode::English: {
       // Without separators the memo of other calls may not hold: English ignores them.
-      return tl::valid_span_endings_lowered(text, start, inventory, mode, max_syllables, {});
+      kept::SingleEnds own;
+      tl::valid_span_endings_lowered_into(text, start, inventory, mode, max_syllables, {}, own,
+                                          ends);
+      return;
+    }
     case InputMode::Tl:
     case InputMode::Poj:
       break;
   }
-  return tl::valid_span_endings_lowered(text, start, inventory, mode, max_syllables, separators,
-                                        memo);
+  tl::valid_span_endings_lowered_into(text, start, inventory, mode, max_syllables, separators, memo,
+                                      ends);
 }
 
 std::vector<Segment> one_syllable_segments(std::string_view text,
@@ -250,15 +267,27 @@ std::vector<std::size_t> valid_span_endings_lowered(std::string_view text, std::
                                                     InputMode mode, std::size_t max_syllables,
                                                     std::span<const std::size_t> separators,
                                                     kept::SingleEnds& memo) {
-  if (start >= text.size() || !is_boundary(text, start)) return {};
+  std::vector<std::size_t> ends;
+  valid_span_endings_lowered_into(text, start, inventory, mode, max_syllables, separators, memo,
+                                  ends);
+  return ends;
+}
+
+void valid_span_endings_lowered_into(std::string_view text, std::size_t start,
+                                     const SyllableInventory& inventory, InputMode mode,
+                                     std::size_t max_syllables,
+                                     std::span<const std::size_t> separators,
+                                     kept::SingleEnds& memo, std::vector<std::size_t>& ends) {
+  ends.clear();
+  if (start >= text.size() || !is_boundary(text, start)) return;
   const std::vector<Segment> segments = one_syllable_segments(text, inventory, mode, separators);
-  if (strictly_inside(segments, start)) return {};
-  return reachable_ends(
+  if (strictly_inside(segments, start)) return;
+  reachable_ends(
       start, max_syllables,
       [&](std::size_t position) {
         return single_ends_now(text, position, inventory, mode, separators, segments);
       },
-      memo);
+      memo, ends);
 }
 
 std::vector<std::size_t> valid_span_endings(std::string_view text, std::size_t start,

@@ -35,6 +35,13 @@ std::vector<std::size_t> valid_span_endings_lowered_with_barriers(
 std::vector<std::size_t> valid_span_endings_lowered_with_barriers(
     std::string_view text, std::size_t start, const SyllableInventory& inventory, InputMode mode,
     std::size_t max_syllables, std::span<const std::size_t> separators, kept::SingleEnds& memo);
+// The same into ends (emptied first), whose buffer a caller walking many starts reuses.
+void valid_span_endings_lowered_with_barriers_into(std::string_view text, std::size_t start,
+                                                   const SyllableInventory& inventory,
+                                                   InputMode mode, std::size_t max_syllables,
+                                                   std::span<const std::size_t> separators,
+                                                   kept::SingleEnds& memo,
+                                                   std::vector<std::size_t>& ends);
 
 // Segments of the romanised modes: the stretches between typed separators that are one syllable.
 std::vector<Segment> one_syllable_segments(std::string_view text,
@@ -57,6 +64,12 @@ std::vector<std::size_t> valid_span_endings_lowered(std::string_view text, std::
                                                     InputMode mode, std::size_t max_syllables,
                                                     std::span<const std::size_t> separators,
                                                     kept::SingleEnds& memo);
+// The same into ends (emptied first).
+void valid_span_endings_lowered_into(std::string_view text, std::size_t start,
+                                     const SyllableInventory& inventory, InputMode mode,
+                                     std::size_t max_syllables,
+                                     std::span<const std::size_t> separators,
+                                     kept::SingleEnds& memo, std::vector<std::size_t>& ends);
 // The ends of single syllables from position as distances from it (a bit set for each, as
 // kept::SingleEnds keeps them), kept in memo: one step of the walk, without the tests of its start.
 // segments: one_syllable_segments of the text and separators.

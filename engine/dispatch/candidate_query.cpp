@@ -1,7 +1,8 @@
 #include "engine/dispatch/candidate_query.h"
 
+#include <algorithm>
 #include <string>
-#include <unordered_set>
+#include <string_view>
 #include <vector>
 
 #include "engine/composing/engine.h"
@@ -18,12 +19,19 @@ namespace {
 // The display texts of the answer's candidates, each once, in list order.
 std::vector<std::string> listed_words(const engine::ComposingResponse& response) {
   std::vector<std::string> words;
-  std::unordered_set<std::string_view> seen;
   const auto& candidates = response.continuous().candidates();
-  words.reserve(static_cast<std::size_t>(candidates.size()));
+  const auto count = static_cast<std::size_t>(candidates.size());
+  words.reserve(count);
+  // The texts seen so far, sorted: a list of a few dozen words, where a hash set made a node per
+  // word. The views are of the answer's own texts, which stay put while it lives.
+  std::vector<std::string_view> seen;
+  seen.reserve(count);
   for (const auto& candidate : candidates) {
-    // The set views the answer's own texts, which stay put while it lives.
-    if (seen.insert(candidate.display_text()).second) words.push_back(candidate.display_text());
+    const std::string_view text = candidate.display_text();
+    const auto at = std::lower_bound(seen.begin(), seen.end(), text);
+    if (at != seen.end() && *at == text) continue;
+    seen.insert(at, text);
+    words.push_back(candidate.display_text());
   }
   return words;
 }

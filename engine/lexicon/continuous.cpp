@@ -1,6 +1,7 @@
 #include "engine/lexicon/continuous.h"
 
 #include <algorithm>
+#include <bit>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -39,6 +40,13 @@ std::optional<std::pair<RecordView, std::uint16_t>> filtered_record(const Contin
       ctx.enabled_sources_bitmask, record->source_mask, record->subcollection_mask);
   if (!shown) return std::nullopt;
   return std::pair{*record, static_cast<std::uint16_t>(*shown)};
+}
+
+// Room for n more items at once, where appending them one by one would grow v step by step;
+// growth stays geometric when v is filled over many calls.
+template <typename T>
+void make_room(std::vector<T>& v, std::size_t n) {
+  if (v.capacity() - v.size() < n) v.reserve(std::max(v.size() + n, 2 * v.capacity()));
 }
 
 // Drops the matches (all of one span, in lookup order) that the list's dedupe would drop.
@@ -120,26 +128,60 @@ void keep_best_matches(std::vector<Match>& matches, std::size_t keep, const Plac
 
 // The verdict of the typed-reading tests on each (key text, reading) within one lookup: the tests
 // are pure, and one reading usually comes with several Hanji. Both texts must outlive the
-// lookup: key texts are the lookup's own, readings lie in the dictionary file.
+// lookup: key texts are the lookup's own, readings lie in the dictionary file. An open-addressed
+// table sized for the lookup's ids: one allocation where a node map made one per reading.
 class Verdicts {
  public:
+  explicit Verdicts(std::size_t most)
+      : slots_(std::bit_ceil(std::max<std::size_t>(16, 2 * most))) {}
+
   template <typename Test>
   bool get(std::string_view key_text, std::string_view roman, const Test& test) {
-    auto [at, inserted] = seen_.try_emplace(Key{key_text, roman}, false);
-    if (inserted) at->second = test();
-    return at->second;
+    if (2 * (used_ + 1) > slots_.size()) grow();
+    const std::size_t h = hash(key_text, roman);
+    Slot& slot = slot_of(key_text, roman, h);
+    if (!slot.used) {
+      slot = Slot{key_text, roman, h, true, test()};
+      ++used_;
+    }
+    return slot.verdict;
   }
 
  private:
-  using Key = std::pair<std::string_view, std::string_view>;
-  struct KeyHash {
-    std::size_t operator()(const Key& k) const {
-      const std::size_t a = std::hash<std::string_view>{}(k.first);
-      const std::size_t b = std::hash<std::string_view>{}(k.second);
-      return a ^ (b + 0x9E3779B97F4A7C15ULL + (a << 6) + (a >> 2));
-    }
+  struct Slot {
+    std::string_view key_text;
+    std::string_view roman;
+    std::size_t hash = 0;
+    bool used = false;
+    bool verdict = false;
   };
-  std::unordered_map<Key, bool, KeyHash> seen_;
+
+  static std::size_t hash(std::string_view key_text, std::string_view roman) {
+    const std::size_t a = std::hash<std::string_view>{}(key_text);
+    const std::size_t b = std::hash<std::string_view>{}(roman);
+    return a ^ (b + 0x9E3779B97F4A7C15ULL + (a << 6) + (a >> 2));
+  }
+
+  Slot& slot_of(std::string_view key_text, std::string_view roman, std::size_t h) {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+      Slot& slot = slots_[i];
+      if (!slot.used || (slot.hash == h && slot.key_text == key_text && slot.roman == roman)) {
+        return slot;
+      }
+    }
+  }
+
+  void grow() {
+    std::vector<Slot> old(slots_.size() * 2);
+    old.swap(slots_);
+    for (const Slot& slot : old) {
+      if (slot.used) slot_of(slot.key_text, slot.roman, slot.hash) = slot;
+    }
+  }
+
+  std::vector<Slot> slots_;
+  std::size_t used_ = 0;
 };
 
 // The records that a lookup's ids lead to, kept when the source filter lets them through and
@@ -149,8 +191,7 @@ template <typename TpsHits, typename Ids, typename Fits>
 std::vector<Match> matching_records(std::string_view key, const ContinuousFetchCtx& ctx,
                                     const TpsHits& tps_hits, const Ids& ids, const Fits& fits) {
   std::vector<Match> matches;
-  Verdicts verdicts;
-  const auto consider = [&](std::string_view key_text, std::uint32_t id) {
+  const auto consider = [&](Verdicts& verdicts, std::string_view key_text, std::uint32_t id) {
     const auto found = filtered_record(ctx, id);
     if (!found) return;
     const std::string_view roman = found->first.roman;
@@ -159,9 +200,13 @@ std::vector<Match> matching_records(std::string_view key, const ContinuousFetchC
     }
   };
   if (key.starts_with(phonetics::key_family::namespace_prefix(KeyFamily::Tps))) {
-    for (const auto& hit : tps_hits()) consider(hit.key_text, hit.id);
+    const auto hits = tps_hits();
+    Verdicts verdicts(hits.size());
+    for (const auto& hit : hits) consider(verdicts, hit.key_text, hit.id);
   } else {
-    for (const std::uint32_t id : ids()) consider(key, id);
+    const auto found = ids();
+    Verdicts verdicts(found.size());
+    for (const std::uint32_t id : found) consider(verdicts, key, id);
   }
   return matches;
 }
@@ -237,6 +282,7 @@ std::uint16_t exact_candidates_for_key(const SpanKey& span_key, RestrictedOffset
                  pin.admits(key_text, roman);
         });
   });
+  make_room(out, matches.size());
   for (const Match& m : matches) {
     best_order_key = std::min(best_order_key, m.record.order_key);
     out.push_back(
@@ -314,6 +360,7 @@ std::optional<BestCandidate> best_of_span(const SpanKey& span_key, RestrictedOff
       exact_candidates_for_key(span_key, barriers, pin, ctx, candidates);
   const Placement placement{span_key.span_start, span_key.span_end, CandidateKind::Exact};
   const Usage usage = ctx.usage();
+  make_room(candidates, matched.custom.size() + matched.learned.size());
   for (const CustomEntry* entry : matched.custom) {
     candidates.push_back(
         candidate::custom_entry_to_candidate(*entry, placement, usage, ctx.input_mode));
@@ -324,6 +371,7 @@ std::optional<BestCandidate> best_of_span(const SpanKey& span_key, RestrictedOff
   if (displays != nullptr) {
     // Every candidate was ranked by the rows of its displayed word, the ones dropped as
     // duplicates too.
+    make_room(*displays, candidates.size());
     for (const RawCandidate& c : candidates) displays->push_back(c.display_text);
   }
   if (!matched.custom.empty()) candidate::dedupe_by_roman_hanji_span(candidates);

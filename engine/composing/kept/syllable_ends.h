@@ -46,6 +46,7 @@ class SingleEnds {
   std::vector<Mask> ends_;
   Shared* shared_ = nullptr;
   static constexpr std::size_t kWalkQueueRoom = 32;
+  static constexpr std::size_t kFirstRoom = 64;
   std::vector<std::pair<std::size_t, std::size_t>> queue_;
 };
 

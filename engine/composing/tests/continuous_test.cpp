@@ -16,8 +16,8 @@
 namespace hoana::composing {
 namespace {
 
-using phonetics::InputMode;
 using continuous::RawCandidate;
+using phonetics::InputMode;
 using testing::continuous_fixture;
 using Positions = std::vector<std::size_t>;
 
@@ -57,6 +57,12 @@ TEST(Syllabifier, SpanEndingsTable) {
     EXPECT_EQ(syllabifier::valid_span_endings_lowered_with_barriers(
                   c.text, c.start, continuous_fixture().syllables, c.mode, c.max, c.separators),
               c.expected);
+    // A buffer reused from an earlier walk holds only this walk's ends, the early returns too.
+    Positions ends{99, 100};
+    kept::SingleEnds memo;
+    syllabifier::valid_span_endings_lowered_with_barriers_into(
+        c.text, c.start, continuous_fixture().syllables, c.mode, c.max, c.separators, memo, ends);
+    EXPECT_EQ(ends, c.expected);
   }
   EXPECT_EQ(syllabifier::tl::valid_span_endings("SIAN", 0, continuous_fixture().syllables,
                                                 InputMode::Tl, 1),
