@@ -22,16 +22,11 @@ std::vector<std::string> listed_words(const engine::ComposingResponse& response)
   const auto& candidates = response.continuous().candidates();
   const auto count = static_cast<std::size_t>(candidates.size());
   words.reserve(count);
-  // The texts seen so far, sorted: a list of a few dozen words, where a hash set made a node per
-  // word. The views are of the answer's own texts, which stay put while it lives.
-  std::vector<std::string_view> seen;
-  seen.reserve(count);
+  // A list of a few dozen words: looking through those kept so far costs less than a set.
   for (const auto& candidate : candidates) {
-    const std::string_view text = candidate.display_text();
-    const auto at = std::lower_bound(seen.begin(), seen.end(), text);
-    if (at != seen.end() && *at == text) continue;
-    seen.insert(at, text);
-    words.push_back(candidate.display_text());
+    const std::string& text = candidate.display_text();
+    if (std::ranges::find(words, text) != words.end()) continue;
+    words.push_back(text);
   }
   return words;
 }

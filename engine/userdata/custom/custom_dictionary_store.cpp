@@ -207,11 +207,9 @@ void CustomDictionaryStore::read_keys_later(sqlite::CommitStamp stamp) {
     }
     KeyReading& into = key_reading_;
     std::lock_guard kept(into.mutex);
-    if (read) {
-      into.read = std::move(read);
-    } else {
-      into.stamp.reset();
-    }
+    // A failed read is not begun again under the same stamp: keys ask the file meanwhile, and
+    // a commit's new stamp reads again.
+    into.read = std::move(read);
     into.done.store(true, std::memory_order_release);
   });
 }
