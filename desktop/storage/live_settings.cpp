@@ -17,6 +17,7 @@ LiveSettings::LiveSettings(SettingsFileStore store) : store_(std::move(store)) {
   if (!loaded) {
     log::error(kTarget, "settings.initial_load_failed", "error", loaded.error().describe());
     state->current = std::make_shared<const SettingsDocument>();
+    state->failure = loaded.error();
   } else {
     state->current = std::make_shared<const SettingsDocument>(std::move(*loaded));
   }
@@ -31,8 +32,10 @@ std::shared_ptr<const SettingsDocument> LiveSettings::refresh_if_changed() {
   auto loaded = store_.load();
   if (!loaded) {
     log::error(kTarget, "settings.reload_failed", "error", loaded.error().describe());
+    state->failure = loaded.error();
     return state->current;
   }
+  state->failure.reset();
   if (*loaded == *state->current) {
     state->fingerprint = now;
     return state->current;
@@ -47,5 +50,7 @@ std::shared_ptr<const SettingsDocument> LiveSettings::refresh_if_changed() {
             state->current->revision());
   return state->current;
 }
+
+std::optional<SettingsFileError> LiveSettings::load_failure() { return state_.lock()->failure; }
 
 }  // namespace hoana::desktop_storage::settings_file

@@ -23,6 +23,9 @@ class LiveSettings final : public desktop_core::settings::SettingsProvider {
   std::shared_ptr<const SettingsDocument> refresh_if_changed();
 
   const SettingsFileStore& store() const { return store_; }
+  // Why the last load failed; none once a load succeeded, also one that found the document
+  // held already (a broken file removed, say).
+  std::optional<SettingsFileError> load_failure();
   // An exception left a refresh while the lock was held. The state is still used: every
   // change to it is made only after the work that can fail.
   bool poisoned() const { return state_.poisoned(); }
@@ -31,6 +34,7 @@ class LiveSettings final : public desktop_core::settings::SettingsProvider {
   struct State {
     std::optional<Fingerprint> fingerprint;
     std::shared_ptr<const SettingsDocument> current;
+    std::optional<SettingsFileError> failure;
   };
 
   SettingsFileStore store_;

@@ -32,7 +32,7 @@ WindowSettings WindowSettings::open() {
   settings.current = settings.live->refresh_if_changed();
   // Shown at once: otherwise the window shows defaults the input method does not use, and the
   // first change fails without a word of why.
-  if (auto loaded = settings.live->store().load(); !loaded) settings.note_failure(loaded.error());
+  if (auto failure = settings.live->load_failure()) settings.note_failure(*failure);
   return settings;
 }
 
@@ -44,9 +44,11 @@ void WindowSettings::note_failure(const desktop_storage::settings_file::Settings
 bool WindowSettings::refresh() {
   if (!live) return false;
   std::shared_ptr<const SettingsDocument> latest = live->refresh_if_changed();
-  if (latest == current) return false;
+  // A broken file removed, or repaired to the document held, loads the same document.
+  const bool repaired = file_broken && !live->load_failure();
+  if (latest == current && !repaired) return false;
   current = std::move(latest);
-  if (file_broken) {
+  if (repaired) {
     problem.reset();
     file_broken = false;
   }

@@ -134,6 +134,20 @@ TEST(SettingsSave, AFileRepairedByHandEndsTheProblemAtThePoll) {
   EXPECT_FALSE(std::filesystem::exists(home.config() / "settings.json.broken"));
 }
 
+// The defaults were held while the file was broken: removing it loads them again.
+TEST(SettingsSave, ABrokenFileRemovedEndsTheProblemAtThePoll) {
+  SettingsHome home;
+  std::filesystem::create_directories(home.config());
+  testing::write_file(home.settings_file(), "{");
+  WindowSettings settings = WindowSettings::open();
+  ASSERT_TRUE(settings.problem);
+  EXPECT_FALSE(settings.refresh());
+  EXPECT_TRUE(settings.problem);
+  std::filesystem::remove(home.settings_file());
+  EXPECT_TRUE(settings.refresh());
+  EXPECT_FALSE(settings.problem);
+}
+
 TEST(SettingsSave, ALiveLockFailsAfterAboutASecondAndAStaleOneIsTaken) {
   SettingsHome home;
   WindowSettings settings = WindowSettings::open();
