@@ -221,6 +221,8 @@ std::vector<executor::Emit> navigate_from_panel(
   const KeyTurn turn{token, state, *document, bindings.input_mode, bindings.slot_key_set};
   auto guard = runtime.desktop.lock_coordinator();
   emits = commit_across_tps(*guard, turn);
+  // The commit closed the list: nothing is left to move through.
+  if (!emits.empty()) return emits;
   auto ran = run_key(*guard, turn, KeyEventSnapshot{}, ComposingKeyIntent::navigate(direction));
   emits.insert(emits.end(), ran.emits.begin(), ran.emits.end());
   return emits;
