@@ -125,7 +125,8 @@ class EngineHandle {
  public:
   // Opens "dictionary.fst", "dictionary.bin", "association.bin" and, when given, the syllable
   // inventory, in this order; the first failure is returned and the installed set stays as it
-  // was. Otherwise the new set replaces the old one.
+  // was. Otherwise the new set replaces the old one, unchecked: a key set whose checksum then
+  // fails on the state's thread is withdrawn (logged) and the set kept for it put back.
   static std::expected<InstallCounts, error::LexiconError> install(
       const paths::LexiconPaths& paths);
 };

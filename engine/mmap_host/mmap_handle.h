@@ -65,12 +65,12 @@ class MmapHandle {
   // mostly stays resident unread; the price is a fault per page first read and a kernel area
   // per piece.
   static constexpr std::size_t kScatteredReadBytes = 4 * 1024;
-  // Sets bytes [offset, offset + length) of the mapping for reads of a few bytes here and there
-  // all over the file. A read fault maps up to 64 KiB of the file's cached pages around the page
-  // read, most of which such reads never touch and which only fill the resident set; from here
-  // on it maps at most kScatteredReadBytes. Ranges set one after another in any order give the
-  // mapping set as a whole; each piece costs a system call, so a caller may set a large mapping
-  // a range at a time.
+  // Sets the pieces that begin in [offset, offset + length), each whole, for reads of a few
+  // bytes here and there all over the file. A read fault maps up to 64 KiB of the file's cached
+  // pages around the page read, most of which such reads never touch and which only fill the
+  // resident set; from here on it maps at most kScatteredReadBytes. Ranges set one after another
+  // in any order give the mapping set as a whole; each piece costs a system call, so a caller may
+  // set a large mapping a range at a time.
   void read_scattered(std::size_t offset, std::size_t length) const;
 
  private:
