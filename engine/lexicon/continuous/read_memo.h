@@ -3,10 +3,12 @@
 // again mostly what was just read. Ranking is never kept: it depends on the user's rows.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/lexicon/dictionary_reader.h"
@@ -25,16 +27,27 @@ class ReadMemo {
  public:
   // The words of the lookup, by a text of everything it reads; none when not kept (always
   // with the caches off).
-  const std::vector<Match>* find(std::string_view lookup) const {
+  const std::vector<Match>* find(std::string_view lookup) {
     if (!text::caches_on()) return nullptr;
     const auto hit = kept_.find(lookup);
-    return hit == kept_.end() ? nullptr : &hit->second;
+    if (hit == kept_.end()) return nullptr;
+    hit->second.last_use = ++uses_;
+    return &hit->second.words;
   }
-  // Keeps the words; past kMostWords in all, everything kept before is dropped first.
+  // Keeps the words; past kMostWords in all, the lookups used longest ago are dropped first.
+  // Dropping everything instead would lose a word's first letters, the dearest lookups (a
+  // one-letter prefix reads hundreds of words) and the ones every word asks for again, each
+  // time a session's other lookups fill the memo.
   const std::vector<Match>& put(std::string lookup, std::vector<Match> words) {
-    if (words_ + words.size() > kMostWords) clear();
+    if (const auto old = kept_.find(lookup); old != kept_.end()) {
+      words_ -= old->second.words.size();
+      kept_.erase(old);
+    }
+    if (words_ + words.size() > kMostWords) drop_least_used(words.size());
     words_ += words.size();
-    return kept_.insert_or_assign(std::move(lookup), std::move(words)).first->second;
+    Kept& kept = kept_.insert_or_assign(std::move(lookup), Kept{std::move(words), ++uses_})
+                     .first->second;
+    return kept.words;
   }
   // The buffer a lookup's text is written into: most lookups are found, and then no text is
   // kept.
@@ -45,12 +58,38 @@ class ReadMemo {
     kept_.clear();
     words_ = 0;
   }
+  std::size_t kept_words() const { return words_; }
 
- private:
   static constexpr std::size_t kMostWords = 12288;
 
-  text::TextMap<std::vector<Match>> kept_;
+ private:
+  struct Kept {
+    std::vector<Match> words;
+    std::uint64_t last_use = 0;
+  };
+
+  // Drops the lookups used longest ago until the new words and a quarter of the room are free,
+  // so that a full memo is trimmed once in a while, not on every lookup.
+  void drop_least_used(std::size_t incoming) {
+    std::vector<std::pair<std::uint64_t, std::size_t>> by_use;
+    by_use.reserve(kept_.size());
+    for (const auto& [lookup, kept] : kept_) by_use.emplace_back(kept.last_use, kept.words.size());
+    std::sort(by_use.begin(), by_use.end());
+    const std::size_t goal = kMostWords - std::min(kMostWords, incoming + kMostWords / 4);
+    std::size_t left = words_;
+    std::uint64_t oldest_kept = 0;
+    for (const auto& [use, size] : by_use) {
+      if (left <= goal) break;
+      left -= size;
+      oldest_kept = use + 1;
+    }
+    std::erase_if(kept_, [&](const auto& entry) { return entry.second.last_use < oldest_kept; });
+    words_ = left;
+  }
+
+  text::TextMap<Kept> kept_;
   std::size_t words_ = 0;
+  std::uint64_t uses_ = 0;
   std::string lookup_;
 };
 
