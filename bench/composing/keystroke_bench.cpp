@@ -209,6 +209,29 @@ void typing_sessions_paced_full(benchmark::State& state) {
   report_stored(state);
 }
 
+// Closes the stores and opens them again, as a new process finds them; false (and the state
+// skipped) when they do not open again.
+bool reopen_stores(benchmark::State& state, const std::string& directory) {
+  auto& handle = hoana::userdata::handle::UserDataHandle::instance();
+  bool reopened = handle.close_for_tests(std::chrono::seconds(30));
+  hoana::engine::OpenUserData open;
+  open.set_directory(directory);
+  reopened = reopened && handle.open(open).has_value();
+  if (!reopened) state.SkipWithError("the user data did not open again");
+  return reopened;
+}
+
+// The full stores as a new session finds them: opened again after the fill, so that the
+// sessions meet what a year of use leaves on disk, not the fill's last imports still being
+// taken in (TypingSessions/full meets those in its first iteration).
+void typing_sessions_full_reopened(benchmark::State& state) {
+  if (!open_stores(state, hoana::bench::typing::kFullStores)) return;
+  if (!reopen_stores(state, hoana::bench::typing::user_data_directory().string())) return;
+  std::this_thread::sleep_for(kPace);
+  time_sessions(state, sessions());
+  report_stored(state);
+}
+
 // The first key after the full stores open, as in a new process: each iteration closes the
 // stores, opens them again (untimed), and times the first key of a session and its refresh.
 void first_key_full(benchmark::State& state) {
@@ -218,15 +241,7 @@ void first_key_full(benchmark::State& state) {
   KeyTimes times;
   for (auto _ : state) {
     state.PauseTiming();
-    auto& handle = hoana::userdata::handle::UserDataHandle::instance();
-    bool reopened = handle.close_for_tests(std::chrono::seconds(30));
-    hoana::engine::OpenUserData open;
-    open.set_directory(directory);
-    reopened = reopened && handle.open(open).has_value();
-    if (!reopened) {
-      state.SkipWithError("the user data did not open again");
-      return;
-    }
+    if (!reopen_stores(state, directory)) return;
     Driver driver(tl());
     driver.reset();
     std::this_thread::sleep_for(kPace);
@@ -286,6 +301,11 @@ BENCHMARK(typing_sessions_user_data)
 // A fixed count, so that runs compare: the first iteration also meets the fill's commits.
 BENCHMARK(typing_sessions_full)
     ->Name("TypingSessions/full")
+    ->UseManualTime()
+    ->Iterations(4)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(typing_sessions_full_reopened)
+    ->Name("TypingSessions/full_reopened")
     ->UseManualTime()
     ->Iterations(4)
     ->Unit(benchmark::kMillisecond);
