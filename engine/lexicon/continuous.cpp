@@ -75,20 +75,50 @@ void dedupe_matches(std::vector<Match>& matches, std::uint32_t span_start, std::
   matches.resize(kept);
 }
 
+// Marks what keep_best_matches needs of each match, in advance: the words the list's dedupe
+// drops (which do not depend on the span: all of a lookup's words share one) and each
+// displayed text's hash.
+void mark_for_ranking(std::vector<Match>& matches) {
+  const std::vector<bool> lost = candidate::detail::duplicate_losers(
+      matches.size(),
+      [&](std::size_t i) {
+        const std::string_view& hanji = matches[i].record.hanji;
+        return candidate::detail::reading_hanji_span_hash(matches[i].record.roman,
+                                                          hanji.empty() ? nullptr : &hanji, 0, 0);
+      },
+      [&](std::size_t a, std::size_t b) {
+        return matches[a].record.roman == matches[b].record.roman &&
+               matches[a].record.hanji == matches[b].record.hanji;
+      },
+      [&](std::size_t i) {
+        return ranking::sort_key::source_class(false, matches[i].source_flags);
+      });
+  for (std::size_t i = 0; i < matches.size(); ++i) {
+    const RecordView& r = matches[i].record;
+    matches[i].repeats = lost[i];
+    matches[i].display_hash = hoana::text::HashedText::of(r.hanji.empty() ? r.roman : r.hanji).hash;
+  }
+}
+
 RawCandidate to_candidate(const Match& m, const Placement& placement,
                           const ContinuousFetchCtx& ctx) {
   return candidate::record_to_candidate(m.record, m.source_flags, placement, ctx.usage());
 }
 
-// The rank facts of matches (all of one placement).
+// The rank facts of matches (all of one placement), by their displayed texts' hashes when
+// marked for ranking.
 std::vector<ranking::sort_key::RankFacts> match_facts(const std::vector<Match>& matches,
                                                       const Placement& placement,
-                                                      const ContinuousFetchCtx& ctx) {
+                                                      const ContinuousFetchCtx& ctx,
+                                                      bool marked = false) {
   std::vector<ranking::sort_key::RankFacts> facts;
   facts.reserve(matches.size());
   const Usage usage = ctx.usage();
   for (const Match& m : matches) {
-    facts.push_back(candidate::record_rank_facts(m.record, m.source_flags, placement, usage));
+    facts.push_back(marked ? candidate::record_rank_facts(m.record, m.source_flags, placement,
+                                                          usage, m.display_hash)
+                           : candidate::record_rank_facts(m.record, m.source_flags, placement,
+                                                          usage));
   }
   return facts;
 }
@@ -104,17 +134,18 @@ std::vector<CandidateSortKey> sort_keys_of(const std::vector<ranking::sort_key::
   return keys;
 }
 
-// Cuts matches (of one span and kind, in lookup order) to those that can still be among the
-// first `keep` candidates of the list, in lookup order: duplicates go as the list's dedupe
-// would drop them, then all but the `keep` best by sort key. A short list shows only its first
-// words, and copying and sorting hundreds of words to show thirty is most of such a lookup.
+// Cuts matches (of one span and kind, in lookup order, marked by mark_for_ranking) to those
+// that can still be among the first `keep` candidates of the list, in lookup order: duplicates
+// go as the list's dedupe would drop them, then all but the `keep` best by sort key. A short
+// list shows only its first words, and copying and sorting hundreds of words to show thirty is
+// most of such a lookup.
 void keep_best_matches(std::vector<Match>& matches, std::size_t keep, const Placement& placement,
                        std::uint32_t target_end, const ContinuousFetchCtx& ctx) {
   if (matches.size() <= keep) return;
-  dedupe_matches(matches, placement.span_start, placement.span_end);
+  std::erase_if(matches, [](const Match& m) { return m.repeats; });
   if (matches.size() <= keep) return;
   std::vector<CandidateSortKey> keys =
-      sort_keys_of(match_facts(matches, placement, ctx), target_end);
+      sort_keys_of(match_facts(matches, placement, ctx, true), target_end);
   ranking::sort_key::detail::sort_first_keys(keys, keep);
   std::vector<std::uint32_t> best;
   best.reserve(keep);
@@ -521,7 +552,7 @@ std::vector<RawCandidate> partial_prefix_candidates(const SpanKey& span_key,
   std::vector<Match> own;
   // A copy: the best are cut from it below.
   std::vector<Match> matches = remembered(ctx, 'P', key, {}, ctx.tone_pin, own, [&] {
-    return matching_records(
+    std::vector<Match> found = matching_records(
         key, ctx,
         [&] {
           return ctx.prefix_index.lookup_prefix_shortest_first_tps_readings(key,
@@ -534,6 +565,8 @@ std::vector<RawCandidate> partial_prefix_candidates(const SpanKey& span_key,
                  passes_toneless_prefix(key_text, roman, tps_faces, poj_display) &&
                  ctx.tone_pin.admits(key_text, roman);
         });
+    mark_for_ranking(found);
+    return found;
   });
   const Placement placement{span_key.span_start, span_key.span_end, CandidateKind::PartialPrefix};
   if (limit) {

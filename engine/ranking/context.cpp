@@ -24,6 +24,11 @@ std::uint8_t ContextRanks::rank(std::string_view display, std::string_view readi
   return found ? *found : kNeutralRank;
 }
 
+std::uint8_t ContextRanks::rank(const text::HashedText& display, std::string_view reading) const {
+  const std::uint8_t* found = find_for_reading(by_display, display, reading);
+  return found ? *found : kNeutralRank;
+}
+
 std::ostream& operator<<(std::ostream& out, const ContextRanks& ranks) {
   debug_text::write_by_display(out, "ContextRanks", ranks.by_display,
                                [](std::ostream& o, std::uint8_t r) { o << unsigned{r}; });

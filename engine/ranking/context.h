@@ -24,6 +24,7 @@ struct ContextRanks {
   void insert(std::string display, std::string reading, std::uint8_t rank);
   // Falls back to the word's empty-reading rank, then to kNeutralRank.
   std::uint8_t rank(std::string_view display, std::string_view reading) const;
+  std::uint8_t rank(const text::HashedText& display, std::string_view reading) const;
 };
 
 std::ostream& operator<<(std::ostream& out, const ContextRanks& ranks);

@@ -16,8 +16,8 @@ using ByDisplay = TextMap<TextMap<V>>;
 
 // The value for (display, reading); when that is absent and the reading is not empty, the value
 // stored for the word under the empty reading; otherwise nullptr.
-template <typename V>
-const V* find_for_reading(const ByDisplay<V>& map, std::string_view display,
+template <typename V, typename Display = std::string_view>
+const V* find_for_reading(const ByDisplay<V>& map, const Display& display,
                           std::string_view reading) {
   // Most lookups meet no user data: skip hashing the word then.
   if (map.empty()) return nullptr;

@@ -22,6 +22,11 @@ FrequencyData FrequencyMap::get(std::string_view display, std::string_view readi
   return found ? *found : FrequencyData{};
 }
 
+FrequencyData FrequencyMap::get(const text::HashedText& display, std::string_view reading) const {
+  const FrequencyData* found = find_for_reading(by_display, display, reading);
+  return found ? *found : FrequencyData{};
+}
+
 std::ostream& operator<<(std::ostream& out, const FrequencyData& data) {
   return out << "FrequencyData { count: " << data.count << ", last_used_ms: " << data.last_used_ms
              << " }";

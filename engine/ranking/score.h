@@ -32,6 +32,7 @@ struct FrequencyMap {
   void insert(std::string display, std::string reading, FrequencyData data);
   // Falls back to the word's empty-reading entry when the reading is not empty and absent.
   FrequencyData get(std::string_view display, std::string_view reading) const;
+  FrequencyData get(const text::HashedText& display, std::string_view reading) const;
 };
 
 std::ostream& operator<<(std::ostream& out, const FrequencyData& data);

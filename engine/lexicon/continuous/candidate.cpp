@@ -117,10 +117,12 @@ std::uint8_t tl_syllable_count(std::string_view reading) {
   return static_cast<std::uint8_t>(std::clamp<std::size_t>(count, 1, 255));
 }
 
-ranking::sort_key::RankFacts record_rank_facts(const dictionary_reader::RecordView& record,
-                                               std::uint16_t source_flags,
-                                               const Placement& placement, const Usage& usage) {
-  const std::string_view display = record.hanji.empty() ? record.roman : record.hanji;
+namespace {
+
+template <typename Display>
+ranking::sort_key::RankFacts rank_facts_of(const dictionary_reader::RecordView& record,
+                                           std::uint16_t source_flags, const Placement& placement,
+                                           const Usage& usage, const Display& display) {
   return {
       .span_start = placement.span_start,
       .span_end = placement.span_end,
@@ -134,6 +136,26 @@ ranking::sort_key::RankFacts record_rank_facts(const dictionary_reader::RecordVi
       .context_rank = usage.context_ranks.rank(display, record.roman),
       .is_custom = false,
   };
+}
+
+std::string_view display_of(const dictionary_reader::RecordView& record) {
+  return record.hanji.empty() ? record.roman : record.hanji;
+}
+
+}  // namespace
+
+ranking::sort_key::RankFacts record_rank_facts(const dictionary_reader::RecordView& record,
+                                               std::uint16_t source_flags,
+                                               const Placement& placement, const Usage& usage) {
+  return rank_facts_of(record, source_flags, placement, usage, display_of(record));
+}
+
+ranking::sort_key::RankFacts record_rank_facts(const dictionary_reader::RecordView& record,
+                                               std::uint16_t source_flags,
+                                               const Placement& placement, const Usage& usage,
+                                               std::size_t display_hash) {
+  return rank_facts_of(record, source_flags, placement, usage,
+                       hoana::text::HashedText{display_of(record), display_hash});
 }
 
 RawCandidate record_to_candidate(const dictionary_reader::RecordView& record,

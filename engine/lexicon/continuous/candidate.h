@@ -67,6 +67,12 @@ struct Placement {
 ranking::sort_key::RankFacts record_rank_facts(const dictionary_reader::RecordView& record,
                                                std::uint16_t source_flags,
                                                const Placement& placement, const Usage& usage);
+// The same with the hash of the record's displayed word made beforehand: the user's rows are
+// asked without reading the word's texts, unless they hold the word.
+ranking::sort_key::RankFacts record_rank_facts(const dictionary_reader::RecordView& record,
+                                               std::uint16_t source_flags,
+                                               const Placement& placement, const Usage& usage,
+                                               std::size_t display_hash);
 RawCandidate record_to_candidate(const dictionary_reader::RecordView& record,
                                  std::uint16_t source_flags, const Placement& placement,
                                  const Usage& usage);

@@ -21,6 +21,11 @@ namespace hoana::lexicon::continuous {
 struct Match {
   dictionary_reader::RecordView record;
   std::uint16_t source_flags = 0;
+  // Made once by lookups whose words are ranked again at every key (see mark_for_ranking):
+  // whether the list's dedupe drops the word, and the hash of its displayed text. Ranking them
+  // then reads neither text in the dictionary file, where hundreds of words lie pages apart.
+  bool repeats = false;
+  std::size_t display_hash = 0;
 };
 
 class ReadMemo {

@@ -46,6 +46,7 @@ TEST(ContextRanksTest, RankFallsBackToAnyReadingThenNeutral) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.display) + " / " + c.reading);
     EXPECT_EQ(ranks.rank(c.display, c.reading), c.expected);
+    EXPECT_EQ(ranks.rank(text::HashedText::of(c.display), c.reading), c.expected);
   }
 }
 

@@ -29,6 +29,8 @@ TEST(FrequencyMapTest, GetFallsBackOnlyFromAGivenReading) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.display) + " / " + c.reading);
     EXPECT_EQ(map.get(c.display, c.reading), c.expected);
+    // The word's hash made beforehand finds the same entry.
+    EXPECT_EQ(map.get(text::HashedText::of(c.display), c.reading), c.expected);
   }
 }
 
