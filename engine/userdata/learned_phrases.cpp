@@ -280,15 +280,13 @@ std::vector<LearnedPhraseRow> LearnedPhraseStore::rows_matching(const CustomSear
 void LearnedPhraseStore::warm_reads() {
   // Any key reads every filed key when none are kept; no phrase is filed under an empty one.
   (void)rows_matching(CustomSearchKey{"tl", phonetics::custom_search::kFormNum, ""}, 1);
-  (void)database_.try_read([&](sqlite::Connection& reader) {
-    return sqlite::Result<database::KeptWordStock::Stock>(
-        kept_words_.stock(reader, database::KeptWordStock::Caller::OffTheKeys));
-  });
+  (void)word_stock(database::KeptWordStock::Caller::OffTheKeys);
 }
 
-database::KeptWordStock::Stock LearnedPhraseStore::word_stock() {
+database::KeptWordStock::Stock LearnedPhraseStore::word_stock(
+    database::KeptWordStock::Caller caller) {
   auto stock = database_.try_read([&](sqlite::Connection& reader) {
-    return sqlite::Result<database::KeptWordStock::Stock>(kept_words_.stock(reader));
+    return sqlite::Result<database::KeptWordStock::Stock>(kept_words_.stock(reader, caller));
   });
   return stock ? std::move(*stock) : kept_words_.last();
 }

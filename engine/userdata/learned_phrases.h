@@ -68,8 +68,10 @@ class LearnedPhraseStore {
   // Empty when unavailable; kept until the file changes.
   std::vector<LearnedPhraseRow> rows_matching(const CustomSearchKey& key, std::int64_t limit);
   // Typing path: every phrase, most learned first, kept until the file changes; null when
-  // unavailable, or the last stock while the reader is busy.
-  database::KeptWordStock::Stock word_stock();
+  // unavailable, or the last stock while the reader is busy. Off the keys a table of any size
+  // is read here.
+  database::KeptWordStock::Stock word_stock(
+      database::KeptWordStock::Caller caller = database::KeptWordStock::Caller::Key);
   // Reads every filed key and the word stock off the typing path, right after the open, so
   // that no key waits for them.
   void warm_reads();

@@ -319,9 +319,10 @@ CustomDictionaryStore::SharedRows CustomDictionaryStore::shared_keystroke_rows(
   return rows ? std::move(*rows) : kNone;
 }
 
-database::KeptWordStock::Stock CustomDictionaryStore::word_stock() {
+database::KeptWordStock::Stock CustomDictionaryStore::word_stock(
+    database::KeptWordStock::Caller caller) {
   auto stock = database_.try_read([&](Connection& reader) {
-    return sqlite::Result<database::KeptWordStock::Stock>(kept_words_.stock(reader));
+    return sqlite::Result<database::KeptWordStock::Stock>(kept_words_.stock(reader, caller));
   });
   return stock ? std::move(*stock) : kept_words_.last();
 }
@@ -332,10 +333,7 @@ void CustomDictionaryStore::warm_reads() {
     return may_have_hits(reader, CustomSearchKey{"tl", phonetics::custom_search::kFormNum, "a"},
                          true);
   });
-  (void)database_.try_read([&](Connection& reader) {
-    return sqlite::Result<database::KeptWordStock::Stock>(
-        kept_words_.stock(reader, database::KeptWordStock::Caller::OffTheKeys));
-  });
+  (void)word_stock(database::KeptWordStock::Caller::OffTheKeys);
 }
 
 std::vector<CustomDictionaryRow> CustomDictionaryStore::rows_matching(const CustomSearchKey& query,

@@ -87,8 +87,9 @@ class CustomDictionaryStore {
   SharedRows shared_keystroke_rows(const CustomSearchKey& query, std::int64_t limit);
   // Typing path: every entry, most recently written first, kept until the file changes; null
   // when the store is not ready or the table cannot be read, or the last stock while the
-  // reader is busy.
-  database::KeptWordStock::Stock word_stock();
+  // reader is busy. Off the keys a table of any size is read here.
+  database::KeptWordStock::Stock word_stock(
+      database::KeptWordStock::Caller caller = database::KeptWordStock::Caller::Key);
   // Reads what the first keys after an open would read, the stored search keys and the word
   // stock, and keeps them, so that no key waits for them; off the typing path, right after
   // the open.
