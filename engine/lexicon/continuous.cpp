@@ -49,37 +49,10 @@ void make_room(std::vector<T>& v, std::size_t n) {
   if (v.capacity() - v.size() < n) v.reserve(std::max(v.size() + n, 2 * v.capacity()));
 }
 
-// Drops the matches (all of one span, in lookup order) that the list's dedupe would drop.
-void dedupe_matches(std::vector<Match>& matches, std::uint32_t span_start, std::uint32_t span_end) {
-  const auto hanji_of = [&](std::size_t i) -> const std::string_view* {
-    const std::string_view& hanji = matches[i].record.hanji;
-    return hanji.empty() ? nullptr : &hanji;
-  };
-  const std::vector<bool> lost = candidate::detail::duplicate_losers(
-      matches.size(),
-      [&](std::size_t i) {
-        return candidate::detail::reading_hanji_span_hash(matches[i].record.roman, hanji_of(i),
-                                                          span_start, span_end);
-      },
-      [&](std::size_t a, std::size_t b) {
-        return matches[a].record.roman == matches[b].record.roman &&
-               matches[a].record.hanji == matches[b].record.hanji;
-      },
-      [&](std::size_t i) {
-        return ranking::sort_key::source_class(false, matches[i].source_flags);
-      });
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < matches.size(); ++i) {
-    if (!lost[i]) matches[kept++] = matches[i];
-  }
-  matches.resize(kept);
-}
-
-// Marks what keep_best_matches needs of each match, in advance: the words the list's dedupe
-// drops (which do not depend on the span: all of a lookup's words share one) and each
-// displayed text's hash.
-void mark_for_ranking(std::vector<Match>& matches) {
-  const std::vector<bool> lost = candidate::detail::duplicate_losers(
+// Which matches (all of one span, in lookup order) the list's dedupe would drop. All share the
+// span, so it is left out of the hash.
+std::vector<bool> repeated_matches(const std::vector<Match>& matches) {
+  return candidate::detail::duplicate_losers(
       matches.size(),
       [&](std::size_t i) {
         const std::string_view& hanji = matches[i].record.hanji;
@@ -93,10 +66,26 @@ void mark_for_ranking(std::vector<Match>& matches) {
       [&](std::size_t i) {
         return ranking::sort_key::source_class(false, matches[i].source_flags);
       });
+}
+
+// Drops the matches (all of one span, in lookup order) that the list's dedupe would drop.
+void dedupe_matches(std::vector<Match>& matches) {
+  const std::vector<bool> lost = repeated_matches(matches);
+  std::size_t kept = 0;
   for (std::size_t i = 0; i < matches.size(); ++i) {
-    const RecordView& r = matches[i].record;
+    if (!lost[i]) matches[kept++] = matches[i];
+  }
+  matches.resize(kept);
+}
+
+// Marks what keep_best_matches needs of each match, in advance: the words the list's dedupe
+// drops and each displayed text's hash.
+void mark_for_ranking(std::vector<Match>& matches) {
+  const std::vector<bool> lost = repeated_matches(matches);
+  for (std::size_t i = 0; i < matches.size(); ++i) {
     matches[i].repeats = lost[i];
-    matches[i].display_hash = hoana::text::HashedText::of(r.hanji.empty() ? r.roman : r.hanji).hash;
+    matches[i].display_hash =
+        hoana::text::HashedText::of(candidate::display_of(matches[i].record)).hash;
   }
 }
 
@@ -488,7 +477,7 @@ std::vector<RawCandidate> fetch_abbrev_candidates(std::string_view abbrev_key,
   if (custom.empty()) {
     // Dictionary words alone: order them while they are still small, then build each
     // candidate of the head in its place. Short initials can bring hundreds of words.
-    dedupe_matches(matches, 0, target_end);
+    dedupe_matches(matches);
     const auto facts = match_facts(matches, {0, target_end, CandidateKind::Abbreviation}, ctx);
     std::vector<CandidateSortKey> keys = sort_keys_of(facts, target_end);
     const std::size_t head = std::min(keys.size(), limit.value_or(keys.size()));

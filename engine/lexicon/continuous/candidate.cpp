@@ -138,10 +138,6 @@ ranking::sort_key::RankFacts rank_facts_of(const dictionary_reader::RecordView& 
   };
 }
 
-std::string_view display_of(const dictionary_reader::RecordView& record) {
-  return record.hanji.empty() ? record.roman : record.hanji;
-}
-
 }  // namespace
 
 ranking::sort_key::RankFacts record_rank_facts(const dictionary_reader::RecordView& record,

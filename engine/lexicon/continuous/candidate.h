@@ -62,6 +62,11 @@ struct Placement {
   ranking::sort_key::CandidateKind kind = ranking::sort_key::CandidateKind::Exact;
 };
 
+// The word a dictionary record shows: its Hanji, or its reading when it has none.
+inline std::string_view display_of(const dictionary_reader::RecordView& record) {
+  return record.hanji.empty() ? record.roman : record.hanji;
+}
+
 // The rank facts of a dictionary record as record_to_candidate makes them, without copying its
 // texts.
 ranking::sort_key::RankFacts record_rank_facts(const dictionary_reader::RecordView& record,
