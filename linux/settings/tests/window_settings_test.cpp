@@ -122,30 +122,34 @@ TEST(SettingsSave, ABrokenFileIsShownAtOnceKeptByChangesAndSetAsideByAReset) {
   }
 }
 
-TEST(SettingsSave, AFileRepairedByHandEndsTheProblemAtThePoll) {
-  SettingsHome home;
-  std::filesystem::create_directories(home.config());
-  testing::write_file(home.settings_file(), "{");
-  WindowSettings settings = WindowSettings::open();
-  ASSERT_TRUE(settings.problem);
-  home.write_settings(R"({"revision": 5, "values": {"inputMode": "poj"}})");
-  EXPECT_TRUE(settings.refresh());
-  EXPECT_FALSE(settings.problem);
-  EXPECT_FALSE(std::filesystem::exists(home.config() / "settings.json.broken"));
-}
-
-// The defaults were held while the file was broken: removing it loads them again.
-TEST(SettingsSave, ABrokenFileRemovedEndsTheProblemAtThePoll) {
-  SettingsHome home;
-  std::filesystem::create_directories(home.config());
-  testing::write_file(home.settings_file(), "{");
-  WindowSettings settings = WindowSettings::open();
-  ASSERT_TRUE(settings.problem);
-  EXPECT_FALSE(settings.refresh());
-  EXPECT_TRUE(settings.problem);
-  std::filesystem::remove(home.settings_file());
-  EXPECT_TRUE(settings.refresh());
-  EXPECT_FALSE(settings.problem);
+// A broken file mended by hand ends the problem at the next poll: repaired, or removed (the
+// defaults were held while it was broken, and removing it loads them again).
+TEST(SettingsSave, ABrokenFileMendedByHandEndsTheProblemAtThePoll) {
+  struct Case {
+    const char* name;
+    void (*mend)(SettingsHome&);
+  };
+  const Case cases[] = {
+      {"repaired",
+       [](SettingsHome& home) {
+         home.write_settings(R"({"revision": 5, "values": {"inputMode": "poj"}})");
+       }},
+      {"removed", [](SettingsHome& home) { std::filesystem::remove(home.settings_file()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SettingsHome home;
+    std::filesystem::create_directories(home.config());
+    testing::write_file(home.settings_file(), "{");
+    WindowSettings settings = WindowSettings::open();
+    ASSERT_TRUE(settings.problem);
+    EXPECT_FALSE(settings.refresh());
+    EXPECT_TRUE(settings.problem);
+    c.mend(home);
+    EXPECT_TRUE(settings.refresh());
+    EXPECT_FALSE(settings.problem);
+    EXPECT_FALSE(std::filesystem::exists(home.config() / "settings.json.broken"));
+  }
 }
 
 TEST(SettingsSave, ALiveLockFailsAfterAboutASecondAndAStaleOneIsTaken) {
