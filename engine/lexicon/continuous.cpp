@@ -488,9 +488,13 @@ std::vector<RawCandidate> fetch_abbrev_candidates(std::string_view abbrev_key,
     }
     return candidates;
   }
-  for (const Match& m : matches) {
-    candidates.push_back(to_candidate(m, {0, target_end, CandidateKind::Abbreviation}, ctx));
+  const Placement placement{0, target_end, CandidateKind::Abbreviation};
+  if (limit) {
+    // As for partial prefixes: each custom word puts out at most two dictionary words.
+    mark_for_ranking(matches);
+    keep_best_matches(matches, *limit + 2 * custom.size(), placement, target_end, ctx);
   }
+  for (const Match& m : matches) candidates.push_back(to_candidate(m, placement, ctx));
   for (RawCandidate& c : custom) candidates.push_back(std::move(c));
   candidate::dedupe_by_roman_hanji_span(candidates);
   candidates = ranking::sort_key::sort_by_candidate_key(std::move(candidates),

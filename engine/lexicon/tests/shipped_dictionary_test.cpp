@@ -253,6 +253,18 @@ TEST_P(ShippedDictionary, AbbreviationsOrderTheSameWithAndWithoutCustomEntries) 
     }
     std::erase_if(general, [](const RawCandidate& c) { return c.is_custom; });
     EXPECT_EQ(general, plain);
+    // Custom words that are the list's first words, which one of each pair then drops: a head
+    // must still be the whole list's.
+    std::vector<continuous::CustomEntry> doubles = custom;
+    for (std::size_t i = 0; i < 2; ++i) doubles.push_back({plain[i].roman, plain[i].hanji});
+    continuous::ContinuousFetchCtx with_doubles = with_custom;
+    with_doubles.custom_entries = doubles;
+    const auto whole = continuous::fetch_abbrev_candidates(key, 2, with_doubles);
+    for (const std::size_t limit : {std::size_t{1}, std::size_t{2}, std::size_t{20}}) {
+      SCOPED_TRACE(limit);
+      const auto got = continuous::fetch_abbrev_candidates(key, 2, with_doubles, limit);
+      EXPECT_EQ(got, std::vector<RawCandidate>(whole.begin(), whole.begin() + limit));
+    }
   }
 }
 
