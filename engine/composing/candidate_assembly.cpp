@@ -4,6 +4,7 @@
 
 #include "engine/composing/candidates.h"
 #include "engine/composing/continuous.h"
+#include "engine/composing/kept/key_text.h"
 #include "engine/composing/kept/mode_lookups.h"
 #include "engine/composing/lexicon_read.h"
 #include "engine/lexicon/continuous/candidate.h"
@@ -225,25 +226,59 @@ void append_abbreviations(const AssemblyInput& in, const ContinuousFetchCtx& ctx
   append_retained(list, std::move(found), appended);
 }
 
-std::vector<RawCandidate> assemble(const AssemblyInput& in,
-                                   const lexicon::handle::EngineState& state,
-                                   const kept::ListLookups& lookups) {
+ContinuousFetchCtx fetch_ctx(const AssemblyInput& in, const lexicon::handle::EngineState& state,
+                             const kept::ListLookups& lookups) {
   static const std::optional<shadow::SpanKey> kNoKey;
   const std::optional<shadow::SpanKey>& whole =
       in.custom.empty() ? kNoKey : kept::whole_text_key(lookups.mode, in.text, in.mode);
-  const ContinuousFetchCtx ctx{
-      .custom_query_key = whole ? std::optional(whole->key) : std::nullopt,
-      .tone_pin = whole ? whole->tone_pin : lexicon::continuous::TonePin(),
-      .frequencies = in.frequency,
-      .context_ranks = in.context,
-      .custom_entries = in.custom,
-      .learned_entries = in.learned,
-      .prefix_index = state.prefix_index,
-      .dictionary = state.dictionary,
-      .now_ms = static_cast<std::int64_t>(in.now_ms),
-      .enabled_sources_bitmask = in.enabled_sources,
-      .input_mode = in.mode,
-      .reads = &kept::dictionary_reads(state.install_serial, in.enabled_sources)};
+  return {.custom_query_key = whole ? std::optional(whole->key) : std::nullopt,
+          .tone_pin = whole ? whole->tone_pin : lexicon::continuous::TonePin(),
+          .frequencies = in.frequency,
+          .context_ranks = in.context,
+          .custom_entries = in.custom,
+          .learned_entries = in.learned,
+          .prefix_index = state.prefix_index,
+          .dictionary = state.dictionary,
+          .now_ms = static_cast<std::int64_t>(in.now_ms),
+          .enabled_sources_bitmask = in.enabled_sources,
+          .input_mode = in.mode,
+          .reads = &kept::dictionary_reads(state.install_serial, in.enabled_sources)};
+}
+
+bool covered(const shadow::ShadowLattice& lattice, std::string_view text) {
+  return !lattice.raw_offsets.empty() && lattice.raw_offsets.back() == text.size();
+}
+
+// What the walk chose, as a text: the sentence's own parts (its boost aside, which follows
+// from them), or '-' for none.
+std::string walked_text(const std::optional<Sentence>& sentence) {
+  if (!sentence) return "-";
+  const RawCandidate& c = sentence->candidate;
+  std::string out = "s";
+  kept::put_text(out, c.roman);
+  out += c.hanji ? 'h' : '-';
+  if (c.hanji) kept::put_text(out, *c.hanji);
+  kept::put_number(out, c.syllable_count);
+  kept::put_number(out, sentence->segments);
+  out += sentence->custom ? 'c' : '-';
+  return out;
+}
+
+// The sentence a fresh assembly's walk would choose, as it writes it.
+std::string walk_again(const AssemblyInput& in, const lexicon::handle::EngineState& state,
+                       const kept::ListLookups& lookups) {
+  if (!state.syllables) return {};
+  const shadow::ContinuousKeys& keys =
+      kept::continuous_keys(lookups.mode, in.text, *state.syllables, in.mode);
+  if (keys.keys.empty() || !covered(keys.lattice, in.text)) return {};
+  const ContinuousFetchCtx ctx = fetch_ctx(in, state, lookups);
+  return walked_text(sentence_of(in, keys.lattice, *state.syllables, ctx, lookups));
+}
+
+std::vector<RawCandidate> assemble(const AssemblyInput& in,
+                                   const lexicon::handle::EngineState& state,
+                                   const kept::ListLookups& lookups) {
+  const ContinuousFetchCtx ctx = fetch_ctx(in, state, lookups);
   std::vector<RawCandidate> list;
   std::size_t pinned = 0;
   bool appended = false;
@@ -272,10 +307,9 @@ std::vector<RawCandidate> assemble(const AssemblyInput& in,
       }
     }
     const shadow::ShadowLattice& lattice = keys->lattice;
-    const bool covers =
-        !lattice.raw_offsets.empty() && lattice.raw_offsets.back() == in.text.size();
-    if (covers) {
+    if (covered(lattice, in.text)) {
       std::optional<Sentence> sentence = sentence_of(in, lattice, inventory, ctx, lookups);
+      if (lookups.walked != nullptr) *lookups.walked = walked_text(sentence);
       if (sentence && !(in.nailed_prefix && sentence->segments > 1)) {
         pinned = place_sentence(list, std::move(*sentence), in.raw_length);
       }
@@ -303,9 +337,10 @@ std::vector<RawCandidate> assemble(const AssemblyInput& in,
 
 std::vector<RawCandidate> assemble_under(const AssemblyInput& in,
                                          const lexicon::handle::EngineState& state) {
-  return kept::kept_list(in, state.install_serial, [&](const kept::ListLookups& lookups) {
-    return assemble(in, state, lookups);
-  });
+  return kept::kept_list(
+      in, state.install_serial,
+      [&](const kept::ListLookups& lookups) { return assemble(in, state, lookups); },
+      [&](const kept::ListLookups& lookups) { return walk_again(in, state, lookups); });
 }
 
 }  // namespace

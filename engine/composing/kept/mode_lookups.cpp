@@ -179,7 +179,8 @@ RankingReads& ModeLookups::for_rows(std::string rows_key, std::string rest_key, 
 }
 
 std::vector<RawCandidate> kept_list(const continuous::AssemblyInput& in,
-                                    std::uint64_t install_serial, const AssembleList& assemble) {
+                                    std::uint64_t install_serial, const AssembleList& assemble,
+                                    const WalkList& walk) {
   ModeLookups& kept = mode_lookups(install_serial, in.mode, in.enabled_sources);
   if (continuous::without_user_rows(in)) {
     RankingReads& ranking = kept.without_rows;
@@ -192,27 +193,51 @@ std::vector<RawCandidate> kept_list(const continuous::AssemblyInput& in,
     return list;
   }
   std::string rest_key = user_rows_key_without_usage(in, kept.context_key);
-  std::string rows_key = user_rows_usage_key(in) + rest_key;
+  const bool short_text = in.text.size() <= kMostKeptListBytes;
+  UsageRows usage_rows = user_rows_usage(in, short_text);
+  std::string rows_key = with_clock(in, usage_rows.key) + rest_key;
   const bool usage = !in.frequency.by_display.empty();
   const LastWalk* seed = nullptr;
-  if (in.text.size() > kMostKeptListBytes) {
+  if (!short_text) {
     RankingReads& ranking = kept.for_rows(std::move(rows_key), std::move(rest_key), usage, seed);
     return assemble({kept, ranking, seed});
   }
   // A short text's list with rows is kept under the rows' whole key, whatever came between: a
   // word's first keys come back with the same rows (the same context word and custom words).
-  std::string key = std::to_string(rows_key.size());
+  // The clock is not in it: a word's first keys come back later, its rows unchanged.
+  std::string key = std::to_string(usage_rows.key.size() + rest_key.size());
   key += ':';
-  key += rows_key;
+  key += usage_rows.key;
+  key += rest_key;
   key += list_key(in);
-  if (const auto hit = kept.lists_with_rows.find(key); hit != kept.lists_with_rows.end()) {
-    return hit->second;
+  auto hit = kept.lists_with_rows.find(key);
+  if (hit != kept.lists_with_rows.end() && (!usage || hit->second.now_ms == in.now_ms)) {
+    return hit->second.list;
   }
   RankingReads& ranking = kept.for_rows(std::move(rows_key), std::move(rest_key), usage, seed);
-  std::vector<RawCandidate> list = assemble({kept, ranking, seed});
+  if (hit != kept.lists_with_rows.end()) {
+    const ClockedList& was = hit->second;
+    if (was.order.same_order(usage_rows.order) && walk({kept, ranking, seed}) == was.walked) {
+      std::vector<RawCandidate> list = was.list;
+      bool boosts = true;
+      for (RawCandidate& c : list) {
+        const std::optional<double> now = was.order.boost_at(c.frequency_boost, usage_rows.order);
+        boosts = boosts && now.has_value();
+        if (now) c.frequency_boost = *now;
+      }
+      if (boosts) return list;
+    }
+  }
+  ClockedList made;
+  made.now_ms = in.now_ms;
+  made.order = std::move(usage_rows.order);
+  made.list = assemble({kept, ranking, seed, &made.walked});
+  if (hit != kept.lists_with_rows.end()) {
+    hit->second = made;
+    return std::move(made.list);
+  }
   if (kept.lists_with_rows.size() >= kMostKeptLists) kept.lists_with_rows.clear();
-  kept.lists_with_rows.emplace(std::move(key), list);
-  return list;
+  return kept.lists_with_rows.emplace(std::move(key), std::move(made)).first->second.list;
 }
 
 lexicon::continuous::ReadMemo& dictionary_reads(std::uint64_t install_serial, std::uint32_t mask) {

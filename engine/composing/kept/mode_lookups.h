@@ -17,6 +17,7 @@
 #include "engine/composing/candidates.h"
 #include "engine/composing/continuous.h"
 #include "engine/composing/kept/best_words.h"
+#include "engine/composing/kept/clock_order.h"
 #include "engine/composing/kept/context_key.h"
 #include "engine/composing/kept/edge_keys.h"
 #include "engine/composing/kept/last_walk.h"
@@ -38,6 +39,15 @@ struct RankingReads {
   LastWalk walk;
 
   void clear();
+};
+
+// A short text's list ranked with usage rows, and what the clock decided in it: the order of the
+// rows' boosts, and the sentence its walk chose, whose costs read the boosts themselves.
+struct ClockedList {
+  std::vector<RawCandidate> list;
+  std::uint64_t now_ms = 0;
+  ClockOrder order;
+  std::string walked;
 };
 
 // Best words ranked with user rows, for every set of rows alike: by the span's key, the user
@@ -68,8 +78,9 @@ struct ModeLookups {
   EdgeKeys edges;
   RankingReads without_rows;
   ReachedBests reached;
-  // Lists of short texts ranked with rows, by the rows' whole key and everything else they read.
-  text::TextMap<std::vector<RawCandidate>> lists_with_rows;
+  // Lists of short texts ranked with rows, by the rows' whole key without the clock and
+  // everything else they read.
+  text::TextMap<ClockedList> lists_with_rows;
   // The keys of the last text keyed: a key's two passes, with and without the usage rows of its
   // list, key the same text, and its keys read nothing else while the set and mode stay.
   std::string keys_text;
@@ -103,19 +114,25 @@ struct ModeLookups {
 };
 
 // What one list is assembled with: the lookups of its mode, the ranking kept for its rows, and
-// a walk of other rows to start from (or none).
+// a walk of other rows to start from (or none). Where `walked` is given, the assembly writes
+// there the sentence its walk chose, as a text that tells any two choices apart.
 struct ListLookups {
   ModeLookups& mode;
   RankingReads& ranking;
   const LastWalk* seed = nullptr;
+  std::string* walked = nullptr;
 };
 
 using AssembleList = std::function<std::vector<RawCandidate>(const ListLookups&)>;
+// The sentence the assembly's walk would choose, as it writes it to `walked`.
+using WalkList = std::function<std::string(const ListLookups&)>;
 
-// The list for in: the one kept for a short text assembled before under the same rows, else
-// what assemble makes with this thread's lookups for in's mode and rows.
+// The list for in: the one kept for a short text assembled before under the same rows, at
+// another clock only where the clock orders the usage rows alike and the walk chooses the same
+// sentence; else what assemble makes with this thread's lookups for in's mode and rows.
 std::vector<RawCandidate> kept_list(const continuous::AssemblyInput& in,
-                                    std::uint64_t install_serial, const AssembleList& assemble);
+                                    std::uint64_t install_serial, const AssembleList& assemble,
+                                    const WalkList& walk);
 
 // The dictionary's words read under the installed set and mask, kept per thread with or
 // without user rows (only their ranking reads those) and in every mode (their lookup texts

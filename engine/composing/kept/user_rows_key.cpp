@@ -7,16 +7,25 @@
 
 namespace hoana::composing::kept {
 
-std::string user_rows_usage_key(const continuous::AssemblyInput& in) {
+UsageRows user_rows_usage(const continuous::AssemblyInput& in, bool with_order) {
+  UsageRows out;
+  out.key += 'f';
+  std::vector<const ranking::score::FrequencyData*> rows;
+  put_by_display(out.key, in.frequency.by_display, [&](const ranking::score::FrequencyData& data) {
+    put_number(out.key, static_cast<std::uint32_t>(data.count));
+    put_number(out.key, static_cast<std::uint64_t>(data.last_used_ms));
+    if (with_order) rows.push_back(&data);
+  });
+  if (!rows.empty()) out.order = ClockOrder(rows, static_cast<std::int64_t>(in.now_ms));
+  return out;
+}
+
+std::string with_clock(const continuous::AssemblyInput& in, std::string_view usage_key) {
   std::string out;
   // The clock ranks only through the decay of usage rows: without them a later key of the same
   // rows takes what an earlier one ranked, though the desktop's clock moved on.
   if (!in.frequency.by_display.empty()) put_number(out, in.now_ms);
-  out += 'f';
-  put_by_display(out, in.frequency.by_display, [&](const ranking::score::FrequencyData& data) {
-    put_number(out, static_cast<std::uint32_t>(data.count));
-    put_number(out, static_cast<std::uint64_t>(data.last_used_ms));
-  });
+  out += usage_key;
   return out;
 }
 

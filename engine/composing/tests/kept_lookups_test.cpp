@@ -9,11 +9,13 @@
 #include <thread>
 #include <vector>
 
+#include "engine/composing/kept/clock_order.h"
 #include "engine/composing/kept/context_key.h"
 #include "engine/composing/requests.h"
 #include "engine/composing/shadow.h"
 #include "engine/composing/syllabifier.h"
 #include "engine/composing/tests/fixture_dictionary.h"
+#include "engine/lexicon/continuous/candidate.h"
 #include "engine/lexicon/syllable_inventory.h"
 #include "engine/phonetics/unicode.h"
 #include "engine/ranking/context.h"
@@ -30,6 +32,13 @@ std::string list_of(const api::Engine& engine, const engine::AppConfig& config,
   const engine::ComposingResponse answer =
       requests::query(requests::fetch_at_pos_intent(message, rows, ranks), engine, config);
   return protos::to_text(answer.continuous(), false);
+}
+
+engine::AppConfig tl_hanji_first() {
+  engine::AppConfig config;
+  config.set_input_mode("tl");
+  config.set_is_hanji_first(true);
+  return config;
 }
 
 TEST(KeptLookups, ListsEqualAFreshThreadsKeyByKey) {
@@ -62,14 +71,13 @@ TEST(KeptLookups, ListsEqualAFreshThreadsKeyByKey) {
 
 // A key's two passes as the stores route runs them: its custom word alone, then with usage rows
 // for words of the list, which rank them anew; then other usage rows, the first again and a
-// later clock, with and without usage rows; then rows whose order the clock alone sets. Lists and
-// walks kept for one set of rows are never served for another.
+// later clock, with and without usage rows; then rows whose order the clock alone sets, and rows
+// met again a little and much later. Lists and walks kept for one set of rows are never served
+// for another, nor a list kept at one clock at another that orders its rows otherwise.
 TEST(KeptLookups, ListsRankedWithEachSetOfUserRowsEqualAFreshThreads) {
   constexpr std::int64_t kLater = 1000000000000;
   testing::install_dictionary_dir(SOWLAN_SHIPPED_DICTIONARIES_DIR);
-  engine::AppConfig config;
-  config.set_input_mode("tl");
-  config.set_is_hanji_first(true);
+  const engine::AppConfig config = tl_hanji_first();
   api::UserRows first;
   first.custom.push_back({"tsia̍h-pn̄g", std::string("食崩")});
   api::Engine engine;
@@ -100,7 +108,8 @@ TEST(KeptLookups, ListsRankedWithEachSetOfUserRowsEqualAFreshThreads) {
     }
     const std::pair<const api::UserRows*, std::int64_t> passes[] = {
         {&first, 2000},    {&second, 2000},  {&other, 2000}, {&second, 2000},
-        {&second, kLater}, {&first, kLater}, {&turns, 2000}, {&turns, kLater}};
+        {&second, kLater}, {&first, kLater}, {&turns, 2000}, {&turns, kLater},
+        {&other, 2001},    {&other, kLater}, {&turns, 2500}, {&second, 3000}};
     for (std::size_t pass = 0; pass < std::size(passes); ++pass) {
       const auto& [rows, now_ms] = passes[pass];
       message.set_now_ms(now_ms);
@@ -112,6 +121,84 @@ TEST(KeptLookups, ListsRankedWithEachSetOfUserRowsEqualAFreshThreads) {
   }
 }
 
+// Two clocks order the rows alike only where the same rows boost and their boosts compare alike,
+// ties included: a row used ahead of one clock, or faded to nothing at the other, tells them
+// apart. Where they agree, a boost of one clock is the same row's at the other.
+TEST(KeptLookups, ClockOrdersAgreeOnlyWhereTheRowsBoostAndCompareAlike) {
+  using ranking::score::FrequencyData;
+  constexpr std::int64_t kLate = 1500000000000;
+  constexpr std::int64_t kFaded = 2000000000000;
+  // Two rows alike, one used less, one never, one used at 5000 and one much later.
+  const FrequencyData rows[] = {{10, 1000}, {5, 1000},  {0, 0},
+                                {10, 1000}, {10, 5000}, {10, 1000000000000}};
+  std::vector<const FrequencyData*> ordered;
+  for (const FrequencyData& row : rows) ordered.push_back(&row);
+  struct Case {
+    std::int64_t before;
+    std::int64_t after;
+    bool alike;
+  };
+  const Case cases[] = {
+      {2000, 2500, true},            // the row of 5000 ahead of both
+      {2000, 6000, false},           // ... and then behind
+      {1000000001000, kLate, true},  // every row used, and faded alike
+      {kLate, kFaded, false},        // the oldest faded to nothing, the latest not
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.after);
+    const kept::ClockOrder before(ordered, c.before);
+    const kept::ClockOrder after(ordered, c.after);
+    ASSERT_EQ(before.same_order(after), c.alike);
+    if (!c.alike) continue;
+    for (const FrequencyData& row : rows) {
+      const double was = lexicon::continuous::candidate::frequency_boost(row, c.before);
+      EXPECT_EQ(before.boost_at(was, after),
+                lexicon::continuous::candidate::frequency_boost(row, c.after));
+    }
+    EXPECT_EQ(before.boost_at(0.123, after), std::nullopt);
+  }
+}
+
+// A short text's list kept with usage rows stands at a later clock that orders the rows alike
+// only where the walk chooses the same sentence: a two-syllable word used once turns the sentence
+// while its use is fresh, and no longer years later, though it boosts and ranks first both times.
+TEST(KeptLookups, ListsKeptAtOneClockServeAnotherOnlyWhereTheWalkAgrees) {
+  constexpr std::int64_t kYearsLater = 1000000000000;
+  testing::install_dictionary_dir(SOWLAN_SHIPPED_DICTIONARIES_DIR);
+  const engine::AppConfig config = tl_hanji_first();
+  std::size_t turned = 0;
+  for (const char* text : {"kaki", "bihun", "sisi"}) {
+    SCOPED_TRACE(text);
+    api::Engine engine;
+    const std::string keys = text;
+    for (const char key : keys) engine.apply(api::intent::Append{std::string(1, key)}, config);
+    engine::FetchAtPos message;
+    message.set_now_ms(2000);
+    const engine::ComposingResponse listed =
+        requests::query(requests::fetch_at_pos_intent(message, {}, {}), engine, config);
+    for (const auto& c : listed.continuous().candidates()) {
+      if (std::count(c.canonical_tl().begin(), c.canonical_tl().end(), '-') != 1) continue;
+      SCOPED_TRACE(c.display_text());
+      api::UserRows used;
+      used.frequency.insert(c.display_text(), c.canonical_tl(), {40, 1000});
+      std::vector<std::string> sentences;
+      for (const std::int64_t now_ms : {std::int64_t{2000}, kYearsLater}) {
+        message.set_now_ms(now_ms);
+        const engine::ComposingResponse kept =
+            requests::query(requests::fetch_at_pos_intent(message, used, {}), engine, config);
+        std::string fresh;
+        std::thread([&] { fresh = list_of(engine, config, message, used); }).join();
+        ASSERT_EQ(protos::to_text(kept.continuous(), false), fresh) << "at " << now_ms;
+        ASSERT_GE(kept.continuous().candidates_size(), 2);
+        sentences.push_back(kept.continuous().candidates(1).display_text());
+      }
+      turned += sentences[0] == c.display_text() && sentences[1] != c.display_text();
+    }
+  }
+  // The case reads what it means to: some word turned the sentence and then no longer did.
+  EXPECT_GT(turned, 0U);
+}
+
 // Best words ranked with one set of rows serve another only for the spans whose words the two
 // rank alike. Each set below differs from the one before in one row of 起 (khí), a homophone of
 // the sentence's 去 that no list of the text shows: the row reaches only the span of khi inside
@@ -120,9 +207,7 @@ TEST(KeptLookups, ListsRankedWithEachSetOfUserRowsEqualAFreshThreads) {
 // pass's walk as it is. Custom words of one place but other content are told apart too.
 TEST(KeptLookups, BestWordsServeOtherRowsOnlyWhereTheRowsReachingThemAgree) {
   testing::install_dictionary_dir(SOWLAN_SHIPPED_DICTIONARIES_DIR);
-  engine::AppConfig config;
-  config.set_input_mode("tl");
-  config.set_is_hanji_first(true);
+  const engine::AppConfig config = tl_hanji_first();
   api::Engine engine;
   const std::string keys = "guakhitsiahpng";
   for (auto item : phonetics::unicode::code_points(keys)) {
@@ -417,9 +502,7 @@ TEST(KeptLookups, ListsEqualAFreshThreadsAfterEveryChange) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    engine::AppConfig config;
-    config.set_input_mode("tl");
-    config.set_is_hanji_first(true);
+    engine::AppConfig config = tl_hanji_first();
     engine::FetchAtPos message;
     api::UserRows rows;
     bool fixture = false;
