@@ -1,7 +1,7 @@
 #include "engine/userdata/custom/stored_keys.h"
 
 #include <algorithm>
-#include <limits>
+#include <cstdint>
 #include <numeric>
 #include <utility>
 
@@ -13,8 +13,9 @@ namespace {
 
 // Characters as SQL's length() counts them in a text: every byte that does not continue one.
 std::uint32_t characters(std::string_view text) {
-  return static_cast<std::uint32_t>(std::count_if(text.begin(), text.end(),
-                       [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+  return static_cast<std::uint32_t>(std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
 }
 
 // The bound the file's prefix range puts above a text: the text followed by U+10FFFF.
@@ -150,19 +151,16 @@ bool StoredKeys::contains(std::string_view family, std::string_view form,
   return at < g->starts.size() && g->at(at) == key;
 }
 
-std::vector<std::string_view> StoredKeys::ranked_ids(std::string_view family,
-                                                     std::string_view form, std::string_view text,
+std::vector<std::string_view> StoredKeys::ranked_ids(std::string_view family, std::string_view form,
+                                                     std::string_view text,
                                                      std::int64_t limit) const {
   if (limit == 0) return {};
-  constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
-  std::vector<std::uint32_t> shortest;
-  std::vector<std::uint32_t> found;
+  // Every (length, entry) the text reaches, as one number that sorts as the ranking does: an
+  // entry's first pair in that order holds its shortest key. A short prefix reaches thousands.
+  std::vector<std::uint64_t> reached;
   const auto file = [&](const Group& g, std::size_t key, std::uint32_t length) {
-    if (shortest.empty()) shortest.assign(id_starts_.size(), kNone);
     for (std::uint32_t i = g.firsts[key]; i < g.firsts[key + 1]; ++i) {
-      std::uint32_t& best = shortest[g.entries[i]];
-      if (best == kNone) found.push_back(g.entries[i]);
-      best = std::min(best, length);
+      reached.push_back(std::uint64_t{length} << 32 | g.entries[i]);
     }
   };
   if (const Group* g = group(family, form)) {
@@ -177,17 +175,31 @@ std::vector<std::string_view> StoredKeys::ranked_ids(std::string_view family,
     const std::size_t key = g->lower_bound(text);
     if (key < g->starts.size() && g->at(key) == text) file(*g, key, characters(text));
   }
-  // The entry number stands for reading and id.
-  const auto before = [&](std::uint32_t a, std::uint32_t b) {
-    return shortest[a] != shortest[b] ? shortest[a] < shortest[b] : a < b;
-  };
-  const std::size_t most =
-      limit < 0 ? found.size() : std::min(found.size(), static_cast<std::size_t>(limit));
-  std::partial_sort(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(most), found.end(),
-                    before);
+  const std::size_t most = limit < 0 ? reached.size() : static_cast<std::size_t>(limit);
   std::vector<std::string_view> ids;
-  ids.reserve(most);
-  for (std::size_t i = 0; i < most; ++i) ids.push_back(id(found[i]));
+  std::vector<bool> taken;
+  // Takes the entries of the first `count` pairs (sorted) in order, each once.
+  const auto take = [&](std::size_t count) {
+    ids.clear();
+    taken.assign(id_starts_.size(), false);
+    for (std::size_t i = 0; i < count && ids.size() < most; ++i) {
+      const auto entry = static_cast<std::uint32_t>(reached[i]);
+      if (taken[entry]) continue;
+      taken[entry] = true;
+      ids.push_back(id(entry));
+    }
+  };
+  // The best pairs usually hold `most` entries of their own: sort those alone first.
+  const std::size_t head = std::min(reached.size(), 2 * most + 8);
+  if (head < reached.size()) {
+    std::nth_element(reached.begin(), reached.begin() + static_cast<std::ptrdiff_t>(head),
+                     reached.end());
+    std::sort(reached.begin(), reached.begin() + static_cast<std::ptrdiff_t>(head));
+    take(head);
+    if (ids.size() == most) return ids;
+  }
+  std::sort(reached.begin(), reached.end());
+  take(reached.size());
   return ids;
 }
 

@@ -164,6 +164,11 @@ TEST_F(StoreTest, KeystrokeRowsOfAFullDictionaryAreTheFilesRows) {
     }
     rows.push_back(CustomDictionaryRow::create(reading, "字" + std::to_string(i)));
   }
+  // Words of one syllable, whose shorter keys rank them first.
+  for (std::size_t i = 0; i < 64; ++i) {
+    rows.push_back(CustomDictionaryRow::create(syllables[i % 8] + std::to_string(1 + i / 8),
+                                               "單" + std::to_string(i)));
+  }
   auto store = open_store();
   ASSERT_TRUE(store->import_until_full(rows));
   ASSERT_GT(query("SELECT COUNT(*) FROM custom_search_key"), 32768);
@@ -182,6 +187,17 @@ TEST_F(StoreTest, KeystrokeRowsOfAFullDictionaryAreTheFilesRows) {
                 "' AND substr(key, 1, " + std::to_string(k.size()) + ") = '" + k +
                 "') OR (form = 'abbrev' AND key = '" + k + "'))");
       EXPECT_EQ(static_cast<std::int64_t>(store->keystroke_rows(*key, 10000).size()), expected);
+      // The first rows in the order the list takes them: shortest key in characters, then by
+      // reading and id.
+      const std::vector<std::string> first = userdata::testing::texts(
+          file(),
+          "SELECT d.roman FROM custom_dictionary d JOIN (SELECT entry_id, MIN(length(key)) AS n"
+          " FROM custom_search_key WHERE family = '" +
+              std::string(key->family) + "' AND ((form = '" + std::string(key->form) +
+              "' AND substr(key, 1, " + std::to_string(k.size()) + ") = '" + k +
+              "') OR (form = 'abbrev' AND key = '" + k +
+              "')) GROUP BY entry_id) h ON h.entry_id = d.id ORDER BY h.n, d.roman, d.id LIMIT 20");
+      EXPECT_EQ(romans(store->keystroke_rows(*key, 20)), first);
     }
   }
 }
