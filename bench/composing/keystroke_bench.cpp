@@ -130,18 +130,24 @@ std::vector<Session> sessions() {
   return out;
 }
 
-// Types every session once per iteration; each key is timed alone, after the pause if any.
+// Types every session once per iteration; each key is timed alone, after the pause if any. The
+// first pass, which meets everything cold, is also reported alone.
 void time_sessions(benchmark::State& state, const std::vector<Session>& all,
                    std::chrono::milliseconds pause = std::chrono::milliseconds(0)) {
   KeyTimes times;
+  std::size_t first_pass = 0;
   for (auto _ : state) {
     const std::size_t before = times.size();
     for (const Session& session : all) hoana::bench::typing::run_session(session, times, pause);
+    if (before == 0) first_pass = times.size();
     std::chrono::nanoseconds sum{};
     for (std::size_t i = before; i < times.size(); ++i) sum += times[i];
     state.SetIterationTime(std::chrono::duration<double>(sum).count());
   }
   hoana::bench::report_key_times(state, times);
+  const KeyTimes first(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(first_pass));
+  state.counters["first_p99_us"] = hoana::bench::quantile_us(first, 0.99);
+  state.counters["first_max_us"] = hoana::bench::quantile_us(first, 1.0);
 }
 
 void typing_sessions(benchmark::State& state) {
@@ -284,9 +290,13 @@ BENCHMARK(tps_closing_20_syllables)
     ->Name("Keystroke/tps_closing_20_syllables")
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
+// The dictionary and the reopened full stores type the sessions as many times each, so that
+// their percentiles weigh the first, cold pass alike.
+constexpr int kSessionRounds = 30;
 BENCHMARK(typing_sessions)
     ->Name("TypingSessions/dictionary")
     ->UseManualTime()
+    ->Iterations(kSessionRounds)
     ->Unit(benchmark::kMillisecond);
 // A paced run is a wait of the pace a key: one iteration of a few hundred keys.
 BENCHMARK(typing_sessions_paced)
@@ -307,7 +317,7 @@ BENCHMARK(typing_sessions_full)
 BENCHMARK(typing_sessions_full_reopened)
     ->Name("TypingSessions/full_reopened")
     ->UseManualTime()
-    ->Iterations(4)
+    ->Iterations(kSessionRounds)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(typing_sessions_paced_full)
     ->Name("TypingSessions/paced_full")
