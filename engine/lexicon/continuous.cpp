@@ -462,11 +462,8 @@ std::vector<RawCandidate> fetch_abbrev_candidates(std::string_view abbrev_key,
   if (const auto split = phonetics::key_family::split_abbrev_family_key(abbrev_key)) {
     const auto [family, initials] = *split;
     for (const CustomEntry& entry : ctx.custom_entries) {
-      const auto keys = phonetics::custom_search::derive_custom_search_keys(entry.roman);
-      const bool has_initials = std::any_of(keys.begin(), keys.end(), [&](const auto& k) {
-        return k.family == family && k.form == phonetics::custom_search::kFormAbbrev &&
-               k.key == initials;
-      });
+      const bool has_initials = phonetics::custom_search::has_custom_search_key(
+          entry.roman, family, phonetics::custom_search::kFormAbbrev, initials);
       if (!has_initials || !ctx.tone_pin.admits_custom(entry.roman, ctx.input_mode)) continue;
       custom.push_back(candidate::custom_entry_to_candidate(
           entry, {0, target_end, CandidateKind::Abbreviation}, ctx.usage(), ctx.input_mode));

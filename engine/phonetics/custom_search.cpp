@@ -1,5 +1,7 @@
 #include "engine/phonetics/custom_search.h"
 
+#include <algorithm>
+
 #include "engine/phonetics/api.h"
 #include "engine/phonetics/derivation.h"
 #include "engine/phonetics/kept/custom_search_keys.h"
@@ -85,6 +87,18 @@ std::vector<CustomSearchKey> derive_keys(std::string_view roman) {
 
 std::vector<CustomSearchKey> derive_custom_search_keys(std::string_view roman) {
   return kept::custom_search_keys(roman, derive_keys);
+}
+
+bool has_custom_search_key(std::string_view roman, std::string_view family, std::string_view form,
+                           std::string_view key) {
+  const auto equal = [&](const CustomSearchKey& k) {
+    return k.family == family && k.form == form && k.key == key;
+  };
+  if (const auto* kept = kept::kept_custom_search_keys(roman, derive_keys)) {
+    return std::any_of(kept->begin(), kept->end(), equal);
+  }
+  const std::vector<CustomSearchKey> keys = derive_keys(roman);
+  return std::any_of(keys.begin(), keys.end(), equal);
 }
 
 std::optional<CustomSearchKey> derive_custom_query_key(std::string_view text,

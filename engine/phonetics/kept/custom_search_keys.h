@@ -10,9 +10,14 @@
 
 namespace hoana::phonetics::kept {
 
+using Derive = std::vector<custom_search::CustomSearchKey> (*)(std::string_view roman);
+
 // derive(roman), made again only for a text not asked for since the keys started again.
-std::vector<custom_search::CustomSearchKey> custom_search_keys(
-    std::string_view roman,
-    std::vector<custom_search::CustomSearchKey> (*derive)(std::string_view roman));
+std::vector<custom_search::CustomSearchKey> custom_search_keys(std::string_view roman,
+                                                               Derive derive);
+// The same kept keys, uncopied: valid until the next call on this thread. None with the caches
+// off, when nothing is kept.
+const std::vector<custom_search::CustomSearchKey>* kept_custom_search_keys(std::string_view roman,
+                                                                           Derive derive);
 
 }  // namespace hoana::phonetics::kept

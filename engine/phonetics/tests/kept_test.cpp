@@ -62,6 +62,16 @@ TEST(KeptCustomSearchKeysTest, EveryRomanAnswersAsDerivedAfresh) {
     SCOPED_TRACE(roman);
     EXPECT_EQ(kept::custom_search_keys(roman, keys_of), keys_of(roman));
   }
+  // The test of one key reads the kept keys in place: each derived key is there, and no other.
+  for (const std::string roman : {"tsia̍h-pn̄g", "tâi-gí", "a", "tsia̍h-pn̄g"}) {
+    SCOPED_TRACE(roman);
+    const std::vector<CustomSearchKey> keys = custom_search::derive_custom_search_keys(roman);
+    ASSERT_FALSE(keys.empty());
+    for (const CustomSearchKey& k : keys) {
+      EXPECT_TRUE(custom_search::has_custom_search_key(roman, k.family, k.form, k.key));
+      EXPECT_FALSE(custom_search::has_custom_search_key(roman, k.family, k.form, k.key + "x"));
+    }
+  }
 }
 
 }  // namespace
