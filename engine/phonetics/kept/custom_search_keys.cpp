@@ -9,8 +9,9 @@
 namespace hoana::phonetics::kept {
 
 namespace {
-// The words of a few inputs fit well under it.
-constexpr std::size_t kRememberedRomans = 512;
+// A full custom dictionary lists twenty of its words for each of a word's first keys, and a
+// session's first keys come back: their words fit under it (about 1.5 MB at most).
+constexpr std::size_t kRememberedRomans = 2048;
 }  // namespace
 
 const std::vector<custom_search::CustomSearchKey>* kept_custom_search_keys(std::string_view roman,

@@ -57,7 +57,7 @@ std::vector<CustomSearchKey> keys_of(std::string_view roman) {
 TEST(KeptCustomSearchKeysTest, EveryRomanAnswersAsDerivedAfresh) {
   // Past the cap too: the memo starts again and still answers each text as its own.
   std::vector<std::string> romans = {"tsiann", "tsia", "tsiann", "", "Tsiann"};
-  for (int i = 0; i < 600; ++i) romans.push_back("w" + std::to_string(i % 550));
+  for (int i = 0; i < 4200; ++i) romans.push_back("w" + std::to_string(i % 4100));
   for (const std::string& roman : romans) {
     SCOPED_TRACE(roman);
     EXPECT_EQ(kept::custom_search_keys(roman, keys_of), keys_of(roman));
