@@ -232,12 +232,12 @@ std::vector<RawCandidate> kept_list(const continuous::AssemblyInput& in,
   made.now_ms = in.now_ms;
   made.order = std::move(usage_rows.order);
   made.list = assemble({kept, ranking, seed, &made.walked});
-  if (hit != kept.lists_with_rows.end()) {
-    hit->second = made;
-    return std::move(made.list);
+  if (hit == kept.lists_with_rows.end()) {
+    if (kept.lists_with_rows.size() >= kMostKeptLists) kept.lists_with_rows.clear();
+    hit = kept.lists_with_rows.emplace(std::move(key), ClockedList{}).first;
   }
-  if (kept.lists_with_rows.size() >= kMostKeptLists) kept.lists_with_rows.clear();
-  return kept.lists_with_rows.emplace(std::move(key), std::move(made)).first->second.list;
+  hit->second = std::move(made);
+  return hit->second.list;
 }
 
 lexicon::continuous::ReadMemo& dictionary_reads(std::uint64_t install_serial, std::uint32_t mask) {
