@@ -41,12 +41,31 @@ std::string fuse_latin_numeric(std::string_view text) {
       normalization::hoana_unicode_base_form(unicode::to_lower(text)));
 }
 
+namespace {
+
+constexpr std::string_view kForms[] = {kFormNum, kFormNotone, kFormAbbrev};
+
+// One form of a Latin family's reading.
+std::string latin_face(std::string_view form, std::string_view reading) {
+  if (form == kFormNum) return fuse_latin_numeric(api::to_tone_number(reading));
+  if (form == kFormNotone) return derivation::derive_notone(reading);
+  return derivation::derive_abbrev(reading);
+}
+
+// One form of the phonetic symbols of a Tâi-lô reading.
+std::string tps_face(std::string_view form, std::string_view tl) {
+  if (form == kFormNum) return tps::tps_num_from_tl(tl);
+  if (form == kFormNotone) return tps::tps_notone_from_tl(tl);
+  return tps::tps_abbrev_from_tl(tl);
+}
+
+}  // namespace
+
 void push_latin_family(std::vector<CustomSearchKey>& list, KeyFamily family,
                        std::string_view reading) {
   const std::string_view name = key_family::family_name(family);
-  push_nonempty(list, name, kFormNum, fuse_latin_numeric(api::to_tone_number(reading)));
-  push_nonempty(list, name, kFormNotone, derivation::derive_notone(reading));
-  push_nonempty(list, name, kFormAbbrev, derivation::derive_abbrev(reading));
+  for (const std::string_view form : kForms)
+    push_nonempty(list, name, form, latin_face(form, reading));
 }
 
 std::vector<CustomSearchKey> dedup_nonempty(std::vector<CustomSearchKey> keys) {
@@ -72,9 +91,9 @@ std::vector<CustomSearchKey> derive_keys(std::string_view roman) {
   push_latin_family(keys, KeyFamily::Tl, tl);
   push_latin_family(keys, KeyFamily::Poj, poj);
   const std::pair<std::string_view, std::string> faces[] = {
-      {kFormNum, tps::tps_num_from_tl(tl)},
-      {kFormNotone, tps::tps_notone_from_tl(tl)},
-      {kFormAbbrev, tps::tps_abbrev_from_tl(tl)},
+      {kFormNum, tps_face(kFormNum, tl)},
+      {kFormNotone, tps_face(kFormNotone, tl)},
+      {kFormAbbrev, tps_face(kFormAbbrev, tl)},
   };
   for (const auto& [form, face] : faces) push_nonempty(keys, kTps, form, face);
   // Typed ㄛ finds a word whose symbols write ㄜ.
@@ -89,15 +108,38 @@ std::vector<CustomSearchKey> derive_custom_search_keys(std::string_view roman) {
   return kept::custom_search_keys(roman, derive_keys);
 }
 
+namespace {
+
+// The keys derive_keys makes of roman in one family and form, without the others: a full custom
+// dictionary puts hundreds of words new to a session through abbreviations, each asked for one
+// form, where all twelve keys cost several times as much.
+std::vector<std::string> form_keys(std::string_view roman, std::string_view family,
+                                   std::string_view form) {
+  std::vector<std::string> keys;
+  const bool known_form = std::find(std::begin(kForms), std::end(kForms), form) != std::end(kForms);
+  if (!known_form || is_blank(roman)) return keys;
+  const std::string tl = custom_search_reading(roman);
+  if (family == key_family::family_name(KeyFamily::Tl)) {
+    keys.push_back(latin_face(form, tl));
+  } else if (family == key_family::family_name(KeyFamily::Poj)) {
+    keys.push_back(latin_face(form, api::tl_display_to_poj_display(tl)));
+  } else if (family == kTps) {
+    keys.push_back(tps_face(form, tl));
+    keys.push_back(tps::tps_notone_or_variant(keys.front()));
+  }
+  std::erase_if(keys, [](const std::string& k) { return k.empty(); });
+  return keys;
+}
+
+}  // namespace
+
 bool has_custom_search_key(std::string_view roman, std::string_view family, std::string_view form,
                            std::string_view key) {
-  const auto equal = [&](const CustomSearchKey& k) {
-    return k.family == family && k.form == form && k.key == key;
-  };
-  if (const auto* kept = kept::kept_custom_search_keys(roman, derive_keys)) {
+  const auto equal = [&](const std::string& k) { return k == key; };
+  if (const auto* kept = kept::kept_form_keys(roman, family, form, form_keys)) {
     return std::any_of(kept->begin(), kept->end(), equal);
   }
-  const std::vector<CustomSearchKey> keys = derive_keys(roman);
+  const std::vector<std::string> keys = form_keys(roman, family, form);
   return std::any_of(keys.begin(), keys.end(), equal);
 }
 

@@ -25,8 +25,8 @@ inline constexpr std::string_view kFormAbbrev = "abbrev";
 std::string custom_search_reading(std::string_view roman);
 // tl, poj, then tps keys, each num, notone, abbrev, then the ㄛ variants; no key twice.
 std::vector<CustomSearchKey> derive_custom_search_keys(std::string_view roman);
-// Whether one of roman's search keys is of the family and form and equal to key; the keys kept
-// for roman are read in place, uncopied.
+// Whether one of roman's search keys is of the family and form and equal to key; only that
+// family and form is derived, and kept for roman, read in place.
 bool has_custom_search_key(std::string_view roman, std::string_view family, std::string_view form,
                            std::string_view key);
 // The query key of raw typed input under the configured input-mode string; never "abbrev".

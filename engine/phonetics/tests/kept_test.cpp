@@ -2,6 +2,7 @@
 // to what the conversion itself gives, whatever was asked before.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -62,14 +63,28 @@ TEST(KeptCustomSearchKeysTest, EveryRomanAnswersAsDerivedAfresh) {
     SCOPED_TRACE(roman);
     EXPECT_EQ(kept::custom_search_keys(roman, keys_of), keys_of(roman));
   }
-  // The test of one key reads the kept keys in place: each derived key is there, and no other.
-  for (const std::string roman : {"tsia̍h-pn̄g", "tâi-gí", "a", "tsia̍h-pn̄g"}) {
+  // The test of one key derives and keeps only its family and form: asked of every family and
+  // form for every key the word has, it answers as the whole derivation lists them, the kept
+  // answer (asked a second time) as the first. Symbols and POJ readings, a ㄛ variant and a
+  // blank word among them.
+  const std::string_view families[] = {"tl", "poj", "tps"};
+  const std::string_view forms[] = {"num", "notone", "abbrev", "other"};
+  for (const std::string roman :
+       {"tsia̍h-pn̄g", "tâi-gí", "a", "chiah-png", "ㄍㄜ˫", "o-á", " ", "tsia̍h-pn̄g"}) {
     SCOPED_TRACE(roman);
     const std::vector<CustomSearchKey> keys = custom_search::derive_custom_search_keys(roman);
-    ASSERT_FALSE(keys.empty());
-    for (const CustomSearchKey& k : keys) {
-      EXPECT_TRUE(custom_search::has_custom_search_key(roman, k.family, k.form, k.key));
-      EXPECT_FALSE(custom_search::has_custom_search_key(roman, k.family, k.form, k.key + "x"));
+    std::vector<std::string> asked = {"", "x"};
+    for (const CustomSearchKey& k : keys) asked.push_back(k.key);
+    for (const std::string_view family : families) {
+      for (const std::string_view form : forms) {
+        for (const std::string& key : asked) {
+          SCOPED_TRACE(std::string(family) + " " + std::string(form) + " " + key);
+          const bool listed = std::find(keys.begin(), keys.end(),
+                                        CustomSearchKey{family, form, key}) != keys.end();
+          EXPECT_EQ(custom_search::has_custom_search_key(roman, family, form, key), listed);
+          EXPECT_EQ(custom_search::has_custom_search_key(roman, family, form, key), listed);
+        }
+      }
     }
   }
 }
