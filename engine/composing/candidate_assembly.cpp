@@ -190,9 +190,10 @@ std::vector<RawCandidate> absent_head(const std::vector<RawCandidate>& list, con
 
 // The completions of the whole text that the list does not offer.
 std::vector<RawCandidate> absent_completions(const AssemblyInput& in, const ContinuousFetchCtx& ctx,
+                                             const std::optional<shadow::SpanKey>& whole,
                                              const std::vector<RawCandidate>& list) {
   return absent_head(list, [&](std::optional<std::size_t> limit) {
-    return fetch_via_lexicon_partial_inner_impl(in.text, in.raw_length, in.mode, ctx, limit);
+    return fetch_via_lexicon_partial_inner_impl(in.text, whole, in.raw_length, in.mode, ctx, limit);
   });
 }
 
@@ -279,6 +280,10 @@ std::vector<RawCandidate> assemble(const AssemblyInput& in,
                                    const lexicon::handle::EngineState& state,
                                    const kept::ListLookups& lookups) {
   const ContinuousFetchCtx ctx = fetch_ctx(in, state, lookups);
+  // Made when asked for only, once a text (a key's two passes share it).
+  const auto whole = [&]() -> const std::optional<shadow::SpanKey>& {
+    return kept::whole_text_key(lookups.mode, in.text, in.mode);
+  };
   std::vector<RawCandidate> list;
   std::size_t pinned = 0;
   bool appended = false;
@@ -296,8 +301,9 @@ std::vector<RawCandidate> assemble(const AssemblyInput& in,
     if (in.mode == InputMode::Tps && unicode::code_point_count(in.text) == 1 &&
         phonetics::tps::is_phonetic_symbol(unicode::first_code_point(in.text).code_point) &&
         !inventory.contains_in(in.mode, shadow::lookup_form(in.text))) {
-      std::vector<RawCandidate> initial = fetch_via_lexicon_partial_inner_impl(
-          in.text, in.raw_length, in.mode, ctx, lexicon::continuous::kPartialPrefixCandidateLimit);
+      std::vector<RawCandidate> initial =
+          fetch_via_lexicon_partial_inner_impl(in.text, whole(), in.raw_length, in.mode, ctx,
+                                               lexicon::continuous::kPartialPrefixCandidateLimit);
       std::move(initial.begin(), initial.end(), std::back_inserter(list));
       appended = true;
     }
@@ -313,10 +319,10 @@ std::vector<RawCandidate> assemble(const AssemblyInput& in,
       if (sentence && !(in.nailed_prefix && sentence->segments > 1)) {
         pinned = place_sentence(list, std::move(*sentence), in.raw_length);
       }
-      append_retained(list, absent_completions(in, ctx, list), appended);
+      append_retained(list, absent_completions(in, ctx, whole(), list), appended);
     }
   } else {
-    list = fetch_via_lexicon_partial_inner_impl(in.text, in.raw_length, in.mode, ctx,
+    list = fetch_via_lexicon_partial_inner_impl(in.text, whole(), in.raw_length, in.mode, ctx,
                                                 lexicon::continuous::kPartialPrefixCandidateLimit);
   }
   append_abbreviations(in, ctx, list, appended);

@@ -51,11 +51,10 @@ bool roman_reading_eq(std::string_view a, std::string_view b);
 // 0 lower case or no letter, 1 only the first letter upper case, 2 all letters upper case.
 std::uint8_t raw_segment_letter_case(std::string_view text);
 // Completions of the whole text as a partly typed word, in the case the user typed it: all of
-// them, or the first `limit`.
-std::vector<RawCandidate> fetch_via_lexicon_partial_inner_impl(std::string_view text,
-                                                               std::size_t consumed,
-                                                               shadow::InputMode mode,
-                                                               const ContinuousFetchCtx& ctx,
-                                                               std::optional<std::size_t> limit);
+// them, or the first `limit`. `whole` is the text's span key, as whole_buffer_span_key(text,
+// mode, nullptr) makes it: a long text's costs as much as the completions.
+std::vector<RawCandidate> fetch_via_lexicon_partial_inner_impl(
+    std::string_view text, const std::optional<shadow::SpanKey>& whole, std::size_t consumed,
+    shadow::InputMode mode, const ContinuousFetchCtx& ctx, std::optional<std::size_t> limit);
 
 }  // namespace hoana::composing::continuous

@@ -325,11 +325,9 @@ std::uint8_t raw_segment_letter_case(std::string_view text) {
   return all_upper ? 2 : 1;
 }
 
-std::vector<RawCandidate> fetch_via_lexicon_partial_inner_impl(std::string_view text,
-                                                               std::size_t consumed, InputMode mode,
-                                                               const ContinuousFetchCtx& ctx,
-                                                               std::optional<std::size_t> limit) {
-  const std::optional<shadow::SpanKey> key = shadow::whole_buffer_span_key(text, mode, nullptr);
+std::vector<RawCandidate> fetch_via_lexicon_partial_inner_impl(
+    std::string_view text, const std::optional<shadow::SpanKey>& key, std::size_t consumed,
+    InputMode mode, const ContinuousFetchCtx& ctx, std::optional<std::size_t> limit) {
   if (!key) return {};
   const lexicon::continuous::SpanKey query{key->key, 0, static_cast<std::uint32_t>(text.size())};
   const auto target = static_cast<std::uint32_t>(consumed);

@@ -39,6 +39,7 @@ ModeLookups& mode_lookups(std::uint64_t install_serial, InputMode mode, std::uin
     kept.counts.clear();
     kept.edges.clear();
     kept.keys.reset();
+    kept.whole_key.reset();
     kept.walks = {};
     kept.clear_rankings();
     kept.install_serial = install_serial;
