@@ -113,7 +113,8 @@ constexpr std::size_t kMostStoredKeys = kMaxEntries * kMostKeysPerEntry;
 // Every search key of the file with its entry's id and reading; none when there are more than
 // kMostStoredKeys. Keys in the lookup index's order, so that they come sorted.
 sqlite::Result<std::optional<StoredKeys>> every_search_key(Connection& reader) {
-  static const std::string& kEntries = *new std::string("SELECT id, roman FROM custom_dictionary");
+  static const std::string& kEntries =
+      *new std::string("SELECT id, roman, hanzi FROM custom_dictionary");
   static const std::string& kAll = *new std::string(
       "SELECT family, form, key, entry_id FROM custom_search_key ORDER BY family, form, key "
       "LIMIT " +
@@ -127,8 +128,9 @@ sqlite::Result<std::optional<StoredKeys>> every_search_key(Connection& reader) {
     if (!*row) break;
     auto id = (*entries)->text(0);
     auto roman = id ? (*entries)->text(1) : id;
-    if (!roman) return std::unexpected(roman.error());
-    keys.add_entry(*id, *roman);
+    auto hanzi = roman ? (*entries)->text(2) : roman;
+    if (!hanzi) return std::unexpected(hanzi.error());
+    keys.add_entry(*id, *roman, *hanzi);
   }
   auto statement = reader.cached(kAll);
   if (!statement) return std::unexpected(statement.error());
@@ -150,25 +152,6 @@ sqlite::Result<std::optional<StoredKeys>> every_search_key(Connection& reader) {
   }
   keys.finish();
   return std::optional(std::move(keys));
-}
-
-// The rows of the ids in their order; none when one is gone, as after a commit since the ids
-// were ranked.
-sqlite::Result<std::optional<std::vector<CustomDictionaryRow>>> rows_of(
-    Connection& reader, const std::vector<std::string_view>& ids) {
-  auto one = reader.cached(one_row());
-  if (!one) return std::unexpected(one.error());
-  std::vector<CustomDictionaryRow> rows;
-  rows.reserve(ids.size());
-  for (const std::string_view id : ids) {
-    (*one)->reset();
-    if (auto bound = (*one)->bind(1, id); !bound) return std::unexpected(bound.error());
-    auto found = collect(**one);
-    if (!found) return std::unexpected(found.error());
-    if (found->size() != 1) return std::nullopt;
-    rows.push_back(std::move(found->front()));
-  }
-  return std::optional(std::move(rows));
 }
 
 }  // namespace
@@ -298,21 +281,20 @@ CustomDictionaryStore::SharedRows CustomDictionaryStore::shared_keystroke_rows(
     std::string key =
         database::kept_key({query.family, query.form, query.key, std::to_string(limit)});
     return kept_keystroke_rows_.answer(reader, std::move(key), [&]() -> sqlite::Result<SharedRows> {
-      // Keys kept for the file as it is rank the entries; the file gives only their rows.
+      // Keys kept for the file as it is rank the entries and give their rows, read in the
+      // same transaction as the keys.
       if (hoana::text::caches_on() && stored_keys_.stamp &&
           stored_keys_.stamp == reader.commit_stamp()) {
-        const std::vector<std::string_view> ids =
-            stored_keys_.keys.ranked_ids(query.family, query.form, query.key, limit);
-        if (ids.empty()) return kNone;
-        auto of_ids = rows_of(reader, ids);
-        if (!of_ids) return std::unexpected(of_ids.error());
-        if (*of_ids) {
-          return std::make_shared<const std::vector<CustomDictionaryRow>>(std::move(**of_ids));
-        }
+        std::vector<CustomDictionaryRow> ranked =
+            stored_keys_.keys.ranked_rows(query.family, query.form, query.key, limit);
+        if (ranked.empty()) return kNone;
+        return std::make_shared<const std::vector<CustomDictionaryRow>>(std::move(ranked));
       }
       auto hits = ranked_hits(reader, query, limit);
       if (!hits) return std::unexpected(hits.error());
       if (hits->empty()) return kNone;
+      // As the kept keys give them: typing reads no timestamp.
+      for (CustomDictionaryRow& row : *hits) row.created_at = row.updated_at = {};
       return std::make_shared<const std::vector<CustomDictionaryRow>>(std::move(*hits));
     });
   });

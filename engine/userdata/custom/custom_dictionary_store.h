@@ -79,8 +79,9 @@ class CustomDictionaryStore {
   database::UserDataDatabase& database() { return database_; }
   std::size_t maximum_entries() const { return maximum_entries_; }
 
-  // Typing path: entries for the key being typed, shortest matching key first; empty when the
-  // store is not ready, the reader is busy or the read fails. Kept until the file changes.
+  // Typing path: entries for the key being typed, shortest matching key first, without their
+  // timestamps (typing reads none); empty when the store is not ready, the reader is busy or
+  // the read fails. Kept until the file changes.
   std::vector<CustomDictionaryRow> keystroke_rows(const CustomSearchKey& query, std::int64_t limit);
   // The same rows as kept, shared rather than copied: every key reads them. Never null.
   using SharedRows = std::shared_ptr<const std::vector<CustomDictionaryRow>>;

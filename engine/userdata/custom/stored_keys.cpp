@@ -49,14 +49,21 @@ const StoredKeys::Group* StoredKeys::group(std::string_view family, std::string_
   return nullptr;
 }
 
-std::string_view StoredKeys::id(std::uint32_t entry) const {
-  const std::size_t end = entry + 1 < id_starts_.size() ? id_starts_[entry + 1] : ids_.size();
-  return std::string_view(ids_).substr(id_starts_[entry], end - id_starts_[entry]);
+CustomDictionaryRow StoredKeys::row(std::uint32_t entry) const {
+  const std::array<std::uint32_t, 3>& starts = entry_starts_[entry];
+  const std::size_t end =
+      entry + 1 < entry_starts_.size() ? entry_starts_[entry + 1][0] : entries_.size();
+  const std::string_view all(entries_);
+  CustomDictionaryRow out;
+  out.id = all.substr(starts[0], starts[1] - starts[0]);
+  out.roman = all.substr(starts[1], starts[2] - starts[1]);
+  out.hanzi = all.substr(starts[2], end - starts[2]);
+  return out;
 }
 
-void StoredKeys::add_entry(std::string_view id, std::string_view roman) {
+void StoredKeys::add_entry(std::string_view id, std::string_view roman, std::string_view hanzi) {
   const auto number = static_cast<std::uint32_t>(added_.size());
-  added_.try_emplace(std::string(id), Added{std::string(roman), number});
+  added_.try_emplace(std::string(id), Added{std::string(roman), std::string(hanzi), number});
 }
 
 void StoredKeys::add(std::string_view family, std::string_view form, std::string_view key,
@@ -86,15 +93,19 @@ void StoredKeys::finish() {
     return a.first < b.first;
   });
   std::vector<std::uint32_t> renumbered(order_of_entries.size());
-  ids_.clear();
-  id_starts_.clear();
-  id_starts_.reserve(order_of_entries.size());
+  entries_.clear();
+  entry_starts_.clear();
+  entry_starts_.reserve(order_of_entries.size());
   for (std::size_t i = 0; i < order_of_entries.size(); ++i) {
-    renumbered[order_of_entries[i].second->number] = static_cast<std::uint32_t>(i);
-    id_starts_.push_back(static_cast<std::uint32_t>(ids_.size()));
-    ids_.append(order_of_entries[i].first);
+    const auto& [id, added] = order_of_entries[i];
+    renumbered[added->number] = static_cast<std::uint32_t>(i);
+    std::array<std::uint32_t, 3>& starts = entry_starts_.emplace_back();
+    for (std::size_t part = 0; part < starts.size(); ++part) {
+      starts[part] = static_cast<std::uint32_t>(entries_.size());
+      entries_.append(part == 0 ? id : part == 1 ? added->roman : added->hanzi);
+    }
   }
-  ids_.shrink_to_fit();
+  entries_.shrink_to_fit();
   for (Group& g : groups_) {
     for (std::uint32_t& entry : g.entries) entry = renumbered[entry];
     // Read in index order the keys are sorted already; then only repeats go.
@@ -151,9 +162,10 @@ bool StoredKeys::contains(std::string_view family, std::string_view form,
   return at < g->starts.size() && g->at(at) == key;
 }
 
-std::vector<std::string_view> StoredKeys::ranked_ids(std::string_view family, std::string_view form,
-                                                     std::string_view text,
-                                                     std::int64_t limit) const {
+std::vector<CustomDictionaryRow> StoredKeys::ranked_rows(std::string_view family,
+                                                         std::string_view form,
+                                                         std::string_view text,
+                                                         std::int64_t limit) const {
   if (limit == 0) return {};
   // Every (length, entry) the text reaches, as one number that sorts as the ranking does: an
   // entry's first pair in that order holds its shortest key. A short prefix reaches thousands.
@@ -176,18 +188,24 @@ std::vector<std::string_view> StoredKeys::ranked_ids(std::string_view family, st
     if (key < g->starts.size() && g->at(key) == text) file(*g, key, characters(text));
   }
   const std::size_t most = limit < 0 ? reached.size() : static_cast<std::size_t>(limit);
-  std::vector<std::string_view> ids;
+  std::vector<std::uint32_t> chosen;
   std::vector<bool> taken;
   // Takes the entries of the first `count` pairs (sorted) in order, each once.
   const auto take = [&](std::size_t count) {
-    ids.clear();
-    taken.assign(id_starts_.size(), false);
-    for (std::size_t i = 0; i < count && ids.size() < most; ++i) {
+    chosen.clear();
+    taken.assign(entry_starts_.size(), false);
+    for (std::size_t i = 0; i < count && chosen.size() < most; ++i) {
       const auto entry = static_cast<std::uint32_t>(reached[i]);
       if (taken[entry]) continue;
       taken[entry] = true;
-      ids.push_back(id(entry));
+      chosen.push_back(entry);
     }
+  };
+  const auto rows = [&] {
+    std::vector<CustomDictionaryRow> out;
+    out.reserve(chosen.size());
+    for (const std::uint32_t entry : chosen) out.push_back(row(entry));
+    return out;
   };
   // The best pairs usually hold `most` entries of their own: sort those alone first.
   const std::size_t head = std::min(reached.size(), 2 * most + 8);
@@ -196,11 +214,11 @@ std::vector<std::string_view> StoredKeys::ranked_ids(std::string_view family, st
                      reached.end());
     std::sort(reached.begin(), reached.begin() + static_cast<std::ptrdiff_t>(head));
     take(head);
-    if (ids.size() == most) return ids;
+    if (chosen.size() == most) return rows();
   }
   std::sort(reached.begin(), reached.end());
   take(reached.size());
-  return ids;
+  return rows();
 }
 
 std::size_t StoredKeys::size() const {

@@ -128,7 +128,7 @@ TEST(StoredKeysTest, AnswersAsASearchOfEveryKey) {
       {"tl", "num", "tai5gi2"},    {"tl", "num", "tsiah8png7"}, {"tl", "notone", "tsiahpng"},
       {"tl", "num", "tai5"},       {"tl", "abbrev", "tg"},      {"tl", "num", "\xc3\xa2"}};
   StoredKeys stored;
-  stored.add_entry("E", "e");
+  stored.add_entry("E", "e", "e");
   for (const auto& key : keys) stored.add(key[0], key[1], key[2], "E");
   stored.finish();
   EXPECT_EQ(stored.size(), 8u);
@@ -187,17 +187,23 @@ TEST_F(StoreTest, KeystrokeRowsOfAFullDictionaryAreTheFilesRows) {
                 "' AND substr(key, 1, " + std::to_string(k.size()) + ") = '" + k +
                 "') OR (form = 'abbrev' AND key = '" + k + "'))");
       EXPECT_EQ(static_cast<std::int64_t>(store->keystroke_rows(*key, 10000).size()), expected);
-      // The first rows in the order the list takes them: shortest key in characters, then by
-      // reading and id.
+      // The first rows in the order the list takes them (shortest key in characters, then by
+      // reading and id), each with its Han text and id.
       const std::vector<std::string> first = userdata::testing::texts(
           file(),
-          "SELECT d.roman FROM custom_dictionary d JOIN (SELECT entry_id, MIN(length(key)) AS n"
+          "SELECT d.roman || '|' || d.hanzi || '|' || d.id FROM custom_dictionary d JOIN (SELECT "
+          "entry_id, MIN(length(key)) AS n"
           " FROM custom_search_key WHERE family = '" +
               std::string(key->family) + "' AND ((form = '" + std::string(key->form) +
               "' AND substr(key, 1, " + std::to_string(k.size()) + ") = '" + k +
               "') OR (form = 'abbrev' AND key = '" + k +
               "')) GROUP BY entry_id) h ON h.entry_id = d.id ORDER BY h.n, d.roman, d.id LIMIT 20");
-      EXPECT_EQ(romans(store->keystroke_rows(*key, 20)), first);
+      std::vector<std::string> listed;
+      for (const CustomDictionaryRow& row : store->keystroke_rows(*key, 20)) {
+        EXPECT_TRUE(row.created_at.empty() && row.updated_at.empty());
+        listed.push_back(row.roman + "|" + row.hanzi + "|" + row.id);
+      }
+      EXPECT_EQ(listed, first);
     }
   }
 }
