@@ -61,10 +61,11 @@ void LastWalk::keep(const shadow::ShadowLattice& lattice, const continuous::Edge
   kept_ = true;
 }
 
-void LastWalk::seed(const LastWalk& from, const std::function<bool(const EdgeRead&)>& stale) {
+void LastWalk::seed(const LastWalk& from,
+                    const std::function<bool(const EdgeRead&, const continuous::EdgeRef&)>& stale) {
   *this = from;
-  for (EdgeRead& read : reads_) {
-    if (read.known && stale(read)) read = EdgeRead{};
+  for (std::size_t i = 0; i < reads_.size(); ++i) {
+    if (reads_[i].known && stale(reads_[i], refs_[i])) reads_[i] = EdgeRead{};
   }
 }
 

@@ -25,9 +25,10 @@ class LastWalk {
   void keep(const shadow::ShadowLattice& lattice, const continuous::EdgeLookups& lookups,
             std::vector<EdgeRead> reads);
   void forget();
-  // Starts from the walk of other rows, less the reads that `stale` tells apart: what those
-  // rows read that these might read otherwise.
-  void seed(const LastWalk& from, const std::function<bool(const EdgeRead&)>& stale);
+  // Starts from the walk of other rows, less the reads that `stale` tells apart (by the read
+  // and its edge): what those rows read that these might read otherwise.
+  void seed(const LastWalk& from,
+            const std::function<bool(const EdgeRead&, const continuous::EdgeRef&)>& stale);
   bool kept() const { return kept_; }
 
  private:

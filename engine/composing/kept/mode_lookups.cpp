@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/composing/kept/filed_texts.h"
 #include "engine/composing/kept/user_rows_key.h"
 #include "engine/text/caches.h"
 
@@ -19,6 +20,9 @@ constexpr std::size_t kMostKeptLookups = 8192;
 constexpr std::size_t kMostKeptListBytes = 6;
 // Kept lists past this many are started again.
 constexpr std::size_t kMostKeptLists = 128;
+// Walks of longer texts than this start from the walk of rows with other user words: a shorter
+// text's lattice costs less to walk again than its user words cost to file.
+constexpr std::size_t kLeastWordsSeedBytes = 12;
 
 // The dictionary's words of one installed set and mask.
 struct DictionaryReads {
@@ -109,7 +113,7 @@ continuous::BestCandidateLookup best_with_rows(const continuous::AssemblyInput& 
 // so all lie in the shared best words.
 void seed_walk(const continuous::AssemblyInput& in, const ReachedBests& reached,
                const RowWords& row_words, const LastWalk& seed, RankingReads& ranking) {
-  ranking.walk.seed(seed, [&](const EdgeRead& read) {
+  ranking.walk.seed(seed, [&](const EdgeRead& read, const continuous::EdgeRef&) {
     if (read.best == nullptr) return false;  // no word: no row reaches the span
     const auto words = reached.words_of.find(read.best);
     if (words == reached.words_of.end()) return true;
@@ -121,6 +125,23 @@ void seed_walk(const continuous::AssemblyInput& in, const ReachedBests& reached,
       }
     }
     return false;
+  });
+}
+
+// Starts ranking's walk from seed's, whose rows are in's but for their user words: its reads
+// stand on every edge under whose lookup text both sets file the same words.
+void seed_walk_words(const continuous::AssemblyInput& in, const WalkSeed& seed,
+                     RankingReads& ranking) {
+  const ChangedTexts& changed = *seed.changed;
+  const std::string_view prefix = shadow::namespace_prefix(in.mode);
+  std::string text;
+  ranking.walk.seed(*seed.walk, [&](const EdgeRead&, const continuous::EdgeRef& ref) {
+    if (ref.lookup == nullptr || !changed.may_hold(prefix.size() + ref.lookup->toneless.size())) {
+      return false;
+    }
+    text.assign(prefix);
+    text += ref.lookup->toneless;
+    return changed.holds(text);
   });
 }
 
@@ -149,7 +170,12 @@ void ModeLookups::clear_with_rows() {
     rows_keys[i].clear();
     rest_keys[i].clear();
     with_usage[i] = false;
+    frames[i].clear();
+    filed[i].clear();
+    with_filed[i] = false;
   }
+  words_seed.forget();
+  words_changed.reset();
 }
 
 void ModeLookups::clear_rankings() {
@@ -158,22 +184,44 @@ void ModeLookups::clear_rankings() {
   clear_with_rows();
 }
 
-RankingReads& ModeLookups::for_rows(std::string rows_key, std::string rest_key, bool usage,
-                                    const LastWalk*& seed) {
-  seed = nullptr;
+RankingReads& ModeLookups::for_rows(SlotRows rows, WalkSeed& seed) {
+  seed = {};
   std::size_t slot = 0;
-  while (slot < with_rows.size() && rows_keys[slot] != rows_key) ++slot;
+  while (slot < with_rows.size() && rows_keys[slot] != rows.rows_key) ++slot;
   if (slot == with_rows.size()) {
     slot = 1 - last_used;
-    with_rows[slot].clear();
-    rows_keys[slot] = std::move(rows_key);
     const std::size_t other = 1 - slot;
-    if (usage && !with_usage[other] && rest_keys[other] == rest_key &&
-        with_rows[other].walk.kept()) {
-      seed = &with_rows[other].walk;
+    // A slot of rows without usage rows that differ from these in user words alone.
+    const auto alike = [&](std::size_t s) {
+      return !rows_keys[s].empty() && !with_usage[s] && with_filed[s] && frames[s] == rows.frame &&
+             with_rows[s].walk.kept();
+    };
+    if (rows.usage) {
+      if (!with_usage[other] && rest_keys[other] == rows.rest_key && with_rows[other].walk.kept()) {
+        seed.walk = &with_rows[other].walk;
+      }
+      filed[slot].clear();
+    } else if (!rows.words_seed) {
+      filed[slot].clear();
+    } else {
+      FiledWords now = filed_words(rows.custom, rows.learned, rows.mode);
+      if (alike(other)) {
+        words_changed.emplace(filed[other], now);
+        seed = {&with_rows[other].walk, &*words_changed};
+      } else if (alike(slot)) {
+        // The slot about to start again holds the walk: kept aside for the new one.
+        words_seed = std::move(with_rows[slot].walk);
+        words_changed.emplace(filed[slot], now);
+        seed = {&words_seed, &*words_changed};
+      }
+      filed[slot] = std::move(now);
     }
-    rest_keys[slot] = std::move(rest_key);
-    with_usage[slot] = usage;
+    with_rows[slot].clear();
+    rows_keys[slot] = std::move(rows.rows_key);
+    rest_keys[slot] = std::move(rows.rest_key);
+    frames[slot] = std::move(rows.frame);
+    with_usage[slot] = rows.usage;
+    with_filed[slot] = !rows.usage && rows.words_seed;
   }
   last_used = slot;
   return with_rows[slot];
@@ -196,12 +244,19 @@ std::vector<RawCandidate> kept_list(const continuous::AssemblyInput& in,
   std::string rest_key = user_rows_key_without_usage(in, kept.context_key);
   const bool short_text = in.text.size() <= kMostKeptListBytes;
   UsageRows usage_rows = user_rows_usage(in, short_text);
-  std::string rows_key = with_clock(in, usage_rows.key) + rest_key;
   const bool usage = !in.frequency.by_display.empty();
-  const LastWalk* seed = nullptr;
+  SlotRows slot_rows{.rows_key = with_clock(in, usage_rows.key) + rest_key,
+                     .rest_key = rest_key,
+                     .frame = user_rows_frame(in, kept.context_key),
+                     .usage = usage,
+                     .custom = in.custom,
+                     .learned = in.learned,
+                     .mode = in.mode,
+                     .words_seed = in.text.size() > kLeastWordsSeedBytes};
+  WalkSeed seed;
   if (!short_text) {
-    RankingReads& ranking = kept.for_rows(std::move(rows_key), std::move(rest_key), usage, seed);
-    return assemble({kept, ranking, seed});
+    RankingReads& ranking = kept.for_rows(std::move(slot_rows), seed);
+    return assemble({kept, ranking, &seed});
   }
   // A short text's list with rows is kept under the rows' whole key, whatever came between: a
   // word's first keys come back with the same rows (the same context word and custom words).
@@ -215,10 +270,10 @@ std::vector<RawCandidate> kept_list(const continuous::AssemblyInput& in,
   if (hit != kept.lists_with_rows.end() && (!usage || hit->second.now_ms == in.now_ms)) {
     return hit->second.list;
   }
-  RankingReads& ranking = kept.for_rows(std::move(rows_key), std::move(rest_key), usage, seed);
+  RankingReads& ranking = kept.for_rows(std::move(slot_rows), seed);
   if (hit != kept.lists_with_rows.end()) {
     const ClockedList& was = hit->second;
-    if (was.order.same_order(usage_rows.order) && walk({kept, ranking, seed}) == was.walked) {
+    if (was.order.same_order(usage_rows.order) && walk({kept, ranking, &seed}) == was.walked) {
       std::vector<RawCandidate> list = was.list;
       bool boosts = true;
       for (RawCandidate& c : list) {
@@ -232,7 +287,7 @@ std::vector<RawCandidate> kept_list(const continuous::AssemblyInput& in,
   ClockedList made;
   made.now_ms = in.now_ms;
   made.order = std::move(usage_rows.order);
-  made.list = assemble({kept, ranking, seed, &made.walked});
+  made.list = assemble({kept, ranking, &seed, &made.walked});
   if (hit == kept.lists_with_rows.end()) {
     if (kept.lists_with_rows.size() >= kMostKeptLists) kept.lists_with_rows.clear();
     hit = kept.lists_with_rows.emplace(std::move(key), ClockedList{}).first;
@@ -290,8 +345,13 @@ std::optional<lattice::walker::BestPath> walk_kept(const continuous::AssemblyInp
   } else {
     row_words.emplace(in.frequency, in.context);
     best = best_with_rows(in, ctx, lookups.mode.reached, ranking, *row_words);
-    if (lookups.seed != nullptr && !ranking.walk.kept()) {
-      seed_walk(in, lookups.mode.reached, *row_words, *lookups.seed, ranking);
+    const WalkSeed* seed = lookups.seed;
+    if (seed != nullptr && seed->walk != nullptr && !ranking.walk.kept()) {
+      if (seed->changed != nullptr) {
+        seed_walk_words(in, *seed, ranking);
+      } else {
+        seed_walk(in, lookups.mode.reached, *row_words, *seed->walk, ranking);
+      }
     }
   }
   std::vector<EdgeRead> reads;

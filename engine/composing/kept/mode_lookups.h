@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -20,6 +21,7 @@
 #include "engine/composing/kept/clock_order.h"
 #include "engine/composing/kept/context_key.h"
 #include "engine/composing/kept/edge_keys.h"
+#include "engine/composing/kept/filed_texts.h"
 #include "engine/composing/kept/last_walk.h"
 #include "engine/composing/kept/reached_rows.h"
 #include "engine/composing/kept/walk_reads.h"
@@ -66,6 +68,29 @@ struct ReachedBests {
   void clear();
 };
 
+// The user's rows a ranking is kept for: their whole key, the key without the usage rows, and
+// that key's part besides the user words (the context ranks and the stores' words), with those
+// words.
+struct SlotRows {
+  std::string rows_key;
+  std::string rest_key;
+  std::string frame;
+  bool usage = false;
+  std::span<const lexicon::continuous::CustomEntry> custom;
+  std::span<const lexicon::continuous::LearnedEntry> learned;
+  shadow::InputMode mode = shadow::InputMode::Tl;
+  // Whether a walk of these rows may seed another's, or be seeded, by user words: worth its
+  // filing only where the lattice is large.
+  bool words_seed = false;
+};
+
+// A walk of other rows to start from, and what tells its reads apart from these rows' reads:
+// the usage rows these rows add, or (`changed`) the texts whose user words differ.
+struct WalkSeed {
+  const LastWalk* walk = nullptr;
+  const ChangedTexts* changed = nullptr;
+};
+
 // What the walks of one input mode looked up. An unknown span's syllable count depends only on
 // its text and separators, the inventory and the mode; a span's best word also on the source
 // mask, and on the user's rows that reach it, so best words with rows are kept by what those
@@ -99,6 +124,15 @@ struct ModeLookups {
   // Each slot's rows key without its usage rows, and whether it has usage rows.
   std::array<std::string, 2> rest_keys;
   std::array<bool, 2> with_usage{};
+  // Each slot's rows key without its usage rows and user words, and how those words are filed
+  // (for rows without usage rows whose walk may be seeded by them only).
+  std::array<std::string, 2> frames;
+  std::array<FiledWords, 2> filed;
+  std::array<bool, 2> with_filed{};
+  // The walk of a slot started again for rows that differ from its own only in user words: the
+  // new slot's walk starts from it. What tells the reads of a walk seeded by user words apart.
+  LastWalk words_seed;
+  std::optional<ChangedTexts> words_changed;
   std::size_t last_used = 0;
   // The context ranks' part of the last rows key, by the ranks' content.
   ContextKey context_key;
@@ -107,10 +141,11 @@ struct ModeLookups {
   void clear_with_rows();
   void clear_rankings();
   // The ranking kept for these rows, or the less recently used one started again for them.
-  // A ranking started again whose rows add usage rows to the other slot's, which has none (a
-  // key's second pass), gets that slot's walk to start from in `seed`.
-  RankingReads& for_rows(std::string rows_key, std::string rest_key, bool usage,
-                         const LastWalk*& seed);
+  // A ranking started again gets a walk to start from in `seed`: the other slot's when these
+  // rows add usage rows to its rows, which have none (a key's second pass); else, for rows
+  // without usage rows, the last walk of such rows that differ from these only in user words
+  // (the next key's first pass, whose text matches other custom words).
+  RankingReads& for_rows(SlotRows rows, WalkSeed& seed);
 };
 
 // What one list is assembled with: the lookups of its mode, the ranking kept for its rows, and
@@ -119,7 +154,7 @@ struct ModeLookups {
 struct ListLookups {
   ModeLookups& mode;
   RankingReads& ranking;
-  const LastWalk* seed = nullptr;
+  const WalkSeed* seed = nullptr;
   std::string* walked = nullptr;
 };
 

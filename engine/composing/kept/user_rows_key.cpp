@@ -29,15 +29,29 @@ std::string with_clock(const continuous::AssemblyInput& in, std::string_view usa
   return out;
 }
 
+namespace {
+
+void put_span_words(std::string& out, const continuous::AssemblyInput& in) {
+  if (in.span_words != nullptr && !in.span_words->empty()) {
+    out += 's';
+    put_number(out, in.span_words->serial());
+  }
+}
+
+}  // namespace
+
 std::string user_rows_key_without_usage(const continuous::AssemblyInput& in, ContextKey& context) {
   std::string out;
   out += 'r';
   out += context.text_of(in.context, in.shared_context);
   put_user_words(out, in.custom, in.learned);
-  if (in.span_words != nullptr && !in.span_words->empty()) {
-    out += 's';
-    put_number(out, in.span_words->serial());
-  }
+  put_span_words(out, in);
+  return out;
+}
+
+std::string user_rows_frame(const continuous::AssemblyInput& in, ContextKey& context) {
+  std::string out(context.text_of(in.context, in.shared_context));
+  put_span_words(out, in);
   return out;
 }
 

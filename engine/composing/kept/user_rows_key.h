@@ -28,5 +28,8 @@ std::string with_clock(const continuous::AssemblyInput& in, std::string_view usa
 
 class ContextKey;
 std::string user_rows_key_without_usage(const continuous::AssemblyInput& in, ContextKey& context);
+// The same without the custom words and learned phrases: what two sets of rows whose user
+// words alone differ share.
+std::string user_rows_frame(const continuous::AssemblyInput& in, ContextKey& context);
 
 }  // namespace hoana::composing::kept

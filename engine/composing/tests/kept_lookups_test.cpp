@@ -277,6 +277,41 @@ TEST(KeptLookups, BestWordsServeOtherRowsOnlyWhereTheRowsReachingThemAgree) {
   }
 }
 
+// A key's first pass starts from the walk of the key before where their rows differ in user
+// words alone, as a full custom dictionary's do at nearly every key: the reads stand only on
+// edges under whose text both sets file the same words. Custom words and learned phrases come
+// and go key by key, under texts of spans inside the sentence and of the whole text, and in
+// another order.
+TEST(KeptLookups, ListsWithOtherUserWordsAtEachKeyEqualAFreshThreads) {
+  testing::install_dictionary_dir(SOWLAN_SHIPPED_DICTIONARIES_DIR);
+  const engine::AppConfig config = tl_hanji_first();
+  // The same context rank for every set, so that each ranks with rows.
+  ranking::context::ContextRanks ranks;
+  ranks.insert("某", "bóo", 1);
+  std::vector<api::UserRows> sets(5);
+  sets[0].custom = {{"tsia̍h-pn̄g", std::string("食崩")}};
+  sets[1].custom = {{"khí", std::string("豈")}, {"tsia̍h-pn̄g", std::string("食崩")}};
+  sets[2].learned = {{"我去", "guá khì"}};
+  sets[3].custom = {{"tsia̍h-pn̄g", std::string("食崩")}, {"khí", std::string("豈")}};
+  sets[4].custom = {{"khì", std::string("器")}};
+  sets[4].learned = {{"我去", "guá khì"}, {"食飯", "tsia̍h-pn̄g"}};
+  api::Engine engine;
+  const std::string keys = "guakhitsiahpngbekhi";
+  std::size_t at = 0;
+  for (auto item : phonetics::unicode::code_points(keys)) {
+    engine.apply(api::intent::Append{keys.substr(item.offset, item.length)}, config);
+    SCOPED_TRACE(keys.substr(0, item.offset + item.length));
+    // Each key twice with other words, as the next key's text may match other custom words.
+    for (std::size_t turn = 0; turn < 2; ++turn, ++at) {
+      const api::UserRows& rows = sets[at % sets.size()];
+      const std::string kept = list_of(engine, config, {}, rows, ranks);
+      std::string fresh;
+      std::thread([&] { fresh = list_of(engine, config, {}, rows, ranks); }).join();
+      ASSERT_EQ(kept, fresh) << "set " << at % sets.size();
+    }
+  }
+}
+
 // The context ranks' text kept from the ranks before equals one written afresh, through ranks
 // that differ from the last in one rank, one reading, one word more or less, or only in the
 // order they were filled in.
