@@ -16,19 +16,16 @@ namespace hoana::dispatch::candidate_query {
 
 namespace {
 
-// The display texts of the answer's candidates, each once, in list order.
+// The display texts of the answer's candidates, each once. A word's first keys list a hundred
+// candidates or more: sorting their texts costs less than looking each up among those kept.
 std::vector<std::string> listed_words(const engine::ComposingResponse& response) {
-  std::vector<std::string> words;
   const auto& candidates = response.continuous().candidates();
-  const auto count = static_cast<std::size_t>(candidates.size());
-  words.reserve(count);
-  // A list of a few dozen words: looking through those kept so far costs less than a set.
-  for (const auto& candidate : candidates) {
-    const std::string& text = candidate.display_text();
-    if (std::ranges::find(words, text) != words.end()) continue;
-    words.push_back(text);
-  }
-  return words;
+  std::vector<std::string_view> texts;
+  texts.reserve(static_cast<std::size_t>(candidates.size()));
+  for (const auto& candidate : candidates) texts.emplace_back(candidate.display_text());
+  std::ranges::sort(texts);
+  const auto last = std::ranges::unique(texts).begin();
+  return {texts.begin(), last};
 }
 
 }  // namespace
