@@ -120,8 +120,9 @@ engine::ComposingResponse query(const api::Intent& intent, const api::Engine& en
   return response;
 }
 
-void query_into(const api::Intent& intent, const api::Engine& engine,
-                const engine::AppConfig& config, engine::ComposingResponse& response) {
+std::optional<std::vector<RawCandidate>> query_list(const api::Intent& intent,
+                                                    const api::Engine& engine,
+                                                    const engine::AppConfig& config) {
   const auto* fetch = std::get_if<api::intent::FetchAtPos>(&intent);
   if (fetch == nullptr) {
     throw std::logic_error(
@@ -129,14 +130,12 @@ void query_into(const api::Intent& intent, const api::Engine& engine,
                     "intent ") +
         kIntentNames[intent.index()]);
   }
-  response = transition::preedit_only(engine, config);
-  if (!engine.state()) return;
+  if (!engine.state()) return std::nullopt;
   const api::EngineState& state = *engine.state();
   const std::optional<std::size_t> list_start = engine.word_list_start(config);
   const std::size_t start = std::min(list_start.value_or(0), state.raw_input.size());
   const std::string_view pending = std::string_view(state.raw_input).substr(start);
-  engine::ContinuousResponse* rows = response.mutable_continuous();
-  if (phonetics::hanji::is_hanji(pending)) return;
+  if (phonetics::hanji::is_hanji(pending)) return std::vector<RawCandidate>{};
   const InputMode mode = phonetics::api::contains_tps(state.raw_input)
                              ? InputMode::Tps
                              : phonetics::api::composing_mode(config);
@@ -166,13 +165,26 @@ void query_into(const api::Intent& intent, const api::Engine& engine,
     continuous::retain_first_by_key(
         list, [](const RawCandidate& c) -> std::optional<std::string> { return c.roman; });
   }
-  // Rows are written in place, with the list's texts moved into them: the list ends here.
-  rows->mutable_candidates()->Reserve(static_cast<int>(list.size()));
   for (RawCandidate& c : list) {
     c.span_start += static_cast<std::uint32_t>(start);
     c.span_end += static_cast<std::uint32_t>(start);
-    put_row(std::move(c), *rows->add_candidates());
   }
+  return list;
+}
+
+void write_list(std::optional<std::vector<RawCandidate>> list, const api::Engine& engine,
+                const engine::AppConfig& config, engine::ComposingResponse& response) {
+  response = transition::preedit_only(engine, config);
+  if (!list) return;
+  engine::ContinuousResponse* rows = response.mutable_continuous();
+  // Rows are written in place, with the list's texts moved into them: the list ends here.
+  rows->mutable_candidates()->Reserve(static_cast<int>(list->size()));
+  for (RawCandidate& c : *list) put_row(std::move(c), *rows->add_candidates());
+}
+
+void query_into(const api::Intent& intent, const api::Engine& engine,
+                const engine::AppConfig& config, engine::ComposingResponse& response) {
+  write_list(query_list(intent, engine, config), engine, config, response);
 }
 
 }  // namespace hoana::composing::requests

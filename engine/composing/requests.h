@@ -4,6 +4,8 @@
 
 #include <expected>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "engine/composing/engine.h"
 #include "engine/composing/error.h"
@@ -41,6 +43,14 @@ engine::ComposingResponse query(const api::Intent& intent, const api::Engine& en
 // The same written into `response`, which may live on an arena: whatever it held is replaced.
 void query_into(const api::Intent& intent, const api::Engine& engine,
                 const engine::AppConfig& config, engine::ComposingResponse& response);
+// The list of that answer, before it is written: none when nothing is composed (the answer
+// has no list then), its candidates' spans already placed in the whole buffer.
+std::optional<std::vector<lexicon::continuous::RawCandidate>> query_list(
+    const api::Intent& intent, const api::Engine& engine, const engine::AppConfig& config);
+// The answer of a list query_list made, written into `response` as query_into writes it.
+void write_list(std::optional<std::vector<lexicon::continuous::RawCandidate>> list,
+                const api::Engine& engine, const engine::AppConfig& config,
+                engine::ComposingResponse& response);
 engine::CandidateMessage raw_to_proto_candidate(const lexicon::continuous::RawCandidate& candidate);
 // The commit of a listed candidate as the desktop sends it: its span end and syllables, its
 // display text as the word, its reading as the association reading, its Hanji and roman.

@@ -16,13 +16,12 @@ namespace hoana::dispatch::candidate_query {
 
 namespace {
 
-// The display texts of the answer's candidates, each once. A word's first keys list a hundred
+// The display texts of a list's candidates, each once. A word's first keys list a hundred
 // candidates or more: sorting their texts costs less than looking each up among those kept.
-std::vector<std::string> listed_words(const engine::ComposingResponse& response) {
-  const auto& candidates = response.continuous().candidates();
+std::vector<std::string> listed_words(const std::vector<lexicon::continuous::RawCandidate>& list) {
   std::vector<std::string_view> texts;
-  texts.reserve(static_cast<std::size_t>(candidates.size()));
-  for (const auto& candidate : candidates) texts.emplace_back(candidate.display_text());
+  texts.reserve(list.size());
+  for (const auto& candidate : list) texts.emplace_back(candidate.display_text);
   std::ranges::sort(texts);
   const auto last = std::ranges::unique(texts).begin();
   return {texts.begin(), last};
@@ -56,17 +55,20 @@ void answer_into(const engine::FetchAtPos& message, const composing::api::Engine
   composing::api::UserRows rows = with_stores::user_rows(
       *stores, snapshot.pending, config.input_mode(), message.custom_dictionary_disabled());
 
-  // The first pass is the answer unless the usage of its words ranks the list again.
-  composing::requests::query_into(
-      composing::requests::fetch_at_pos_intent_sharing(message, rows, ranks), composition, config,
-      response);
-  if (!response.has_continuous() || response.continuous().candidates().empty()) return;
-  const std::vector<std::string> words = listed_words(response);
-  rows.frequency = with_stores::frequencies_for(*stores, words);
-  if (rows.frequency.by_display.empty()) return;
-  composing::requests::query_into(
-      composing::requests::fetch_at_pos_intent_sharing(message, std::move(rows), std::move(ranks)),
-      composition, config, response);
+  // The first pass is the answer unless the usage of its words ranks the list again; only the
+  // answer is written.
+  auto list = composing::requests::query_list(
+      composing::requests::fetch_at_pos_intent_sharing(message, rows, ranks), composition, config);
+  if (list && !list->empty()) {
+    const std::vector<std::string> words = listed_words(*list);
+    rows.frequency = with_stores::frequencies_for(*stores, words);
+    if (!rows.frequency.by_display.empty()) {
+      list = composing::requests::query_list(composing::requests::fetch_at_pos_intent_sharing(
+                                                 message, std::move(rows), std::move(ranks)),
+                                             composition, config);
+    }
+  }
+  composing::requests::write_list(std::move(list), composition, config, response);
 }
 
 }  // namespace hoana::dispatch::candidate_query
