@@ -45,9 +45,16 @@ sqlite::Result<std::vector<std::vector<FrequencyRow>>> seek_rows(sqlite::Connect
 
 using Kept = database::KeptReads<std::vector<FrequencyRow>>;
 
-// Every word's rows, each word's in the order seek_rows gives them; none when the table holds
-// more than kMostWholeWords rows, of which no more are read.
+// Every word's rows, each word's in the order seek_rows gives them; none, with no row read,
+// when the table holds more than kMostWholeWords rows: a key that meets a table grown too big
+// would otherwise decode thousands of rows only to drop them.
 sqlite::Result<std::optional<Kept::Values>> every_word_rows(sqlite::Connection& reader) {
+  static const std::string& kCount =
+      *new std::string("SELECT count(*) FROM (SELECT 1 FROM user_frequency LIMIT " +
+                       std::to_string(kMostWholeWords + 1) + ")");
+  auto size = sqlite::query_integer(reader, kCount);
+  if (!size) return std::unexpected(size.error());
+  if (*size > static_cast<std::int64_t>(kMostWholeWords)) return std::nullopt;
   static const std::string& kAll = *new std::string(
       std::string(kColumns) + " ORDER BY word, tl LIMIT " + std::to_string(kMostWholeWords + 1));
   auto statement = reader.cached(kAll);
